@@ -1,0 +1,50 @@
+// Owned strings, comparison, bounded copy and bit count.
+#include "Ostrel_src/Utils.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Ostrel_src/Ostrel_Error.h"
+
+namespace {
+const char kFile[] = ".\\Ostrel_src\\Utils";
+}
+
+void SetString(char** field, const char* source) {
+  size_t n = std::strlen(source);
+  char* block;
+  if (*field) {
+    block = static_cast<char*>(std::realloc(*field, n + 1));
+    if (!block)
+      OSTREL_FATAL_AT(kFile, 21, "Failed to get mem");
+  } else {
+    block = static_cast<char*>(std::malloc(n + 1));
+    if (!block)
+      OSTREL_FATAL_AT(kFile, 17, "Failed to get mem");
+  }
+  std::memcpy(block, source, n + 1);
+  *field = block;
+}
+
+void FreeString(char** field) { std::free(*field); }
+
+bool StrEqual(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+void StrCopy256(char* destination, const char* source) {
+  size_t n = std::strlen(source);
+  if (n > 255)
+    n = 255;
+  std::memcpy(destination, source, n);
+  destination[n] = '\0';
+}
+
+int CountBits(uint32_t value) {
+  static const auto table = [] {
+    struct T { unsigned char v[256]; } t{};
+    for (int i = 0; i < 256; ++i)
+      t.v[i] = static_cast<unsigned char>((i & 1) + t.v[i / 2]);
+    return t;
+  }();
+  return table.v[value & 0xFF] + table.v[(value >> 8) & 0xFF] + table.v[(value >> 16) & 0xFF] +
+         table.v[value >> 24];
+}

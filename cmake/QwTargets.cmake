@@ -1,0 +1,43 @@
+# Helpers that turn a set of source folders into one static library or test program.
+# Sources are found by globbing, so adding a file needs no edit here.
+
+function(qw_collect_sources out)
+  set(files)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND files ${found})
+  endforeach()
+  # Executables' own mains live in a "main" folder and are not library sources.
+  list(FILTER files EXCLUDE REGEX "/main/[^/]*\\.cpp$")
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# qw_add_library(name DIRS dir... DEPS target...)
+function(qw_add_library name)
+  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  qw_collect_sources(srcs ${A_DIRS})
+  if(NOT srcs)
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${stub} "// ${name} has no sources yet.\n")
+    set(srcs ${stub})
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+endfunction()
+
+# qw_add_tests(name DIRS dir... DEPS target...): one GoogleTest program over the
+# test folders, each test registered with CTest on its own so ctest can run them in parallel.
+function(qw_add_tests name)
+  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  qw_collect_sources(srcs ${A_DIRS})
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE qw_testsupport ${A_DEPS})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,14 @@
+// File names as the game data writes them ("Textures\Track.bmp": backslashes, any
+// letter case) resolved on a case-sensitive Linux file system.
+#pragma once
+#include <string>
+
+// Turns backslashes into slashes and resolves each path component that does not
+// exist as written to an entry of its directory whose name matches without regard
+// to ASCII letter case. Components from the first one that matches nothing are
+// kept as written, so the result of a missing file is still a sensible path.
+// A relative name is resolved against the working directory.
+std::string Plat_ResolvePath(const std::string& name);
+
+// The working directory, without a trailing separator.
+std::string Plat_GetCurrentDirectory();

@@ -1,0 +1,39 @@
+// Millisecond clock over std::chrono, with an injectable source for tests.
+#include "platform/win/PlatTime.h"
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace {
+std::mutex g_sourceLock;
+std::function<uint32_t()> g_source;
+
+uint32_t RealMilliseconds() {
+  static const auto start = std::chrono::steady_clock::now();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  // Start at 1 so that a first reading never looks like "clock not started" (0).
+  return static_cast<uint32_t>(ms.count()) + 1u;
+}
+}  // namespace
+
+uint32_t Plat_TimeGetTime() {
+  std::lock_guard<std::mutex> lock(g_sourceLock);
+  return g_source ? g_source() : RealMilliseconds();
+}
+
+void Plat_TimeBeginPeriod(uint32_t) {}
+
+uint32_t Plat_GetTickCount() { return Plat_TimeGetTime(); }
+
+void Plat_Sleep(uint32_t ms) {
+  if (ms == 0)
+    std::this_thread::yield();
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void Plat_SetMillisecondSource(std::function<uint32_t()> source) {
+  std::lock_guard<std::mutex> lock(g_sourceLock);
+  g_source = std::move(source);
+}

@@ -1,0 +1,70 @@
+// The sample game folder: ini files, the data folder, shaders and videos.
+#include "tools/samplegame/SampleGame.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "tools/formats/ByteWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Write(const std::string& root, const std::string& relative, const std::string& bytes) {
+  if (WriteGameFile(root, relative, bytes))
+    return true;
+  std::fprintf(stderr, "samplegame: cannot write %s/%s\n", root.c_str(), relative.c_str());
+  return false;
+}
+
+// Copies the repository's own shader files into VFS\Shaders\.
+bool CopyShaders(const SSampleGame& game) {
+  std::error_code ec;
+  fs::create_directories(fs::path(game.root) / "VFS" / "Shaders", ec);
+  fs::path src = fs::path(game.sourceDir) / "data" / "Shaders";
+  if (!fs::exists(src))
+    return true;
+  for (const auto& entry : fs::directory_iterator(src)) {
+    if (entry.path().extension() != ".vsh")
+      continue;
+    fs::copy_file(entry.path(), fs::path(game.root) / "VFS" / "Shaders" / entry.path().filename(),
+                  fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      std::fprintf(stderr, "samplegame: cannot copy %s\n", entry.path().c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BuildSettings(const SSampleGame& game) {
+  // Settings the game reads at start; written fresh only when missing, since the
+  // game writes its own choices back into the same file.
+  if (!fs::exists(fs::path(game.root) / "GameConfig.ini") &&
+      !Write(game.root, "GameConfig.ini",
+             "[Settings]\r\nAdapter=\r\nResolution=800x 600, 32 bit\r\nWidescreen=0\r\nSound=5\r\nMusic=5\r\n"))
+    return false;
+  return Write(game.root, "buttons.ini", "");
+}
+
+bool BuildDataFolder(const SSampleGame& game) {
+  // Bytes allowed in XML names: letters, digits and _ - . /
+  std::string valid;
+  for (int c = 'a'; c <= 'z'; ++c)
+    valid += static_cast<char>(c);
+  for (int c = 'A'; c <= 'Z'; ++c)
+    valid += static_cast<char>(c);
+  for (int c = '0'; c <= '9'; ++c)
+    valid += static_cast<char>(c);
+  valid += "_-./";
+  return Write(game.Data(), "validchars.dat", valid) &&
+         Write(game.Data(), "minigame.xml", "<GameDir>World</GameDir>\r\n");
+}
+
+bool BuildSampleGame(const SSampleGame& game) {
+  std::error_code ec;
+  fs::create_directories(fs::path(game.root) / "Videos", ec);
+  return BuildSettings(game) && BuildDataFolder(game) && CopyShaders(game);
+}

@@ -1,0 +1,18 @@
+// The sample-game builder: writes a complete, small game folder from procedural
+// content. Each content area adds one Build function here and calls it from
+// BuildSampleGame, so the running game can reach what the engine builds.
+#pragma once
+#include <string>
+
+struct SSampleGame {
+  std::string root;       // the game folder (the game's working directory)
+  std::string sourceDir;  // the source tree, for files kept in the repository
+  std::string Data() const { return root + "/QW_BigFile"; }
+};
+
+// Writes everything; returns false (after printing why) when a file fails.
+bool BuildSampleGame(const SSampleGame& game);
+
+// Content areas.
+bool BuildSettings(const SSampleGame& game);
+bool BuildDataFolder(const SSampleGame& game);
