@@ -1,0 +1,163 @@
+// File opener over the data folder and the 64 KB windowed reader.
+#include "Ostrel_src/CVFS.h"
+
+#include <cstring>
+
+#include "Ostrel_src/Ostrel_Error.h"
+#include "platform/win/PlatFile.h"
+
+namespace {
+const char kFile[] = ".\\Ostrel_src\\CVFS";
+}
+
+CFileOpener* g_pFileOpener = nullptr;
+
+CBufferedFile::~CBufferedFile() {
+  if (m_pStream)
+    std::fclose(m_pStream);
+}
+
+int CBufferedFile::Read(void* destination, int count, bool mustRead) {
+  auto* out = static_cast<unsigned char*>(destination);
+  int copied = 0;
+  bool shortRefill = false;
+  while (count > 0) {
+    if (m_iPosition < m_iWindowStart || m_iPosition >= m_iWindowEnd) {
+      std::fseek(m_pStream, m_iPosition, SEEK_SET);
+      m_iWindowStart = static_cast<int>(std::ftell(m_pStream));
+      size_t got = std::fread(m_aWindow, 1, WINDOW_SIZE, m_pStream);
+      m_iWindowEnd = m_iWindowStart + static_cast<int>(got);
+      shortRefill = got < static_cast<size_t>(WINDOW_SIZE);
+      if (got == 0 || m_iPosition >= m_iWindowEnd)
+        break;
+    }
+    int k = m_iWindowEnd - m_iPosition;
+    if (k > count)
+      k = count;
+    std::memcpy(out + copied, m_aWindow + (m_iPosition - m_iWindowStart), k);
+    m_iPosition += k;
+    copied += k;
+    count -= k;
+    if (shortRefill)
+      break;
+  }
+  if (mustRead && count > 0)
+    OSTREL_FATAL_AT(kFile, 43, "End of file passed!");
+  return copied;
+}
+
+uint8_t CBufferedFile::ReadByte() {
+  uint8_t b;
+  Read(&b, 1, true);
+  return b;
+}
+
+int8_t CBufferedFile::ReadChar() { return static_cast<int8_t>(ReadByte()); }
+
+uint16_t CBufferedFile::ReadWord() {
+  uint8_t b[2];
+  Read(b, 2, true);
+  return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+
+int16_t CBufferedFile::ReadInt16() { return static_cast<int16_t>(ReadWord()); }
+
+uint32_t CBufferedFile::ReadDword() {
+  uint8_t b[4];
+  Read(b, 4, true);
+  return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+         (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+}
+
+float CBufferedFile::ReadFloat() {
+  uint32_t bits = ReadDword();
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
+int CBufferedFile::GetSize() {
+  if (m_iSize < 0) {
+    long where = std::ftell(m_pStream);
+    std::fseek(m_pStream, 0, SEEK_END);
+    m_iSize = static_cast<int>(std::ftell(m_pStream));
+    std::fseek(m_pStream, where, SEEK_SET);
+  }
+  return m_iSize;
+}
+
+bool CBufferedFile::IsEof() { return m_iPosition >= GetSize(); }
+
+void CBufferedFile::ReadString(char* destination, size_t size) {
+  size_t n = 0;
+  for (;;) {
+    if (m_iPosition >= GetSize()) {
+      destination[n] = '\0';
+      return;
+    }
+    char c = static_cast<char>(ReadByte());
+    if (n + 1 >= size && c != '\0')
+      OSTREL_FATAL_AT(kFile, __LINE__, "String longer than %d bytes in file %s", static_cast<int>(size) - 1,
+                      m_name.c_str());
+    destination[n++] = c;
+    if (c == '\0')
+      return;
+  }
+}
+
+std::string CBufferedFile::ReadString() {
+  std::string s;
+  while (m_iPosition < GetSize()) {
+    char c = static_cast<char>(ReadByte());
+    if (c == '\0')
+      break;
+    s.push_back(c);
+  }
+  return s;
+}
+
+long CBufferedFile::Seek(long offset, int origin) {
+  std::fseek(m_pStream, offset, origin);
+  long position = std::ftell(m_pStream);
+  if (position < m_iWindowStart || position >= m_iWindowEnd)
+    m_iWindowStart = m_iWindowEnd = -1;
+  return position;
+}
+
+CFileOpener::CFileOpener(const char* dataFolder)
+    : m_basePath(Plat_GetCurrentDirectory() + "\\" + dataFolder) {}
+
+CFileOpener::~CFileOpener() {
+  while (auto* node = m_openFiles.GetNext(nullptr)) {
+    delete node->item;
+    m_openFiles.PopFront();
+  }
+}
+
+CBufferedFile* CFileOpener::Open(const char* name) {
+  std::string path = GetFullPath(name);
+  FILE* stream = std::fopen(path.c_str(), "rb");
+  if (!stream)
+    return nullptr;
+  auto* file = new CBufferedFile(stream, name);
+  m_openFiles.PushFront(file);
+  return file;
+}
+
+void CFileOpener::Close(CBufferedFile* file) {
+  if (!file)
+    return;
+  m_openFiles.Remove(file);
+  delete file;
+}
+
+std::string CFileOpener::GetFullPath(const char* name) const { return Plat_ResolvePath(m_basePath + name); }
+
+void CFileOpener::GetFullPath(char* buffer, size_t size, const char* name) const {
+  if (size == 0)
+    return;
+  std::string path = GetFullPath(name);
+  size_t n = path.size() < size - 1 ? path.size() : size - 1;
+  std::memcpy(buffer, path.data(), n);
+  buffer[n] = '\0';
+}

@@ -1,0 +1,84 @@
+// The data-file opener and the buffered reader. Every game file is opened relative
+// to the data folder ("QW_BigFile\" under the working directory) and read through a
+// 64 KB window, so the many small typed reads of the binary loaders cost a memory
+// copy each. Names may use backslashes and any letter case. Main thread only.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "Ostrel_src/CObjectList.h"
+
+class CBufferedFile {
+ public:
+  static constexpr int WINDOW_SIZE = 65536;
+
+  // Copies up to `count` bytes to `destination`; returns the bytes copied. With
+  // `mustRead`, a read that passes the end of the file is fatal "End of file passed!".
+  int Read(void* destination, int count, bool mustRead);
+  uint8_t ReadByte();
+  int8_t ReadChar();
+  uint16_t ReadWord();
+  int16_t ReadInt16();
+  uint32_t ReadDword();
+  float ReadFloat();
+  // Reads a zero-terminated string into a buffer of `size` bytes (terminator
+  // included). A string that ends at the end of the file is closed with a zero; a
+  // string that does not fit is a fatal error naming the file.
+  void ReadString(char* destination, size_t size);
+  // The same without a length limit.
+  std::string ReadString();
+  // Position at or past the file size.
+  bool IsEof();
+  // Moves the stream (not the read position); returns the new stream position.
+  long Seek(long offset, int origin);
+
+  int GetPosition() const { return m_iPosition; }
+  void SetPosition(int position) { m_iPosition = position; }
+  int GetSize();
+  // The name the file was opened with.
+  const std::string& GetName() const { return m_name; }
+
+ private:
+  friend class CFileOpener;
+  CBufferedFile(FILE* stream, std::string name) : m_pStream(stream), m_name(std::move(name)) {}
+  ~CBufferedFile();
+  CBufferedFile(const CBufferedFile&) = delete;
+  CBufferedFile& operator=(const CBufferedFile&) = delete;
+
+  FILE* m_pStream;
+  std::string m_name;
+  int m_iPosition = 0;
+  int m_iSize = -1;
+  int m_iWindowStart = -1;
+  int m_iWindowEnd = -1;
+  unsigned char m_aWindow[WINDOW_SIZE];
+};
+
+class CFileOpener {
+ public:
+  // Base path = working directory + "\" + the data folder name.
+  explicit CFileOpener(const char* dataFolder);
+  // Closes and deletes every file still open through this opener.
+  ~CFileOpener();
+  CFileOpener(const CFileOpener&) = delete;
+  CFileOpener& operator=(const CFileOpener&) = delete;
+
+  // Opens base path + name for reading; null when it cannot be opened. The opener
+  // owns the file until Close (or its own deletion).
+  CBufferedFile* Open(const char* name);
+  void Close(CBufferedFile* file);
+  // Writes the resolved full path of a data file into the buffer (truncated to fit).
+  void GetFullPath(char* buffer, size_t size, const char* name) const;
+  // The resolved full path of a data file, for code that hands it to a library.
+  std::string GetFullPath(const char* name) const;
+
+  const std::string& GetBasePath() const { return m_basePath; }
+  int GetOpenCount() const { return m_openFiles.GetCount(); }
+
+ private:
+  std::string m_basePath;
+  CObjectList<CBufferedFile> m_openFiles;
+};
+
+extern CFileOpener* g_pFileOpener;

@@ -1,0 +1,100 @@
+// The raw clock and the smoothed game timer.
+#include "Ostrel_src/OstrelTimer.h"
+
+#include "platform/win/PlatTime.h"
+
+uint32_t g_dwClockStart = 0;
+uint32_t g_dwClockPause = 0;
+
+int g_iTimerPauseCount = 1;
+std::atomic<int> g_bTimerRunning{0};
+float g_fPauseReading = 0.0f;
+float g_afClockRing[16];
+int g_iClockRingPos = 0;
+float g_fClockRingSum = 0.0f;
+bool g_bClockRingRefill = true;
+float g_fTimeOffset = 0.0f;
+float g_fGameTime = 0.0f;
+float g_fFrameTime = 0.0f;
+float g_fDeltaTime = 0.01f;
+int g_bGamePaused = 0;
+std::atomic<int> g_iFrameCounter{0};
+
+float Ostrel_GetTime() {
+  if (g_dwClockStart == 0) {
+    Plat_TimeBeginPeriod(1);
+    g_dwClockStart = Plat_TimeGetTime();
+    return 0.0f;
+  }
+  uint32_t end = g_dwClockPause != 0 ? g_dwClockPause : Plat_TimeGetTime();
+  return static_cast<float>(static_cast<uint32_t>(end - g_dwClockStart) * 0.001);
+}
+
+void Ostrel_PauseClock() {
+  if (g_dwClockPause == 0)
+    g_dwClockPause = Plat_TimeGetTime();
+}
+
+void Ostrel_ResumeClock() {
+  if (g_dwClockPause != 0) {
+    g_dwClockStart += Plat_TimeGetTime() - g_dwClockPause;
+    g_dwClockPause = 0;
+  }
+}
+
+void Ostrel_PauseTimer() {
+  Ostrel_PauseClock();
+  if (++g_iTimerPauseCount == 1) {
+    g_bTimerRunning = 0;
+    g_fPauseReading = Ostrel_GetTime();
+  }
+}
+
+void Ostrel_ResumeTimer() {
+  if (--g_iTimerPauseCount <= 0) {
+    g_iTimerPauseCount = 0;
+    g_bTimerRunning = 1;
+    g_fTimeOffset += Ostrel_GetTime() - g_fPauseReading;
+  }
+  Ostrel_ResumeClock();
+}
+
+void Ostrel_UpdateTimer() {
+  ++g_iFrameCounter;
+  float t = Ostrel_GetTime();
+  if (g_bClockRingRefill) {
+    for (float& slot : g_afClockRing)
+      slot = t;
+    g_fClockRingSum = 16.0f * t;
+    g_bClockRingRefill = false;
+  }
+  g_fClockRingSum -= g_afClockRing[g_iClockRingPos];
+  g_afClockRing[g_iClockRingPos] = t;
+  g_iClockRingPos = (g_iClockRingPos + 1) & 15;
+  g_fClockRingSum += t;
+  float average = g_fClockRingSum / 16.0f;
+  if (g_bGamePaused == 1) {
+    g_fFrameTime = 0.0f;
+    g_fTimeOffset = average - g_fGameTime;
+  } else {
+    float previous = g_fGameTime;
+    g_fGameTime = average - g_fTimeOffset;
+    g_fFrameTime = g_fGameTime - previous;
+  }
+  g_fDeltaTime = g_fFrameTime;
+}
+
+void Ostrel_ResetTimer() {
+  g_bClockRingRefill = true;
+  g_dwClockStart = 0;
+  g_fGameTime = 0.0f;
+  g_fTimeOffset = 0.0f;
+  g_fFrameTime = 0.0f;
+  g_fDeltaTime = 0.0f;
+  Ostrel_UpdateTimer();
+}
+
+float GetFrameTime() {
+  float t = g_fDeltaTime;
+  return t < 0.0f ? 0.0f : (t > 0.1f ? 0.1f : t);
+}
