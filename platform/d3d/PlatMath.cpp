@@ -165,35 +165,22 @@ QMatrix* MatrixScaling(QMatrix* out, float x, float y, float z) {
   return out;
 }
 
-QMatrix* MatrixRotationX(QMatrix* out, float angle) {
+namespace {
+// Rotation in the plane of axes i and j: axis i turns toward axis j.
+QMatrix* PlaneRotation(QMatrix* out, int i, int j, float angle) {
   float c = std::cos(angle), s = std::sin(angle);
   MatrixIdentity(out);
-  out->_22 = c;
-  out->_23 = s;
-  out->_32 = -s;
-  out->_33 = c;
+  out->m[i][i] = c;
+  out->m[i][j] = s;
+  out->m[j][i] = -s;
+  out->m[j][j] = c;
   return out;
 }
+}  // namespace
 
-QMatrix* MatrixRotationY(QMatrix* out, float angle) {
-  float c = std::cos(angle), s = std::sin(angle);
-  MatrixIdentity(out);
-  out->_11 = c;
-  out->_13 = -s;
-  out->_31 = s;
-  out->_33 = c;
-  return out;
-}
-
-QMatrix* MatrixRotationZ(QMatrix* out, float angle) {
-  float c = std::cos(angle), s = std::sin(angle);
-  MatrixIdentity(out);
-  out->_11 = c;
-  out->_12 = s;
-  out->_21 = -s;
-  out->_22 = c;
-  return out;
-}
+QMatrix* MatrixRotationX(QMatrix* out, float angle) { return PlaneRotation(out, 1, 2, angle); }
+QMatrix* MatrixRotationY(QMatrix* out, float angle) { return PlaneRotation(out, 2, 0, angle); }
+QMatrix* MatrixRotationZ(QMatrix* out, float angle) { return PlaneRotation(out, 0, 1, angle); }
 
 QMatrix* MatrixRotationAxis(QMatrix* out, const QVec3* axis, float angle) {
   QVec3 n;
