@@ -55,7 +55,6 @@ enum EPlatDeviceOp : int {
   PLAT_OP_GETTEXTURESTAGESTATE,
   PLAT_OP_GETDEVICECAPS,
   PLAT_OP_READBACK,
-  PLAT_OP_RESOURCE,  // creation and release of resources' OpenGL objects
   PLAT_OP_COUNT
 };
 

@@ -120,6 +120,8 @@ struct SChoiceCase {
   const char* fullAdapter;
   const char* fullMode;
 };
+void PrintTo(const SChoiceCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ChoiceTest : public AdapterListTest, public testing::WithParamInterface<SChoiceCase> {};
 
@@ -198,6 +200,8 @@ struct SAttemptCase {
   std::vector<uint32_t> behaviors;               // per kind, without the multithreaded flag
   std::vector<PLAT_MULTISAMPLE_TYPE> perKind;    // the multisample types tried within a kind
 };
+void PrintTo(const SAttemptCase& c, std::ostream* os) { *os << c.name; }
+
 
 class AttemptTest : public AdapterListTest, public testing::WithParamInterface<SAttemptCase> {};
 
