@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "Ostrel_src/CD3DDeviceResources.h"
 #include "Ostrel_src/OstrelTimer.h"
@@ -199,6 +200,9 @@ void Ostrel_ResetDevice() {
     return;
   while (device->TestCooperativeLevel() == PLAT_ERR_DEVICELOST)
     Plat_Sleep(100);
+  // The loading-screen thread may recover while the main thread makes resources:
+  // no other thread uses the device between the release and the restore.
+  std::lock_guard<std::recursive_mutex> hold(device->Lock());
   Ostrel_PauseTimer();
   g_pDeviceResources->ReleaseAll();
   // A failed reset shows up as a lost device at the next present, which repeats this.

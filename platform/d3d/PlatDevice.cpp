@@ -66,23 +66,10 @@ CPlatDevice::~CPlatDevice() {
     DeleteBackBuffer();
 }
 
-unsigned long CPlatDevice::AddRef() {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
-  return ++m_uRefs;
-}
-
-unsigned long CPlatDevice::Release() {
-  unsigned long refs;
-  {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    refs = --m_uRefs;
-  }
-  if (refs == 0) {
-    CPlatDirect3D* direct3d = m_pDirect3D;
-    delete this;
-    direct3d->Release();
-  }
-  return refs;
+void CPlatDevice::Destroy() {
+  CPlatDirect3D* direct3d = m_pDirect3D;
+  delete this;
+  direct3d->Release();
 }
 
 void CPlatDevice::CountGL() { ++m_counters.glCalls[m_eOp]; }
@@ -509,13 +496,4 @@ CPlatResource::CPlatResource(CPlatDevice* device, PLAT_POOL pool) : m_pDevice(de
 CPlatResource::~CPlatResource() {
   m_pDevice->RemoveResource(this);
   m_pDevice->Release();
-}
-
-unsigned long CPlatResource::AddRef() { return ++m_uRefs; }
-
-unsigned long CPlatResource::Release() {
-  unsigned long refs = --m_uRefs;
-  if (refs == 0)
-    delete this;
-  return refs;
 }

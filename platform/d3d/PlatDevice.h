@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/d3d/PlatD3DTypes.h"
+#include "platform/d3d/PlatRefCounted.h"
 
 class CPlatDirect3D;
 class CPlatResource;
@@ -64,13 +65,9 @@ struct SPlatDeviceCounters {
   uint64_t TotalGLCalls() const;
 };
 
-class CPlatDevice {
+// The device lives until its last Release (its resources hold references too).
+class CPlatDevice : public CPlatRefCounted {
  public:
-  // Reference counting: the device lives until the last Release (its resources
-  // hold references too). Returns the new count.
-  unsigned long AddRef();
-  unsigned long Release();
-
   // PLAT_OK; PLAT_ERR_DEVICENOTRESET once the device was lost and waits for Reset.
   PLAT_RESULT TestCooperativeLevel();
   // Rebuilds the back buffer for new present parameters (filling in the zero
@@ -118,9 +115,9 @@ class CPlatDevice {
 
   CPlatDevice(CPlatDirect3D* direct3d, unsigned adapter, PLAT_DEVTYPE type, uint32_t behavior,
               std::shared_ptr<CPlatGLContexts> contexts, std::shared_ptr<CPlatWindow> window);
-  ~CPlatDevice();
-  CPlatDevice(const CPlatDevice&) = delete;
-  CPlatDevice& operator=(const CPlatDevice&) = delete;
+  ~CPlatDevice() override;
+  // Deletes the device, then lets go of the Direct3D object.
+  void Destroy() override;
 
   PLAT_RESULT Initialize(PLAT_PRESENT_PARAMETERS* parameters);
   void SetDefaultStates();
@@ -149,7 +146,6 @@ class CPlatDevice {
   void RemoveResource(CPlatResource* resource);
 
   std::recursive_mutex m_lock;
-  unsigned long m_uRefs = 1;
   CPlatDirect3D* m_pDirect3D;
   unsigned m_uAdapter;
   PLAT_DEVTYPE m_eType;

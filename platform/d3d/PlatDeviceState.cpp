@@ -82,6 +82,24 @@ GLenum StencilOp(uint32_t op) {
   }
 }
 
+// One slot of a per-unit state table (samplers, texture stages); units and slots
+// outside the table are refused.
+template <size_t Units, size_t Slots>
+PLAT_RESULT WriteSlot(uint32_t (&table)[Units][Slots], uint32_t unit, uint32_t slot, uint32_t value) {
+  if (unit >= Units || slot >= Slots)
+    return PLAT_ERR_INVALIDCALL;
+  table[unit][slot] = value;
+  return PLAT_OK;
+}
+
+template <size_t Units, size_t Slots>
+PLAT_RESULT ReadSlot(const uint32_t (&table)[Units][Slots], uint32_t unit, uint32_t slot, uint32_t* value) {
+  if (unit >= Units || slot >= Slots || !value)
+    return PLAT_ERR_INVALIDCALL;
+  *value = table[unit][slot];
+  return PLAT_OK;
+}
+
 }  // namespace
 
 void CPlatDevice::SetDefaultStates() {
@@ -321,36 +339,24 @@ PLAT_RESULT CPlatDevice::GetRenderState(PLAT_RENDERSTATETYPE state, uint32_t* va
 
 PLAT_RESULT CPlatDevice::SetSamplerState(uint32_t sampler, PLAT_SAMPLERSTATETYPE type, uint32_t value) {
   CCall call(this, PLAT_OP_SETSAMPLERSTATE);
-  if (sampler >= PLAT_MAX_SAMPLERS || type >= PLAT_SAMP_SLOT_COUNT)
-    return PLAT_ERR_INVALIDCALL;
   // Samplers reach OpenGL with the textures they filter, when drawing.
-  m_aSamplerStates[sampler][type] = value;
-  return PLAT_OK;
+  return WriteSlot(m_aSamplerStates, sampler, type, value);
 }
 
 PLAT_RESULT CPlatDevice::GetSamplerState(uint32_t sampler, PLAT_SAMPLERSTATETYPE type, uint32_t* value) {
   CCall call(this, PLAT_OP_GETSAMPLERSTATE);
-  if (sampler >= PLAT_MAX_SAMPLERS || type >= PLAT_SAMP_SLOT_COUNT || !value)
-    return PLAT_ERR_INVALIDCALL;
-  *value = m_aSamplerStates[sampler][type];
-  return PLAT_OK;
+  return ReadSlot(m_aSamplerStates, sampler, type, value);
 }
 
 PLAT_RESULT CPlatDevice::SetTextureStageState(uint32_t stage, PLAT_TEXTURESTAGESTATETYPE type, uint32_t value) {
   CCall call(this, PLAT_OP_SETTEXTURESTAGESTATE);
-  if (stage >= PLAT_MAX_TEXTURE_STAGES || type >= PLAT_TSS_SLOT_COUNT)
-    return PLAT_ERR_INVALIDCALL;
   // Texture stages become fragment programs when drawing.
-  m_aStageStates[stage][type] = value;
-  return PLAT_OK;
+  return WriteSlot(m_aStageStates, stage, type, value);
 }
 
 PLAT_RESULT CPlatDevice::GetTextureStageState(uint32_t stage, PLAT_TEXTURESTAGESTATETYPE type, uint32_t* value) {
   CCall call(this, PLAT_OP_GETTEXTURESTAGESTATE);
-  if (stage >= PLAT_MAX_TEXTURE_STAGES || type >= PLAT_TSS_SLOT_COUNT || !value)
-    return PLAT_ERR_INVALIDCALL;
-  *value = m_aStageStates[stage][type];
-  return PLAT_OK;
+  return ReadSlot(m_aStageStates, stage, type, value);
 }
 
 PLAT_RESULT CPlatDevice::SetViewport(const PLAT_VIEWPORT* viewport) {

@@ -138,22 +138,6 @@ CPlatDirect3D* Plat_Direct3DCreate(unsigned) {
 
 CPlatDirect3D::~CPlatDirect3D() = default;
 
-unsigned long CPlatDirect3D::AddRef() {
-  std::lock_guard<std::mutex> lock(m_lock);
-  return ++m_uRefs;
-}
-
-unsigned long CPlatDirect3D::Release() {
-  unsigned long refs;
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    refs = --m_uRefs;
-  }
-  if (refs == 0)
-    delete this;
-  return refs;
-}
-
 unsigned CPlatDirect3D::GetAdapterCount() { return static_cast<unsigned>(m_displays.size()); }
 
 int CPlatDirect3D::GetDisplayIndex(unsigned adapter) const {

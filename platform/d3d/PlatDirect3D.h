@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/d3d/PlatD3DTypes.h"
+#include "platform/d3d/PlatRefCounted.h"
 
 class CPlatDevice;
 class CPlatGLContexts;
@@ -41,11 +42,8 @@ struct SPlatCreateAttempt {
   bool windowed = false;
 };
 
-class CPlatDirect3D {
+class CPlatDirect3D : public CPlatRefCounted {
  public:
-  unsigned long AddRef();
-  unsigned long Release();
-
   unsigned GetAdapterCount();
   PLAT_RESULT GetAdapterIdentifier(unsigned adapter, uint32_t flags, PLAT_ADAPTER_IDENTIFIER* identifier);
   // Full-screen modes of one format, and the desktop mode.
@@ -77,16 +75,13 @@ class CPlatDirect3D {
   friend CPlatDirect3D* Plat_Direct3DCreate(unsigned sdkVersion);
   friend class CPlatDevice;
   CPlatDirect3D() = default;
-  ~CPlatDirect3D();
-  CPlatDirect3D(const CPlatDirect3D&) = delete;
-  CPlatDirect3D& operator=(const CPlatDirect3D&) = delete;
+  ~CPlatDirect3D() override;
 
   const SPlatDisplay* Display(unsigned adapter, PLAT_DEVTYPE type) const;
   PLAT_RESULT ValidatePresentParameters(unsigned adapter, PLAT_PRESENT_PARAMETERS* parameters, PLAT_HWND focusWindow,
                                         std::shared_ptr<CPlatWindow>* window) const;
   std::shared_ptr<CPlatGLContexts> ContextsFor(const std::shared_ptr<CPlatWindow>& window);
 
-  unsigned long m_uRefs = 1;
   std::vector<SPlatDisplay> m_displays;
   bool m_bRealDisplays = true;
   std::mutex m_lock;

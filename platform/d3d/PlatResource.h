@@ -5,16 +5,13 @@
 // object before the reset and makes it again afterwards. The kinds of resource
 // derive from this class and free their OpenGL objects in their destructors.
 #pragma once
-#include <atomic>
-
 #include "platform/d3d/PlatD3DTypes.h"
+#include "platform/d3d/PlatRefCounted.h"
 
 class CPlatDevice;
 
-class CPlatResource {
+class CPlatResource : public CPlatRefCounted {
  public:
-  unsigned long AddRef();
-  unsigned long Release();
   PLAT_POOL GetPool() const { return m_ePool; }
   // The device, without a new reference.
   CPlatDevice* GetDevice() const { return m_pDevice; }
@@ -22,12 +19,9 @@ class CPlatResource {
  protected:
   // Registers with the device (taking a reference to it). The count starts at 1.
   CPlatResource(CPlatDevice* device, PLAT_POOL pool);
-  virtual ~CPlatResource();
-  CPlatResource(const CPlatResource&) = delete;
-  CPlatResource& operator=(const CPlatResource&) = delete;
+  ~CPlatResource() override;
 
  private:
-  std::atomic<unsigned long> m_uRefs{1};
   CPlatDevice* m_pDevice;
   PLAT_POOL m_ePool;
 };
