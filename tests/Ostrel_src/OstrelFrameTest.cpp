@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Ostrel_src/CD3DDeviceResources.h"
@@ -211,6 +212,29 @@ TEST(EngineFrame, DeviceLostAtPresentIsResetAroundTheResources) {
   // Resources go before the device does; the registry deletes the rest at shut-down.
   g_pDeviceResources->Delete(first);
   EXPECT_EQ(g_pDeviceResources->GetCount(), 1);
+}
+
+TEST(EngineFrame, LoadingThreadRunsFramesAndRecoversTheDevice) {
+  std::vector<std::string> log;
+  CEngineSession session;
+  g_pDeviceResources->Add(new CLoggingResource(&log, "font"));
+  log.clear();
+  std::vector<PLAT_RESULT> results;
+  std::thread loader([&] {
+    for (int frame = 0; frame < 3; ++frame) {
+      if (frame == 1)
+        g_Engine.pDevice->ForceDeviceLost();
+      if (Ostrel_FrameStart())
+        results.push_back(Ostrel_FrameFinish());
+    }
+  });
+  loader.join();
+  EXPECT_EQ(results, (std::vector<PLAT_RESULT>{PLAT_OK, PLAT_ERR_DEVICELOST, PLAT_OK}));
+  EXPECT_EQ(log, (std::vector<std::string>{"font released", "font restored"}));
+  // The main thread goes on with the recovered device.
+  ASSERT_TRUE(Ostrel_FrameStart());
+  EXPECT_EQ(BackBuffer()[0], 0u);
+  EXPECT_EQ(Ostrel_FrameFinish(), PLAT_OK);
 }
 
 TEST(EngineFrame, SizeCheckResetsTheDeviceOnlyWhileTheTimerRuns) {
