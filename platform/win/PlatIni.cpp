@@ -21,7 +21,7 @@ struct SLine {
 
 struct SIniFile {
   std::vector<SLine> lines;
-  std::string newline = "\r\n";
+  const char* newline = "\r\n";
   bool endsWithNewline = true;
 };
 
@@ -203,7 +203,10 @@ bool Plat_WritePrivateProfileString(const char* section, const char* key, const 
       return true;
     if (!ini.lines.empty())
       ini.endsWithNewline = true;
-    ini.lines.push_back({"[" + std::string(section) + "]"});
+    std::string header = "[";
+    header += section;
+    header += ']';
+    ini.lines.push_back({header});
     ini.lines.push_back({line});
     ini.endsWithNewline = true;
     return WriteIni(path, ini);
