@@ -45,6 +45,13 @@ struct SMix {
   }
 };
 
+// CPU time per second of sound in percent, and samples per second.
+void ReportOneSecondOf32(benchmark::State& state) {
+  state.counters["core_percent"] =
+      benchmark::Counter(0.01, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetItemsProcessed(state.iterations() * kBuffers * kSecond);
+}
+
 void BM_Mix32BuffersOneSecond(benchmark::State& state) {
   SMix mix;
   std::vector<float> out(2 * kPiece);
@@ -55,9 +62,7 @@ void BM_Mix32BuffersOneSecond(benchmark::State& state) {
     }
     benchmark::ClobberMemory();
   }
-  state.counters["core_percent"] =
-      benchmark::Counter(0.01, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.SetItemsProcessed(state.iterations() * kBuffers * kSecond);
+  ReportOneSecondOf32(state);
 }
 BENCHMARK(BM_Mix32BuffersOneSecond)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -70,9 +75,7 @@ void BM_MemcpySameSamples(benchmark::State& state) {
     benchmark::DoNotOptimize(target.data());
     benchmark::ClobberMemory();
   }
-  state.counters["core_percent"] =
-      benchmark::Counter(0.01, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.SetItemsProcessed(state.iterations() * kBuffers * kSecond);
+  ReportOneSecondOf32(state);
 }
 BENCHMARK(BM_MemcpySameSamples)->Unit(benchmark::kMillisecond)->UseRealTime();
 

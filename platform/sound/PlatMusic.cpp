@@ -255,29 +255,17 @@ bool CPlatMusicStream::Open(const std::string& path) {
 
 bool CPlatMusicStream::IsOpen() const { return m_pDecoder != nullptr; }
 
-bool CPlatMusicStream::Run() {
+bool CPlatMusicStream::SetState(EState state) {
   if (!m_pDecoder)
     return false;
   std::lock_guard<std::mutex> lock(m_mixer.GetLock());
-  m_eState = EState::Running;
+  m_eState = state;
   return true;
 }
 
-bool CPlatMusicStream::Pause() {
-  if (!m_pDecoder)
-    return false;
-  std::lock_guard<std::mutex> lock(m_mixer.GetLock());
-  m_eState = EState::Paused;
-  return true;
-}
-
-bool CPlatMusicStream::Stop() {
-  if (!m_pDecoder)
-    return false;
-  std::lock_guard<std::mutex> lock(m_mixer.GetLock());
-  m_eState = EState::Stopped;
-  return true;
-}
+bool CPlatMusicStream::Run() { return SetState(EState::Running); }
+bool CPlatMusicStream::Pause() { return SetState(EState::Paused); }
+bool CPlatMusicStream::Stop() { return SetState(EState::Stopped); }
 
 CPlatMusicStream::EState CPlatMusicStream::GetState() const {
   std::lock_guard<std::mutex> lock(m_mixer.GetLock());

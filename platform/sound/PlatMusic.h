@@ -52,6 +52,7 @@ class CPlatMusicStream : public CPlatMixerSource {
 
  private:
   struct SDecoder;
+  bool SetState(EState state);
   void MixInto(float* out, int frames) override;
 
   CPlatMixer& m_mixer;
