@@ -1,7 +1,6 @@
 // Text tokenizer over the buffered reader.
 #include "Ostrel_src/CParser.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -12,6 +11,8 @@ namespace {
 const char kFile[] = ".\\Ostrel_src\\CParser";
 
 bool IsBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool IsQuote(char c) { return c == '"'; }
+bool IsCarriageReturn(char c) { return c == '\r'; }
 }  // namespace
 
 CParser::CParser(const char* name, int bufferSize) : m_iLimit(bufferSize - 1) {
@@ -55,6 +56,20 @@ void CParser::SkipOne() {
     NextByte();
 }
 
+const char* CParser::ReadUntil(bool (*isEnd)(char), int line) {
+  while (!AtEnd()) {
+    char c = NextByte();
+    if (isEnd(c)) {
+      if (c == '\r')
+        SkipOne();
+      break;
+    }
+    Append(c, line);
+  }
+  m_pBuffer[m_iLength] = '\0';
+  return m_pBuffer;
+}
+
 const char* CParser::GetWord() {
   Begin();
   while (!AtEnd()) {
@@ -64,47 +79,20 @@ const char* CParser::GetWord() {
       break;
     }
   }
-  while (!AtEnd()) {
-    char c = NextByte();
-    if (c == '\t' || c == '\n' || c == ' ')
-      break;
-    if (c == '\r') {
-      SkipOne();
-      break;
-    }
-    Append(c, 43);
-  }
-  m_pBuffer[m_iLength] = '\0';
-  return m_pBuffer;
+  return ReadUntil(IsBlank, 43);
 }
 
 const char* CParser::GetQuoted() {
   Begin();
   while (!AtEnd())
-    if (NextByte() == '"')
+    if (IsQuote(NextByte()))
       break;
-  while (!AtEnd()) {
-    char c = NextByte();
-    if (c == '"')
-      break;
-    Append(c, 61);
-  }
-  m_pBuffer[m_iLength] = '\0';
-  return m_pBuffer;
+  return ReadUntil(IsQuote, 61);
 }
 
 const char* CParser::GetLine() {
   Begin();
-  while (!AtEnd()) {
-    char c = NextByte();
-    if (c == '\r') {
-      SkipOne();
-      break;
-    }
-    Append(c, 77);
-  }
-  m_pBuffer[m_iLength] = '\0';
-  return m_pBuffer;
+  return ReadUntil(IsCarriageReturn, 77);
 }
 
 int CParser::GetInt() {

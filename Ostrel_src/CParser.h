@@ -42,6 +42,9 @@ class CParser {
   void Begin();
   void Append(char c, int line);
   void SkipOne();
+  // Appends bytes up to the first for which `isEnd` holds (dropped; a carriage
+  // return drops the byte after it too) or the end of the file; closes the token.
+  const char* ReadUntil(bool (*isEnd)(char), int line);
 
   CFileOpener* m_pOpener = nullptr;  // the opener the file belongs to
   CBufferedFile* m_pFile = nullptr;

@@ -1,11 +1,11 @@
 // The name-keyed cache: hash values, table sizes, case folding, bucket chains and
 // insertion order through additions and removals.
-#include "Ostrel_src/CNameHash.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "Ostrel_src/CNameHash.h"
 
 namespace {
 
@@ -25,13 +25,15 @@ TEST(CNameHashTest, HashValues) {
     unsigned hash;
   } cases[] = {
       {"A", 113, 65},
-      {"AB", 113, 112},                     // 2146 mod 113
-      {"ABCDEF", 113, 85},                  // passes 0x3ffffdf at E and is reduced there
+      {"AB", 113, 112},     // 2146 mod 113
+      {"ABCDEF", 113, 85},  // passes 0x3ffffdf at E and is reduced there
       {"TEXTURES\\TRACK.BMP", 113, 63},
       {"DEFAULT", 23, 2},
       {"", 113, 0},
-      {"\xC0", 113, 65},                    // bytes above 127 count as negative
-      {"A\xE9" "B", 113, 11},
+      {"\xC0", 113, 65},  // bytes above 127 count as negative
+      {"A\xE9"
+       "B",
+       113, 11},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Table::Hash(c.name, c.buckets), c.hash) << c.name;

@@ -1,9 +1,9 @@
 // The engine's pointer list: node order, first-match removal, and empty-list no-ops.
-#include "Ostrel_src/CObjectList.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "Ostrel_src/CObjectList.h"
 
 namespace {
 

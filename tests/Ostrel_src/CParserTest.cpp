@@ -1,6 +1,4 @@
 // The text tokenizer: word, quote and line rules, numbers, and the buffer limit.
-#include "Ostrel_src/CParser.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Ostrel_src/CParser.h"
 #include "Ostrel_src/CVFS.h"
+#include "support/ParamName.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -49,20 +49,27 @@ struct TokenCase {
 
 const TokenCase kTokenCases[] = {
     {"words then an empty word at the end", "MAT  1.5\r\n", {{kWord, "MAT"}, {kWord, "1.5"}, {kWord, ""}, {kWord, ""}}},
-    {"every blank separates words", "\t a\tb\nc d\r\ne", {{kWord, "a"}, {kWord, "b"}, {kWord, "c"}, {kWord, "d"}, {kWord, "e"}}},
-    {"a carriage return after a word eats the next byte", "one\rXtwo three", {{kWord, "one"}, {kWord, "two"}, {kWord, "three"}}},
+    {"every blank separates words",
+     "\t a\tb\nc d\r\ne",
+     {{kWord, "a"}, {kWord, "b"}, {kWord, "c"}, {kWord, "d"}, {kWord, "e"}}},
+    {"a carriage return after a word eats the next byte",
+     "one\rXtwo three",
+     {{kWord, "one"}, {kWord, "two"}, {kWord, "three"}}},
     {"after CR LF the next line starts clean", "one\r\n  two\r\n", {{kWord, "one"}, {kLine, "  two"}, {kLine, ""}}},
     {"a word ending the file", "end", {{kWord, "end"}, {kWord, ""}}},
     {"a carriage return as the last byte", "end\r", {{kWord, "end"}, {kWord, ""}}},
-    {"a quoted string keeps its blanks", "name \"hello big world\" rest",
+    {"a quoted string keeps its blanks",
+     "name \"hello big world\" rest",
      {{kQuoted, "hello big world"}, {kWord, "rest"}}},
     {"an unclosed quote runs to the end", "x \"abc def\nxyz", {{kQuoted, "abc def\nxyz"}, {kWord, ""}}},
     {"no quote at all gives an empty string", "abc def", {{kQuoted, ""}, {kWord, ""}}},
     {"an empty quoted string", "\"\" after", {{kQuoted, ""}, {kWord, "after"}}},
     {"quotes inside a word are plain bytes", "a\"b c", {{kWord, "a\"b"}, {kWord, "c"}}},
-    {"only carriage returns end lines", "first line\nstill first\r\nsecond\r\n",
+    {"only carriage returns end lines",
+     "first line\nstill first\r\nsecond\r\n",
      {{kLine, "first line\nstill first"}, {kLine, "second"}, {kLine, ""}}},
-    {"a line is the rest after a word", "Shader Diffuse Skinned\r\nnext",
+    {"a line is the rest after a word",
+     "Shader Diffuse Skinned\r\nnext",
      {{kWord, "Shader"}, {kLine, "Diffuse Skinned"}, {kWord, "next"}}},
     {"an empty file", "", {{kWord, ""}, {kQuoted, ""}, {kLine, ""}}},
 };
@@ -73,19 +80,14 @@ TEST_P(CParserTokenTest, ReturnsTheTokens) {
   const TokenCase& c = GetParam();
   auto parser = Parse(c.bytes);
   for (const Step& step : c.steps) {
-    const char* token = step.op == kWord ? parser->GetWord() : step.op == kQuoted ? parser->GetQuoted() : parser->GetLine();
+    const char* token = step.op == kWord     ? parser->GetWord()
+                        : step.op == kQuoted ? parser->GetQuoted()
+                                             : parser->GetLine();
     EXPECT_EQ(std::string(token), step.token);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, CParserTokenTest, testing::ValuesIn(kTokenCases),
-                         [](const testing::TestParamInfo<TokenCase>& info) {
-                           std::string name = info.param.what;
-                           for (char& ch : name)
-                             if (!isalnum(static_cast<unsigned char>(ch)))
-                               ch = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rules, CParserTokenTest, testing::ValuesIn(kTokenCases), SCaseName());
 
 TEST_F(CParserTest, NumbersUseTheLeadingNumberOfTheWord) {
   auto parser = Parse("12abc abc -7 +3 99999999999 -99999999999  1.5 -2.25e1 x 3 .5f");
@@ -159,7 +161,6 @@ TEST_P(CParserOverflowDeathTest, IsFatalOutOfBufferSpace) {
               "\\.\\\\Ostrel_src\\\\CParser:" + std::to_string(c.line) + "> Out of buffer space");
 }
 
-INSTANTIATE_TEST_SUITE_P(Limit, CParserOverflowDeathTest, testing::ValuesIn(kOverflowCases),
-                         [](const testing::TestParamInfo<OverflowCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Limit, CParserOverflowDeathTest, testing::ValuesIn(kOverflowCases), SCaseName());
 
 }  // namespace

@@ -1,15 +1,13 @@
 // The text console grid: line wrap, scrolling, dropped bytes and the cursor.
-#include "Ostrel_src/CTextConsole.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Ostrel_src/CTextConsole.h"
+
 namespace {
 
-std::string Row(const CTextConsole& console, int row) {
-  return std::string(console.GetRow(row), console.GetColumns());
-}
+std::string Row(const CTextConsole& console, int row) { return std::string(console.GetRow(row), console.GetColumns()); }
 
 // A row as printed text: the text padded with blanks to the full width.
 std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
@@ -67,7 +65,9 @@ TEST_F(CTextConsoleTest, ALineFeedOnTheLastRowScrollsAndBlanksIt) {
 }
 
 TEST_F(CTextConsoleTest, ControlBytesAndBytesAbove127AreDroppedWithoutMovingTheCursor) {
-  console.Print("a\tb\xE9\x80\xFF" "c\r\x01\x7F");
+  console.Print(
+      "a\tb\xE9\x80\xFF"
+      "c\r\x01\x7F");
   EXPECT_EQ(Row(console, 0), Padded("abc\x7F"));
   EXPECT_EQ(console.GetCursorColumn(), 4);
   EXPECT_EQ(console.GetCursorRow(), 0);
@@ -78,7 +78,7 @@ TEST_F(CTextConsoleTest, SetCursorTakesOnlyCoordinatesInsideTheGrid) {
     int column, row;
     int expectColumn, expectRow;
   } cases[] = {
-      {10, 5, 10, 5}, {80, 5, 3, 5},   {-1, 7, 3, 7},   {10, 24, 10, 2},
+      {10, 5, 10, 5},  {80, 5, 3, 5},    {-1, 7, 3, 7},  {10, 24, 10, 2},
       {10, -1, 10, 2}, {79, 23, 79, 23}, {80, 24, 3, 2}, {0, 0, 0, 0},
   };
   for (const auto& c : cases) {

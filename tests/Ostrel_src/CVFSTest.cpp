@@ -1,6 +1,4 @@
 // The file opener over the data folder and the 64 KB windowed reader.
-#include "Ostrel_src/CVFS.h"
-
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Ostrel_src/CVFS.h"
+#include "support/ParamName.h"
 #include "support/TempDir.h"
 #include "tools/formats/ByteWriter.h"
 
@@ -42,9 +42,7 @@ class CVFSTest : public testing::Test {
  protected:
   CVFSTest() : m_cwd(m_dir.Path()) {}
 
-  void Write(const std::string& relative, const std::string& bytes) {
-    m_dir.Write("QW_BigFile/" + relative, bytes);
-  }
+  void Write(const std::string& relative, const std::string& bytes) { m_dir.Write("QW_BigFile/" + relative, bytes); }
   CBufferedFile* Open(const char* name) {
     CBufferedFile* file = m_opener->Open(name);
     EXPECT_NE(file, nullptr) << name;
@@ -170,20 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"across the window boundary", 3 * kWindow, kWindow - 2, 4, 4},
                     ReadCase{"starting on the boundary", 3 * kWindow, kWindow, 8, 8},
                     ReadCase{"spanning three windows", 3 * kWindow + 10, 10, 2 * kWindow + 100, 2 * kWindow + 100},
-                    ReadCase{"past the end, short file", 100, 95, 10, 5},
-                    ReadCase{"at the end", 100, 100, 4, 0},
+                    ReadCase{"past the end, short file", 100, 95, 10, 5}, ReadCase{"at the end", 100, 100, 4, 0},
                     ReadCase{"beyond the end", 100, 150, 4, 0},
                     ReadCase{"past the end of a file of one window", kWindow, kWindow - 6, 10, 6},
                     ReadCase{"past the end from the window before", kWindow + 5000, kWindow - 10, 8000, 5010},
-                    ReadCase{"whole empty file", 0, 0, 4, 0},
-                    ReadCase{"before the start", 100, -5, 4, 0}),
-    [](const testing::TestParamInfo<ReadCase>& info) {
-      std::string name = info.param.what;
-      for (char& ch : name)
-        if (!isalnum(static_cast<unsigned char>(ch)))
-          ch = '_';
-      return name;
-    });
+                    ReadCase{"whole empty file", 0, 0, 4, 0}, ReadCase{"before the start", 100, -5, 4, 0}),
+    SCaseName());
 
 TEST_F(CVFSTest, TypedReadsAreLittleEndianAndMayStraddleTheWindow) {
   CByteWriter w;
@@ -283,15 +273,16 @@ TEST_P(CVFSStringTest, ReadsZeroTerminatedStrings) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Strings, CVFSStringTest,
-    testing::Values(StringCase{"unterminated_at_end", "abc", {"abc", ""}},
-                    StringCase{"two_strings_then_end", std::string("ab\0cd\0", 6), {"ab", "cd", "", ""}},
-                    StringCase{"empty_string", std::string("\0x", 2), {"", "x"}},
-                    StringCase{"empty_file", "", {"", ""}},
-                    StringCase{"across_the_window", std::string(kWindow - 3, 'p') + std::string("hello\0", 6),
-                               {std::string(kWindow - 3, 'p') + "hello", ""}}),
-    [](const testing::TestParamInfo<StringCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Strings, CVFSStringTest,
+                         testing::Values(StringCase{"unterminated_at_end", "abc", {"abc", ""}},
+                                         StringCase{
+                                             "two_strings_then_end", std::string("ab\0cd\0", 6), {"ab", "cd", "", ""}},
+                                         StringCase{"empty_string", std::string("\0x", 2), {"", "x"}},
+                                         StringCase{"empty_file", "", {"", ""}},
+                                         StringCase{"across_the_window",
+                                                    std::string(kWindow - 3, 'p') + std::string("hello\0", 6),
+                                                    {std::string(kWindow - 3, 'p') + "hello", ""}}),
+                         SCaseName());
 
 TEST_F(CVFSTest, ReadStringFillsABufferExactly) {
   Write("fit.bin", std::string("abc\0", 4));

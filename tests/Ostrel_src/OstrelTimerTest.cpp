@@ -1,8 +1,7 @@
 // The raw clock and the smoothed game timer, driven by an injected millisecond source.
-#include "Ostrel_src/OstrelTimer.h"
-
 #include <gtest/gtest.h>
 
+#include "Ostrel_src/OstrelTimer.h"
 #include "platform/win/PlatTime.h"
 
 namespace {

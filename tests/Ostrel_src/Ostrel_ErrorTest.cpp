@@ -1,12 +1,11 @@
 // Fatal errors: the console line, the text shown, the exit code; and the hex dump.
-#include "Ostrel_src/Ostrel_Error.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
 #include "Ostrel_src/CTextConsole.h"
+#include "Ostrel_src/Ostrel_Error.h"
 
 namespace {
 
@@ -24,7 +23,8 @@ TEST(FatalErrorDeathTest, PrintsPathLineAndMessageAfterTheConsoleHistoryAndExits
 
 TEST(FatalErrorDeathTest, FormatsTheMessageArguments) {
   EXPECT_EXIT(OSTREL_FATAL_AT(".\\Ostrel_src\\CFont", 12, "Font file %s not found (%d)", "Fonts\\hel.fnt", 3),
-              testing::ExitedWithCode(1), "\\.\\\\Ostrel_src\\\\CFont:12> Font file Fonts\\\\hel\\.fnt not found \\(3\\)");
+              testing::ExitedWithCode(1),
+              "\\.\\\\Ostrel_src\\\\CFont:12> Font file Fonts\\\\hel\\.fnt not found \\(3\\)");
 }
 
 TEST(FatalErrorDeathTest, VerifyOfAFalseConditionIsFatalWithoutALocation) {

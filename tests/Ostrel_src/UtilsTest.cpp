@@ -1,11 +1,11 @@
 // Owned strings, exact comparison, the bounded copy and the bit count.
-#include "Ostrel_src/Utils.h"
-
 #include <gtest/gtest.h>
 #include <malloc.h>
 
 #include <cstring>
 #include <string>
+
+#include "Ostrel_src/Utils.h"
 
 namespace {
 
@@ -48,8 +48,8 @@ TEST(StrEqualTest, ComparesExactly) {
     const char* b;
     bool equal;
   } cases[] = {
-      {"abc", "abc", true},  {"abc", "ABC", false}, {"abc", "abcd", false},
-      {"abcd", "abc", false}, {"", "", true},       {"", "a", false},
+      {"abc", "abc", true},   {"abc", "ABC", false}, {"abc", "abcd", false},
+      {"abcd", "abc", false}, {"", "", true},        {"", "a", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(StrEqual(c.a, c.b), c.equal) << '"' << c.a << "\" vs \"" << c.b << '"';

@@ -1,13 +1,12 @@
 // Services the engine calls in the game layers: name folding, bounded formatting,
 // the data folder, the aspect ratio and the language suffix.
-#include "game/GameServices.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "game/CGameData.h"
+#include "game/GameServices.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ TEST(CopyUpperTest, FoldsOnlyAsciiLetters) {
   } cases[] = {
       {"abcxyz", "ABCXYZ"},
       {"Textures\\Track.bmp", "TEXTURES\\TRACK.BMP"},
-      {"a1_b-z{`@[", "A1_B-Z{`@["},  // the neighbours of the letter ranges stay
+      {"a1_b-z{`@[", "A1_B-Z{`@["},      // the neighbours of the letter ranges stay
       {"caf\xE9 \xFF", "CAF\xE9 \xFF"},  // bytes above 127 stay
       {"", ""},
   };

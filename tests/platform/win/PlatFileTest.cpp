@@ -1,10 +1,9 @@
 // Case-insensitive resolution of data names (backslashes, Windows letter case).
-#include "platform/win/PlatFile.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "platform/win/PlatFile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -44,7 +43,8 @@ TEST_F(PlatFileTest, ResolvesEachComponentWithoutRegardToCase) {
 }
 
 TEST_F(PlatFileTest, ResolvesAbsolutePathsToo) {
-  EXPECT_EQ(Plat_ResolvePath(m_dir.Path() + "\\qw_bigfile\\FONTS\\Hel.Fnt"), m_dir.Path() + "/QW_BigFile/fonts/hel.fnt");
+  EXPECT_EQ(Plat_ResolvePath(m_dir.Path() + "\\qw_bigfile\\FONTS\\Hel.Fnt"),
+            m_dir.Path() + "/QW_BigFile/fonts/hel.fnt");
 }
 
 }  // namespace

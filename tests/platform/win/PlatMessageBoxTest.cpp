@@ -1,9 +1,9 @@
 // Message boxes: the installed handler, or standard error when there is none.
-#include "platform/win/PlatMessageBox.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "platform/win/PlatMessageBox.h"
 
 namespace {
 

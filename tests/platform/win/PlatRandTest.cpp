@@ -1,7 +1,7 @@
 // The game's own generator: the classic sequence from seed 1, range 0..32767.
-#include "platform/win/PlatRand.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/win/PlatRand.h"
 
 namespace {
 

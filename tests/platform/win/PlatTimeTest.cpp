@@ -1,7 +1,7 @@
 // The millisecond clock and its injectable source.
-#include "platform/win/PlatTime.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/win/PlatTime.h"
 
 namespace {
 
