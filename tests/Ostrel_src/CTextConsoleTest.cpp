@@ -67,7 +67,7 @@ TEST_F(CTextConsoleTest, ALineFeedOnTheLastRowScrollsAndBlanksIt) {
 TEST_F(CTextConsoleTest, ControlBytesAndBytesAbove127AreDroppedWithoutMovingTheCursor) {
   console.Print(
       "a\tb\xE9\x80\xFF"
-      "c\r\x01\x7F");
+      "c\r\x01\x1F\x7F");
   EXPECT_EQ(Row(console, 0), Padded("abc\x7F"));
   EXPECT_EQ(console.GetCursorColumn(), 4);
   EXPECT_EQ(console.GetCursorRow(), 0);
