@@ -21,7 +21,7 @@ bool Write(const std::string& root, const std::string& relative, const std::stri
 bool CopyShaders(const SSampleGame& game) {
   std::error_code ec;
   fs::create_directories(fs::path(game.root) / "VFS" / "Shaders", ec);
-  fs::path src = fs::path(game.sourceDir) / "data" / "Shaders";
+  fs::path src = fs::path(game.sourceDir) / "VFS" / "Shaders";
   if (!fs::exists(src))
     return true;
   for (const auto& entry : fs::directory_iterator(src)) {
