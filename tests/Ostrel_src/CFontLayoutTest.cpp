@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Ostrel_src/CFont.h"
+#include "support/ParamName.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ TEST(FontLayout, GlyphQuadGeometryAndTextureCoordinates) {
 }
 
 struct SAlignCase {
+  const char* what;
   int alignH, alignV;
   float firstLineX, secondLineX, firstLineY;
 };
@@ -114,9 +116,12 @@ TEST_P(FontAlignment, LinesStartWhereTheAlignmentPutsThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FontAlignment,
-                         testing::Values(SAlignCase{0, 0, 2048, 2048, 2000}, SAlignCase{1, 0, 1998, 2028, 2000},
-                                         SAlignCase{2, 0, 1948, 2008, 2000}, SAlignCase{0, 1, 2048, 2048, 1984},
-                                         SAlignCase{2, 2, 1948, 2008, 1968}));
+                         testing::Values(SAlignCase{"left top", 0, 0, 2048, 2048, 2000},
+                                         SAlignCase{"centre top", 1, 0, 1998, 2028, 2000},
+                                         SAlignCase{"right top", 2, 0, 1948, 2008, 2000},
+                                         SAlignCase{"left middle", 0, 1, 2048, 2048, 1984},
+                                         SAlignCase{"right bottom", 2, 2, 1948, 2008, 1968}),
+                         SCaseName());
 
 TEST(FontLayout, WrapsAtTheRightEdgeAndSkipsGlyphsOffTheScreen) {
   CTestFont font;
