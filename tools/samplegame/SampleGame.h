@@ -16,5 +16,7 @@ bool BuildSampleGame(const SSampleGame& game);
 // Content areas.
 bool BuildSettings(const SSampleGame& game);
 bool BuildDataFolder(const SSampleGame& game);
+// Every ".fnt" font the game opens, under QW_BigFile\Fonts\.
+bool BuildFonts(const SSampleGame& game);
 // Background music loops and effect sounds (SampleSounds.cpp).
 bool BuildSounds(const SSampleGame& game);
