@@ -101,7 +101,7 @@ CShader* CShaderManager::Load(const std::string& key, const std::string& fileNam
     if (!type) {
       // The fallback of an unusable Default material would be itself.
       if (isDefault)
-        OSTREL_FATAL_AT(kFile, __LINE__, "%s has unknown shader type \"%s\"", fileName.c_str(), typeWord);
+        OSTREL_FATAL_AT(kFile, __LINE__, "%s: unknown type \"%s\"", fileName.c_str(), typeWord);
     } else {
       const char* k = key.c_str();
       switch (type->cls) {
