@@ -81,7 +81,7 @@ uint32_t ShaderAddressMode(const char* restOfLine) {
   }
 }
 
-void CShaderTexturing::Read(CParser* parser, float version) {
+void CShaderTexturing::Read(CParser* parser, float version, const char* vertexShader) {
   parser->GetWord();
   m_textureName = parser->GetQuoted();
   if (version + 0.005f >= 1.01f) {
@@ -117,9 +117,13 @@ void CShaderTexturing::Read(CParser* parser, float version) {
   m_aSamplers[4] = {SAMP_MAGFILTER, filter};
   m_iSamplerCount = 5;
   m_pTexture = ShaderDevice_GetTexture(m_textureName.c_str());
+  m_pVertexShader = ShaderDevice_GetVertexShader(vertexShader);
 }
 
-CShaderTexturing::~CShaderTexturing() { ShaderDevice_ReleaseTexture(m_pTexture); }
+CShaderTexturing::~CShaderTexturing() {
+  ShaderDevice_ReleaseTexture(m_pTexture);
+  ShaderDevice_ReleaseVertexShader(m_pVertexShader);
+}
 
 void CShaderTexturing::Transform(float u, float v, float* outU, float* outV) const {
   *outU = m_aTransform[0][0] * u + m_aTransform[0][1] * v + m_aTransform[0][2];

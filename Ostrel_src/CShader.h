@@ -128,19 +128,20 @@ struct SSamplerSetting {
   uint32_t value;
 };
 
-// The texture part of a material, shared by the four textured classes: the body of
-// its ".mat" file, the sampler list and the texture transform.
+// What the four textured classes share: the body of their ".mat" file, the sampler
+// list, the texture, the texture transform and the vertex shader.
 class CShaderTexturing {
  public:
-  // Reads the textured material body and takes the texture. Version 1.01 and
-  // later have a glow line.
-  void Read(CParser* parser, float version);
-  // Releases the texture.
+  // Reads the textured material body (version 1.01 and later have a glow line),
+  // takes the texture and the named vertex shader.
+  void Read(CParser* parser, float version, const char* vertexShader);
+  // Releases the texture and the vertex shader.
   ~CShaderTexturing();
 
   // (a u + b v + c, 1 - (d u + e v + f)).
   void Transform(float u, float v, float* outU, float* outV) const;
 
+  CVertexShader* m_pVertexShader = nullptr;
   SSamplerSetting m_aSamplers[7] = {};
   int m_iSamplerCount = 0;
   CTexture* m_pTexture = nullptr;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "Ostrel_src/CShaderDevice.h"
 
 QVec4 g_vStaticLightDir;
 QVec4 g_vStaticAmbient;
@@ -32,11 +31,8 @@ uint32_t ShaderStaticLight(const QVec3& normal, uint8_t b0, uint8_t b1, uint8_t 
 
 CShader_DirectionalLight::CShader_DirectionalLight(const char* key, CParser* parser, float version)
     : CShader(key, s_info) {
-  m_texturing.Read(parser, version);
-  m_pVertexShader = ShaderDevice_GetVertexShader("TextureStatic.vsh");
+  m_texturing.Read(parser, version, "TextureStatic.vsh");
 }
-
-CShader_DirectionalLight::~CShader_DirectionalLight() { ShaderDevice_ReleaseVertexShader(m_pVertexShader); }
 
 void CShader_DirectionalLight::AddVertex(CShaderVertexData* data, float x, float y, float z, float nx, float ny,
                                          float nz, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t, float u, float v) {

@@ -1,7 +1,6 @@
 // Textured static material with the glow rule.
 #include "Ostrel_src/CShader_Texture1Static.h"
 
-#include "Ostrel_src/CShaderDevice.h"
 
 const SShaderClassInfo CShader_Texture1Static::s_info = {".\\Ostrel_src\\CShader_Texture1Static", 142, 157,
                                                          int(sizeof(SShaderVertexTextured)), SHADER_FVF_TEXTURED};
@@ -20,11 +19,8 @@ uint8_t ShaderGlow(uint8_t value, uint8_t s) {
 
 CShader_Texture1Static::CShader_Texture1Static(const char* key, CParser* parser, float version)
     : CShader(key, s_info) {
-  m_texturing.Read(parser, version);
-  m_pVertexShader = ShaderDevice_GetVertexShader("TextureStatic.vsh");
+  m_texturing.Read(parser, version, "TextureStatic.vsh");
 }
-
-CShader_Texture1Static::~CShader_Texture1Static() { ShaderDevice_ReleaseVertexShader(m_pVertexShader); }
 
 void CShader_Texture1Static::AddVertex(CShaderVertexData* data, float x, float y, float z, float nx, float ny,
                                        float nz, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t, float u, float v) {

@@ -9,14 +9,12 @@ class CShader_Texture1Static : public CShader {
   static const SShaderClassInfo s_info;
 
   CShader_Texture1Static(const char* key, CParser* parser, float version);
-  ~CShader_Texture1Static() override;
 
   void AddVertex(CShaderVertexData* data, float x, float y, float z, float nx, float ny, float nz, uint8_t b0,
                  uint8_t b1, uint8_t b2, uint8_t b3, float u, float v) override;
   void Begin() override;
   void End() override;
 
-  CVertexShader* m_pVertexShader = nullptr;
   CShaderTexturing m_texturing;
 };
 
