@@ -16,3 +16,5 @@ bool BuildSampleGame(const SSampleGame& game);
 // Content areas.
 bool BuildSettings(const SSampleGame& game);
 bool BuildDataFolder(const SSampleGame& game);
+// The skinned figure of boxes with its idle and walk animations.
+bool BuildSkinnedFigure(const SSampleGame& game);
