@@ -260,87 +260,90 @@ void CModelInstance::Play(CAnimator* animator, float fadeRate, float startWeight
     AddTrack(animator, fadeRate, startWeight, loop, playMode);
 }
 
+namespace {
+
+// Runs `op` on the instance's track of the animator; nothing without one.
+template <class Op>
+void Tell(CModelInstance* inst, CAnimator* animator, Op op) {
+  if (CAnimationTrack* t = inst->FindTrack(animator))
+    op(t);
+}
+
+// The answer of `op` for the instance's track of the animator, `none` without one.
+template <class R, class Op>
+R Ask(CModelInstance* inst, CAnimator* animator, R none, Op op) {
+  CAnimationTrack* t = inst->FindTrack(animator);
+  return t ? op(t) : none;
+}
+
+}  // namespace
+
 void CModelInstance::SetFade(CAnimator* animator, float fadeRate, float weight) {
-  if (CAnimationTrack* t = FindTrack(animator)) {
+  Tell(this, animator, [&](CAnimationTrack* t) {
     t->m_fFadeRate = fadeRate;
     if (weight >= 0)
       t->m_fWeight = weight;
-  }
+  });
 }
 
 void CModelInstance::SetPaused(CAnimator* animator, bool paused) {
-  if (CAnimationTrack* t = FindTrack(animator))
-    t->SetPaused(paused);
+  Tell(this, animator, [&](CAnimationTrack* t) { t->SetPaused(paused); });
 }
 
 bool CModelInstance::IsPaused(CAnimator* animator) {
-  CAnimationTrack* t = FindTrack(animator);
-  return t ? t->IsPaused() : true;
+  return Ask(this, animator, true, [](CAnimationTrack* t) { return t->IsPaused(); });
 }
 
 void CModelInstance::SetPlayMode(CAnimator* animator, int mode) {
-  if (CAnimationTrack* t = FindTrack(animator))
-    t->SetPlayMode(mode);
+  Tell(this, animator, [&](CAnimationTrack* t) { t->SetPlayMode(mode); });
 }
 
 int CModelInstance::GetPlayMode(CAnimator* animator) {
-  CAnimationTrack* t = FindTrack(animator);
-  return t ? t->GetPlayMode() : PLAY_FROZEN;
+  return Ask(this, animator, static_cast<int>(PLAY_FROZEN), [](CAnimationTrack* t) { return t->GetPlayMode(); });
 }
 
 void CModelInstance::SetSpeed(CAnimator* animator, float speed) {
-  if (CAnimationTrack* t = FindTrack(animator))
-    t->SetSpeed(speed);
+  Tell(this, animator, [&](CAnimationTrack* t) { t->SetSpeed(speed); });
 }
 
 float CModelInstance::GetSpeed(CAnimator* animator) {
-  CAnimationTrack* t = FindTrack(animator);
-  return t ? t->GetSpeed() : -1;
+  return Ask(this, animator, -1.0f, [](CAnimationTrack* t) { return t->GetSpeed(); });
 }
 
 void CModelInstance::SetPhase(CAnimator* animator, float fraction) {
-  if (CAnimationTrack* t = FindTrack(animator))
-    t->SetPhase(fraction);
+  Tell(this, animator, [&](CAnimationTrack* t) { t->SetPhase(fraction); });
 }
 
 float CModelInstance::GetPhase(CAnimator* animator) {
-  CAnimationTrack* t = FindTrack(animator);
-  return t ? t->GetPhase() : -1;
+  return Ask(this, animator, -1.0f, [](CAnimationTrack* t) { return t->GetPhase(); });
 }
 
 void CModelInstance::SetTime(CAnimator* animator, float seconds) {
-  if (CAnimationTrack* t = FindTrack(animator))
-    t->SetTime(seconds);
+  Tell(this, animator, [&](CAnimationTrack* t) { t->SetTime(seconds); });
 }
 
 void CModelInstance::SetTimeFromEnd(CAnimator* animator, float seconds) {
-  if (CAnimationTrack* t = FindTrack(animator))
-    t->SetTimeFromEnd(seconds);
+  Tell(this, animator, [&](CAnimationTrack* t) { t->SetTimeFromEnd(seconds); });
 }
 
 float CModelInstance::GetElapsedTime(CAnimator* animator) {
-  CAnimationTrack* t = FindTrack(animator);
-  return t ? t->GetElapsedTime() : -1;
+  return Ask(this, animator, -1.0f, [](CAnimationTrack* t) { return t->GetElapsedTime(); });
 }
 
 float CModelInstance::GetDuration(CAnimator* animator) {
-  CAnimationTrack* t = FindTrack(animator);
-  return t ? t->GetDuration() : -1;
+  return Ask(this, animator, -1.0f, [](CAnimationTrack* t) { return t->GetDuration(); });
 }
 
 float CModelInstance::GetTimeLeft(CAnimator* animator) {
-  CAnimationTrack* t = FindTrack(animator);
-  return t ? t->GetTimeLeft() : -1;
+  return Ask(this, animator, -1.0f, [](CAnimationTrack* t) { return t->GetTimeLeft(); });
 }
 
 void CModelInstance::SetLooping(CAnimator* animator, bool loop) {
-  if (CAnimationTrack* t = FindTrack(animator))
-    t->SetLooping(loop);
+  Tell(this, animator, [&](CAnimationTrack* t) { t->SetLooping(loop); });
 }
 
 bool CModelInstance::IsLooping(CAnimator* animator) {
-  CAnimationTrack* t = FindTrack(animator);
-  return t ? t->IsLooping() : false;
+  return Ask(this, animator, false, [](CAnimationTrack* t) { return t->IsLooping(); });
 }
 
 // ---- Static instances ----

@@ -9,33 +9,13 @@
 
 #include "Ostrel_src/CAnimEventQueue.h"
 #include "MaterialTestSupport.h"
+#include "PoseExpect.h"
 #include "tools/formats/BanWriter.h"
 
 namespace {
 
-constexpr float kEps = 1e-5f;
-
-#define EXPECT_VEC3(v, ex, ey, ez) \
-  do {                             \
-    EXPECT_NEAR((v).x, ex, kEps);  \
-    EXPECT_NEAR((v).y, ey, kEps);  \
-    EXPECT_NEAR((v).z, ez, kEps);  \
-  } while (0)
-
-#define EXPECT_QUAT(q, ex, ey, ez, ew) \
-  do {                                 \
-    EXPECT_NEAR((q).x, ex, kEps);      \
-    EXPECT_NEAR((q).y, ey, kEps);      \
-    EXPECT_NEAR((q).z, ez, kEps);      \
-    EXPECT_NEAR((q).w, ew, kEps);      \
-  } while (0)
-
+constexpr float kEps = kPoseEps;
 const float kSin45 = std::sqrt(0.5f);
-
-QQuat RotZ(float degrees) {
-  float h = degrees * 3.14159265358979f / 360.0f;
-  return QQuat(0, 0, std::sin(h), std::cos(h));
-}
 
 // A 20-frame, 10 fps animation of one bone "Hip": positions at 0, 10 and 20 (the
 // last lies on the frame count and is dropped), a quarter turn about z from 0 to 10,

@@ -10,32 +10,12 @@
 #include "Ostrel_src/CAnimEventQueue.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "MaterialTestSupport.h"
+#include "PoseExpect.h"
 #include "tools/formats/BanWriter.h"
 
 namespace {
 
-constexpr float kEps = 2e-5f;
-
-#define EXPECT_VEC3(v, ex, ey, ez) \
-  do {                             \
-    EXPECT_NEAR((v).x, ex, kEps);  \
-    EXPECT_NEAR((v).y, ey, kEps);  \
-    EXPECT_NEAR((v).z, ez, kEps);  \
-  } while (0)
-
-QQuat RotZ(float degrees) {
-  float h = degrees * 3.14159265358979f / 360.0f;
-  return QQuat(0, 0, std::sin(h), std::cos(h));
-}
-
-#define EXPECT_TURN(q, degrees)                 \
-  do {                                          \
-    QQuat expected_ = RotZ(degrees);            \
-    EXPECT_NEAR((q).x, 0, kEps);                \
-    EXPECT_NEAR((q).y, 0, kEps);                \
-    EXPECT_NEAR((q).z, expected_.z, kEps);      \
-    EXPECT_NEAR((q).w, expected_.w, kEps);      \
-  } while (0)
+constexpr float kEps = kPoseEps;
 
 // A model built in memory: bones with names and pivots, no meshes.
 class CBonesOnlyModel : public CModel {
@@ -51,56 +31,45 @@ class CBonesOnlyModel : public CModel {
   }
 };
 
-// Ten frames at 10 fps (one second). "Walk" moves the root from x 0 to 10 by frame 5
-// and back, and turns the arm a quarter about z by frame 5 and back. "Idle" holds
-// the root at y 4 and the arm at a quarter turn the other way, at scale 3.
-SBanFile Walk() {
+// One second: ten frames at 10 fps, a root channel and an arm channel.
+SBanFile OneSecond(SBanChannel root, SBanChannel arm) {
   SBanFile a;
   a.frameCount = 10;
   a.framesPerSecond = 10;
-  SBanChannel root;
-  root.bone = "root";
-  root.positions = {{0, {0, 0, 0}}, {5, {10, 0, 0}}};
-  SBanChannel arm;
-  arm.bone = "ARM";
-  arm.positions = {{0, {0, 0, 10}}};
-  arm.rotations = {{0, {0, 0, 0, 1}}, {5, RotZ(90)}};
-  a.channels = {root, arm};
+  a.channels = {std::move(root), std::move(arm)};
+  return a;
+}
+
+SBanChannel Channel(const char* bone, std::vector<SBanVectorKey> positions, std::vector<SBanRotationKey> rotations,
+                    std::vector<SBanVectorKey> scales = {}) {
+  SBanChannel c;
+  c.bone = bone;
+  c.positions = std::move(positions);
+  c.rotations = std::move(rotations);
+  c.scales = std::move(scales);
+  return c;
+}
+
+// "Walk" moves the root from x 0 to 10 by frame 5 and back, and turns the arm a
+// quarter about z by frame 5 and back; an event on frame 5.
+SBanFile Walk() {
+  SBanFile a = OneSecond(Channel("root", {{0, {0, 0, 0}}, {5, {10, 0, 0}}}, {}),
+                         Channel("ARM", {{0, {0, 0, 10}}}, {{0, {0, 0, 0, 1}}, {5, RotZ(90)}}));
   a.events = {{5, 42}};
   return a;
 }
 
+// "Idle" holds the root at y 4 and the arm at a quarter turn the other way, at scale 3.
 SBanFile Idle() {
-  SBanFile a;
-  a.frameCount = 10;
-  a.framesPerSecond = 10;
-  SBanChannel root;
-  root.bone = "Root";
-  root.positions = {{0, {0, 4, 0}}};
-  SBanChannel arm;
-  arm.bone = "Arm";
-  arm.positions = {{0, {0, 0, 10}}};
-  arm.rotations = {{0, RotZ(-90)}};
-  arm.scales = {{0, {3, 3, 3}}};
-  a.channels = {root, arm};
-  return a;
+  return OneSecond(Channel("Root", {{0, {0, 4, 0}}}, {}),
+                   Channel("Arm", {{0, {0, 0, 10}}}, {{0, RotZ(-90)}}, {{0, {3, 3, 3}}}));
 }
 
 // An offset animation (reference: first keys): lifts the root by 2 and turns the arm
-// a further half-quarter over frames 0..5, doubling its scale.
+// a further half-quarter over frames 0..5, tripling its scale.
 SBanFile Lean() {
-  SBanFile a;
-  a.frameCount = 10;
-  a.framesPerSecond = 10;
-  SBanChannel root;
-  root.bone = "Root";
-  root.positions = {{0, {7, 7, 7}}, {5, {7, 7, 9}}};
-  SBanChannel arm;
-  arm.bone = "Arm";
-  arm.rotations = {{0, RotZ(10)}, {5, RotZ(55)}};
-  arm.scales = {{0, {1, 1, 1}}, {5, {3, 3, 3}}};
-  a.channels = {root, arm};
-  return a;
+  return OneSecond(Channel("Root", {{0, {7, 7, 7}}, {5, {7, 7, 9}}}, {}),
+                   Channel("Arm", {}, {{0, RotZ(10)}, {5, RotZ(55)}}, {{0, {1, 1, 1}}, {5, {3, 3, 3}}}));
 }
 
 struct SEvent {
