@@ -66,5 +66,6 @@ bool BuildDataFolder(const SSampleGame& game) {
 bool BuildSampleGame(const SSampleGame& game) {
   std::error_code ec;
   fs::create_directories(fs::path(game.root) / "Videos", ec);
-  return BuildSettings(game) && BuildDataFolder(game) && BuildSkinnedFigure(game) && CopyShaders(game);
+  return BuildSettings(game) && BuildDataFolder(game) && BuildSkinnedFigure(game) && CopyShaders(game) &&
+         BuildSounds(game);
 }

@@ -18,3 +18,5 @@ bool BuildSettings(const SSampleGame& game);
 bool BuildDataFolder(const SSampleGame& game);
 // The skinned figure of boxes with its idle and walk animations.
 bool BuildSkinnedFigure(const SSampleGame& game);
+// Background music loops and effect sounds (SampleSounds.cpp).
+bool BuildSounds(const SSampleGame& game);
