@@ -1,28 +1,25 @@
 // The ring of animation event ids.
 #include "Ostrel_src/CAnimEventQueue.h"
 
-CAnimEventQueue* g_pAnimEventQueue = nullptr;
+namespace {
+constexpr int kRing = static_cast<int>(sizeof(SAnimEventQueue::aEvents) / sizeof(int));
+}
 
-void CAnimEventQueue::Push(int id) {
-  if (m_iCount == SIZE) {
-    m_iRead = (m_iRead + 1) % SIZE;
-    --m_iCount;
+void AnimEventPush(SAnimEventQueue* q, int id) {
+  if (q->iCount == kRing) {
+    q->iRead = (q->iRead + 1) % kRing;
+    --q->iCount;
   }
-  m_aiIds[m_iWrite] = id;
-  ++m_iCount;
-  m_iWrite = (m_iWrite + 1) % SIZE;
+  q->aEvents[q->iWrite] = id;
+  ++q->iCount;
+  q->iWrite = (q->iWrite + 1) % kRing;
 }
 
-int CAnimEventQueue::Pop() {
-  if (m_iCount == 0)
+int AnimEventPop(SAnimEventQueue* q) {
+  if (q->iCount == 0)
     return 0;
-  int id = m_aiIds[m_iRead];
-  --m_iCount;
-  m_iRead = (m_iRead + 1) % SIZE;
+  int id = q->aEvents[q->iRead];
+  --q->iCount;
+  q->iRead = (q->iRead + 1) % kRing;
   return id;
-}
-
-void CreateAnimEventQueue() {
-  if (!g_pAnimEventQueue)
-    g_pAnimEventQueue = new CAnimEventQueue();
 }

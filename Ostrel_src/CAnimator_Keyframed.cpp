@@ -193,7 +193,7 @@ void CAnimator_Keyframed::SetTime(float time, float delta, bool loop) {
   CreateAnimEventQueue();
   for (const SAnimEvent& event : m_events)
     if (event.m_uFrame >= first && event.m_uFrame <= last)
-      g_pAnimEventQueue->Push(static_cast<int>(event.m_uId));
+      AnimEventPush(g_pAnimEventQueue, static_cast<int>(event.m_uId));
 }
 
 float CAnimator_Keyframed::GetLength() { return static_cast<float>(m_iFrameCount) / m_fFramesPerSecond; }

@@ -200,9 +200,9 @@ void CModelInstance::Update() {
       continue;
     t->Apply();
     if (m_pEventHandler)
-      while (!g_pAnimEventQueue->IsEmpty())
-        m_pEventHandler->OnAnimationEvent(t, g_pAnimEventQueue->Pop());
-    g_pAnimEventQueue->Clear();
+      while (!AnimEventIsEmpty(g_pAnimEventQueue))
+        m_pEventHandler->OnAnimationEvent(t, AnimEventPop(g_pAnimEventQueue));
+    AnimEventClear(g_pAnimEventQueue);
   }
 
   ForEachBone([](CBone* bone) { bone->BuildMatrix(); });

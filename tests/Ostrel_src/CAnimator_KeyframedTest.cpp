@@ -42,7 +42,7 @@ class AnimatorTest : public CMaterialWorld {
  protected:
   AnimatorTest() {
     CreateAnimEventQueue();
-    g_pAnimEventQueue->Clear();
+    AnimEventClear(g_pAnimEventQueue);
   }
   std::unique_ptr<CAnimator_Keyframed> Load(const SBanFile& file, const char* name = "Anims\\Hip.ban") {
     Data(name, WriteBan(file));
@@ -52,15 +52,15 @@ class AnimatorTest : public CMaterialWorld {
   SChannelSample At(CAnimator_Keyframed& anim, float frame, bool loop) {
     std::unique_ptr<CAttachment_Keyframed> a(anim.CreateAttachmentForName("hip"));
     anim.SetTime(frame / anim.m_fFramesPerSecond, -1, loop);
-    g_pAnimEventQueue->Clear();
+    AnimEventClear(g_pAnimEventQueue);
     SChannelSample s;
     anim.Sample(a.get(), &s);
     return s;
   }
   std::vector<int> Drain() {
     std::vector<int> ids;
-    while (!g_pAnimEventQueue->IsEmpty())
-      ids.push_back(g_pAnimEventQueue->Pop());
+    while (!AnimEventIsEmpty(g_pAnimEventQueue))
+      ids.push_back(AnimEventPop(g_pAnimEventQueue));
     return ids;
   }
 };
@@ -191,12 +191,12 @@ TEST_F(AnimatorTest, QueuesEventsPassedSinceThePreviousFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "time " << c.time << " delta " << c.delta);
-    g_pAnimEventQueue->Clear();
+    AnimEventClear(g_pAnimEventQueue);
     anim->SetTime(c.time, c.delta, false);
     EXPECT_EQ(Drain(), c.ids);
   }
   // A frozen track on frame 5.1 passes no frame after its first application.
-  g_pAnimEventQueue->Clear();
+  AnimEventClear(g_pAnimEventQueue);
   anim->SetTime(0.17f, -1, false);
   anim->SetTime(0.17f, 0, false);
   anim->SetTime(0.17f, 0, false);
@@ -265,20 +265,20 @@ TEST_F(AnimatorDeathTest, RefusesMissingForeignAndMalformedFiles) {
 }
 
 TEST(AnimEventQueue, KeepsTheNewestIdsWhenFull) {
-  CAnimEventQueue q;
-  EXPECT_TRUE(q.IsEmpty());
-  EXPECT_EQ(q.Pop(), 0);
-  EXPECT_EQ(q.GetCount(), 0);
+  SAnimEventQueue q{};
+  EXPECT_TRUE(AnimEventIsEmpty(&q));
+  EXPECT_EQ(AnimEventPop(&q), 0);
+  EXPECT_EQ(q.iCount, 0);
   for (int i = 0; i < 300; ++i)
-    q.Push(i);
-  EXPECT_EQ(q.GetCount(), 256);
-  EXPECT_EQ(q.Pop(), 44);
-  q.Clear();
-  q.Push(5);
-  q.Push(6);
-  EXPECT_EQ(q.Pop(), 5);
-  EXPECT_EQ(q.Pop(), 6);
-  EXPECT_TRUE(q.IsEmpty());
+    AnimEventPush(&q, i);
+  EXPECT_EQ(q.iCount, 256);
+  EXPECT_EQ(AnimEventPop(&q), 44);
+  AnimEventClear(&q);
+  AnimEventPush(&q, 5);
+  AnimEventPush(&q, 6);
+  EXPECT_EQ(AnimEventPop(&q), 5);
+  EXPECT_EQ(AnimEventPop(&q), 6);
+  EXPECT_TRUE(AnimEventIsEmpty(&q));
 }
 
 }  // namespace

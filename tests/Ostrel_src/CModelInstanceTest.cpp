@@ -336,7 +336,7 @@ TEST_F(ModelInstanceTest, EventsReachTheHandlerOncePerPass) {
   m_instance.m_pEventHandler = nullptr;
   g_fGameTime = 13.5f;
   m_instance.Update();
-  EXPECT_TRUE(g_pAnimEventQueue->IsEmpty());
+  EXPECT_TRUE(AnimEventIsEmpty(g_pAnimEventQueue));
 }
 
 TEST_F(ModelInstanceTest, BoneMatrixTurnsAboutThePivotAndMovesToThePosition) {
