@@ -22,6 +22,9 @@ struct CBoneSphere {
   float m_fRadius = 0;
 };
 
+// Weight of the track being applied; read by CBone::Blend.
+extern float g_fBlendWeight;
+
 class CBone {
  public:
   // Pose accumulators and the pose, written by the instance update.
@@ -36,6 +39,11 @@ class CBone {
   std::vector<CBoneSphere> m_spheres;
   QVec3 m_vPivot;      // rest position of the joint in model space
   QMatrix m_mMatrix;   // skinning matrix of the current pose
+
+  // Blends one track's sample at g_fBlendWeight into the pose; absent parts are null.
+  void Blend(const QVec3* position, const QVec3* scale, const QQuat* rotation, int blend);
+  // matrix := translation(-pivot) x rotation x translation(position).
+  void BuildMatrix();
 };
 
 struct CModelMesh {
