@@ -91,12 +91,15 @@ class CNameHash {
     return e;
   }
 
-  // Deletes the entry of that name; nothing when absent.
+  // Deletes the entry of that name (the oldest, when several share it); nothing when absent.
   void Remove(const char* name) {
-    Entry* e = Find(name);
-    if (!e)
-      return;
-    Entry*& head = m_ppBuckets[m_iLastBucket];
+    if (Entry* e = Find(name))
+      RemoveEntry(e);
+  }
+
+  // Deletes one entry of this table, for owners that file several values under one name.
+  void RemoveEntry(Entry* e) {
+    Entry*& head = m_ppBuckets[Hash(e->name.c_str())];
     if (head == e) {
       head = e->nextInBucket;
       if (head)
@@ -113,6 +116,21 @@ class CNameHash {
     (e->next ? e->next->previous : m_pLast) = e->previous;
     delete e;
     --m_iCount;
+  }
+
+  // Deletes the entry of that name that holds this value, leaving other entries of
+  // the same name alone; false when there is none. Owners that may file two objects
+  // under one name release each through this, never through Remove.
+  bool RemoveValue(const char* name, const T* value) {
+    if (!name)
+      return false;
+    const std::string key = CopyUpper(name);
+    for (Entry* e = m_ppBuckets[Hash(key.c_str())]; e; e = e->nextInBucket)
+      if (e->value == value && e->name == key) {
+        RemoveEntry(e);
+        return true;
+      }
+    return false;
   }
 
   int GetCount() const { return m_iCount; }
