@@ -13,7 +13,7 @@
 namespace {
 
 // Writes 32-bit pixels into a level of an uncompressed format.
-void FromARGB(EPlatImageFormat format, const std::vector<uint32_t>& pixels, std::vector<uint8_t>* data) {
+void FromARGB(PLAT_FORMAT format, const std::vector<uint32_t>& pixels, std::vector<uint8_t>* data) {
   SPlatPixelMasks masks;
   if (Plat_FormatMasks(format, &masks)) {
     data->resize(pixels.size() * 2);
@@ -144,7 +144,7 @@ bool DecodeWithStb(const uint8_t* bytes, size_t size, SPlatImage* image, std::st
   }
   // Sources with an alpha channel keep it; the others become opaque 32-bit images.
   const bool alpha = channels == 2 || channels == 4;
-  image->format = alpha ? PLAT_IMG_A8R8G8B8 : PLAT_IMG_X8R8G8B8;
+  image->format = alpha ? PLAT_FMT_A8R8G8B8 : PLAT_FMT_X8R8G8B8;
   image->levels.assign(1, SPlatImageLevel{});
   SPlatImageLevel& level = image->levels[0];
   level.width = static_cast<unsigned>(w);
@@ -162,34 +162,34 @@ bool DecodeWithStb(const uint8_t* bytes, size_t size, SPlatImage* image, std::st
 
 }  // namespace
 
-bool Plat_IsCompressedFormat(EPlatImageFormat format) {
-  return format == PLAT_IMG_DXT1 || format == PLAT_IMG_DXT3 || format == PLAT_IMG_DXT5;
+bool Plat_IsCompressedFormat(PLAT_FORMAT format) {
+  return format == PLAT_FMT_DXT1 || format == PLAT_FMT_DXT3 || format == PLAT_FMT_DXT5;
 }
 
-unsigned Plat_FormatPixelBytes(EPlatImageFormat format) {
+unsigned Plat_FormatPixelBytes(PLAT_FORMAT format) {
   switch (format) {
-    case PLAT_IMG_A8R8G8B8:
-    case PLAT_IMG_X8R8G8B8: return 4;
-    case PLAT_IMG_R5G6B5:
-    case PLAT_IMG_X1R5G5B5:
-    case PLAT_IMG_A1R5G5B5:
-    case PLAT_IMG_A4R4G4B4:
-    case PLAT_IMG_X4R4G4B4: return 2;
+    case PLAT_FMT_A8R8G8B8:
+    case PLAT_FMT_X8R8G8B8: return 4;
+    case PLAT_FMT_R5G6B5:
+    case PLAT_FMT_X1R5G5B5:
+    case PLAT_FMT_A1R5G5B5:
+    case PLAT_FMT_A4R4G4B4:
+    case PLAT_FMT_X4R4G4B4: return 2;
     default: return 0;
   }
 }
 
-size_t Plat_ImageRowBytes(EPlatImageFormat format, unsigned width) {
+size_t Plat_ImageRowBytes(PLAT_FORMAT format, unsigned width) {
   if (Plat_IsCompressedFormat(format))
-    return static_cast<size_t>((width + 3) / 4) * (format == PLAT_IMG_DXT1 ? 8 : 16);
+    return static_cast<size_t>((width + 3) / 4) * (format == PLAT_FMT_DXT1 ? 8 : 16);
   return static_cast<size_t>(width) * Plat_FormatPixelBytes(format);
 }
 
-unsigned Plat_ImageRowCount(EPlatImageFormat format, unsigned height) {
+unsigned Plat_ImageRowCount(PLAT_FORMAT format, unsigned height) {
   return Plat_IsCompressedFormat(format) ? (height + 3) / 4 : height;
 }
 
-size_t Plat_ImageLevelBytes(EPlatImageFormat format, unsigned width, unsigned height) {
+size_t Plat_ImageLevelBytes(PLAT_FORMAT format, unsigned width, unsigned height) {
   return Plat_ImageRowBytes(format, width) * Plat_ImageRowCount(format, height);
 }
 
@@ -204,7 +204,7 @@ bool Plat_DecodeImage(const void* bytes, size_t size, SPlatImage* image, std::st
   std::string ignored;
   if (!error)
     error = &ignored;
-  image->format = PLAT_IMG_UNKNOWN;
+  image->format = PLAT_FMT_UNKNOWN;
   image->levels.clear();
   const auto* b = static_cast<const uint8_t*>(bytes);
   if (size >= 4 && std::memcmp(b, "DDS ", 4) == 0)
@@ -253,7 +253,7 @@ std::vector<uint32_t> Plat_ImageLevelToARGB(const SPlatImage& image, size_t inde
       pixels[i] = Plat_UnpackPixel(static_cast<uint32_t>(level.data[2 * i] | (level.data[2 * i + 1] << 8)), masks);
     return pixels;
   }
-  const uint32_t opaque = image.format == PLAT_IMG_X8R8G8B8 ? 0xFF000000u : 0;
+  const uint32_t opaque = image.format == PLAT_FMT_X8R8G8B8 ? 0xFF000000u : 0;
   for (size_t i = 0; i < count; ++i) {
     uint32_t v;
     std::memcpy(&v, level.data.data() + 4 * i, 4);

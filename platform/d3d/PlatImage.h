@@ -12,29 +12,16 @@
 #include <string>
 #include <vector>
 
-// Pixel layouts, numbered as the device's format codes.
-enum EPlatImageFormat : uint32_t {
-  PLAT_IMG_UNKNOWN = 0,
-  PLAT_IMG_A8R8G8B8 = 21,  // 32-bit 0xAARRGGBB, bytes B, G, R, A
-  PLAT_IMG_X8R8G8B8 = 22,  // the same, alpha byte unused (read as opaque)
-  PLAT_IMG_R5G6B5 = 23,
-  PLAT_IMG_X1R5G5B5 = 24,
-  PLAT_IMG_A1R5G5B5 = 25,
-  PLAT_IMG_A4R4G4B4 = 26,
-  PLAT_IMG_X4R4G4B4 = 30,
-  PLAT_IMG_DXT1 = 0x31545844u,  // "DXT1"
-  PLAT_IMG_DXT3 = 0x33545844u,  // "DXT3"
-  PLAT_IMG_DXT5 = 0x35545844u,  // "DXT5"
-};
+#include "platform/d3d/PlatD3DTypes.h"
 
-bool Plat_IsCompressedFormat(EPlatImageFormat format);
+bool Plat_IsCompressedFormat(PLAT_FORMAT format);
 // Bytes per pixel of an uncompressed format (0 for compressed or unknown ones).
-unsigned Plat_FormatPixelBytes(EPlatImageFormat format);
+unsigned Plat_FormatPixelBytes(PLAT_FORMAT format);
 // Bytes of one row of pixels, or of one row of 4 x 4 blocks for DXT formats.
-size_t Plat_ImageRowBytes(EPlatImageFormat format, unsigned width);
+size_t Plat_ImageRowBytes(PLAT_FORMAT format, unsigned width);
 // Rows of pixels, or of blocks, in a level of that height.
-unsigned Plat_ImageRowCount(EPlatImageFormat format, unsigned height);
-size_t Plat_ImageLevelBytes(EPlatImageFormat format, unsigned width, unsigned height);
+unsigned Plat_ImageRowCount(PLAT_FORMAT format, unsigned height);
+size_t Plat_ImageLevelBytes(PLAT_FORMAT format, unsigned width, unsigned height);
 
 // One mip level: rows packed without padding, the top row first.
 struct SPlatImageLevel {
@@ -44,7 +31,7 @@ struct SPlatImageLevel {
 };
 
 struct SPlatImage {
-  EPlatImageFormat format = PLAT_IMG_UNKNOWN;
+  PLAT_FORMAT format = PLAT_FMT_UNKNOWN;
   std::vector<SPlatImageLevel> levels;  // level 0 first
 
   unsigned Width() const { return levels.empty() ? 0 : levels[0].width; }
@@ -66,7 +53,7 @@ void Plat_BuildMipChain(SPlatImage* image);
 unsigned Plat_FullMipCount(unsigned width, unsigned height);
 
 // Decompresses DXT blocks into width x height 32-bit 0xAARRGGBB pixels, top row first.
-void Plat_DecompressDXT(EPlatImageFormat format, unsigned width, unsigned height, const uint8_t* blocks,
+void Plat_DecompressDXT(PLAT_FORMAT format, unsigned width, unsigned height, const uint8_t* blocks,
                         uint32_t* pixels);
 // Level `level` as 32-bit 0xAARRGGBB pixels (formats without alpha read as opaque).
 std::vector<uint32_t> Plat_ImageLevelToARGB(const SPlatImage& image, size_t level);

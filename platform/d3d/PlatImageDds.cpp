@@ -55,19 +55,19 @@ uint32_t PackChannel(uint32_t v8, uint32_t mask) {
 }
 
 // The device format that stores these masks as they are, if any.
-EPlatImageFormat NativeFormat(uint32_t bits, const SPlatPixelMasks& m) {
+PLAT_FORMAT NativeFormat(uint32_t bits, const SPlatPixelMasks& m) {
   if (bits == 32 && m.r == 0x00FF0000u && m.g == 0x0000FF00u && m.b == 0x000000FFu)
-    return m.a == 0xFF000000u ? PLAT_IMG_A8R8G8B8 : m.a == 0 ? PLAT_IMG_X8R8G8B8 : PLAT_IMG_UNKNOWN;
+    return m.a == 0xFF000000u ? PLAT_FMT_A8R8G8B8 : m.a == 0 ? PLAT_FMT_X8R8G8B8 : PLAT_FMT_UNKNOWN;
   if (bits != 16)
-    return PLAT_IMG_UNKNOWN;
-  for (EPlatImageFormat f : {PLAT_IMG_R5G6B5, PLAT_IMG_X1R5G5B5, PLAT_IMG_A1R5G5B5, PLAT_IMG_A4R4G4B4,
-                             PLAT_IMG_X4R4G4B4}) {
+    return PLAT_FMT_UNKNOWN;
+  for (PLAT_FORMAT f : {PLAT_FMT_R5G6B5, PLAT_FMT_X1R5G5B5, PLAT_FMT_A1R5G5B5, PLAT_FMT_A4R4G4B4,
+                             PLAT_FMT_X4R4G4B4}) {
     SPlatPixelMasks n;
     Plat_FormatMasks(f, &n);
     if (n.a == m.a && n.r == m.r && n.g == m.g && n.b == m.b)
       return f;
   }
-  return PLAT_IMG_UNKNOWN;
+  return PLAT_FMT_UNKNOWN;
 }
 
 // 565 colour to 0x00RRGGBB.
@@ -104,13 +104,13 @@ void DecodeColorBlock(const uint8_t* block, bool allowThreeColor, uint32_t out[1
     out[i] = colors[(indices >> (2 * i)) & 3];
 }
 
-void DecodeBlock(EPlatImageFormat format, const uint8_t* block, uint32_t out[16]) {
-  if (format == PLAT_IMG_DXT1) {
+void DecodeBlock(PLAT_FORMAT format, const uint8_t* block, uint32_t out[16]) {
+  if (format == PLAT_FMT_DXT1) {
     DecodeColorBlock(block, true, out);
     return;
   }
   DecodeColorBlock(block + 8, false, out);
-  if (format == PLAT_IMG_DXT3) {
+  if (format == PLAT_FMT_DXT3) {
     for (int i = 0; i < 16; ++i) {
       uint32_t a = (block[i / 2] >> (4 * (i & 1))) & 0xF;
       out[i] = (out[i] & 0x00FFFFFFu) | ((a * 17) << 24);
@@ -138,13 +138,13 @@ void DecodeBlock(EPlatImageFormat format, const uint8_t* block, uint32_t out[16]
 
 }  // namespace
 
-bool Plat_FormatMasks(EPlatImageFormat format, SPlatPixelMasks* masks) {
+bool Plat_FormatMasks(PLAT_FORMAT format, SPlatPixelMasks* masks) {
   switch (format) {
-    case PLAT_IMG_R5G6B5: *masks = {0, 0xF800, 0x07E0, 0x001F}; return true;
-    case PLAT_IMG_X1R5G5B5: *masks = {0, 0x7C00, 0x03E0, 0x001F}; return true;
-    case PLAT_IMG_A1R5G5B5: *masks = {0x8000, 0x7C00, 0x03E0, 0x001F}; return true;
-    case PLAT_IMG_A4R4G4B4: *masks = {0xF000, 0x0F00, 0x00F0, 0x000F}; return true;
-    case PLAT_IMG_X4R4G4B4: *masks = {0, 0x0F00, 0x00F0, 0x000F}; return true;
+    case PLAT_FMT_R5G6B5: *masks = {0, 0xF800, 0x07E0, 0x001F}; return true;
+    case PLAT_FMT_X1R5G5B5: *masks = {0, 0x7C00, 0x03E0, 0x001F}; return true;
+    case PLAT_FMT_A1R5G5B5: *masks = {0x8000, 0x7C00, 0x03E0, 0x001F}; return true;
+    case PLAT_FMT_A4R4G4B4: *masks = {0xF000, 0x0F00, 0x00F0, 0x000F}; return true;
+    case PLAT_FMT_X4R4G4B4: *masks = {0, 0x0F00, 0x00F0, 0x000F}; return true;
     default: return false;
   }
 }
@@ -159,9 +159,9 @@ uint32_t Plat_PackPixel(uint32_t argb, const SPlatPixelMasks& m) {
          PackChannel(argb & 0xFF, m.b);
 }
 
-void Plat_DecompressDXT(EPlatImageFormat format, unsigned width, unsigned height, const uint8_t* blocks,
+void Plat_DecompressDXT(PLAT_FORMAT format, unsigned width, unsigned height, const uint8_t* blocks,
                         uint32_t* pixels) {
-  const size_t blockBytes = format == PLAT_IMG_DXT1 ? 8 : 16;
+  const size_t blockBytes = format == PLAT_FMT_DXT1 ? 8 : 16;
   const unsigned bw = (width + 3) / 4, bh = (height + 3) / 4;
   uint32_t texels[16];
   for (unsigned by = 0; by < bh; ++by) {
@@ -174,9 +174,9 @@ void Plat_DecompressDXT(EPlatImageFormat format, unsigned width, unsigned height
   }
 }
 
-void Plat_CompressDXT(EPlatImageFormat format, unsigned width, unsigned height, const uint32_t* pixels,
+void Plat_CompressDXT(PLAT_FORMAT format, unsigned width, unsigned height, const uint32_t* pixels,
                       std::vector<uint8_t>* blocks) {
-  const size_t blockBytes = format == PLAT_IMG_DXT1 ? 8 : 16;
+  const size_t blockBytes = format == PLAT_FMT_DXT1 ? 8 : 16;
   const unsigned bw = (width + 3) / 4, bh = (height + 3) / 4;
   blocks->assign(static_cast<size_t>(bw) * bh * blockBytes, 0);
   for (unsigned by = 0; by < bh; ++by) {
@@ -197,14 +197,14 @@ void Plat_CompressDXT(EPlatImageFormat format, unsigned width, unsigned height, 
         }
       }
       uint8_t* out = blocks->data() + (static_cast<size_t>(by) * bw + bx) * blockBytes;
-      if (format == PLAT_IMG_DXT3) {
+      if (format == PLAT_FMT_DXT3) {
         for (int i = 0; i < 16; ++i) {
           uint32_t a4 = ((argb[i] >> 24) * 15 + 127) / 255;
           out[i / 2] = static_cast<uint8_t>(out[i / 2] | (a4 << (4 * (i & 1))));
         }
         stb_compress_dxt_block(out + 8, rgba, 0, STB_DXT_NORMAL);
       } else {
-        stb_compress_dxt_block(out, rgba, format == PLAT_IMG_DXT5 ? 1 : 0, STB_DXT_NORMAL);
+        stb_compress_dxt_block(out, rgba, format == PLAT_FMT_DXT5 ? 1 : 0, STB_DXT_NORMAL);
       }
     }
   }
@@ -239,13 +239,13 @@ bool Plat_DecodeDds(const uint8_t* bytes, size_t size, SPlatImage* image, std::s
   }
 
   // Source layout, and the format kept for the device.
-  EPlatImageFormat format = PLAT_IMG_UNKNOWN;
+  PLAT_FORMAT format = PLAT_FMT_UNKNOWN;
   unsigned sourcePixelBytes = 0;  // 0: blocks copied as they are
   bool widen = false;             // packed pixels converted to 32 bits
   SPlatPixelMasks sourceMasks = masks;
   if (pfFlags & kPfFourCC) {
-    if (fourCC == PLAT_IMG_DXT1 || fourCC == PLAT_IMG_DXT3 || fourCC == PLAT_IMG_DXT5) {
-      format = static_cast<EPlatImageFormat>(fourCC);
+    if (fourCC == PLAT_FMT_DXT1 || fourCC == PLAT_FMT_DXT3 || fourCC == PLAT_FMT_DXT5) {
+      format = static_cast<PLAT_FORMAT>(fourCC);
     } else {
       char name[5] = {static_cast<char>(fourCC), static_cast<char>(fourCC >> 8), static_cast<char>(fourCC >> 16),
                       static_cast<char>(fourCC >> 24), 0};
@@ -257,8 +257,8 @@ bool Plat_DecodeDds(const uint8_t* bytes, size_t size, SPlatImage* image, std::s
       sourceMasks.a = 0;
     sourcePixelBytes = bitCount / 8;
     format = NativeFormat(bitCount, sourceMasks);
-    if (format == PLAT_IMG_UNKNOWN) {  // another channel layout: widened to 32 bits
-      format = sourceMasks.a ? PLAT_IMG_A8R8G8B8 : PLAT_IMG_X8R8G8B8;
+    if (format == PLAT_FMT_UNKNOWN) {  // another channel layout: widened to 32 bits
+      format = sourceMasks.a ? PLAT_FMT_A8R8G8B8 : PLAT_FMT_X8R8G8B8;
       widen = true;
     }
   } else {

@@ -79,7 +79,7 @@ int WorstChannelError(const std::vector<uint32_t>& got, const std::vector<uint32
 struct KindCase {
   const char* what;
   std::function<std::string()> file;
-  EPlatImageFormat format;
+  PLAT_FORMAT format;
   std::function<SArgbImage()> expected;
   int tolerance;
 };
@@ -94,50 +94,50 @@ TEST(PlatImageTest, EveryKindLoadsWithItsTexels) {
     });
   };
   const KindCase cases[] = {
-      {"BMP 8-bit palette, bottom-up", [&] { return WriteBmp(plain, BMP_PALETTE8, false); }, PLAT_IMG_X8R8G8B8,
+      {"BMP 8-bit palette, bottom-up", [&] { return WriteBmp(plain, BMP_PALETTE8, false); }, PLAT_FMT_X8R8G8B8,
        [&] { return plain; }, 0},
-      {"BMP 8-bit palette, top-down", [&] { return WriteBmp(plain, BMP_PALETTE8, true); }, PLAT_IMG_X8R8G8B8,
+      {"BMP 8-bit palette, top-down", [&] { return WriteBmp(plain, BMP_PALETTE8, true); }, PLAT_FMT_X8R8G8B8,
        [&] { return plain; }, 0},
-      {"BMP 16-bit 555", [&] { return WriteBmp(plain, BMP_RGB555, false); }, PLAT_IMG_X8R8G8B8,
+      {"BMP 16-bit 555", [&] { return WriteBmp(plain, BMP_RGB555, false); }, PLAT_FMT_X8R8G8B8,
        [&] { return Map(plain, [](uint32_t p) { return Quantized(p, 0, 5, 5, 5); }); }, 0},
-      {"BMP 16-bit 565 top-down", [&] { return WriteBmp(plain, BMP_RGB565, true); }, PLAT_IMG_X8R8G8B8,
+      {"BMP 16-bit 565 top-down", [&] { return WriteBmp(plain, BMP_RGB565, true); }, PLAT_FMT_X8R8G8B8,
        [&] { return Map(plain, [](uint32_t p) { return Quantized(p, 0, 5, 6, 5); }); }, 0},
-      {"BMP 24-bit, bottom-up", [&] { return WriteBmp(plain, BMP_RGB24, false); }, PLAT_IMG_X8R8G8B8,
+      {"BMP 24-bit, bottom-up", [&] { return WriteBmp(plain, BMP_RGB24, false); }, PLAT_FMT_X8R8G8B8,
        [&] { return plain; }, 0},
-      {"BMP 24-bit, top-down", [&] { return WriteBmp(plain, BMP_RGB24, true); }, PLAT_IMG_X8R8G8B8,
+      {"BMP 24-bit, top-down", [&] { return WriteBmp(plain, BMP_RGB24, true); }, PLAT_FMT_X8R8G8B8,
        [&] { return plain; }, 0},
       {"BMP 32-bit with an unused alpha byte", [&] { return WriteBmp(zeroAlpha, BMP_XRGB32, false); },
-       PLAT_IMG_A8R8G8B8, [&] { return plain; }, 0},
-      {"TGA", [&] { return WriteTga(plain, false); }, PLAT_IMG_X8R8G8B8, [&] { return plain; }, 0},
-      {"TGA with alpha", [&] { return WriteTga(alpha, true); }, PLAT_IMG_A8R8G8B8, [&] { return alpha; }, 0},
-      {"PNG", [&] { return WritePng(plain, false); }, PLAT_IMG_X8R8G8B8, [&] { return plain; }, 0},
-      {"PNG with alpha", [&] { return WritePng(alpha, true); }, PLAT_IMG_A8R8G8B8, [&] { return alpha; }, 0},
-      {"JPEG", [&] { return WriteJpeg(blocks, 100); }, PLAT_IMG_X8R8G8B8, [&] { return Opaque(blocks); }, 12},
-      {"DDS DXT1", [&] { return WriteDds(DDS_DXT1, {opaqueBlocks}); }, PLAT_IMG_DXT1,
+       PLAT_FMT_A8R8G8B8, [&] { return plain; }, 0},
+      {"TGA", [&] { return WriteTga(plain, false); }, PLAT_FMT_X8R8G8B8, [&] { return plain; }, 0},
+      {"TGA with alpha", [&] { return WriteTga(alpha, true); }, PLAT_FMT_A8R8G8B8, [&] { return alpha; }, 0},
+      {"PNG", [&] { return WritePng(plain, false); }, PLAT_FMT_X8R8G8B8, [&] { return plain; }, 0},
+      {"PNG with alpha", [&] { return WritePng(alpha, true); }, PLAT_FMT_A8R8G8B8, [&] { return alpha; }, 0},
+      {"JPEG", [&] { return WriteJpeg(blocks, 100); }, PLAT_FMT_X8R8G8B8, [&] { return Opaque(blocks); }, 12},
+      {"DDS DXT1", [&] { return WriteDds(DDS_DXT1, {opaqueBlocks}); }, PLAT_FMT_DXT1,
        [&] { return dxtColors(opaqueBlocks, false); }, 0},
-      {"DDS DXT1 with a transparent texel", [&] { return WriteDds(DDS_DXT1, {punched}); }, PLAT_IMG_DXT1,
+      {"DDS DXT1 with a transparent texel", [&] { return WriteDds(DDS_DXT1, {punched}); }, PLAT_FMT_DXT1,
        [&] {
          SArgbImage e = dxtColors(punched, false);
          e.pixels[9] = 0;
          return e;
        },
        0},
-      {"DDS DXT3", [&] { return WriteDds(DDS_DXT3, {blocks}); }, PLAT_IMG_DXT3, [&] { return dxtColors(blocks, true); },
+      {"DDS DXT3", [&] { return WriteDds(DDS_DXT3, {blocks}); }, PLAT_FMT_DXT3, [&] { return dxtColors(blocks, true); },
        0},
-      {"DDS DXT5", [&] { return WriteDds(DDS_DXT5, {blocks}); }, PLAT_IMG_DXT5, [&] { return dxtColors(blocks, true); },
+      {"DDS DXT5", [&] { return WriteDds(DDS_DXT5, {blocks}); }, PLAT_FMT_DXT5, [&] { return dxtColors(blocks, true); },
        0},
-      {"DDS A8R8G8B8", [&] { return WriteDds(DDS_A8R8G8B8, {alpha}); }, PLAT_IMG_A8R8G8B8, [&] { return alpha; }, 0},
-      {"DDS X8R8G8B8", [&] { return WriteDds(DDS_X8R8G8B8, {zeroAlpha}); }, PLAT_IMG_X8R8G8B8,
+      {"DDS A8R8G8B8", [&] { return WriteDds(DDS_A8R8G8B8, {alpha}); }, PLAT_FMT_A8R8G8B8, [&] { return alpha; }, 0},
+      {"DDS X8R8G8B8", [&] { return WriteDds(DDS_X8R8G8B8, {zeroAlpha}); }, PLAT_FMT_X8R8G8B8,
        [&] { return plain; }, 0},
-      {"DDS A8B8G8R8 is widened to A8R8G8B8", [&] { return WriteDds(DDS_A8B8G8R8, {alpha}); }, PLAT_IMG_A8R8G8B8,
+      {"DDS A8B8G8R8 is widened to A8R8G8B8", [&] { return WriteDds(DDS_A8B8G8R8, {alpha}); }, PLAT_FMT_A8R8G8B8,
        [&] { return alpha; }, 0},
-      {"DDS R5G6B5", [&] { return WriteDds(DDS_R5G6B5, {plain}); }, PLAT_IMG_R5G6B5,
+      {"DDS R5G6B5", [&] { return WriteDds(DDS_R5G6B5, {plain}); }, PLAT_FMT_R5G6B5,
        [&] { return Map(plain, [](uint32_t p) { return Quantized(p, 0, 5, 6, 5); }); }, 0},
-      {"DDS X1R5G5B5", [&] { return WriteDds(DDS_X1R5G5B5, {plain}); }, PLAT_IMG_X1R5G5B5,
+      {"DDS X1R5G5B5", [&] { return WriteDds(DDS_X1R5G5B5, {plain}); }, PLAT_FMT_X1R5G5B5,
        [&] { return Map(plain, [](uint32_t p) { return Quantized(p, 0, 5, 5, 5); }); }, 0},
-      {"DDS A1R5G5B5", [&] { return WriteDds(DDS_A1R5G5B5, {alpha}); }, PLAT_IMG_A1R5G5B5,
+      {"DDS A1R5G5B5", [&] { return WriteDds(DDS_A1R5G5B5, {alpha}); }, PLAT_FMT_A1R5G5B5,
        [&] { return Map(alpha, [](uint32_t p) { return Quantized(p, 1, 5, 5, 5); }); }, 0},
-      {"DDS A4R4G4B4", [&] { return WriteDds(DDS_A4R4G4B4, {alpha}); }, PLAT_IMG_A4R4G4B4,
+      {"DDS A4R4G4B4", [&] { return WriteDds(DDS_A4R4G4B4, {alpha}); }, PLAT_FMT_A4R4G4B4,
        [&] { return Map(alpha, [](uint32_t p) { return Quantized(p, 4, 4, 4, 4); }); }, 0},
   };
   CTempDir dir;
@@ -235,7 +235,7 @@ TEST(PlatImageTest, MipChainsAreBoxAverages) {
   Plat_BuildMipChain(&dxt);
   ASSERT_EQ(4u, dxt.levels.size());
   EXPECT_EQ(std::vector<uint32_t>(16, 0xFF00FF00u), Plat_ImageLevelToARGB(dxt, 1));
-  EXPECT_EQ(Plat_ImageLevelBytes(PLAT_IMG_DXT5, 2, 2), dxt.levels[2].data.size());
+  EXPECT_EQ(Plat_ImageLevelBytes(PLAT_FMT_DXT5, 2, 2), dxt.levels[2].data.size());
   EXPECT_LE(WorstChannelError(Plat_ImageLevelToARGB(dxt, 3), {0xFF00FF00u}), 4);
 }
 
