@@ -29,6 +29,8 @@
 
 class CPlatDirect3D;
 class CPlatResource;
+class CPlatSurface;
+class CPlatTexture;
 class CPlatGLContexts;
 class CPlatWindow;
 struct SPlatGLContext;
@@ -56,6 +58,12 @@ enum EPlatDeviceOp : int {
   PLAT_OP_GETTEXTURESTAGESTATE,
   PLAT_OP_GETDEVICECAPS,
   PLAT_OP_READBACK,
+  PLAT_OP_CREATETEXTURE,
+  PLAT_OP_TEXTURE,  // lock, unlock, read-back and release of textures
+  PLAT_OP_GETBACKBUFFER,
+  PLAT_OP_GETRENDERTARGET,
+  PLAT_OP_SETRENDERTARGET,
+  PLAT_OP_STRETCHRECT,
   PLAT_OP_COUNT
 };
 
@@ -93,6 +101,28 @@ class CPlatDevice : public CPlatRefCounted {
   PLAT_RESULT GetTextureStageState(uint32_t stage, PLAT_TEXTURESTAGESTATETYPE type, uint32_t* value);
   PLAT_RESULT GetDeviceCaps(PLAT_CAPS* caps);
 
+  // Textures and render targets (PlatDeviceTexture.cpp).
+  // A texture of `levels` mip levels (0: the full chain). Usage RENDERTARGET makes
+  // one the device can draw into (32-bit formats), DYNAMIC one that can be locked
+  // in the default pool. PLAT_ERR_NOTAVAILABLE for a format the driver cannot hold
+  // (DXT without S3TC support), PLAT_ERR_INVALIDCALL for bad arguments.
+  PLAT_RESULT CreateTexture(unsigned width, unsigned height, unsigned levels, uint32_t usage, PLAT_FORMAT format,
+                            PLAT_POOL pool, CPlatTexture** texture);
+  // A surface standing for the back buffer; it stays valid across resets.
+  PLAT_RESULT GetBackBuffer(unsigned swapChain, unsigned index, uint32_t type, CPlatSurface** surface);
+  PLAT_RESULT GetRenderTarget(unsigned index, CPlatSurface** surface);
+  // Draws into the surface from now on: a level of a render-target texture, or
+  // the back buffer. The viewport becomes the whole surface, as with the game's device.
+  PLAT_RESULT SetRenderTarget(unsigned index, CPlatSurface* surface);
+  // Copies a rectangle of one surface onto a rectangle of another, stretched with
+  // point (PLAT_TEXF_POINT, PLAT_TEXF_NONE) or linear filtering. Null rectangles
+  // stand for whole surfaces. A multisampled back buffer cannot be the destination
+  // (PLAT_ERR_NOTAVAILABLE).
+  PLAT_RESULT StretchRect(CPlatSurface* source, const PLAT_RECT* sourceRect, CPlatSurface* destination,
+                          const PLAT_RECT* destinationRect, uint32_t filter);
+  // Whether the driver keeps DXT textures compressed (S3TC).
+  bool SupportsDxt();
+
   // Diagnostics.
   SPlatDeviceCounters GetCounters();
   void ResetCounters();
@@ -111,6 +141,9 @@ class CPlatDevice : public CPlatRefCounted {
  private:
   friend class CPlatDirect3D;
   friend class CPlatResource;
+  friend class CPlatSurface;
+  friend class CPlatTexture;
+  friend PLAT_RESULT Plat_UploadTextureLevel(CPlatTexture* texture, unsigned level, const void* data);
   class CCall;
 
   CPlatDevice(CPlatDirect3D* direct3d, unsigned adapter, PLAT_DEVTYPE type, uint32_t behavior,
@@ -144,6 +177,21 @@ class CPlatDevice : public CPlatRefCounted {
   void CountGL();
   void AddResource(CPlatResource* resource);
   void RemoveResource(CPlatResource* resource);
+  // The framebuffer drawing goes to: the back buffer's, or the render target's.
+  unsigned CurrentFramebuffer(SPlatGLContext* ctx) const;
+  // Attaches the render-target texture to the context's target framebuffer.
+  void AttachRenderTarget(SPlatGLContext* ctx);
+  unsigned TargetWidth() const;
+  unsigned TargetHeight() const;
+  // Texture work of CPlatTexture, under the device lock.
+  void DeleteTexture(CPlatTexture* texture);
+  PLAT_RESULT LockTexture(CPlatTexture* texture, unsigned level, PLAT_LOCKED_RECT* locked, const PLAT_RECT* rect,
+                          uint32_t flags);
+  PLAT_RESULT UnlockTexture(CPlatTexture* texture, unsigned level);
+  PLAT_RESULT ReadTexture(CPlatTexture* texture, unsigned level, std::vector<uint32_t>* pixels);
+  // Reads a level packed (rows without padding) into `bytes`, or writes it from there.
+  void GetTextureLevel(CPlatTexture* texture, unsigned level, std::vector<uint8_t>* bytes);
+  void PutTextureLevel(CPlatTexture* texture, unsigned level, const uint8_t* bytes, unsigned pitch);
 
   std::recursive_mutex m_lock;
   CPlatDirect3D* m_pDirect3D;
@@ -176,4 +224,10 @@ class CPlatDevice : public CPlatRefCounted {
   SPlatDeviceCounters m_counters;
   std::set<CPlatResource*> m_resources;
   int m_iDefaultPoolResources = 0;
+
+  // Render target 0 when it is a texture level (a reference held); null while
+  // drawing into the back buffer.
+  CPlatSurface* m_pRenderTarget = nullptr;
+  uint64_t m_uTargetSerial = 0;      // changes with every new render target
+  unsigned m_uTargetDepthBuffer = 0; // single-sample depth for targets of a multisampled device
 };
