@@ -4,13 +4,54 @@
 #include <cstring>
 #include <string>
 
+#include "Ostrel_src/CExtSoundManager.h"
+#include "Ostrel_src/CModel.h"
+#include "Ostrel_src/CShaderManager.h"
+#include "Ostrel_src/CTextureManager.h"
+#include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
+#include "game/GameServices.h"
 #include "platform/win/PlatIni.h"
+#include "resources/qwresource.h"
+#include "resources/xml.h"
+
+// The game logic owns the resource manager; until it arrives the game main makes it.
+CResManager* g_pResManager = nullptr;
 
 namespace {
 const char kConfigFile[] = ".\\GameConfig.ini";
+
+// The data files and caches the game reads from, and the common resource list that
+// the game-mode manager will load for every mode.
+void CreateDataServices() {
+  g_pFileOpener = new CFileOpener(GetDataFolder());
+  LoadXMLNameChars();
+  g_pShaderManager = new CShaderManager("Materials\\");
+  g_pShaderManager->SetFolderInKey(true);
+  g_pTextureManager = new CTextureManager("");
+  g_pModelManager = new CModelManager("");
+  g_pSoundManager = new CExtSoundManager("");
+  g_pResManager = new CResManager;
+  g_pResManager->LoadList("General\\Config\\res.xml");
 }
+
+// In reverse order: the resources release their objects into the caches first.
+void DeleteDataServices() {
+  delete g_pResManager;
+  g_pResManager = nullptr;
+  delete g_pSoundManager;
+  g_pSoundManager = nullptr;
+  delete g_pModelManager;
+  g_pModelManager = nullptr;
+  delete g_pTextureManager;
+  g_pTextureManager = nullptr;
+  delete g_pShaderManager;
+  g_pShaderManager = nullptr;
+  delete g_pFileOpener;
+  g_pFileOpener = nullptr;
+}
+}  // namespace
 
 void ChooseConfiguredFullscreenMode() {
   char adapterText[256];
@@ -51,11 +92,13 @@ int GameMain() {
   }
   CreateGamePads();
   CreateAnimEventQueue();
+  CreateDataServices();
   // Until the game flow arrives, a frame polls the keyboard and shows the cleared screen.
   while (Ostrel_PumpMessages()) {
     UpdateKeyboard();
     if (Ostrel_FrameStart())
       Ostrel_FrameFinish();
   }
+  DeleteDataServices();
   return 0;
 }

@@ -22,3 +22,5 @@ bool BuildFonts(const SSampleGame& game);
 bool BuildSkinnedFigure(const SSampleGame& game);
 // Background music loops and effect sounds (SampleSounds.cpp).
 bool BuildSounds(const SSampleGame& game);
+// The resource lists naming the sample resources (ResourceLists.cpp).
+bool BuildResourceLists(const SSampleGame& game);
