@@ -91,12 +91,15 @@ class CNameHash {
     return e;
   }
 
-  // Deletes the entry of that name; nothing when absent.
+  // Deletes the entry of that name (the oldest, when several share it); nothing when absent.
   void Remove(const char* name) {
-    Entry* e = Find(name);
-    if (!e)
-      return;
-    Entry*& head = m_ppBuckets[m_iLastBucket];
+    if (Entry* e = Find(name))
+      RemoveEntry(e);
+  }
+
+  // Deletes one entry of this table, for owners that file several values under one name.
+  void RemoveEntry(Entry* e) {
+    Entry*& head = m_ppBuckets[Hash(e->name.c_str())];
     if (head == e) {
       head = e->nextInBucket;
       if (head)

@@ -66,5 +66,5 @@ bool BuildDataFolder(const SSampleGame& game) {
 bool BuildSampleGame(const SSampleGame& game) {
   std::error_code ec;
   fs::create_directories(fs::path(game.root) / "Videos", ec);
-  return BuildSettings(game) && BuildDataFolder(game) && CopyShaders(game);
+  return BuildSettings(game) && BuildDataFolder(game) && CopyShaders(game) && BuildSounds(game);
 }

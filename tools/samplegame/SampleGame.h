@@ -16,3 +16,5 @@ bool BuildSampleGame(const SSampleGame& game);
 // Content areas.
 bool BuildSettings(const SSampleGame& game);
 bool BuildDataFolder(const SSampleGame& game);
+// Background music loops and effect sounds (SampleSounds.cpp).
+bool BuildSounds(const SSampleGame& game);
