@@ -17,15 +17,31 @@ CBufferedFile::~CBufferedFile() {
     std::fclose(m_pStream);
 }
 
-int CBufferedFile::Read(void* destination, int count, bool mustRead) {
+int CBufferedFile::ReadSlow(void* destination, int count, bool mustRead) {
   auto* out = static_cast<unsigned char*>(destination);
   int copied = 0;
   bool shortRefill = false;
-  while (count > 0) {
+  while (count > 0 && m_iPosition >= 0) {
     if (m_iPosition < m_iWindowStart || m_iPosition >= m_iWindowEnd) {
-      std::fseek(m_pStream, m_iPosition, SEEK_SET);
-      m_iWindowStart = static_cast<int>(std::ftell(m_pStream));
+      // Sequential reads find the stream where it must be and skip the seek.
+      if (m_lStreamPosition != m_iPosition) {
+        std::fseek(m_pStream, m_iPosition, SEEK_SET);
+        m_lStreamPosition = std::ftell(m_pStream);
+      }
+      if (count >= WINDOW_SIZE) {
+        // A whole window or more goes straight to the destination: the same bytes
+        // as through the window, without copying them twice. A short read means
+        // the end of the file, as it would for the window.
+        int got = static_cast<int>(std::fread(out + copied, 1, static_cast<size_t>(count), m_pStream));
+        m_lStreamPosition += got;
+        m_iPosition += got;
+        copied += got;
+        count -= got;
+        break;
+      }
+      m_iWindowStart = static_cast<int>(m_lStreamPosition);
       size_t got = std::fread(m_aWindow, 1, WINDOW_SIZE, m_pStream);
+      m_lStreamPosition += static_cast<long>(got);
       m_iWindowEnd = m_iWindowStart + static_cast<int>(got);
       shortRefill = got < static_cast<size_t>(WINDOW_SIZE);
       if (got == 0 || m_iPosition >= m_iWindowEnd)
@@ -91,13 +107,10 @@ bool CBufferedFile::IsEof() { return m_iPosition >= GetSize(); }
 void CBufferedFile::ReadString(char* destination, size_t size) {
   size_t n = 0;
   for (;;) {
-    if (m_iPosition >= GetSize()) {
-      destination[n] = '\0';
-      return;
-    }
-    char c = static_cast<char>(ReadByte());
-    if (n + 1 >= size && c != '\0')
-      OSTREL_FATAL_AT(kFile, __LINE__, "String longer than %d bytes in file %s", static_cast<int>(size) - 1,
+    // The end of the file closes the string as its zero would.
+    char c = m_iPosition >= GetSize() ? '\0' : static_cast<char>(ReadByte());
+    if (n >= size)
+      OSTREL_FATAL_AT(kFile, __LINE__, "String longer than %zu bytes in file %s", size ? size - 1 : 0,
                       m_name.c_str());
     destination[n++] = c;
     if (c == '\0')
@@ -119,13 +132,14 @@ std::string CBufferedFile::ReadString() {
 long CBufferedFile::Seek(long offset, int origin) {
   std::fseek(m_pStream, offset, origin);
   long position = std::ftell(m_pStream);
+  m_lStreamPosition = position;
   if (position < m_iWindowStart || position >= m_iWindowEnd)
     m_iWindowStart = m_iWindowEnd = -1;
   return position;
 }
 
 CFileOpener::CFileOpener(const char* dataFolder)
-    : m_basePath(Plat_GetCurrentDirectory() + "\\" + dataFolder) {}
+    : m_rootDir(Plat_GetCurrentDirectory()), m_dataFolder(dataFolder), m_basePath(m_rootDir + "\\" + m_dataFolder) {}
 
 CFileOpener::~CFileOpener() {
   while (auto* node = m_openFiles.GetNext(nullptr)) {
@@ -151,7 +165,11 @@ void CFileOpener::Close(CBufferedFile* file) {
   delete file;
 }
 
-std::string CFileOpener::GetFullPath(const char* name) const { return Plat_ResolvePath(m_basePath + name); }
+std::string CFileOpener::GetFullPath(const char* name) const {
+  // Only the data part is in the game's form (backslashes, any case); the working
+  // directory is a Linux path and is taken as it is.
+  return Plat_ResolvePath(m_rootDir, m_dataFolder + name);
+}
 
 void CFileOpener::GetFullPath(char* buffer, size_t size, const char* name) const {
   if (size == 0)

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Ostrel_src/CObjectList.h"
@@ -15,7 +16,15 @@ class CBufferedFile {
 
   // Copies up to `count` bytes to `destination`; returns the bytes copied. With
   // `mustRead`, a read that passes the end of the file is fatal "End of file passed!".
-  int Read(void* destination, int count, bool mustRead);
+  int Read(void* destination, int count, bool mustRead) {
+    // The common case, a request the window already holds, is one copy.
+    if (m_iPosition >= m_iWindowStart && count > 0 && count <= m_iWindowEnd - m_iPosition) {
+      std::memcpy(destination, m_aWindow + (m_iPosition - m_iWindowStart), static_cast<size_t>(count));
+      m_iPosition += count;
+      return count;
+    }
+    return ReadSlow(destination, count, mustRead);
+  }
   uint8_t ReadByte();
   int8_t ReadChar();
   uint16_t ReadWord();
@@ -41,6 +50,9 @@ class CBufferedFile {
 
  private:
   friend class CFileOpener;
+  // Refills the window (or reads a large request directly) as often as needed.
+  int ReadSlow(void* destination, int count, bool mustRead);
+
   CBufferedFile(FILE* stream, std::string name) : m_pStream(stream), m_name(std::move(name)) {}
   ~CBufferedFile();
   CBufferedFile(const CBufferedFile&) = delete;
@@ -49,6 +61,7 @@ class CBufferedFile {
   FILE* m_pStream;
   std::string m_name;
   int m_iPosition = 0;
+  long m_lStreamPosition = 0;  // where the stream stands (it opens at 0)
   int m_iSize = -1;
   int m_iWindowStart = -1;
   int m_iWindowEnd = -1;
@@ -77,7 +90,9 @@ class CFileOpener {
   int GetOpenCount() const { return m_openFiles.GetCount(); }
 
  private:
-  std::string m_basePath;
+  std::string m_rootDir;     // the working directory at creation (a Linux path)
+  std::string m_dataFolder;  // as given, e.g. "QW_BigFile\\"
+  std::string m_basePath;    // m_rootDir + "\\" + m_dataFolder
   CObjectList<CBufferedFile> m_openFiles;
 };
 

@@ -12,17 +12,13 @@ const char kFile[] = ".\\Ostrel_src\\Utils";
 
 void SetString(char** field, const char* source) {
   size_t n = std::strlen(source);
-  char* block;
-  if (*field) {
-    block = static_cast<char*>(std::realloc(*field, n + 1));
-    if (!block)
-      OSTREL_FATAL_AT(kFile, 21, "Failed to get mem");
-  } else {
-    block = static_cast<char*>(std::malloc(n + 1));
-    if (!block)
-      OSTREL_FATAL_AT(kFile, 17, "Failed to get mem");
-  }
+  // A new block is filled before the old one is freed, so the source may be (part
+  // of) the string the field already holds.
+  char* block = static_cast<char*>(std::malloc(n + 1));
+  if (!block)
+    OSTREL_FATAL_AT(kFile, *field ? 21 : 17, "Failed to get mem");
   std::memcpy(block, source, n + 1);
+  std::free(*field);
   *field = block;
 }
 

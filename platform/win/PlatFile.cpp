@@ -48,21 +48,22 @@ std::string Plat_GetCurrentDirectory() {
 }
 
 std::string Plat_ResolvePath(const std::string& name) {
+  bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\');
+  return Plat_ResolvePath(absolute ? std::string() : Plat_GetCurrentDirectory(), name);
+}
+
+std::string Plat_ResolvePath(const std::string& base, const std::string& name) {
   std::string path = name;
   for (char& c : path)
     if (c == '\\')
       c = '/';
 
-  std::string result;
-  size_t pos = 0;
-  if (!path.empty() && path[0] == '/') {
-    pos = 1;
-  } else {
-    result = Plat_GetCurrentDirectory();
-    if (result == "/")
-      result.clear();
-  }
+  // `result` never ends with a separator; empty stands for the root.
+  std::string result = base;
+  while (!result.empty() && result.back() == '/')
+    result.pop_back();
 
+  size_t pos = 0;
   bool matching = true;
   while (pos <= path.size()) {
     size_t slash = path.find('/', pos);
@@ -87,7 +88,7 @@ std::string Plat_ResolvePath(const std::string& name) {
     result = candidate;
   }
   if (result.empty())
-    result = "/";
+    return std::string(1, '/');
   // Keep a trailing separator when the name had one (a folder name).
   if (!path.empty() && path.back() == '/' && result.back() != '/')
     result += '/';

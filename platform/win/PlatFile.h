@@ -9,6 +9,9 @@
 // kept as written, so the result of a missing file is still a sensible path.
 // A relative name is resolved against the working directory.
 std::string Plat_ResolvePath(const std::string& name);
+// The same for a relative `name` under the existing folder `base` (a Linux path,
+// used as it is: its own separators and letter case are not touched).
+std::string Plat_ResolvePath(const std::string& base, const std::string& name);
 
 // The working directory, without a trailing separator.
 std::string Plat_GetCurrentDirectory();

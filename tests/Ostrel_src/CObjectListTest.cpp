@@ -1,0 +1,87 @@
+// The engine's pointer list: node order, first-match removal, and empty-list no-ops.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Ostrel_src/CObjectList.h"
+
+namespace {
+
+std::vector<int*> Items(const CObjectList<int>& list) {
+  std::vector<int*> out;
+  for (auto* n = list.GetNext(nullptr); n; n = list.GetNext(n))
+    out.push_back(n->item);
+  return out;
+}
+
+class CObjectListTest : public testing::Test {
+ protected:
+  int a = 1, b = 2, c = 3, d = 4;
+  CObjectList<int> list;
+};
+
+TEST_F(CObjectListTest, PushFrontAndPushBackKeepOrderAndCount) {
+  list.PushBack(&b);  // on an empty list it becomes the head
+  EXPECT_EQ(list.PushFront(&a), 2);
+  list.PushBack(&c);
+  EXPECT_EQ(Items(list), (std::vector<int*>{&a, &b, &c}));
+  EXPECT_EQ(list.GetCount(), 3);
+}
+
+TEST_F(CObjectListTest, InsertAfterNullPutsTheItemFirst) {
+  list.PushBack(&a);
+  list.PushBack(&b);
+  list.PushBack(&c);
+  list.InsertAfter(nullptr, &d);
+  EXPECT_EQ(Items(list), (std::vector<int*>{&d, &a, &b, &c}));
+  EXPECT_EQ(list.GetCount(), 4);
+}
+
+TEST_F(CObjectListTest, InsertAfterANodeLinksBehindIt) {
+  list.PushBack(&a);
+  list.PushBack(&c);
+  list.InsertAfter(list.Find(&a), &b);
+  list.InsertAfter(list.Find(&c), &d);  // after the last node
+  EXPECT_EQ(Items(list), (std::vector<int*>{&a, &b, &c, &d}));
+  EXPECT_EQ(list.GetCount(), 4);
+}
+
+TEST_F(CObjectListTest, RemoveTakesOnlyTheFirstNodeHoldingTheItem) {
+  list.PushBack(&a);
+  list.PushBack(&b);
+  list.PushBack(&c);
+  list.PushBack(&b);
+  list.Remove(&b);
+  EXPECT_EQ(Items(list), (std::vector<int*>{&a, &c, &b}));
+  EXPECT_EQ(list.GetCount(), 3);
+  list.Remove(&a);  // the head
+  EXPECT_EQ(Items(list), (std::vector<int*>{&c, &b}));
+  list.Remove(&b);  // the last node
+  EXPECT_EQ(Items(list), (std::vector<int*>{&c}));
+  EXPECT_EQ(list.GetCount(), 1);
+}
+
+TEST_F(CObjectListTest, AbsentItemsAndEmptyListsAreNoOps) {
+  list.PopFront();
+  list.Remove(&a);
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_EQ(list.GetNext(nullptr), nullptr);
+  list.PushBack(&a);
+  list.Remove(&b);
+  EXPECT_EQ(list.Find(&b), nullptr);
+  EXPECT_EQ(list.GetCount(), 1);
+}
+
+TEST_F(CObjectListTest, PopFrontAndClearDeleteNodesNotItems) {
+  list.PushBack(&a);
+  list.PushBack(&b);
+  list.PushBack(&c);
+  list.PopFront();
+  EXPECT_EQ(Items(list), (std::vector<int*>{&b, &c}));
+  list.Clear();
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_EQ(list.GetHead(), nullptr);
+  EXPECT_EQ(b, 2);  // the items are untouched
+}
+
+}  // namespace
