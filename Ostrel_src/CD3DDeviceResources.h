@@ -1,0 +1,110 @@
+// The device-resource registry. Objects of the device's default pool are lost
+// whenever the device is reset, released or made anew, so the engine never holds
+// one directly: every texture, vertex buffer, index buffer, vertex shader and
+// effect is a resource that remembers how to rebuild itself, registered here.
+// Before a device change the registry makes every resource release its device
+// object; afterwards every resource makes it again from what it kept. Owners hold
+// the resource, which stays valid across device changes, and fetch the current
+// device object from it when they draw.
+//
+// The registry owns its resources. It has no lock: resources are created on the
+// main thread, and a reset from the loading-screen thread relies on the device's
+// own lock.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Ostrel_src/CObjectList.h"
+
+// Device objects of the kinds of resource. Each kind's part of the device layer
+// defines its class; here they are only held by pointer.
+class CPlatTexture;
+
+class CResource {
+ public:
+  explicit CResource(int kind) : m_iKind(kind) {}
+  virtual ~CResource() = default;
+  CResource(const CResource&) = delete;
+  CResource& operator=(const CResource&) = delete;
+
+  // Releases the device object.
+  virtual void Release() = 0;
+  // Makes the device object (again).
+  virtual void Restore() = 0;
+  // 0 for textures, 1 for every other kind.
+  int GetKind() const { return m_iKind; }
+
+ protected:
+  int m_iKind;
+};
+
+// A resource over one kind of device object; empty until restored.
+template <class T, int Kind>
+class CResourceFrom : public CResource {
+ public:
+  CResourceFrom() : CResource(Kind) {}
+  T Get() const { return m_pObject; }
+
+ protected:
+  T m_pObject = nullptr;
+};
+
+class CResource_Texture : public CResourceFrom<CPlatTexture*, 0> {
+ public:
+  int GetWidth() const { return m_iWidth; }
+  int GetHeight() const { return m_iHeight; }
+  // Keeps a copy of the pixels for the next restore; nothing for most kinds.
+  virtual void SaveContents() {}
+
+ protected:
+  int m_iWidth = -1;
+  int m_iHeight = -1;
+};
+
+// A texture made from a data file (full path under the data folder). Its device
+// object, the saved pixel copy and their release belong to the texture code,
+// which gives Release, Restore and SaveContents their bodies; until then the
+// resource keeps its path and stays empty.
+class CResource_TextureFile : public CResource_Texture {
+ public:
+  explicit CResource_TextureFile(const std::string& path);
+  ~CResource_TextureFile() override;
+  void Release() override;
+  void Restore() override;
+  void SaveContents() override;
+  const std::string& GetPath() const { return m_path; }
+
+ private:
+  std::string m_path;
+  std::vector<unsigned char> m_savedPixels;
+};
+
+// The kinds still to come with their device objects: CResource_TextureMemory,
+// CResource_RenderTargetTexture, CResource_VertexBuffer, CResource_IndexBuffer,
+// CResource_VertexShader and CResource_Fx, each with its Create operation below.
+
+class CD3DDeviceResources {
+ public:
+  CD3DDeviceResources() = default;
+  // Deletes every registered resource.
+  ~CD3DDeviceResources();
+  CD3DDeviceResources(const CD3DDeviceResources&) = delete;
+  CD3DDeviceResources& operator=(const CD3DDeviceResources&) = delete;
+
+  // A texture from a data file (the name is relative to the data folder).
+  CResource_TextureFile* CreateTextureFile(const char* name);
+
+  // Registers a resource at the front of the list; the registry owns it from now on.
+  void Add(CResource* resource);
+  // Unregisters and deletes it; fatal when it is not registered.
+  void Delete(CResource* resource);
+  // Release / Restore of every resource in list order.
+  void ReleaseAll();
+  void RestoreAll();
+  int GetCount() const { return m_Resources.GetCount(); }
+
+ private:
+  CObjectList<CResource> m_Resources;
+};
+
+extern CD3DDeviceResources* g_pDeviceResources;

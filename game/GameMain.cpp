@@ -1,0 +1,61 @@
+// The game main.
+#include "game/GameMain.h"
+
+#include <cstring>
+#include <string>
+
+#include "Ostrel_src/Ostrel.h"
+#include "Ostrel_src/OstrelKeyboard.h"
+#include "platform/win/PlatIni.h"
+
+namespace {
+const char kConfigFile[] = ".\\GameConfig.ini";
+}
+
+void ChooseConfiguredFullscreenMode() {
+  char adapterText[256];
+  Plat_GetPrivateProfileString("Settings", "Adapter", "", adapterText, sizeof adapterText, kConfigFile);
+  if (!adapterText[0])
+    return;
+  CAdapterEntry* entry = nullptr;
+  for (auto* node = g_Engine.Adapters.GetHead(); node && !entry; node = node->next)
+    if (node->item->m_eDeviceType == PLAT_DEVTYPE_HAL && std::strstr(node->item->m_szName, adapterText))
+      entry = node->item;
+  if (!entry || !entry->m_Modes.GetHead())
+    return;
+  g_Engine.Fullscreen.pAdapter = entry;
+  g_Engine.Fullscreen.pMode = entry->m_Modes.GetHead()->item;
+  char resolution[256];
+  Plat_GetPrivateProfileString("Settings", "Resolution", "1024x 768, 32 bit", resolution, sizeof resolution,
+                               kConfigFile);
+  // The engine labels the 32-bit display format "24 bit".
+  std::string wanted = resolution;
+  size_t at = wanted.find("32 bit");
+  if (at != std::string::npos)
+    wanted.replace(at, 2, "24");
+  for (auto* node = entry->m_Modes.GetHead(); node; node = node->next) {
+    if (std::strstr(node->item->m_szName, wanted.c_str())) {
+      g_Engine.Fullscreen.pMode = node->item;
+      break;
+    }
+  }
+}
+
+int GameMain() {
+  ChooseConfiguredFullscreenMode();
+  Ostrel_SetFullscreen();
+  if (Ostrel_PumpMessages() && g_Engine.pDevice) {
+    g_Engine.pDevice->SetSamplerState(0, PLAT_SAMP_MINFILTER, PLAT_TEXF_LINEAR);
+    g_Engine.pDevice->SetSamplerState(0, PLAT_SAMP_MAGFILTER, PLAT_TEXF_LINEAR);
+    g_Engine.pDevice->SetRenderState(PLAT_RS_CULLMODE, PLAT_CULL_NONE);
+  }
+  CreateGamePads();
+  CreateAnimEventQueue();
+  // Until the game flow arrives, a frame polls the keyboard and shows the cleared screen.
+  while (Ostrel_PumpMessages()) {
+    UpdateKeyboard();
+    if (Ostrel_FrameStart())
+      Ostrel_FrameFinish();
+  }
+  return 0;
+}

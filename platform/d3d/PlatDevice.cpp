@@ -1,0 +1,499 @@
+// The device: life cycle, back buffer, scene bracket, clear, present, read-back,
+// loss and counters. The state storage and its OpenGL translation live in
+// PlatDeviceState.cpp.
+#include "platform/d3d/PlatDevice.h"
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "platform/d3d/PlatDeviceGL.h"
+#include "platform/d3d/PlatDirect3D.h"
+#include "platform/d3d/PlatGLContexts.h"
+#include "platform/d3d/PlatResource.h"
+#include "platform/win/PlatWindowInternal.h"
+
+namespace {
+
+std::atomic<uint64_t> g_serial{1};
+
+GLenum DepthStorage(PLAT_FORMAT format) {
+  switch (format) {
+    case PLAT_FMT_D24S8:
+      return GL_DEPTH24_STENCIL8;
+    case PLAT_FMT_D24X8:
+      return GL_DEPTH_COMPONENT24;
+    case PLAT_FMT_D16:
+      return GL_DEPTH_COMPONENT16;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+uint64_t SPlatDeviceCounters::TotalGLCalls() const {
+  uint64_t n = 0;
+  for (uint64_t c : glCalls)
+    n += c;
+  return n;
+}
+
+CPlatDevice::CCall::CCall(CPlatDevice* device, EPlatDeviceOp op)
+    : m_pDevice(device), m_guard(device->m_lock), m_ePrevious(device->m_eOp) {
+  device->m_eOp = op;
+  ++device->m_counters.calls[op];
+}
+
+CPlatDevice::CCall::~CCall() { m_pDevice->m_eOp = m_ePrevious; }
+
+CPlatDevice::CPlatDevice(CPlatDirect3D* direct3d, unsigned adapter, PLAT_DEVTYPE type, uint32_t behavior,
+                         std::shared_ptr<CPlatGLContexts> contexts, std::shared_ptr<CPlatWindow> window)
+    : m_pDirect3D(direct3d),
+      m_uAdapter(adapter),
+      m_eType(type),
+      m_uBehavior(behavior),
+      m_contexts(std::move(contexts)),
+      m_window(std::move(window)),
+      m_gl(&m_contexts->Functions()),
+      m_uSerial(g_serial++) {
+  m_pDirect3D->AddRef();
+}
+
+CPlatDevice::~CPlatDevice() {
+  CCall call(this, PLAT_OP_RELEASE);
+  if (m_contexts->Acquire())
+    DeleteBackBuffer();
+}
+
+void CPlatDevice::Destroy() {
+  CPlatDirect3D* direct3d = m_pDirect3D;
+  delete this;
+  direct3d->Release();
+}
+
+void CPlatDevice::CountGL() { ++m_counters.glCalls[m_eOp]; }
+
+PLAT_RESULT CPlatDevice::Initialize(PLAT_PRESENT_PARAMETERS* parameters) {
+  CCall call(this, PLAT_OP_CREATE);
+  m_params = *parameters;
+  m_iSamples = m_params.MultiSampleType >= PLAT_MULTISAMPLE_2_SAMPLES ? static_cast<int>(m_params.MultiSampleType) : 0;
+  ApplyWindowMode();
+  if (!m_contexts->Acquire())
+    return PLAT_ERR_NOTAVAILABLE;
+  if (!CreateBackBuffer())
+    return PLAT_ERR_OUTOFVIDEOMEMORY;
+  SetDefaultStates();
+  SPlatGLContext* ctx = PrepareContext();
+  if (!ctx)
+    return PLAT_ERR_NOTAVAILABLE;
+  SyncState(ctx);
+  return PLAT_OK;
+}
+
+void CPlatDevice::ApplyWindowMode() {
+  if (m_params.Windowed) {
+    Plat_SetWindowWindowed(*m_window);
+  } else {
+    int display = m_pDirect3D->GetDisplayIndex(m_uAdapter);
+    Plat_SetWindowFullscreen(*m_window, display < 0 ? 0 : display, static_cast<int>(m_params.BackBufferWidth),
+                             static_cast<int>(m_params.BackBufferHeight),
+                             static_cast<int>(m_params.FullScreen_RefreshRateInHz));
+  }
+}
+
+bool CPlatDevice::CreateBackBuffer() {
+  GLsizei w = static_cast<GLsizei>(m_params.BackBufferWidth);
+  GLsizei h = static_cast<GLsizei>(m_params.BackBufferHeight);
+  while (GL(GetError)() != GL_NO_ERROR) {
+  }
+  GLuint names[3] = {0, 0, 0};
+  GL(GenRenderbuffers)(3, names);
+  m_uColorBuffer = names[0];
+  GL(BindRenderbuffer)(GL_RENDERBUFFER, m_uColorBuffer);
+  if (m_iSamples)
+    GL(RenderbufferStorageMultisample)(GL_RENDERBUFFER, m_iSamples, GL_RGBA8, w, h);
+  else
+    GL(RenderbufferStorage)(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  if (m_params.EnableAutoDepthStencil) {
+    m_uDepthBuffer = names[1];
+    GL(BindRenderbuffer)(GL_RENDERBUFFER, m_uDepthBuffer);
+    GLenum storage = DepthStorage(m_params.AutoDepthStencilFormat);
+    if (m_iSamples)
+      GL(RenderbufferStorageMultisample)(GL_RENDERBUFFER, m_iSamples, storage, w, h);
+    else
+      GL(RenderbufferStorage)(GL_RENDERBUFFER, storage, w, h);
+  } else {
+    GL(DeleteRenderbuffers)(1, &names[1]);
+  }
+  if (m_iSamples) {
+    m_uResolveBuffer = names[2];
+    GL(BindRenderbuffer)(GL_RENDERBUFFER, m_uResolveBuffer);
+    GL(RenderbufferStorage)(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  } else {
+    GL(DeleteRenderbuffers)(1, &names[2]);
+  }
+  GL(BindRenderbuffer)(GL_RENDERBUFFER, 0);
+  m_uBackBufferSerial = g_serial++;
+  if (GL(GetError)() != GL_NO_ERROR) {
+    DeleteBackBuffer();
+    return false;
+  }
+  return true;
+}
+
+void CPlatDevice::DeleteBackBuffer() {
+  GLuint names[3] = {m_uColorBuffer, m_uDepthBuffer, m_uResolveBuffer};
+  GL(DeleteRenderbuffers)(3, names);
+  m_uColorBuffer = m_uDepthBuffer = m_uResolveBuffer = 0;
+  m_uBackBufferSerial = 0;
+}
+
+SPlatGLContext* CPlatDevice::PrepareContext() {
+  SPlatGLContext* ctx = m_contexts->Acquire();
+  if (!ctx)
+    return nullptr;
+  SPlatContextState& s = ctx->device;
+  if (!s.prepared) {
+    // Clip space as the game's matrices make it: y up toward row 0 (the top row
+    // of our images) and depth 0..1. Without clip control the vertex programs
+    // make the same change themselves.
+    if (m_gl->ClipControl)
+      GL(ClipControl)(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    GL(GenFramebuffers)(1, &s.framebuffer);
+    GL(GenFramebuffers)(1, &s.resolveFramebuffer);
+    GL(GenVertexArrays)(1, &s.vertexArray);
+    GL(BindVertexArray)(s.vertexArray);
+    s.prepared = true;
+  }
+  if (s.deviceSerial != m_uSerial) {
+    s.deviceSerial = m_uSerial;
+    s.applied.known = false;
+    s.appliedVersion = 0;
+    s.attachedBackBuffer = 0;
+    s.boundFramebuffer = kMixedFramebuffers;
+    s.clearKnown = false;
+  }
+  if (s.attachedBackBuffer != m_uBackBufferSerial) {
+    BindFramebuffer(ctx, s.framebuffer);
+    GL(FramebufferRenderbuffer)(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_uColorBuffer);
+    bool stencil = m_params.AutoDepthStencilFormat == PLAT_FMT_D24S8 && m_uDepthBuffer;
+    GL(FramebufferRenderbuffer)(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_uDepthBuffer);
+    GL(FramebufferRenderbuffer)(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil ? m_uDepthBuffer : 0);
+    if (m_uResolveBuffer) {
+      BindFramebuffer(ctx, s.resolveFramebuffer);
+      GL(FramebufferRenderbuffer)(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_uResolveBuffer);
+    }
+    s.attachedBackBuffer = m_uBackBufferSerial;
+  }
+  BindFramebuffer(ctx, s.framebuffer);
+  return ctx;
+}
+
+void CPlatDevice::BindFramebuffer(SPlatGLContext* ctx, unsigned framebuffer) {
+  if (ctx->device.boundFramebuffer == framebuffer)
+    return;
+  GL(BindFramebuffer)(GL_FRAMEBUFFER, framebuffer);
+  ctx->device.boundFramebuffer = framebuffer;
+}
+
+unsigned CPlatDevice::ResolveBackBuffer(SPlatGLContext* ctx) {
+  SPlatContextState& s = ctx->device;
+  if (!m_iSamples)
+    return s.framebuffer;
+  GLint w = static_cast<GLint>(m_params.BackBufferWidth), h = static_cast<GLint>(m_params.BackBufferHeight);
+  GL(BindFramebuffer)(GL_READ_FRAMEBUFFER, s.framebuffer);
+  GL(BindFramebuffer)(GL_DRAW_FRAMEBUFFER, s.resolveFramebuffer);
+  GL(BlitFramebuffer)(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  s.boundFramebuffer = kMixedFramebuffers;
+  return s.resolveFramebuffer;
+}
+
+PLAT_RESULT CPlatDevice::TestCooperativeLevel() {
+  CCall call(this, PLAT_OP_TESTCOOPERATIVELEVEL);
+  return m_bLost ? PLAT_ERR_DEVICENOTRESET : PLAT_OK;
+}
+
+PLAT_RESULT CPlatDevice::Reset(PLAT_PRESENT_PARAMETERS* parameters) {
+  CCall call(this, PLAT_OP_RESET);
+  if (!parameters || m_iDefaultPoolResources > 0)
+    return PLAT_ERR_INVALIDCALL;
+  if (parameters->hDeviceWindow && parameters->hDeviceWindow != m_window->handle)
+    return PLAT_ERR_INVALIDCALL;
+  PLAT_PRESENT_PARAMETERS wanted = *parameters;
+  if (!wanted.hDeviceWindow)
+    wanted.hDeviceWindow = m_window->handle;
+  std::shared_ptr<CPlatWindow> window;
+  PLAT_RESULT r = m_pDirect3D->ValidatePresentParameters(m_uAdapter, &wanted, m_window->handle, &window);
+  if (PLAT_FAILED(r))
+    return r;
+  if (static_cast<int>(wanted.MultiSampleType) > m_contexts->MaxSamples())
+    return PLAT_ERR_NOTAVAILABLE;
+  if (!m_contexts->Acquire())
+    return PLAT_ERR_NOTAVAILABLE;
+  m_params = wanted;
+  *parameters = wanted;
+  m_iSamples = m_params.MultiSampleType >= PLAT_MULTISAMPLE_2_SAMPLES ? static_cast<int>(m_params.MultiSampleType) : 0;
+  ApplyWindowMode();
+  DeleteBackBuffer();
+  if (!CreateBackBuffer()) {
+    m_bLost = true;
+    return PLAT_ERR_OUTOFVIDEOMEMORY;
+  }
+  SetDefaultStates();
+  m_bLost = false;
+  m_bLoseAtPresent = false;
+  m_bInScene = false;
+  if (SPlatGLContext* ctx = PrepareContext())
+    SyncState(ctx);
+  return PLAT_OK;
+}
+
+PLAT_RESULT CPlatDevice::BeginScene() {
+  CCall call(this, PLAT_OP_BEGINSCENE);
+  if (m_bInScene)
+    return PLAT_ERR_INVALIDCALL;
+  m_bInScene = true;
+  return PLAT_OK;
+}
+
+PLAT_RESULT CPlatDevice::EndScene() {
+  CCall call(this, PLAT_OP_ENDSCENE);
+  if (!m_bInScene)
+    return PLAT_ERR_INVALIDCALL;
+  m_bInScene = false;
+  return PLAT_OK;
+}
+
+PLAT_RESULT CPlatDevice::Clear(uint32_t count, const PLAT_RECT* rects, uint32_t flags, uint32_t color, float z,
+                               uint32_t stencil) {
+  CCall call(this, PLAT_OP_CLEAR);
+  if (count > 0 && !rects)
+    return PLAT_ERR_INVALIDCALL;
+  if ((flags & (PLAT_CLEAR_ZBUFFER | PLAT_CLEAR_STENCIL)) && !m_uDepthBuffer)
+    return PLAT_ERR_INVALIDCALL;
+  if ((flags & PLAT_CLEAR_STENCIL) && m_params.AutoDepthStencilFormat != PLAT_FMT_D24S8)
+    return PLAT_ERR_INVALIDCALL;
+  SPlatGLContext* ctx = PrepareContext();
+  if (!ctx)
+    return PLAT_ERR_DRIVERINTERNALERROR;
+  SyncState(ctx);
+  SPlatContextState& s = ctx->device;
+
+  GLbitfield mask = 0;
+  if (flags & PLAT_CLEAR_TARGET) {
+    mask |= GL_COLOR_BUFFER_BIT;
+    if (!s.clearKnown || s.clearColor != color) {
+      GL(ClearColor)(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
+                     ((color >> 24) & 0xFF) / 255.0f);
+      s.clearColor = color;
+    }
+  }
+  if (flags & PLAT_CLEAR_ZBUFFER) {
+    mask |= GL_DEPTH_BUFFER_BIT;
+    if (!s.clearKnown || s.clearDepth != z) {
+      GL(ClearDepth)(z);
+      s.clearDepth = z;
+    }
+  }
+  if (flags & PLAT_CLEAR_STENCIL) {
+    mask |= GL_STENCIL_BUFFER_BIT;
+    if (!s.clearKnown || s.clearStencil != stencil) {
+      GL(ClearStencil)(static_cast<GLint>(stencil));
+      s.clearStencil = stencil;
+    }
+  }
+  if (!s.clearKnown) {
+    // The values not sent above are unknown until first sent.
+    if (!(flags & PLAT_CLEAR_TARGET)) {
+      GL(ClearColor)(0, 0, 0, 0);
+      s.clearColor = 0;
+    }
+    if (!(flags & PLAT_CLEAR_ZBUFFER)) {
+      GL(ClearDepth)(1.0);
+      s.clearDepth = 1.0f;
+    }
+    if (!(flags & PLAT_CLEAR_STENCIL)) {
+      GL(ClearStencil)(0);
+      s.clearStencil = 0;
+    }
+    s.clearKnown = true;
+  }
+  if (!mask)
+    return PLAT_OK;
+
+  // Only the viewport is cleared (each rectangle clipped to it); every channel and
+  // the whole depth and stencil values are written whatever the write masks say.
+  PLAT_RECT area{static_cast<int>(m_viewport.X), static_cast<int>(m_viewport.Y),
+                 static_cast<int>(m_viewport.X + m_viewport.Width), static_cast<int>(m_viewport.Y + m_viewport.Height)};
+  std::vector<PLAT_RECT> parts;
+  if (count == 0) {
+    parts.push_back(area);
+  } else {
+    for (uint32_t i = 0; i < count; ++i) {
+      PLAT_RECT r{std::max(rects[i].left, area.left), std::max(rects[i].top, area.top),
+                  std::min(rects[i].right, area.right), std::min(rects[i].bottom, area.bottom)};
+      if (r.right > r.left && r.bottom > r.top)
+        parts.push_back(r);
+    }
+  }
+  SPlatGLState clearState = s.applied;
+  clearState.colorMask = 0xF;
+  clearState.depthMask = true;
+  clearState.stencilWriteMask = 0xFFFFFFFFu;
+  for (const PLAT_RECT& r : parts) {
+    bool whole = r.left == 0 && r.top == 0 && r.right == static_cast<int>(m_params.BackBufferWidth) &&
+                 r.bottom == static_cast<int>(m_params.BackBufferHeight);
+    clearState.scissor = !whole;
+    if (!whole) {
+      clearState.scissorRect[0] = r.left;
+      clearState.scissorRect[1] = r.top;
+      clearState.scissorRect[2] = r.right - r.left;
+      clearState.scissorRect[3] = r.bottom - r.top;
+    }
+    ApplyState(ctx, clearState);
+    GL(Clear)(mask);
+  }
+  RestoreState(ctx);
+  return PLAT_OK;
+}
+
+void CPlatDevice::RestoreState(SPlatGLContext* ctx) {
+  SPlatGLState wanted;
+  BuildState(&wanted);
+  ApplyState(ctx, wanted);
+}
+
+void CPlatDevice::ApplyBlitState(SPlatGLContext* ctx) {
+  // Copies between framebuffers pass the scissor test; leave it off for them.
+  SPlatGLState blitState = ctx->device.applied;
+  blitState.scissor = false;
+  blitState.colorMask = 0xF;
+  ApplyState(ctx, blitState);
+}
+
+PLAT_RESULT CPlatDevice::Present(const PLAT_RECT* source, const PLAT_RECT* destination, PLAT_HWND overrideWindow,
+                                 const void* dirtyRegion) {
+  CCall call(this, PLAT_OP_PRESENT);
+  if (source || destination || dirtyRegion || (overrideWindow && overrideWindow != m_window->handle))
+    return PLAT_ERR_INVALIDCALL;
+  if (m_bLoseAtPresent) {
+    m_bLoseAtPresent = false;
+    m_bLost = true;
+  }
+  if (m_bLost)
+    return PLAT_ERR_DEVICELOST;
+  if (m_window->destroyed)
+    return PLAT_OK;  // nothing left to show it in
+  SPlatGLContext* ctx = PrepareContext();
+  if (!ctx)
+    return PLAT_ERR_DRIVERINTERNALERROR;
+  ApplyBlitState(ctx);
+  unsigned source_fb = ResolveBackBuffer(ctx);
+  int interval = (m_params.PresentationInterval == PLAT_PRESENT_INTERVAL_IMMEDIATE) ? 0 : 1;
+  if (m_contexts->BindWindow(ctx, interval)) {
+    GLint w = static_cast<GLint>(m_params.BackBufferWidth), h = static_cast<GLint>(m_params.BackBufferHeight);
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(m_window->sdl, &dw, &dh);
+    GL(BindFramebuffer)(GL_READ_FRAMEBUFFER, source_fb);
+    GL(BindFramebuffer)(GL_DRAW_FRAMEBUFFER, 0);
+    // Row 0 of the back buffer is the top row; the window's row 0 is its bottom.
+    GL(BlitFramebuffer)(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
+                        (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(m_window->sdl);
+    m_contexts->UnbindWindow(ctx);
+  }
+  ctx->device.boundFramebuffer = kMixedFramebuffers;
+  BindFramebuffer(ctx, ctx->device.framebuffer);
+  RestoreState(ctx);
+  return PLAT_OK;
+}
+
+PLAT_RESULT CPlatDevice::ReadBackBuffer(std::vector<uint32_t>* pixels, unsigned* width, unsigned* height) {
+  CCall call(this, PLAT_OP_READBACK);
+  if (!pixels)
+    return PLAT_ERR_INVALIDCALL;
+  SPlatGLContext* ctx = PrepareContext();
+  if (!ctx)
+    return PLAT_ERR_DRIVERINTERNALERROR;
+  ApplyBlitState(ctx);
+  unsigned source_fb = ResolveBackBuffer(ctx);
+  unsigned w = m_params.BackBufferWidth, h = m_params.BackBufferHeight;
+  pixels->assign(static_cast<size_t>(w) * h, 0);
+  GL(BindFramebuffer)(GL_READ_FRAMEBUFFER, source_fb);
+  GL(ReadBuffer)(GL_COLOR_ATTACHMENT0);
+  GL(PixelStorei)(GL_PACK_ALIGNMENT, 4);
+  // Row 0 is the top row, as the game's coordinates have it.
+  GL(ReadPixels)(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 pixels->data());
+  ctx->device.boundFramebuffer = kMixedFramebuffers;
+  BindFramebuffer(ctx, ctx->device.framebuffer);
+  RestoreState(ctx);
+  if (width)
+    *width = w;
+  if (height)
+    *height = h;
+  return PLAT_OK;
+}
+
+PLAT_RESULT CPlatDevice::GetDeviceCaps(PLAT_CAPS* caps) {
+  CCall call(this, PLAT_OP_GETDEVICECAPS);
+  return m_pDirect3D->GetDeviceCaps(m_uAdapter, m_eType, caps);
+}
+
+SPlatDeviceCounters CPlatDevice::GetCounters() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  return m_counters;
+}
+
+void CPlatDevice::ResetCounters() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_counters = SPlatDeviceCounters{};
+}
+
+void CPlatDevice::ForceDeviceLost() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_bLoseAtPresent = true;
+}
+
+PLAT_PRESENT_PARAMETERS CPlatDevice::GetPresentParameters() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  return m_params;
+}
+
+bool CPlatDevice::IsInScene() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  return m_bInScene;
+}
+
+bool CPlatDevice::IsContextInSync() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  SPlatGLContext* ctx = m_contexts->Acquire();
+  return ctx && ctx->device.deviceSerial == m_uSerial && ctx->device.applied.known &&
+         ctx->device.appliedVersion == m_uStateVersion;
+}
+
+void CPlatDevice::AddResource(CPlatResource* resource) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_resources.insert(resource);
+  if (resource->GetPool() == PLAT_POOL_DEFAULT)
+    ++m_iDefaultPoolResources;
+}
+
+void CPlatDevice::RemoveResource(CPlatResource* resource) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  if (m_resources.erase(resource) && resource->GetPool() == PLAT_POOL_DEFAULT)
+    --m_iDefaultPoolResources;
+}
+
+// Resources.
+
+CPlatResource::CPlatResource(CPlatDevice* device, PLAT_POOL pool) : m_pDevice(device), m_ePool(pool) {
+  m_pDevice->AddRef();
+  m_pDevice->AddResource(this);
+}
+
+CPlatResource::~CPlatResource() {
+  m_pDevice->RemoveResource(this);
+  m_pDevice->Release();
+}

@@ -1,0 +1,179 @@
+// CPlatDevice: the Direct3D-shaped device over OpenGL 3.3 core. It draws into its
+// own back buffer (framebuffer objects holding A8R8G8B8 colour and depth/stencil,
+// multisampled on request) with row 0 at the top, as the game's code sees it, and
+// Present copies that buffer onto the window. Depth runs from 0 to 1 as the game
+// expects.
+//
+// States are stored by their slot numbers (render, sampler and texture-stage
+// states); a change reaches OpenGL at once on the calling thread's context, and
+// other contexts catch up the next time they work for the device, so an
+// unchanged value costs no OpenGL call.
+//
+// Threads: every call takes the device's lock, so the device may be used from
+// several threads (the loading-screen thread draws while the main thread creates
+// resources). Each calling thread works through its own OpenGL context, which
+// shares all objects with the others; the first call of a new thread makes it one.
+//
+// For tests and diagnostics the device counts its calls and the OpenGL calls each
+// one made, can be told to report the device lost at the next Present, and can
+// read its back buffer back. These serve play and tests alike.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "platform/d3d/PlatD3DTypes.h"
+#include "platform/d3d/PlatRefCounted.h"
+
+class CPlatDirect3D;
+class CPlatResource;
+class CPlatGLContexts;
+class CPlatWindow;
+struct SPlatGLContext;
+struct SPlatGL;
+struct SPlatGLState;
+
+// The device operations the counters tell apart. Later parts of the layer add
+// their own operations before PLAT_OP_COUNT.
+enum EPlatDeviceOp : int {
+  PLAT_OP_CREATE,
+  PLAT_OP_RELEASE,
+  PLAT_OP_RESET,
+  PLAT_OP_TESTCOOPERATIVELEVEL,
+  PLAT_OP_BEGINSCENE,
+  PLAT_OP_ENDSCENE,
+  PLAT_OP_CLEAR,
+  PLAT_OP_PRESENT,
+  PLAT_OP_SETVIEWPORT,
+  PLAT_OP_GETVIEWPORT,
+  PLAT_OP_SETRENDERSTATE,
+  PLAT_OP_GETRENDERSTATE,
+  PLAT_OP_SETSAMPLERSTATE,
+  PLAT_OP_GETSAMPLERSTATE,
+  PLAT_OP_SETTEXTURESTAGESTATE,
+  PLAT_OP_GETTEXTURESTAGESTATE,
+  PLAT_OP_GETDEVICECAPS,
+  PLAT_OP_READBACK,
+  PLAT_OP_COUNT
+};
+
+struct SPlatDeviceCounters {
+  uint64_t calls[PLAT_OP_COUNT] = {};    // device calls per operation
+  uint64_t glCalls[PLAT_OP_COUNT] = {};  // OpenGL calls each operation made
+  uint64_t TotalGLCalls() const;
+};
+
+// The device lives until its last Release (its resources hold references too).
+class CPlatDevice : public CPlatRefCounted {
+ public:
+  // PLAT_OK; PLAT_ERR_DEVICENOTRESET once the device was lost and waits for Reset.
+  PLAT_RESULT TestCooperativeLevel();
+  // Rebuilds the back buffer for new present parameters (filling in the zero
+  // sizes as creation does) and returns every state to its default. Fails with
+  // PLAT_ERR_INVALIDCALL while resources of the default pool exist.
+  PLAT_RESULT Reset(PLAT_PRESENT_PARAMETERS* parameters);
+  PLAT_RESULT BeginScene();
+  PLAT_RESULT EndScene();
+  // Clears the viewport (or the given rectangles inside it) of the back buffer.
+  PLAT_RESULT Clear(uint32_t count, const PLAT_RECT* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil);
+  // Shows the back buffer in the device window, stretched over its client area.
+  // Rectangles and dirty regions are not supported and must be null.
+  // PLAT_ERR_DEVICELOST once the device is lost.
+  PLAT_RESULT Present(const PLAT_RECT* source, const PLAT_RECT* destination, PLAT_HWND overrideWindow,
+                      const void* dirtyRegion);
+  PLAT_RESULT SetViewport(const PLAT_VIEWPORT* viewport);
+  PLAT_RESULT GetViewport(PLAT_VIEWPORT* viewport);
+  PLAT_RESULT SetRenderState(PLAT_RENDERSTATETYPE state, uint32_t value);
+  PLAT_RESULT GetRenderState(PLAT_RENDERSTATETYPE state, uint32_t* value);
+  PLAT_RESULT SetSamplerState(uint32_t sampler, PLAT_SAMPLERSTATETYPE type, uint32_t value);
+  PLAT_RESULT GetSamplerState(uint32_t sampler, PLAT_SAMPLERSTATETYPE type, uint32_t* value);
+  PLAT_RESULT SetTextureStageState(uint32_t stage, PLAT_TEXTURESTAGESTATETYPE type, uint32_t value);
+  PLAT_RESULT GetTextureStageState(uint32_t stage, PLAT_TEXTURESTAGESTATETYPE type, uint32_t* value);
+  PLAT_RESULT GetDeviceCaps(PLAT_CAPS* caps);
+
+  // Diagnostics.
+  SPlatDeviceCounters GetCounters();
+  void ResetCounters();
+  // The next Present reports the device lost; it stays lost until Reset.
+  void ForceDeviceLost();
+  // Copies the back buffer as 32-bit A8R8G8B8 pixels, top row first.
+  PLAT_RESULT ReadBackBuffer(std::vector<uint32_t>* pixels, unsigned* width, unsigned* height);
+  PLAT_PRESENT_PARAMETERS GetPresentParameters();
+  bool IsInScene();
+  // Whether the calling thread's context got the state the device holds now.
+  bool IsContextInSync();
+
+  // For resources and the other parts of the layer: the lock every call holds.
+  std::recursive_mutex& Lock() { return m_lock; }
+
+ private:
+  friend class CPlatDirect3D;
+  friend class CPlatResource;
+  class CCall;
+
+  CPlatDevice(CPlatDirect3D* direct3d, unsigned adapter, PLAT_DEVTYPE type, uint32_t behavior,
+              std::shared_ptr<CPlatGLContexts> contexts, std::shared_ptr<CPlatWindow> window);
+  ~CPlatDevice() override;
+  // Deletes the device, then lets go of the Direct3D object.
+  void Destroy() override;
+
+  PLAT_RESULT Initialize(PLAT_PRESENT_PARAMETERS* parameters);
+  void SetDefaultStates();
+  // Makes the calling thread's context ready: per-context objects made, the back
+  // buffer attached and bound. Null when no context can be had.
+  SPlatGLContext* PrepareContext();
+  void BindFramebuffer(SPlatGLContext* ctx, unsigned framebuffer);
+  // Brings the context's OpenGL state to the device's state when it lags behind.
+  void SyncState(SPlatGLContext* ctx);
+  // Sends the OpenGL calls that turn the context's state into `wanted`.
+  void ApplyState(SPlatGLContext* ctx, const SPlatGLState& wanted);
+  // The device's state again after a clear or a copy changed some of it.
+  void RestoreState(SPlatGLContext* ctx);
+  // Scissor off and every channel written, for copies between framebuffers.
+  void ApplyBlitState(SPlatGLContext* ctx);
+  void BuildState(SPlatGLState* state) const;
+  // A stored state changed: the version moves on and the calling context follows.
+  void StateChanged();
+  bool CreateBackBuffer();
+  void DeleteBackBuffer();
+  // Resolves a multisampled back buffer; returns the framebuffer to read from.
+  unsigned ResolveBackBuffer(SPlatGLContext* ctx);
+  void ApplyWindowMode();
+  void CountGL();
+  void AddResource(CPlatResource* resource);
+  void RemoveResource(CPlatResource* resource);
+
+  std::recursive_mutex m_lock;
+  CPlatDirect3D* m_pDirect3D;
+  unsigned m_uAdapter;
+  PLAT_DEVTYPE m_eType;
+  uint32_t m_uBehavior;
+  std::shared_ptr<CPlatGLContexts> m_contexts;
+  std::shared_ptr<CPlatWindow> m_window;
+  const SPlatGL* m_gl = nullptr;
+  uint64_t m_uSerial;  // tells this device's per-context data from an older device's
+
+  PLAT_PRESENT_PARAMETERS m_params;
+  int m_iSamples = 0;
+  unsigned m_uColorBuffer = 0;
+  unsigned m_uDepthBuffer = 0;
+  unsigned m_uResolveBuffer = 0;
+  uint64_t m_uBackBufferSerial = 0;
+
+  uint32_t m_aRenderStates[PLAT_RS_SLOT_COUNT] = {};
+  uint32_t m_aSamplerStates[PLAT_MAX_SAMPLERS][PLAT_SAMP_SLOT_COUNT] = {};
+  uint32_t m_aStageStates[PLAT_MAX_TEXTURE_STAGES][PLAT_TSS_SLOT_COUNT] = {};
+  PLAT_VIEWPORT m_viewport;
+  uint64_t m_uStateVersion = 1;
+
+  bool m_bInScene = false;
+  bool m_bLost = false;
+  bool m_bLoseAtPresent = false;
+
+  EPlatDeviceOp m_eOp = PLAT_OP_CREATE;
+  SPlatDeviceCounters m_counters;
+  std::set<CPlatResource*> m_resources;
+  int m_iDefaultPoolResources = 0;
+};

@@ -1,0 +1,115 @@
+// Inside the device layer only: the OpenGL contexts of one window, one per thread
+// that works for a device of that window, all sharing their objects.
+//
+// Every context stays current on a small hidden surface of its own, so that no
+// two threads ever hold the same surface (which EGL forbids); Present borrows the
+// window's surface for the copy and the swap, under the device lock. A thread's
+// first call takes a spare context; the thread that made the set (the main
+// thread) makes a new spare whenever none is left, because a new context can only
+// share objects with a context current on the thread that makes it. A thread that
+// ends gives its context back for the next thread.
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/d3d/PlatGL.h"
+
+class CPlatWindow;
+
+// The OpenGL state the device last put on one context (what it knows of it).
+struct SPlatGLState {
+  bool known = false;  // false: nothing is known, every value must be set
+  bool cull = false;
+  GLenum cullFace = GL_BACK;
+  GLenum polygonMode = GL_FILL;
+  bool depthTest = false;
+  GLenum depthFunc = GL_LESS;
+  bool depthMask = true;
+  bool blend = false;
+  GLenum blendSrc = GL_ONE, blendDst = GL_ZERO, blendSrcAlpha = GL_ONE, blendDstAlpha = GL_ZERO;
+  GLenum blendEq = GL_FUNC_ADD, blendEqAlpha = GL_FUNC_ADD;
+  uint32_t blendFactor = 0xFFFFFFFFu;
+  uint32_t colorMask = 0xF;  // bit 0 red .. bit 3 alpha
+  bool stencil = false;
+  GLenum stencilFunc[2] = {GL_ALWAYS, GL_ALWAYS};  // front, back
+  GLint stencilRef = 0;
+  GLuint stencilMask = 0xFFFFFFFFu;
+  GLenum stencilOps[2][3] = {{GL_KEEP, GL_KEEP, GL_KEEP}, {GL_KEEP, GL_KEEP, GL_KEEP}};
+  GLuint stencilWriteMask = 0xFFFFFFFFu;
+  bool scissor = false;
+  GLint scissorRect[4] = {0, 0, 0, 0};
+  GLint viewport[4] = {0, 0, 0, 0};
+  float depthRange[2] = {0.0f, 1.0f};
+};
+
+// What a device keeps per context: the objects that cannot be shared between
+// contexts and the state already applied.
+struct SPlatContextState {
+  uint64_t deviceSerial = 0;     // device the data below belongs to
+  bool prepared = false;         // clip control and the objects below are made
+  GLuint framebuffer = 0;        // draws into the device's back buffer
+  GLuint resolveFramebuffer = 0; // the single-sample copy of a multisampled back buffer
+  GLuint vertexArray = 0;
+  uint64_t attachedBackBuffer = 0;  // back-buffer serial the framebuffers hold
+  GLuint boundFramebuffer = 0;      // what GL_FRAMEBUFFER is bound to
+  uint64_t appliedVersion = 0;      // device state version applied here
+  SPlatGLState applied;
+  bool clearKnown = false;          // the clear values below were sent
+  uint32_t clearColor = 0;
+  float clearDepth = 1.0f;
+  uint32_t clearStencil = 0;
+};
+
+struct SPlatGLContext {
+  SDL_GLContext context = nullptr;
+  SDL_Window* surface = nullptr;  // hidden window the context is current on
+  std::thread::id owner;          // the thread using it; empty when free
+  int swapInterval = -2;          // last interval set while on the window's surface
+  SPlatContextState device;
+};
+
+class CPlatGLContexts : public std::enable_shared_from_this<CPlatGLContexts> {
+ public:
+  // Makes the first context (current on the calling thread, which becomes the
+  // set's maker) and one spare. Null with a reason when OpenGL 3.3 core cannot be had.
+  static std::shared_ptr<CPlatGLContexts> Create(std::shared_ptr<CPlatWindow> window, std::string* error);
+  ~CPlatGLContexts();
+  CPlatGLContexts(const CPlatGLContexts&) = delete;
+  CPlatGLContexts& operator=(const CPlatGLContexts&) = delete;
+
+  // The calling thread's context, made current; null when no spare was left for
+  // a new thread.
+  SPlatGLContext* Acquire();
+  // Puts the context on the window's surface for Present (with the swap interval
+  // 0 for immediate presentation, 1 to wait for the vertical blank), and back afterwards.
+  bool BindWindow(SPlatGLContext* ctx, int swapInterval);
+  void UnbindWindow(SPlatGLContext* ctx);
+
+  const SPlatGL& Functions() const { return m_gl; }
+  int MaxSamples() const { return m_iMaxSamples; }
+  CPlatWindow& Window() const { return *m_window; }
+  int ContextCount();
+
+  // A thread ends: its context goes back to the spares.
+  void ReleaseThread(SPlatGLContext* ctx);
+
+ private:
+  explicit CPlatGLContexts(std::shared_ptr<CPlatWindow> window) : m_window(std::move(window)) {}
+  // Makes one more context sharing with the one current on the calling thread,
+  // which is made current again afterwards. Null on failure.
+  SPlatGLContext* MakeSpare(SPlatGLContext* current);
+  SPlatGLContext* Take(SPlatGLContext* ctx);
+
+  std::shared_ptr<CPlatWindow> m_window;
+  std::mutex m_lock;
+  std::vector<std::unique_ptr<SPlatGLContext>> m_contexts;
+  std::thread::id m_maker;
+  SPlatGL m_gl;
+  int m_iMaxSamples = 0;
+};

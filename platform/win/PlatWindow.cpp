@@ -1,0 +1,369 @@
+// Window classes, windows, cursors and the SDL video start-up with the message-box
+// handler.
+#include <strings.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/win/PlatMessageBox.h"
+#include "platform/win/PlatWindowInternal.h"
+
+namespace {
+
+std::mutex g_windowLock;  // guards the class and window tables
+std::vector<PLAT_WNDCLASS> g_classes;
+std::vector<std::string> g_classNames;  // owned copies of the class names
+std::map<uintptr_t, std::shared_ptr<CPlatWindow>> g_windows;
+uintptr_t g_nextHandle = 1;
+
+bool g_bVideoStarted = false;
+bool g_bDisplayVisible = false;
+
+// Our cursors: the arrow is the one real cursor; SDL owns the cursor images.
+struct SPlatCursorTag {};
+SPlatCursorTag g_arrowTag;
+PLAT_HCURSOR const kArrow = reinterpret_cast<PLAT_HCURSOR>(&g_arrowTag);
+std::atomic<PLAT_HCURSOR> g_currentCursor{kArrow};
+
+const PLAT_WNDCLASS* FindClass(const char* name) {
+  for (size_t i = 0; i < g_classes.size(); ++i)
+    if (::strcasecmp(g_classNames[i].c_str(), name) == 0)
+      return &g_classes[i];
+  return nullptr;
+}
+
+void ApplyFrame(CPlatWindow& w) {
+  bool popup = (w.style & PLAT_WS_POPUP) != 0;
+  SDL_SetWindowBordered(w.sdl, popup ? SDL_FALSE : SDL_TRUE);
+  SDL_SetWindowResizable(w.sdl, popup ? SDL_FALSE : SDL_TRUE);
+}
+
+bool ShowFatalBox(const char* text, const char* title, unsigned flags) {
+  if (!Plat_IsDisplayVisible())
+    return false;
+  std::shared_ptr<CPlatWindow> main = Plat_GetMainWindow();
+  if (main) {
+    SDL_ShowWindow(main->sdl);
+    SDL_RaiseWindow(main->sdl);
+  }
+  Uint32 kind = (flags & PLAT_MB_ICONWARNING) ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
+  // A full-screen window would cover the box: leave full screen first.
+  if (main && (SDL_GetWindowFlags(main->sdl) & SDL_WINDOW_FULLSCREEN))
+    SDL_SetWindowFullscreen(main->sdl, 0);
+  return SDL_ShowSimpleMessageBox(kind, title ? title : "", text ? text : "", main ? main->sdl : nullptr) == 0;
+}
+
+}  // namespace
+
+CPlatWindow::~CPlatWindow() {
+  if (sdl)
+    SDL_DestroyWindow(sdl);
+}
+
+bool Plat_InitVideo() {
+  std::lock_guard<std::mutex> lock(g_windowLock);
+  if (g_bVideoStarted)
+    return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  g_bDisplayVisible = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+  // Every window can hold an OpenGL 3.3 core context; the device draws into its
+  // own framebuffer objects, so the window's surface needs neither depth nor alpha.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  // Keep the OpenGL library loaded for the whole process: SDL would otherwise
+  // unload the driver with the last OpenGL window and load it again for the next.
+  SDL_GL_LoadLibrary(nullptr);
+  SDL_StopTextInput();
+  g_bVideoStarted = true;
+  Plat_SetMessageBoxHandler(ShowFatalBox);
+  return true;
+}
+
+bool Plat_IsDisplayVisible() {
+  std::lock_guard<std::mutex> lock(g_windowLock);
+  return g_bVideoStarted && g_bDisplayVisible;
+}
+
+bool Plat_RegisterClass(const PLAT_WNDCLASS* windowClass) {
+  if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc)
+    return false;
+  std::lock_guard<std::mutex> lock(g_windowLock);
+  if (FindClass(windowClass->lpszClassName))
+    return false;
+  g_classes.push_back(*windowClass);
+  g_classNames.emplace_back(windowClass->lpszClassName);
+  return true;
+}
+
+void Plat_UnregisterAllClasses() {
+  std::lock_guard<std::mutex> lock(g_windowLock);
+  g_classes.clear();
+  g_classNames.clear();
+}
+
+bool Plat_AdjustWindowRect(PLAT_RECT* rect, uint32_t, bool) { return rect != nullptr; }
+
+PLAT_HWND Plat_CreateWindow(const char* className, const char* title, uint32_t style, int x, int y, int width,
+                            int height, PLAT_HINSTANCE) {
+  if (!className || !Plat_InitVideo())
+    return nullptr;
+  auto window = std::make_shared<CPlatWindow>();
+  {
+    std::lock_guard<std::mutex> lock(g_windowLock);
+    const PLAT_WNDCLASS* cls = FindClass(className);
+    if (!cls)
+      return nullptr;
+    window->className = className;
+    window->proc = cls->lpfnWndProc;
+    window->classCursor = cls->hCursor;
+  }
+  window->title = title ? title : "";
+  window->style = style;
+  int px = (x == PLAT_CW_USEDEFAULT) ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : x;
+  int py = (x == PLAT_CW_USEDEFAULT) ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
+  if (width == PLAT_CW_USEDEFAULT || width <= 0)
+    width = 640;
+  if (height <= 0)
+    height = 480;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  window->sdl = SDL_CreateWindow(window->title.c_str(), px, py, width, height, flags);
+  if (!window->sdl)
+    return nullptr;
+  ApplyFrame(*window);
+  PLAT_HWND handle;
+  {
+    std::lock_guard<std::mutex> lock(g_windowLock);
+    handle = reinterpret_cast<PLAT_HWND>(g_nextHandle++);
+    window->handle = handle;
+    g_windows[reinterpret_cast<uintptr_t>(handle)] = window;
+  }
+  if (style & PLAT_WS_VISIBLE)
+    Plat_ShowWindow(handle, PLAT_SW_SHOW);
+  return handle;
+}
+
+std::shared_ptr<CPlatWindow> Plat_FindWindow(PLAT_HWND handle) {
+  std::lock_guard<std::mutex> lock(g_windowLock);
+  auto it = g_windows.find(reinterpret_cast<uintptr_t>(handle));
+  if (it == g_windows.end() || it->second->destroyed)
+    return nullptr;
+  return it->second;
+}
+
+std::shared_ptr<CPlatWindow> Plat_FindWindowBySdlId(uint32_t id) {
+  std::lock_guard<std::mutex> lock(g_windowLock);
+  for (auto& [handle, w] : g_windows)
+    if (SDL_GetWindowID(w->sdl) == id)
+      return w;
+  return nullptr;
+}
+
+std::shared_ptr<CPlatWindow> Plat_GetMainWindow() {
+  std::lock_guard<std::mutex> lock(g_windowLock);
+  for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it)
+    if (!it->second->destroyed)
+      return it->second;
+  return nullptr;
+}
+
+bool Plat_DestroyWindow(PLAT_HWND handle) {
+  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
+  if (!window)
+    return false;
+  Plat_SendMessage(handle, PLAT_WM_DESTROY, 0, 0);
+  window->destroyed = true;
+  SDL_HideWindow(window->sdl);
+  std::lock_guard<std::mutex> lock(g_windowLock);
+  // The table lets go; a device that presents into the window keeps it alive.
+  g_windows.erase(reinterpret_cast<uintptr_t>(handle));
+  return true;
+}
+
+bool Plat_IsWindow(PLAT_HWND handle) { return Plat_FindWindow(handle) != nullptr; }
+
+bool Plat_ShowWindow(PLAT_HWND handle, int command) {
+  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
+  if (!window)
+    return false;
+  bool wasVisible = (window->style & PLAT_WS_VISIBLE) != 0;
+  if (command == PLAT_SW_HIDE) {
+    SDL_HideWindow(window->sdl);
+    window->style &= ~PLAT_WS_VISIBLE;
+  } else {
+    SDL_ShowWindow(window->sdl);
+    window->style |= PLAT_WS_VISIBLE;
+    Plat_SetAppActive(*window, true);
+  }
+  return wasVisible;
+}
+
+bool Plat_SetWindowText(PLAT_HWND handle, const char* text) {
+  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
+  if (!window)
+    return false;
+  window->title = text ? text : "";
+  SDL_SetWindowTitle(window->sdl, window->title.c_str());
+  return true;
+}
+
+int Plat_GetWindowText(PLAT_HWND handle, char* buffer, int size) {
+  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
+  if (!buffer || size <= 0)
+    return 0;
+  buffer[0] = '\0';
+  if (!window)
+    return 0;
+  int n = static_cast<int>(window->title.size());
+  if (n > size - 1)
+    n = size - 1;
+  std::memcpy(buffer, window->title.data(), n);
+  buffer[n] = '\0';
+  return n;
+}
+
+const char* Plat_GetClassName(PLAT_HWND handle) {
+  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
+  // The string lives as long as the window object, which the table keeps.
+  return window ? window->className.c_str() : "";
+}
+
+uint32_t Plat_GetWindowStyle(PLAT_HWND handle) {
+  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
+  return window ? window->style : 0;
+}
+
+uint32_t Plat_SetWindowStyle(PLAT_HWND handle, uint32_t style) {
+  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
+  if (!window)
+    return 0;
+  uint32_t old = window->style;
+  window->style = style;
+  Plat_IgnoreGeometryEvents(*window);
+  ApplyFrame(*window);
+  if ((style & PLAT_WS_VISIBLE) && !(old & PLAT_WS_VISIBLE))
+    Plat_ShowWindow(handle, PLAT_SW_SHOW);
+  return old;
+}
+
+bool Plat_GetWindowRect(PLAT_HWND handle, PLAT_RECT* rect) {
+  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
+  if (!window || !rect)
+    return false;
+  int x, y, w, h;
+  SDL_GetWindowPosition(window->sdl, &x, &y);
+  SDL_GetWindowSize(window->sdl, &w, &h);
+  *rect = {x, y, x + w, y + h};
+  return true;
+}
+
+bool Plat_GetClientRect(PLAT_HWND handle, PLAT_RECT* rect) {
+  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
+  if (!window || !rect)
+    return false;
+  int w, h;
+  SDL_GetWindowSize(window->sdl, &w, &h);
+  *rect = {0, 0, w, h};
+  return true;
+}
+
+bool Plat_ClientToScreen(PLAT_HWND handle, PLAT_POINT* point) {
+  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
+  if (!window || !point)
+    return false;
+  int x, y;
+  SDL_GetWindowPosition(window->sdl, &x, &y);
+  point->x += x;
+  point->y += y;
+  return true;
+}
+
+bool Plat_MoveWindow(PLAT_HWND handle, int x, int y, int width, int height) {
+  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
+  if (!window)
+    return false;
+  Plat_IgnoreGeometryEvents(*window);
+  SDL_SetWindowPosition(window->sdl, x, y);
+  SDL_SetWindowSize(window->sdl, width > 0 ? width : 1, height > 0 ? height : 1);
+  return true;
+}
+
+bool Plat_SetForegroundWindow(PLAT_HWND handle) {
+  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
+  if (!window)
+    return false;
+  SDL_RaiseWindow(window->sdl);
+  return true;
+}
+
+void Plat_IgnoreGeometryEvents(CPlatWindow& window) { window.ignoreGeometryUntil = SDL_GetTicks() + 500; }
+
+void Plat_SetWindowFullscreen(CPlatWindow& window, int display, int width, int height, int refresh) {
+  Plat_IgnoreGeometryEvents(window);
+  SDL_SetWindowFullscreen(window.sdl, 0);
+  if (display >= 0 && display < SDL_GetNumVideoDisplays()) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) == 0)
+      SDL_SetWindowPosition(window.sdl, bounds.x, bounds.y);
+  }
+  SDL_DisplayMode wanted{};
+  wanted.w = width;
+  wanted.h = height;
+  wanted.refresh_rate = refresh;
+  SDL_DisplayMode closest;
+  bool haveMode = display >= 0 && SDL_GetClosestDisplayMode(display, &wanted, &closest) != nullptr &&
+                  closest.w == width && closest.h == height;
+  if (haveMode && SDL_SetWindowDisplayMode(window.sdl, &closest) == 0 &&
+      SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN) == 0)
+    return;
+  // The display cannot switch to that mode: cover it with the desktop's mode, and
+  // when even that fails keep a plain window of the mode's size. The device's
+  // back buffer keeps the mode's size and is stretched over the window.
+  if (SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+    return;
+  SDL_SetWindowSize(window.sdl, width, height);
+}
+
+void Plat_SetWindowWindowed(CPlatWindow& window) {
+  if (SDL_GetWindowFlags(window.sdl) & SDL_WINDOW_FULLSCREEN) {
+    Plat_IgnoreGeometryEvents(window);
+    SDL_SetWindowFullscreen(window.sdl, 0);
+  }
+}
+
+PLAT_HCURSOR Plat_LoadArrowCursor() { return kArrow; }
+
+PLAT_HCURSOR Plat_SetCursor(PLAT_HCURSOR cursor) {
+  PLAT_HCURSOR old = g_currentCursor.exchange(cursor);
+  if (SDL_WasInit(SDL_INIT_VIDEO))
+    SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
+  return old;
+}
+
+void Plat_SetClassCursor(PLAT_HWND handle, PLAT_HCURSOR cursor) {
+  if (std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle))
+    window->classCursor = cursor;
+}
+
+bool Plat_GetCursorPos(PLAT_POINT* point) {
+  if (!point || !SDL_WasInit(SDL_INIT_VIDEO))
+    return false;
+  SDL_GetGlobalMouseState(&point->x, &point->y);
+  return true;
+}
+
+bool Plat_SetCursorPos(int x, int y) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO))
+    return false;
+  return SDL_WarpMouseGlobal(x, y) == 0;
+}

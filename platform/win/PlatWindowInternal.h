@@ -1,0 +1,52 @@
+// Inside the platform layer only: the SDL side of our windows, shared by the
+// window code, the message queue and the device (which presents into a window's
+// surface and switches it between windowed and full screen). Game code never
+// includes this header.
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "platform/win/PlatWindow.h"
+
+class CPlatWindow {
+ public:
+  CPlatWindow() = default;
+  ~CPlatWindow();
+  CPlatWindow(const CPlatWindow&) = delete;
+  CPlatWindow& operator=(const CPlatWindow&) = delete;
+
+  PLAT_HWND handle = nullptr;
+  SDL_Window* sdl = nullptr;
+  std::string className;
+  std::string title;
+  PLAT_WNDPROC proc = nullptr;
+  PLAT_HCURSOR classCursor = nullptr;
+  uint32_t style = 0;
+  std::atomic<bool> destroyed{false};
+  // SDL ticks until which move and size events are the game's own doing.
+  std::atomic<uint32_t> ignoreGeometryUntil{0};
+};
+
+// Starts SDL video once (with the OpenGL attributes every window and context
+// shares) and installs the message-box handler. False when SDL cannot start.
+bool Plat_InitVideo();
+// True when windows appear on a display someone can see (not the offscreen or
+// dummy drivers).
+bool Plat_IsDisplayVisible();
+// The live window of a handle; null for unknown or destroyed handles.
+std::shared_ptr<CPlatWindow> Plat_FindWindow(PLAT_HWND handle);
+// The window of an SDL window id, destroyed or not; null when none.
+std::shared_ptr<CPlatWindow> Plat_FindWindowBySdlId(uint32_t id);
+// The most recently created live window (the main window), or null.
+std::shared_ptr<CPlatWindow> Plat_GetMainWindow();
+// Marks the next half second of geometry and focus events as the game's own doing.
+void Plat_IgnoreGeometryEvents(CPlatWindow& window);
+// Sets the application's active state; posts WM_ACTIVATEAPP to the window when it changes.
+void Plat_SetAppActive(CPlatWindow& window, bool active);
+// Puts the window in full screen with a display mode (falling back to the
+// desktop's mode, then to a plain window of that size) or back to windowed.
+void Plat_SetWindowFullscreen(CPlatWindow& window, int display, int width, int height, int refresh);
+void Plat_SetWindowWindowed(CPlatWindow& window);

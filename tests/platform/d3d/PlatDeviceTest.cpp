@@ -1,0 +1,268 @@
+// The device over OpenGL: clears and read-back in the game's orientation, state
+// changes that cost OpenGL calls only when they change something, device loss and
+// reset, multisampling, and a second thread with its own context.
+#include "platform/d3d/PlatDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/d3d/PlatDirect3D.h"
+#include "platform/d3d/PlatResource.h"
+
+namespace {
+
+PLAT_LRESULT TestProc(PLAT_HWND w, unsigned m, PLAT_WPARAM wp, PLAT_LPARAM lp) { return Plat_DefWindowProc(w, m, wp, lp); }
+
+class DeviceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    static bool registered = false;
+    if (!registered) {
+      PLAT_WNDCLASS c;
+      c.lpfnWndProc = TestProc;
+      c.lpszClassName = "DeviceTestWindow";
+      registered = Plat_RegisterClass(&c);
+    }
+    m_window = Plat_CreateWindow("DeviceTestWindow", "device test", PLAT_WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr);
+    ASSERT_NE(m_window, nullptr);
+    m_d3d = Plat_Direct3DCreate(PLAT_SDK_VERSION_DEBUG);
+    ASSERT_NE(m_d3d, nullptr);
+  }
+  void TearDown() override {
+    if (m_device)
+      m_device->Release();
+    if (m_d3d)
+      m_d3d->Release();
+    Plat_DestroyWindow(m_window);
+    PLAT_MSG msg;
+    while (Plat_PeekMessage(&msg, nullptr, 0, 0, PLAT_PM_REMOVE)) {
+    }
+    Plat_ClearMessageQueue();
+  }
+
+  PLAT_RESULT Create(PLAT_MULTISAMPLE_TYPE samples = PLAT_MULTISAMPLE_NONE) {
+    m_params = PLAT_PRESENT_PARAMETERS{};
+    m_params.BackBufferFormat = PLAT_FMT_A8R8G8B8;
+    m_params.BackBufferCount = 1;
+    m_params.SwapEffect = PLAT_SWAPEFFECT_DISCARD;
+    m_params.hDeviceWindow = m_window;
+    m_params.Windowed = true;
+    m_params.EnableAutoDepthStencil = true;
+    m_params.AutoDepthStencilFormat = PLAT_FMT_D24S8;
+    m_params.Flags = PLAT_PRESENTFLAG_DISCARD_DEPTHSTENCIL;
+    m_params.PresentationInterval = PLAT_PRESENT_INTERVAL_IMMEDIATE;
+    m_params.MultiSampleType = samples;
+    return m_d3d->CreateDevice(0, PLAT_DEVTYPE_HAL, m_window,
+                               PLAT_CREATE_SOFTWARE_VERTEXPROCESSING | PLAT_CREATE_MULTITHREADED, &m_params, &m_device);
+  }
+
+  std::vector<uint32_t> Pixels() {
+    std::vector<uint32_t> pixels;
+    unsigned w = 0, h = 0;
+    EXPECT_EQ(m_device->ReadBackBuffer(&pixels, &w, &h), PLAT_OK);
+    EXPECT_EQ(w, 64u);
+    EXPECT_EQ(h, 48u);
+    return pixels;
+  }
+
+  PLAT_HWND m_window = nullptr;
+  CPlatDirect3D* m_d3d = nullptr;
+  CPlatDevice* m_device = nullptr;
+  PLAT_PRESENT_PARAMETERS m_params;
+};
+
+TEST_F(DeviceTest, WindowedBackBufferTakesTheClientSize) {
+  ASSERT_EQ(Create(), PLAT_OK);
+  EXPECT_EQ(m_params.BackBufferWidth, 64u);
+  EXPECT_EQ(m_params.BackBufferHeight, 48u);
+  EXPECT_EQ(m_device->GetPresentParameters(), m_params);
+  PLAT_VIEWPORT vp;
+  ASSERT_EQ(m_device->GetViewport(&vp), PLAT_OK);
+  EXPECT_EQ(vp, (PLAT_VIEWPORT{0, 0, 64, 48, 0.0f, 1.0f}));
+}
+
+TEST_F(DeviceTest, ClearedColourReadsBackTopRowFirst) {
+  ASSERT_EQ(Create(), PLAT_OK);
+  ASSERT_EQ(m_device->BeginScene(), PLAT_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER | PLAT_CLEAR_STENCIL, 0x80FF0000u, 0.0f, 0),
+            PLAT_OK);
+  // A rectangle in the top-left corner: the game's y grows downward.
+  PLAT_RECT corner{0, 0, 10, 5};
+  ASSERT_EQ(m_device->Clear(1, &corner, PLAT_CLEAR_TARGET, 0xFF00FF00u, 0.0f, 0), PLAT_OK);
+  ASSERT_EQ(m_device->EndScene(), PLAT_OK);
+  EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), PLAT_OK);
+  std::vector<uint32_t> p = Pixels();
+  EXPECT_EQ(p[0], 0xFF00FF00u);
+  EXPECT_EQ(p[4 * 64 + 9], 0xFF00FF00u);
+  EXPECT_EQ(p[5 * 64 + 0], 0x80FF0000u);
+  EXPECT_EQ(p[0 * 64 + 10], 0x80FF0000u);
+  EXPECT_EQ(p[47 * 64 + 63], 0x80FF0000u);
+}
+
+TEST_F(DeviceTest, ClearKeepsToTheViewport) {
+  ASSERT_EQ(Create(), PLAT_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF000000u, 0.0f, 0), PLAT_OK);
+  PLAT_VIEWPORT vp{8, 4, 16, 8, 0.0f, 1.0f};
+  ASSERT_EQ(m_device->SetViewport(&vp), PLAT_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF0000FFu, 0.0f, 0), PLAT_OK);
+  std::vector<uint32_t> p = Pixels();
+  EXPECT_EQ(p[4 * 64 + 8], 0xFF0000FFu);
+  EXPECT_EQ(p[11 * 64 + 23], 0xFF0000FFu);
+  EXPECT_EQ(p[3 * 64 + 8], 0xFF000000u);
+  EXPECT_EQ(p[12 * 64 + 23], 0xFF000000u);
+  EXPECT_EQ(p[4 * 64 + 24], 0xFF000000u);
+}
+
+TEST_F(DeviceTest, WriteMasksDoNotLimitTheClear) {
+  ASSERT_EQ(Create(), PLAT_OK);
+  ASSERT_EQ(m_device->SetRenderState(PLAT_RS_COLORWRITEENABLE, 0x1), PLAT_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0x11223344u, 0.0f, 0), PLAT_OK);
+  EXPECT_EQ(Pixels()[100], 0x11223344u);
+  uint32_t mask = 0;
+  ASSERT_EQ(m_device->GetRenderState(PLAT_RS_COLORWRITEENABLE, &mask), PLAT_OK);
+  EXPECT_EQ(mask, 0x1u);
+}
+
+TEST_F(DeviceTest, OnlyAChangedStateCostsAnOpenGLCall) {
+  ASSERT_EQ(Create(), PLAT_OK);
+  m_device->ResetCounters();
+  ASSERT_EQ(m_device->SetRenderState(PLAT_RS_ZFUNC, PLAT_CMP_GREATEREQUAL), PLAT_OK);
+  SPlatDeviceCounters c = m_device->GetCounters();
+  EXPECT_EQ(c.calls[PLAT_OP_SETRENDERSTATE], 1u);
+  EXPECT_EQ(c.glCalls[PLAT_OP_SETRENDERSTATE], 1u);  // glDepthFunc alone
+  ASSERT_EQ(m_device->SetRenderState(PLAT_RS_ZFUNC, PLAT_CMP_GREATEREQUAL), PLAT_OK);
+  c = m_device->GetCounters();
+  EXPECT_EQ(c.calls[PLAT_OP_SETRENDERSTATE], 2u);
+  EXPECT_EQ(c.glCalls[PLAT_OP_SETRENDERSTATE], 1u);
+  // A state OpenGL does not hold (fog) is stored without any call.
+  ASSERT_EQ(m_device->SetRenderState(PLAT_RS_FOGENABLE, 1), PLAT_OK);
+  EXPECT_EQ(m_device->GetCounters().glCalls[PLAT_OP_SETRENDERSTATE], 1u);
+  // A clear with unchanged masks leaves the state alone: clear values and the clear itself.
+  m_device->ResetCounters();
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0, 0.0f, 0), PLAT_OK);
+  uint64_t first = m_device->GetCounters().glCalls[PLAT_OP_CLEAR];
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0, 0.0f, 0), PLAT_OK);
+  EXPECT_EQ(m_device->GetCounters().glCalls[PLAT_OP_CLEAR] - first, 1u);  // glClear alone
+}
+
+TEST_F(DeviceTest, InvalidStatesAndScenesAreRefused) {
+  ASSERT_EQ(Create(), PLAT_OK);
+  EXPECT_EQ(m_device->SetRenderState(static_cast<PLAT_RENDERSTATETYPE>(PLAT_RS_SLOT_COUNT), 0), PLAT_ERR_INVALIDCALL);
+  EXPECT_EQ(m_device->SetSamplerState(PLAT_MAX_SAMPLERS, PLAT_SAMP_MINFILTER, 0), PLAT_ERR_INVALIDCALL);
+  EXPECT_EQ(m_device->EndScene(), PLAT_ERR_INVALIDCALL);
+  EXPECT_EQ(m_device->BeginScene(), PLAT_OK);
+  EXPECT_EQ(m_device->BeginScene(), PLAT_ERR_INVALIDCALL);
+  PLAT_VIEWPORT tooBig{0, 0, 65, 48, 0.0f, 1.0f};
+  EXPECT_EQ(m_device->SetViewport(&tooBig), PLAT_ERR_INVALIDCALL);
+}
+
+TEST_F(DeviceTest, DefaultStatesAreTheDocumentedOnes) {
+  ASSERT_EQ(Create(), PLAT_OK);
+  struct {
+    PLAT_RENDERSTATETYPE state;
+    uint32_t value;
+  } const cases[] = {
+      {PLAT_RS_ZENABLE, PLAT_ZB_TRUE},          {PLAT_RS_CULLMODE, PLAT_CULL_CCW},
+      {PLAT_RS_ZFUNC, PLAT_CMP_LESSEQUAL},      {PLAT_RS_SRCBLEND, PLAT_BLEND_ONE},
+      {PLAT_RS_DESTBLEND, PLAT_BLEND_ZERO},     {PLAT_RS_ALPHABLENDENABLE, 0},
+      {PLAT_RS_CLIPPING, 1},                    {PLAT_RS_LIGHTING, 1},
+      {PLAT_RS_COLORWRITEENABLE, 0xF},          {PLAT_RS_STENCILMASK, 0xFFFFFFFFu},
+  };
+  for (const auto& c : cases) {
+    uint32_t v = 0;
+    ASSERT_EQ(m_device->GetRenderState(c.state, &v), PLAT_OK);
+    EXPECT_EQ(v, c.value) << "state " << c.state;
+  }
+  uint32_t v = 0;
+  ASSERT_EQ(m_device->GetSamplerState(0, PLAT_SAMP_MINFILTER, &v), PLAT_OK);
+  EXPECT_EQ(v, PLAT_TEXF_POINT);
+  ASSERT_EQ(m_device->GetTextureStageState(0, PLAT_TSS_COLOROP, &v), PLAT_OK);
+  EXPECT_EQ(v, PLAT_TOP_MODULATE);
+  ASSERT_EQ(m_device->GetTextureStageState(1, PLAT_TSS_COLOROP, &v), PLAT_OK);
+  EXPECT_EQ(v, PLAT_TOP_DISABLE);
+}
+
+// A default-pool object for the loss tests.
+class CTestResource : public CPlatResource {
+ public:
+  explicit CTestResource(CPlatDevice* device) : CPlatResource(device, PLAT_POOL_DEFAULT) {}
+};
+
+TEST_F(DeviceTest, ForcedLossWaitsForResetAndResetNeedsTheDefaultPoolEmpty) {
+  ASSERT_EQ(Create(), PLAT_OK);
+  ASSERT_EQ(m_device->SetRenderState(PLAT_RS_ZFUNC, PLAT_CMP_GREATER), PLAT_OK);
+  m_device->ForceDeviceLost();
+  EXPECT_EQ(m_device->TestCooperativeLevel(), PLAT_OK);  // lost only when presenting
+  EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), PLAT_ERR_DEVICELOST);
+  EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), PLAT_ERR_DEVICELOST);
+  EXPECT_EQ(m_device->TestCooperativeLevel(), PLAT_ERR_DEVICENOTRESET);
+
+  auto* resource = new CTestResource(m_device);
+  PLAT_PRESENT_PARAMETERS params = m_params;
+  EXPECT_EQ(m_device->Reset(&params), PLAT_ERR_INVALIDCALL);
+  resource->Release();
+  ASSERT_EQ(m_device->Reset(&params), PLAT_OK);
+  EXPECT_EQ(params, m_params);
+  EXPECT_EQ(m_device->TestCooperativeLevel(), PLAT_OK);
+  EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), PLAT_OK);
+  uint32_t v = 0;
+  ASSERT_EQ(m_device->GetRenderState(PLAT_RS_ZFUNC, &v), PLAT_OK);
+  EXPECT_EQ(v, PLAT_CMP_LESSEQUAL);  // a reset brings back the defaults
+}
+
+TEST_F(DeviceTest, ResetTakesANewBackBufferSize) {
+  ASSERT_EQ(Create(), PLAT_OK);
+  PLAT_PRESENT_PARAMETERS params = m_params;
+  params.BackBufferWidth = 32;
+  params.BackBufferHeight = 16;
+  ASSERT_EQ(m_device->Reset(&params), PLAT_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF123456u, 0.0f, 0), PLAT_OK);
+  std::vector<uint32_t> p;
+  unsigned w = 0, h = 0;
+  ASSERT_EQ(m_device->ReadBackBuffer(&p, &w, &h), PLAT_OK);
+  EXPECT_EQ(w, 32u);
+  EXPECT_EQ(h, 16u);
+  EXPECT_EQ(p.back(), 0xFF123456u);
+}
+
+TEST_F(DeviceTest, MultisampledBackBufferReadsBackResolved) {
+  ASSERT_EQ(Create(PLAT_MULTISAMPLE_2_SAMPLES), PLAT_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF336699u, 0.0f, 0), PLAT_OK);
+  EXPECT_EQ(Pixels()[64 * 48 - 1], 0xFF336699u);
+  EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), PLAT_OK);
+}
+
+TEST_F(DeviceTest, MultisampleCountBeyondTheDriverIsNotAvailable) {
+  EXPECT_EQ(Create(PLAT_MULTISAMPLE_16_SAMPLES), PLAT_ERR_NOTAVAILABLE);
+  EXPECT_EQ(m_device, nullptr);
+}
+
+TEST_F(DeviceTest, SecondThreadDrawsThroughItsOwnContextWithTheDeviceState) {
+  ASSERT_EQ(Create(), PLAT_OK);
+  PLAT_VIEWPORT vp{0, 0, 32, 48, 0.0f, 1.0f};
+  ASSERT_EQ(m_device->SetViewport(&vp), PLAT_OK);
+  bool syncedBefore = true, syncedAfter = false;
+  PLAT_RESULT cleared = PLAT_ERR_INVALIDCALL;
+  std::thread worker([&] {
+    syncedBefore = m_device->IsContextInSync();
+    cleared = m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFFABCDEFu, 0.0f, 0);
+    syncedAfter = m_device->IsContextInSync();
+  });
+  worker.join();
+  EXPECT_FALSE(syncedBefore);
+  EXPECT_TRUE(syncedAfter);
+  EXPECT_EQ(cleared, PLAT_OK);
+  std::vector<uint32_t> p = Pixels();
+  EXPECT_EQ(p[0], 0xFFABCDEFu);
+  EXPECT_EQ(p[31], 0xFFABCDEFu);
+  EXPECT_NE(p[32], 0xFFABCDEFu);  // the viewport set on the main thread held
+  // A later thread reuses the context the first one gave back.
+  std::thread again([&] { cleared = m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF000001u, 0.0f, 0); });
+  again.join();
+  EXPECT_EQ(cleared, PLAT_OK);
+  EXPECT_EQ(Pixels()[0], 0xFF000001u);
+}
+
+}  // namespace
