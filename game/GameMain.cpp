@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "Ostrel_src/CSpriteView.h"
+#include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "platform/win/PlatIni.h"
@@ -51,11 +53,17 @@ int GameMain() {
   }
   CreateGamePads();
   CreateAnimEventQueue();
+  g_pVertexShaderManager = new CVertexShaderManager;
+  g_pSpriteView = new CSpriteView;
   // Until the game flow arrives, a frame polls the keyboard and shows the cleared screen.
   while (Ostrel_PumpMessages()) {
     UpdateKeyboard();
     if (Ostrel_FrameStart())
       Ostrel_FrameFinish();
   }
+  delete g_pSpriteView;
+  g_pSpriteView = nullptr;
+  delete g_pVertexShaderManager;
+  g_pVertexShaderManager = nullptr;
   return 0;
 }

@@ -5,56 +5,56 @@
 
 namespace {
 
-bool KnownOp(uint8_t op) { return op >= TOP_DISABLE && op <= TOP_MODULATE2X; }
-bool KnownArg(uint8_t arg) { return arg == TA_DIFFUSE || arg == TA_CURRENT || arg == TA_TEXTURE; }
+bool KnownOp(uint8_t op) { return op >= PLAT_TOP_DISABLE && op <= PLAT_TOP_MODULATE2X; }
+bool KnownArg(uint8_t arg) { return arg == PLAT_TA_DIFFUSE || arg == PLAT_TA_CURRENT || arg == PLAT_TA_TEXTURE; }
 
 // Folds CURRENT into DIFFUSE (the same at stage 0) and TEXTURE into white without a texture.
 uint8_t FoldArg(uint8_t arg) {
-  if (!KnownArg(arg) || arg == TA_CURRENT)
-    return TA_DIFFUSE;
+  if (!KnownArg(arg) || arg == PLAT_TA_CURRENT)
+    return PLAT_TA_DIFFUSE;
   return arg;
 }
 
 // Clears the arguments an operation does not read.
 void FoldOperation(uint8_t* op, uint8_t* arg1, uint8_t* arg2) {
   if (!KnownOp(*op))
-    *op = TOP_DISABLE;
+    *op = PLAT_TOP_DISABLE;
   *arg1 = FoldArg(*arg1);
   *arg2 = FoldArg(*arg2);
-  if (*op == TOP_DISABLE) {
-    *arg1 = *arg2 = TA_DIFFUSE;
-  } else if (*op == TOP_SELECTARG1) {
-    *arg2 = TA_DIFFUSE;
-  } else if (*op == TOP_SELECTARG2) {
-    *op = TOP_SELECTARG1;
+  if (*op == PLAT_TOP_DISABLE) {
+    *arg1 = *arg2 = PLAT_TA_DIFFUSE;
+  } else if (*op == PLAT_TOP_SELECTARG1) {
+    *arg2 = PLAT_TA_DIFFUSE;
+  } else if (*op == PLAT_TOP_SELECTARG2) {
+    *op = PLAT_TOP_SELECTARG1;
     *arg1 = *arg2;
-    *arg2 = TA_DIFFUSE;
+    *arg2 = PLAT_TA_DIFFUSE;
   }
 }
 
-std::string ArgExpression(uint8_t arg) { return arg == TA_TEXTURE ? "tex" : "qw_oD0"; }
+std::string ArgExpression(uint8_t arg) { return arg == PLAT_TA_TEXTURE ? "tex" : "qw_oD0"; }
 
 // Result of one operation over the chosen component set ("rgb" or "a").
 std::string Operation(uint8_t op, uint8_t arg1, uint8_t arg2, const std::string& part) {
   std::string a = ArgExpression(arg1) + "." + part;
   std::string b = ArgExpression(arg2) + "." + part;
   switch (op) {
-    case TOP_SELECTARG1: return a;
-    case TOP_MODULATE: return a + " * " + b;
-    case TOP_MODULATE2X: return "clamp(" + a + " * " + b + " * 2.0, 0.0, 1.0)";
+    case PLAT_TOP_SELECTARG1: return a;
+    case PLAT_TOP_MODULATE: return a + " * " + b;
+    case PLAT_TOP_MODULATE2X: return "clamp(" + a + " * " + b + " * 2.0, 0.0, 1.0)";
     default: return "qw_oD0." + part;
   }
 }
 
 const char* Comparison(uint8_t func) {
   switch (func) {
-    case CMP_NEVER: return "false";
-    case CMP_LESS: return "a8 < ref";
-    case CMP_EQUAL: return "a8 == ref";
-    case CMP_LESSEQUAL: return "a8 <= ref";
-    case CMP_GREATER: return "a8 > ref";
-    case CMP_NOTEQUAL: return "a8 != ref";
-    case CMP_GREATEREQUAL: return "a8 >= ref";
+    case PLAT_CMP_NEVER: return "false";
+    case PLAT_CMP_LESS: return "a8 < ref";
+    case PLAT_CMP_EQUAL: return "a8 == ref";
+    case PLAT_CMP_LESSEQUAL: return "a8 <= ref";
+    case PLAT_CMP_GREATER: return "a8 > ref";
+    case PLAT_CMP_NOTEQUAL: return "a8 != ref";
+    case PLAT_CMP_GREATEREQUAL: return "a8 >= ref";
     default: return "true";
   }
 }
@@ -66,19 +66,19 @@ SFixedFunctionKey SFixedFunctionKey::Normalized() const {
   FoldOperation(&k.colorOp, &k.colorArg1, &k.colorArg2);
   FoldOperation(&k.alphaOp, &k.alphaArg1, &k.alphaArg2);
   // With stage 0 disabled, all stages are: the diffuse colour and alpha pass through.
-  if (k.colorOp == TOP_DISABLE) {
-    k.alphaOp = TOP_DISABLE;
-    k.alphaArg1 = k.alphaArg2 = TA_DIFFUSE;
+  if (k.colorOp == PLAT_TOP_DISABLE) {
+    k.alphaOp = PLAT_TOP_DISABLE;
+    k.alphaArg1 = k.alphaArg2 = PLAT_TA_DIFFUSE;
   }
-  bool readsTexture = k.colorArg1 == TA_TEXTURE || k.colorArg2 == TA_TEXTURE || k.alphaArg1 == TA_TEXTURE ||
-                      k.alphaArg2 == TA_TEXTURE;
+  bool readsTexture = k.colorArg1 == PLAT_TA_TEXTURE || k.colorArg2 == PLAT_TA_TEXTURE || k.alphaArg1 == PLAT_TA_TEXTURE ||
+                      k.alphaArg2 == PLAT_TA_TEXTURE;
   if (!readsTexture)
     k.textured = false;
-  if (k.alphaFunc < CMP_NEVER || k.alphaFunc > CMP_ALWAYS)
-    k.alphaFunc = CMP_ALWAYS;
-  if (!k.alphaTest || k.alphaFunc == CMP_ALWAYS) {
+  if (k.alphaFunc < PLAT_CMP_NEVER || k.alphaFunc > PLAT_CMP_ALWAYS)
+    k.alphaFunc = PLAT_CMP_ALWAYS;
+  if (!k.alphaTest || k.alphaFunc == PLAT_CMP_ALWAYS) {
     k.alphaTest = false;
-    k.alphaFunc = CMP_ALWAYS;
+    k.alphaFunc = PLAT_CMP_ALWAYS;
   }
   return k;
 }

@@ -11,37 +11,21 @@
 #include <cstdint>
 #include <string>
 
-// Direct3D's values of the states above.
-constexpr uint8_t TOP_DISABLE = 1;
-constexpr uint8_t TOP_SELECTARG1 = 2;
-constexpr uint8_t TOP_SELECTARG2 = 3;
-constexpr uint8_t TOP_MODULATE = 4;
-constexpr uint8_t TOP_MODULATE2X = 5;
-constexpr uint8_t TA_DIFFUSE = 0;
-constexpr uint8_t TA_CURRENT = 1;
-constexpr uint8_t TA_TEXTURE = 2;
-constexpr uint8_t CMP_NEVER = 1;
-constexpr uint8_t CMP_LESS = 2;
-constexpr uint8_t CMP_EQUAL = 3;
-constexpr uint8_t CMP_LESSEQUAL = 4;
-constexpr uint8_t CMP_GREATER = 5;
-constexpr uint8_t CMP_NOTEQUAL = 6;
-constexpr uint8_t CMP_GREATEREQUAL = 7;
-constexpr uint8_t CMP_ALWAYS = 8;
+#include "platform/d3d/PlatD3DTypes.h"
 
 // Name of the stage-0 sampler in every fragment program (texture unit 0).
 constexpr const char* FF_SAMPLER0 = "qw_Texture0";
 
 struct SFixedFunctionKey {
-  uint8_t colorOp = TOP_MODULATE;
-  uint8_t colorArg1 = TA_TEXTURE;
-  uint8_t colorArg2 = TA_CURRENT;
-  uint8_t alphaOp = TOP_SELECTARG1;
-  uint8_t alphaArg1 = TA_TEXTURE;
-  uint8_t alphaArg2 = TA_CURRENT;
+  uint8_t colorOp = PLAT_TOP_MODULATE;
+  uint8_t colorArg1 = PLAT_TA_TEXTURE;
+  uint8_t colorArg2 = PLAT_TA_CURRENT;
+  uint8_t alphaOp = PLAT_TOP_SELECTARG1;
+  uint8_t alphaArg1 = PLAT_TA_TEXTURE;
+  uint8_t alphaArg2 = PLAT_TA_CURRENT;
   bool textured = false;  // a texture is set on stage 0
   bool alphaTest = false;
-  uint8_t alphaFunc = CMP_ALWAYS;
+  uint8_t alphaFunc = PLAT_CMP_ALWAYS;
 
   // One number per distinct program. Values outside what we honour are folded first
   // (Normalized), so keys that draw alike share a program.

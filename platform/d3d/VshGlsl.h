@@ -26,8 +26,8 @@ constexpr const char* DRAW_STATE_BLOCK = "QwDrawState";
 
 // The QwDrawState block, std140 (four vec4).
 struct SDrawStateBlock {
-  // x, y: added to oPos.xy times oPos.w (half a pixel in D3D's normalised device
-  // coordinates: 1 / viewport width, -1 / viewport height); z: factor on y (1, or -1
+  // x, y: added to oPos.xy times oPos.w (just short of half a pixel in D3D's
+  // normalised device coordinates, right and down); z: factor on y (1, or -1
   // to flip); w: 1 maps depth 0..w to -w..w, 0 leaves it (clip control 0..1).
   float adjust[4] = {0, 0, 1, 1};
   // User clip plane 0 in D3D clip space; a point is kept where the dot product is >= 0.

@@ -8,11 +8,14 @@
 #include <string>
 #include <thread>
 
+#include "Ostrel_src/CSpriteView.h"
+#include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "platform/d3d/PlatDirect3D.h"
 #include "support/EngineSession.h"
+#include "support/GameShaders.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -82,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GameRun, RunsFramesUntilTheWindowIsClosed) {
   CTempDir dir;
   dir.Write("GameConfig.ini", "[Settings]\r\nAdapter=\r\nResolution=800x 600, 32 bit\r\nWidescreen=0\r\n");
+  CopyGameShaders(dir);
   CScopedWorkingDir cwd(dir.Path());
   ResetEngineGlobals();
   const int startFrames = g_iFrameCounter;
@@ -106,6 +110,8 @@ TEST(GameRun, RunsFramesUntilTheWindowIsClosed) {
   EXPECT_NE(g_pPad, nullptr);
   EXPECT_NE(g_pAnimEventQueue, nullptr);
   EXPECT_EQ(g_pAnimEventQueue->iCount, 0);
+  EXPECT_EQ(g_pVertexShaderManager, nullptr);  // made at start, deleted at the end
+  EXPECT_EQ(g_pSpriteView, nullptr);
   DestroyGamePads();
   ResetEngineGlobals();
 }

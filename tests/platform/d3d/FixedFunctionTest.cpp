@@ -28,27 +28,27 @@ SFixedFunctionKey Key(uint8_t colorOp, uint8_t c1, uint8_t c2, uint8_t alphaOp, 
 
 TEST(FixedFunctionKey, EquivalentStatesShareOneProgram) {
   // CURRENT is the diffuse colour at stage 0.
-  EXPECT_EQ(Key(TOP_MODULATE, TA_TEXTURE, TA_CURRENT, TOP_MODULATE, TA_TEXTURE, TA_CURRENT, true).Pack(),
-            Key(TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, true).Pack());
+  EXPECT_EQ(Key(PLAT_TOP_MODULATE, PLAT_TA_TEXTURE, PLAT_TA_CURRENT, PLAT_TOP_MODULATE, PLAT_TA_TEXTURE, PLAT_TA_CURRENT, true).Pack(),
+            Key(PLAT_TOP_MODULATE, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, PLAT_TOP_MODULATE, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, true).Pack());
   // SELECTARG2 of x is SELECTARG1 of x; a select ignores its other argument.
-  EXPECT_EQ(Key(TOP_SELECTARG2, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG1, TA_DIFFUSE, TA_TEXTURE, true).Pack(),
-            Key(TOP_SELECTARG1, TA_DIFFUSE, TA_CURRENT, TOP_SELECTARG1, TA_DIFFUSE, TA_DIFFUSE, false).Pack());
+  EXPECT_EQ(Key(PLAT_TOP_SELECTARG2, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, PLAT_TOP_SELECTARG1, PLAT_TA_DIFFUSE, PLAT_TA_TEXTURE, true).Pack(),
+            Key(PLAT_TOP_SELECTARG1, PLAT_TA_DIFFUSE, PLAT_TA_CURRENT, PLAT_TOP_SELECTARG1, PLAT_TA_DIFFUSE, PLAT_TA_DIFFUSE, false).Pack());
   // Whether a texture is set does not matter when nothing reads it.
-  SFixedFunctionKey a = Key(TOP_DISABLE, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, true);
+  SFixedFunctionKey a = Key(PLAT_TOP_DISABLE, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, PLAT_TOP_MODULATE, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, true);
   SFixedFunctionKey b = a;
   b.textured = false;
   EXPECT_EQ(a.Pack(), b.Pack());
   // The alpha function does not matter while the test is off.
-  a.alphaFunc = CMP_LESS;
+  a.alphaFunc = PLAT_CMP_LESS;
   EXPECT_EQ(a.Pack(), b.Pack());
 
-  SFixedFunctionKey c = Key(TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, true);
+  SFixedFunctionKey c = Key(PLAT_TOP_MODULATE, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, PLAT_TOP_MODULATE, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, true);
   SFixedFunctionKey d = c;
-  d.colorOp = TOP_MODULATE2X;
+  d.colorOp = PLAT_TOP_MODULATE2X;
   EXPECT_NE(c.Pack(), d.Pack());
   d = c;
   d.alphaTest = true;
-  d.alphaFunc = CMP_GREATEREQUAL;
+  d.alphaFunc = PLAT_CMP_GREATEREQUAL;
   EXPECT_NE(c.Pack(), d.Pack());
 }
 
@@ -152,20 +152,20 @@ TEST(FixedFunctionPixels, StageOperationsGiveD3DColours) {
   const unsigned char diffuse[4] = {128, 128, 255, 128};
   const unsigned char texel[4] = {204, 102, 50, 100};
   const SStageCase cases[] = {
-      {"modulate", Key(TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, true),
+      {"modulate", Key(PLAT_TOP_MODULATE, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, PLAT_TOP_MODULATE, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, true),
        {102, 51, 50, 50}},
-      {"modulate2x colour", Key(TOP_MODULATE2X, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, true),
+      {"modulate2x colour", Key(PLAT_TOP_MODULATE2X, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, PLAT_TOP_MODULATE, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, true),
        {205, 103, 100, 50}},
-      {"select diffuse", Key(TOP_SELECTARG1, TA_DIFFUSE, TA_TEXTURE, TOP_SELECTARG1, TA_DIFFUSE, TA_TEXTURE, true),
+      {"select diffuse", Key(PLAT_TOP_SELECTARG1, PLAT_TA_DIFFUSE, PLAT_TA_TEXTURE, PLAT_TOP_SELECTARG1, PLAT_TA_DIFFUSE, PLAT_TA_TEXTURE, true),
        {128, 128, 255, 128}},
-      {"select texture", Key(TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, true),
+      {"select texture", Key(PLAT_TOP_SELECTARG1, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, PLAT_TOP_SELECTARG1, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, true),
        {204, 102, 50, 100}},
-      {"select arg2", Key(TOP_SELECTARG2, TA_DIFFUSE, TA_TEXTURE, TOP_SELECTARG2, TA_DIFFUSE, TA_TEXTURE, true),
+      {"select arg2", Key(PLAT_TOP_SELECTARG2, PLAT_TA_DIFFUSE, PLAT_TA_TEXTURE, PLAT_TOP_SELECTARG2, PLAT_TA_DIFFUSE, PLAT_TA_TEXTURE, true),
        {204, 102, 50, 100}},
-      {"stage disabled", Key(TOP_DISABLE, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, true),
+      {"stage disabled", Key(PLAT_TOP_DISABLE, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, PLAT_TOP_MODULATE, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, true),
        {128, 128, 255, 128}},
       {"no texture reads white",
-       Key(TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, false), {128, 128, 255, 128}},
+       Key(PLAT_TOP_MODULATE, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, PLAT_TOP_MODULATE, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, false), {128, 128, 255, 128}},
       // Before any change: colour = texture x diffuse, alpha = texture alpha.
       {"D3D defaults", TexturedDefaults(), {102, 51, 50, 100}},
   };
@@ -188,11 +188,11 @@ TEST(FixedFunctionPixels, AlphaTestComparesTheByteWithTheReference) {
     bool passesAt128;  // alpha 128 against reference 128
     bool passesAt127;  // alpha 128 against reference 127
   };
-  const SCase cases[] = {{CMP_NEVER, false, false},  {CMP_LESS, false, false},        {CMP_EQUAL, true, false},
-                         {CMP_LESSEQUAL, true, false}, {CMP_GREATER, false, true},    {CMP_NOTEQUAL, false, true},
-                         {CMP_GREATEREQUAL, true, true}, {CMP_ALWAYS, true, true}};
+  const SCase cases[] = {{PLAT_CMP_NEVER, false, false},  {PLAT_CMP_LESS, false, false},        {PLAT_CMP_EQUAL, true, false},
+                         {PLAT_CMP_LESSEQUAL, true, false}, {PLAT_CMP_GREATER, false, true},    {PLAT_CMP_NOTEQUAL, false, true},
+                         {PLAT_CMP_GREATEREQUAL, true, true}, {PLAT_CMP_ALWAYS, true, true}};
   for (const SCase& c : cases) {
-    SFixedFunctionKey key = Key(TOP_SELECTARG1, TA_DIFFUSE, TA_DIFFUSE, TOP_SELECTARG1, TA_DIFFUSE, TA_DIFFUSE, false);
+    SFixedFunctionKey key = Key(PLAT_TOP_SELECTARG1, PLAT_TA_DIFFUSE, PLAT_TA_DIFFUSE, PLAT_TOP_SELECTARG1, PLAT_TA_DIFFUSE, PLAT_TA_DIFFUSE, false);
     key.alphaTest = true;
     key.alphaFunc = c.func;
     EXPECT_EQ(DrawWith(key, diffuse, texel, 128).r == 255, c.passesAt128) << "func " << int(c.func);

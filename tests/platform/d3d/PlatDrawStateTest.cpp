@@ -25,8 +25,9 @@ TEST(PlatDrawState, BlockFromViewportAndStates) {
   in.alphaRef = 0x17F;
   SDrawStateBlock b;
   Plat_FillDrawState(in, &b);
-  EXPECT_FLOAT_EQ(b.adjust[0], 1.0f / 800);
-  EXPECT_FLOAT_EQ(b.adjust[1], -1.0f / 600);
+  // Just short of half a pixel right and down.
+  EXPECT_FLOAT_EQ(b.adjust[0], 0.9921875f / 800);
+  EXPECT_FLOAT_EQ(b.adjust[1], -0.9921875f / 600);
   EXPECT_EQ(b.adjust[2], -1.0f);
   EXPECT_EQ(b.adjust[3], 1.0f);
   // Plane off: everything is kept whatever plane was set.

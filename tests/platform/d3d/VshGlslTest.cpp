@@ -177,8 +177,8 @@ int DrawnColumns(bool clipEnabled) {
   EXPECT_TRUE(Vsh_Assemble("vs.1.1\ndcl_position v0\ndcl_color v5\nmov oPos, v0\nmov oD0, v5\n", "c.vsh", &program,
                            &error));
   SFixedFunctionKey key;
-  key.colorOp = key.alphaOp = TOP_SELECTARG1;
-  key.colorArg1 = key.alphaArg1 = TA_DIFFUSE;
+  key.colorOp = key.alphaOp = PLAT_TOP_SELECTARG1;
+  key.colorArg1 = key.alphaArg1 = PLAT_TA_DIFFUSE;
   GLuint prog = GlTest_LinkProgram(Vsh_TranslateToGlsl(program), FF_BuildFragmentShader(key), {}, &error);
   EXPECT_NE(prog, 0u) << error;
   glUseProgram(prog);
