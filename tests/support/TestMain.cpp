@@ -3,20 +3,43 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
-extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+#include <sanitizer/lsan_interface.h>
+
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:leak_check_at_exit=0:abort_on_error=0"; }
 // Leaks inside the system's GL driver and SDL are not ours to fix.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libGLX\nleak:libGL\nleak:libEGL\nleak:libgallium\nleak:swrast\nleak:dri\nleak:libLLVM\n"
          "leak:libSDL2\nleak:libdbus\nleak:libX11\nleak:libxcb\nleak:libglapi\nleak:libasound\n";
 }
 
+namespace {
+int CountThreads() {
+  std::error_code ec;
+  int n = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    ++n;
+  return n;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("GALLIUM_DRIVER", "llvmpipe", 1);
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  // Render on the calling thread: no llvmpipe worker threads racing the leak checker at exit,
+  // and no extra threads competing with tests that run in parallel.
+  setenv("LP_NUM_THREADS", "0", 1);
   testing::InitGoogleTest(&argc, argv);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  return RUN_ALL_TESTS();
+  int result = RUN_ALL_TESTS();
+  // The leak checker stops every thread to scan it; with threads of the system's
+  // GL driver or sound library still alive that scan can crash, so leaks are
+  // checked only when the main thread is the last one left.
+  if (CountThreads() == 1 && __lsan_do_recoverable_leak_check() != 0)
+    return 1;
+  return result;
 }

@@ -66,5 +66,7 @@ bool BuildDataFolder(const SSampleGame& game) {
 bool BuildSampleGame(const SSampleGame& game) {
   std::error_code ec;
   fs::create_directories(fs::path(game.root) / "Videos", ec);
-  return BuildSettings(game) && BuildDataFolder(game) && CopyShaders(game) && BuildSounds(game);
+  return BuildSettings(game) && BuildDataFolder(game) && BuildFonts(game) && BuildSkinnedFigure(game) &&
+         CopyShaders(game) &&
+         BuildSounds(game);
 }

@@ -16,5 +16,9 @@ bool BuildSampleGame(const SSampleGame& game);
 // Content areas.
 bool BuildSettings(const SSampleGame& game);
 bool BuildDataFolder(const SSampleGame& game);
+// Every ".fnt" font the game opens, under QW_BigFile\Fonts\.
+bool BuildFonts(const SSampleGame& game);
+// The skinned figure of boxes with its idle and walk animations.
+bool BuildSkinnedFigure(const SSampleGame& game);
 // Background music loops and effect sounds (SampleSounds.cpp).
 bool BuildSounds(const SSampleGame& game);

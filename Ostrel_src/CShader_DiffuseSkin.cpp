@@ -1,0 +1,35 @@
+// Plain-coloured skinned material.
+#include "Ostrel_src/CShader_DiffuseSkin.h"
+
+#include "Ostrel_src/CParser.h"
+#include "Ostrel_src/CShaderDevice.h"
+
+const SShaderClassInfo CShader_DiffuseSkin::s_info = {".\\Ostrel_src\\CShader_DiffuseSkin", 81, 96,
+                                                      int(sizeof(SShaderVertexDiffuse)), SHADER_FVF_DIFFUSE};
+
+CShader_DiffuseSkin::CShader_DiffuseSkin(const char* key, CParser* parser, float /*version*/)
+    : CShaderSkin(key, s_info) {
+  parser->GetWord();
+  float r = float(parser->GetInt());
+  float g = float(parser->GetInt());
+  float b = float(parser->GetInt());
+  m_vColour = QVec4(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
+  m_pVertexShader = ShaderDevice_GetVertexShader("DiffuseSkin.vsh");
+}
+
+CShader_DiffuseSkin::CShader_DiffuseSkin(const char* name, float r, float g, float b, float a)
+    : CShaderSkin(name, s_info), m_vColour(r, g, b, a) {
+  m_pVertexShader = ShaderDevice_GetVertexShader("DiffuseSkin.vsh");
+}
+
+CShader_DiffuseSkin::~CShader_DiffuseSkin() { ShaderDevice_ReleaseVertexShader(m_pVertexShader); }
+
+void CShader_DiffuseSkin::AddVertex(CShaderVertexData* data, float x, float y, float z, float nx, float ny,
+                                    float nz, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, float, float) {
+  SShaderVertexDiffuse vertex{x, y, z, nx, ny, nz, ShaderPackBytes(b0, b1, b2, b3)};
+  std::memcpy(NextVertex(data), &vertex, sizeof(vertex));
+}
+
+void CShader_DiffuseSkin::Begin() {}
+
+void CShader_DiffuseSkin::End() {}

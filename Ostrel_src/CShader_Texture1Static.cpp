@@ -1,0 +1,36 @@
+// Textured static material with the glow rule.
+#include "Ostrel_src/CShader_Texture1Static.h"
+
+
+const SShaderClassInfo CShader_Texture1Static::s_info = {".\\Ostrel_src\\CShader_Texture1Static", 142, 157,
+                                                         int(sizeof(SShaderVertexTextured)), SHADER_FVF_TEXTURED};
+
+uint8_t ShaderGlow(uint8_t value, uint8_t s) {
+  if (s == 0)
+    return value;
+  if (s < 64) {
+    int x = (value * (128 - s) + s * 255) / 256;
+    return static_cast<uint8_t>(x < 255 ? x : 255);
+  }
+  if (s < 128)
+    return static_cast<uint8_t>(2 * s);
+  return 255;
+}
+
+CShader_Texture1Static::CShader_Texture1Static(const char* key, CParser* parser, float version)
+    : CShader(key, s_info) {
+  m_texturing.Read(parser, version, "TextureStatic.vsh");
+}
+
+void CShader_Texture1Static::AddVertex(CShaderVertexData* data, float x, float y, float z, float nx, float ny,
+                                       float nz, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t, float u, float v) {
+  uint8_t s = m_texturing.m_iGlow;
+  float tu, tv;
+  m_texturing.Transform(u, v, &tu, &tv);
+  ShaderWriteTextured(NextVertex(data), x, y, z, nx, ny, nz,
+                      ShaderColour(255, ShaderGlow(b0, s), ShaderGlow(b1, s), ShaderGlow(b2, s)), tu, tv);
+}
+
+void CShader_Texture1Static::Begin() {}
+
+void CShader_Texture1Static::End() {}

@@ -1,0 +1,145 @@
+// Skinned characters: the per-frame cost of posing 100 instances of a 30-bone
+// character, each blending a walk and an idle track, measured on the CPU apart
+// from drawing. The model and animations are written with the format writers
+// into a temporary game folder and read back through the engine's readers.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "Ostrel_src/CAnimator_Keyframed.h"
+#include "Ostrel_src/CModel.h"
+#include "Ostrel_src/CModelInstance.h"
+#include "Ostrel_src/CShaderManager.h"
+#include "Ostrel_src/CVFS.h"
+#include "Ostrel_src/OstrelTimer.h"
+#include "tools/formats/BanWriter.h"
+#include "tools/formats/BmoWriter.h"
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/MatWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kInstances = 100;
+constexpr int kBones = 30;
+
+// Five limbs of six bones hanging off the root, one box per bone.
+SBmoModel Character() {
+  SBmoModel m;
+  m.bones.push_back(BmoBone("Bone0", 0, 0, 40, 5));
+  for (int limb = 0; limb < 5; ++limb) {
+    for (int j = 0; j < 6 && static_cast<int>(m.bones.size()) < kBones; ++j) {
+      bool last = j == 5 || static_cast<int>(m.bones.size()) == kBones - 1;
+      m.bones.push_back(BmoBone("Bone" + std::to_string(m.bones.size()), limb * 4.0f, 0, 40 - j * 5.0f, last ? 0 : 1));
+    }
+  }
+  const uint8_t weights[4] = {255, 0, 0, 0};
+  for (int b = 0; b < static_cast<int>(m.bones.size()); ++b) {
+    SBmoMesh mesh;
+    mesh.material = "Skin";
+    mesh.palette = {b};
+    const float* p = m.bones[b].pivot;
+    BmoAddBox(mesh, p[0] - 1, p[1] - 1, p[2] - 5, p[0] + 1, p[1] + 1, p[2], weights);
+    m.meshes.push_back(mesh);
+  }
+  return m;
+}
+
+// Every bone swings about x around its pivot; keys every 5 of 30 frames.
+SBanFile Swing(float amplitude, float lift) {
+  SBanFile a;
+  a.frameCount = 30;
+  a.framesPerSecond = 30;
+  const SBmoModel model = Character();
+  for (const SBmoBone& bone : model.bones) {
+    SBanChannel c;
+    c.bone = bone.name;
+    for (uint16_t f = 0; f < 30; f += 5) {
+      float phase = f / 30.0f * 6.2831853f;
+      float angle = amplitude * std::sin(phase);
+      c.positions.push_back({f, {bone.pivot[0], bone.pivot[1], bone.pivot[2] + lift * std::cos(phase)}});
+      c.rotations.push_back({f, {std::sin(angle / 2), 0, 0, std::cos(angle / 2)}});
+    }
+    c.scales.push_back({0, {1, 1, 1}});
+    a.channels.push_back(c);
+  }
+  return a;
+}
+
+// A game folder with the character, its material and two animations.
+class CSkinningWorld {
+ public:
+  CSkinningWorld() : m_root(fs::temp_directory_path() / ("qw_bench_skinning_" + std::to_string(::getpid()))) {
+    fs::create_directories(m_root);
+    const std::string root = m_root.string();
+    WriteGameFile(root, "QW_BigFile\\Materials\\Skin.mat", WriteMat(MatDiffuse("DiffuseSkin", 200, 150, 100)));
+    WriteGameFile(root, "QW_BigFile\\Models\\Character.bmo", WriteBmo(Character(), 0x0202));
+    WriteGameFile(root, "QW_BigFile\\Anims\\Walk.ban", WriteBan(Swing(0.6f, 1.0f)));
+    WriteGameFile(root, "QW_BigFile\\Anims\\Idle.ban", WriteBan(Swing(0.1f, 0.3f)));
+    m_oldDir = fs::current_path();
+    fs::current_path(m_root);
+    g_pFileOpener = new CFileOpener("QW_BigFile\\");
+    g_pShaderManager = new CShaderManager("Materials\\");
+    g_pShaderManager->SetFolderInKey(true);
+    m_model = std::make_unique<CModel>("Models\\Character.bmo");
+    m_walk = std::make_unique<CAnimator_Keyframed>("Anims\\Walk.ban");
+    m_idle = std::make_unique<CAnimator_Keyframed>("Anims\\Idle.ban");
+    g_fGameTime = 0;
+    for (int i = 0; i < kInstances; ++i) {
+      auto inst = std::make_unique<CModelInstance>(m_model.get());
+      inst->AddTrack(m_walk.get(), 0, 0.7f, true, PLAY_FORWARD);
+      inst->AddTrack(m_idle.get(), 0, 0.3f, true, PLAY_FORWARD);
+      inst->SetPhase(m_walk.get(), i / float(kInstances));
+      m_instances.push_back(std::move(inst));
+    }
+  }
+  ~CSkinningWorld() {
+    m_instances.clear();
+    m_walk.reset();
+    m_idle.reset();
+    m_model.reset();
+    delete g_pShaderManager;
+    g_pShaderManager = nullptr;
+    delete g_pFileOpener;
+    g_pFileOpener = nullptr;
+    fs::current_path(m_oldDir);
+    std::error_code ec;
+    fs::remove_all(m_root, ec);
+  }
+
+  // One frame of game time.
+  static void Advance() {
+    g_fFrameTime = 1.0f / 60;
+    g_fGameTime += g_fFrameTime;
+  }
+
+  fs::path m_root, m_oldDir;
+  std::unique_ptr<CModel> m_model;
+  std::unique_ptr<CAnimator_Keyframed> m_walk, m_idle;
+  std::vector<std::unique_ptr<CModelInstance>> m_instances;
+};
+
+// CPU side: blend both tracks into the 30 bones and build the bone matrices, for
+// each of the 100 instances.
+void BM_PoseHundredCharacters(benchmark::State& state) {
+  CSkinningWorld world;
+  for (auto _ : state) {
+    CSkinningWorld::Advance();
+    for (auto& inst : world.m_instances)
+      inst->Update();
+    benchmark::DoNotOptimize(world.m_model->m_bones[kBones - 1].m_mMatrix);
+  }
+  state.SetItemsProcessed(state.iterations() * kInstances);
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PoseHundredCharacters)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
