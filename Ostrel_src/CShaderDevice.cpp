@@ -1,13 +1,33 @@
-// The materials' access to device objects. The device-resource registry, the
-// vertex-shader registry and the texture manager are not part of this build yet,
-// so every creator answers null: materials then keep their vertices in system
-// memory and draw nothing.
+// The materials' access to device objects: vertex buffers from the device-resource
+// registry and vertex shaders from the vertex-shader registry, when they exist. The
+// texture manager is not part of this build yet, so textures answer null.
 #include "Ostrel_src/CShaderDevice.h"
 
-CResource_VertexBuffer* ShaderDevice_CreateVertexBuffer(const void*, uint32_t, int) { return nullptr; }
-void ShaderDevice_DeleteVertexBuffer(CResource_VertexBuffer*) {}
-CVertexShader* ShaderDevice_GetVertexShader(const char*) { return nullptr; }
-void ShaderDevice_ReleaseVertexShader(CVertexShader*) {}
+#include "Ostrel_src/CD3DDeviceResources.h"
+#include "Ostrel_src/CVertexShaderManager.h"
+#include "Ostrel_src/Ostrel.h"
+
+CResource_VertexBuffer* ShaderDevice_CreateVertexBuffer(const void* data, uint32_t fvf, int size) {
+  if (!g_pDeviceResources || !g_Engine.pDevice || size <= 0)
+    return nullptr;
+  return g_pDeviceResources->CreateVertexBuffer(data, fvf, static_cast<uint32_t>(size));
+}
+
+void ShaderDevice_DeleteVertexBuffer(CResource_VertexBuffer* buffer) {
+  if (buffer && g_pDeviceResources)
+    g_pDeviceResources->Delete(buffer);
+}
+
+CVertexShader* ShaderDevice_GetVertexShader(const char* fileName) {
+  return g_pVertexShaderManager ? g_pVertexShaderManager->GetShader(fileName) : nullptr;
+}
+
+void ShaderDevice_ReleaseVertexShader(CVertexShader* shader) {
+  if (shader && g_pVertexShaderManager)
+    g_pVertexShaderManager->ReleaseShader(shader);
+}
+
 CTexture* ShaderDevice_GetTexture(const char*) { return nullptr; }
 void ShaderDevice_ReleaseTexture(CTexture*) {}
-bool ShaderDevice_CanDraw() { return false; }
+
+bool ShaderDevice_CanDraw() { return g_pDeviceResources && g_Engine.pDevice && g_pVertexShaderManager; }
