@@ -104,6 +104,29 @@ struct SBareGL {
   }
 } gl;
 
+// Runs warm-up frames, then the timed ones; returns seconds per timed frame.
+template <class F>
+double TimeFrames(benchmark::State& state, F frame) {
+  for (int i = 0; i < kWarmUpFrames; ++i)
+    frame();
+  auto start = std::chrono::steady_clock::now();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    frame();
+    ++frames;
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+         static_cast<double>(frames ? frames : 1);
+}
+
+// Pixels of the last frame that are lit, to show both programs draw the picture.
+void CountLit(benchmark::State& state, const std::vector<uint32_t>& pixels) {
+  int lit = 0;
+  for (uint32_t p : pixels)
+    lit += p != 0;
+  state.counters["lit"] = lit;
+}
+
 GLuint Compile(GLenum type, const char* text) {
   GLuint s = gl.CreateShader(type);
   gl.ShaderSource(s, 1, &text, nullptr);
@@ -164,20 +187,8 @@ void BM_BareGL(benchmark::State& state) {
     gl.DrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(v.size()));
     gl.ReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
   };
-  for (int i = 0; i < kWarmUpFrames; ++i)
-    frame();
-  auto start = std::chrono::steady_clock::now();
-  int64_t frames = 0;
-  for (auto _ : state) {
-    frame();
-    ++frames;
-  }
-  g_bareSecondsPerFrame =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(frames);
-  int lit = 0;
-  for (uint32_t p : pixels)
-    lit += p != 0;
-  state.counters["lit"] = lit;
+  g_bareSecondsPerFrame = TimeFrames(state, frame);
+  CountLit(state, pixels);
   gl.DeleteBuffers(1, &vbo);
   gl.DeleteVertexArrays(1, &vao);
   gl.DeleteRenderbuffers(1, &rb);
@@ -224,23 +235,10 @@ void BM_SpriteBatch(benchmark::State& state) {
       device->EndScene();
       device->ReadBackBuffer(&pixels, nullptr, nullptr);
     };
-    for (int i = 0; i < kWarmUpFrames; ++i)
-      frame();
-    auto start = std::chrono::steady_clock::now();
-    int64_t frames = 0;
-    for (auto _ : state) {
-      frame();
-      ++frames;
-    }
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(frames);
+    double seconds = TimeFrames(state, frame);
     if (g_bareSecondsPerFrame > 0)
       state.counters["ratio_to_bare"] = seconds / g_bareSecondsPerFrame;
-    // Pixels the last frame lit, to show that both draw the same picture.
-    int lit = 0;
-    for (uint32_t p : pixels)
-      lit += p != 0;
-    state.counters["lit"] = lit;
+    CountLit(state, pixels);
     delete g_pSpriteView;
     g_pSpriteView = nullptr;
     delete g_pVertexShaderManager;

@@ -184,9 +184,15 @@ PLAT_RESULT CPlatDevice::SetVertexShader(CPlatVertexShader* shader) {
   return PLAT_OK;
 }
 
+namespace {
+bool ConstantRange(const float* data, uint32_t start, uint32_t count) {
+  return data && start < VSH_CONST_COUNT && count <= VSH_CONST_COUNT - start;
+}
+}  // namespace
+
 PLAT_RESULT CPlatDevice::SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) {
   CCall call(this, PLAT_OP_SETVERTEXSHADERCONSTANT);
-  if (!data || start >= VSH_CONST_COUNT || count > VSH_CONST_COUNT - start)
+  if (!ConstantRange(data, start, count))
     return PLAT_ERR_INVALIDCALL;
   std::memcpy(m_draw->constants[start], data, count * 4 * sizeof(float));
   ++m_draw->constantsVersion;
@@ -195,7 +201,7 @@ PLAT_RESULT CPlatDevice::SetVertexShaderConstantF(uint32_t start, const float* d
 
 PLAT_RESULT CPlatDevice::GetVertexShaderConstantF(uint32_t start, float* data, uint32_t count) {
   CCall call(this, PLAT_OP_GETVERTEXSHADERCONSTANT);
-  if (!data || start >= VSH_CONST_COUNT || count > VSH_CONST_COUNT - start)
+  if (!ConstantRange(data, start, count))
     return PLAT_ERR_INVALIDCALL;
   std::memcpy(data, m_draw->constants[start], count * 4 * sizeof(float));
   return PLAT_OK;

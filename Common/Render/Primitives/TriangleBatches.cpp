@@ -53,12 +53,20 @@ void CTriangleBatch::AddColoredVertex(float x, float y, float z, int r, int g, i
   Append(0, 0, x, y, z, PackEngineColor(r, g, b, a));
 }
 
-void CTriangleBatch::DrawPrimitives(uint32_t type, uint32_t count) {
+void CTriangleBatch::DrawPrimitives(uint32_t type) {
+  int n = m_Vertices.GetCount();
+  if (!AcceptCount(type, n))
+    return;
   BeginDraw();
   SetStage0Texture(m_Texture.m_pTexture);
+  uint32_t count = static_cast<uint32_t>(type == PLAT_PT_TRIANGLELIST ? n / 3 : n - 2);
   g_Engine.pDevice->DrawPrimitiveUP(type, count, m_Vertices.GetData(), sizeof(CPrimitiveVertex));
   SetStage0Texture(nullptr);
 }
+
+void CTriangleBatch::DrawList() { DrawPrimitives(PLAT_PT_TRIANGLELIST); }
+void CTriangleBatch::DrawStrip() { DrawPrimitives(PLAT_PT_TRIANGLESTRIP); }
+void CTriangleBatch::DrawFan() { DrawPrimitives(PLAT_PT_TRIANGLEFAN); }
 
 // 2D triangles ------------------------------------------------------------------
 
@@ -82,25 +90,12 @@ void CTriangle2D::AddQuad(const float p0[3], const float p1[3], const float p2[3
   Append(1, 0, p3[0], p3[1], z, c);
 }
 
-void CTriangle2D::DrawList() {
-  int n = m_Vertices.GetCount();
-  if (n <= 0 || n % 3 != 0)
+bool CTriangle2D::AcceptCount(uint32_t type, int n) {
+  if (type == PLAT_PT_TRIANGLELIST && (n <= 0 || n % 3 != 0))
     OSTREL_FATAL_AT(kTriangle2DFile, 419, "Not enough tri points:%d", n);
-  DrawPrimitives(PLAT_PT_TRIANGLELIST, static_cast<uint32_t>(n / 3));
-}
-
-void CTriangle2D::DrawStrip() {
-  int n = m_Vertices.GetCount();
-  if (n < 3)
-    OSTREL_FATAL_AT(kTriangle2DFile, 439, "Not enough tri points:%d", n);
-  DrawPrimitives(PLAT_PT_TRIANGLESTRIP, static_cast<uint32_t>(n - 2));
-}
-
-void CTriangle2D::DrawFan() {
-  int n = m_Vertices.GetCount();
-  if (n < 3)
-    OSTREL_FATAL_AT(kTriangle2DFile, 457, "Not enough tri points:%d", n);
-  DrawPrimitives(PLAT_PT_TRIANGLEFAN, static_cast<uint32_t>(n - 2));
+  if (type != PLAT_PT_TRIANGLELIST && n < 3)
+    OSTREL_FATAL_AT(kTriangle2DFile, type == PLAT_PT_TRIANGLESTRIP ? 439 : 457, "Not enough tri points:%d", n);
+  return true;
 }
 
 void CTriangle2D::BeginDraw() { g_pSpriteView->Begin(); }
@@ -141,23 +136,7 @@ void CTriangle3D::AddQuadVec3(const float c0[3], const float c1[3], const float 
 }
 
 // A draw with fewer vertices than one primitive takes draws nothing.
-void CTriangle3D::DrawList() {
-  int n = m_Vertices.GetCount();
-  if (n >= 3)
-    DrawPrimitives(PLAT_PT_TRIANGLELIST, static_cast<uint32_t>(n / 3));
-}
-
-void CTriangle3D::DrawStrip() {
-  int n = m_Vertices.GetCount();
-  if (n >= 3)
-    DrawPrimitives(PLAT_PT_TRIANGLESTRIP, static_cast<uint32_t>(n - 2));
-}
-
-void CTriangle3D::DrawFan() {
-  int n = m_Vertices.GetCount();
-  if (n >= 3)
-    DrawPrimitives(PLAT_PT_TRIANGLEFAN, static_cast<uint32_t>(n - 2));
-}
+bool CTriangle3D::AcceptCount(uint32_t type, int n) { return n >= 3; }
 
 void CTriangle3D::BeginDraw() {
   g_pSpritesShader->Select();

@@ -19,6 +19,10 @@ class CTriangleBatch {
   // Appends (x, y, z, colour, u, 1 - v).
   void AddVertex(float u, float v, float x, float y, float z, int r, int g, int b, int a);
   void AddColoredVertex(float x, float y, float z, int r, int g, int b, int a);
+  // The vertices as a list (count / 3 triangles), strip or fan (count - 2).
+  void DrawList();
+  void DrawStrip();
+  void DrawFan();
 
   const CPrimitiveVertexArray& GetVertices() const { return m_Vertices; }
   CTexture* GetTexture() const { return m_Texture.m_pTexture; }
@@ -27,8 +31,10 @@ class CTriangleBatch {
   CTriangleBatch() : m_Vertices(5) {}
   void Start(CTexture* texture);
   void Append(float u, float v, float x, float y, float z, uint32_t color);
-  // Stage 0 texture, the drawer's setup, one draw from memory, stage 0 emptied.
-  void DrawPrimitives(uint32_t type, uint32_t count);
+  // The drawer's setup, stage 0 texture, one draw from memory, stage 0 emptied.
+  void DrawPrimitives(uint32_t type);
+  // Whether count vertices may be drawn as the primitive type.
+  virtual bool AcceptCount(uint32_t type, int count) = 0;
   virtual void BeginDraw() = 0;
 
   CPrimitiveTexture m_Texture;
@@ -43,12 +49,10 @@ class CTriangle2D : public CTriangleBatch {
   // (p0; 0, 0) (p1; 0, 1) (p2; 1, 1) (p0; 0, 0) (p2; 1, 1) (p3; 1, 0), all at p0's z.
   void AddQuad(const float p0[3], const float p1[3], const float p2[3], const float p3[3], int r, int g, int b,
                int a);
-  // Fatal "Not enough tri points:%d" for a count that is no whole list (or below 3).
-  void DrawList();
-  void DrawStrip();
-  void DrawFan();
 
  protected:
+  // Fatal "Not enough tri points:%d" for a count that is no whole list (or below 3).
+  bool AcceptCount(uint32_t type, int count) override;
   void BeginDraw() override;
 };
 
@@ -65,12 +69,10 @@ class CTriangle3D : public CTriangleBatch {
                int a);
   void AddQuadVec3(const float c0[3], const float c1[3], const float c2[3], const float c3[3], int r, int g, int b,
                    int a);
-  // Too few vertices for one primitive draw nothing.
-  void DrawList();
-  void DrawStrip();
-  void DrawFan();
 
  protected:
+  // Too few vertices for one primitive draw nothing.
+  bool AcceptCount(uint32_t type, int count) override;
   void BeginDraw() override;
 };
 

@@ -78,16 +78,8 @@ SPixel DrawWith(const SFixedFunctionKey& key, const unsigned char diffuse[4], co
   std::vector<SVec4> constants(VSH_CONST_COUNT);
   GlTest_SetBlocks(prog, constants.data(), VSH_CONST_COUNT, state);
 
-  GLuint fbo, rb, vao, vbo, tex;
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glGenRenderbuffers(1, &rb);
-  glBindRenderbuffer(GL_RENDERBUFFER, rb);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 8, 8);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
-  glViewport(0, 0, 8, 8);
-  glClearColor(1 / 255.0f, 2 / 255.0f, 3 / 255.0f, 4 / 255.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
+  CGlTestTarget target(8, 8, 1 / 255.0f, 2 / 255.0f, 3 / 255.0f, 4 / 255.0f);
+  GLuint vao, vbo, tex;
 
   glGenTextures(1, &tex);
   glActiveTexture(GL_TEXTURE0);
@@ -129,8 +121,6 @@ SPixel DrawWith(const SFixedFunctionKey& key, const unsigned char diffuse[4], co
   glDeleteTextures(1, &tex);
   glDeleteBuffers(1, &vbo);
   glDeleteVertexArrays(1, &vao);
-  glDeleteRenderbuffers(1, &rb);
-  glDeleteFramebuffers(1, &fbo);
   return {pixel[0], pixel[1], pixel[2], pixel[3]};
 }
 

@@ -45,6 +45,23 @@ CGlTestContext::CGlTestContext() {
 bool CGlTestContext::Ok() const { return Shared().context != nullptr; }
 const std::string& CGlTestContext::Error() const { return Shared().error; }
 
+CGlTestTarget::CGlTestTarget(int width, int height, float r, float g, float b, float a) {
+  glGenFramebuffers(1, &m_uFramebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
+  glGenRenderbuffers(1, &m_uRenderbuffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, m_uRenderbuffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_uRenderbuffer);
+  glViewport(0, 0, width, height);
+  glClearColor(r, g, b, a);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+CGlTestTarget::~CGlTestTarget() {
+  glDeleteRenderbuffers(1, &m_uRenderbuffer);
+  glDeleteFramebuffers(1, &m_uFramebuffer);
+}
+
 namespace {
 GLuint Compile(GLenum type, const std::string& source, std::string* log) {
   GLuint s = glCreateShader(type);

@@ -20,6 +20,19 @@ class CGlTestContext {
   const std::string& Error() const;
 };
 
+// A colour target of width x height (RGBA8), bound as the framebuffer with a
+// viewport over it and cleared to (r, g, b, a); deleted with the object.
+class CGlTestTarget {
+ public:
+  CGlTestTarget(int width, int height, float r = 0, float g = 0, float b = 0, float a = 0);
+  ~CGlTestTarget();
+  CGlTestTarget(const CGlTestTarget&) = delete;
+  CGlTestTarget& operator=(const CGlTestTarget&) = delete;
+
+ private:
+  GLuint m_uFramebuffer = 0, m_uRenderbuffer = 0;
+};
+
 struct SVec4 {
   float v[4] = {0, 0, 0, 0};
 };

@@ -191,16 +191,8 @@ int DrawnColumns(bool clipEnabled) {
   std::vector<SVec4> constants(VSH_CONST_COUNT);
   GlTest_SetBlocks(prog, constants.data(), VSH_CONST_COUNT, state);
 
-  GLuint fbo, rb, vao, vbo;
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glGenRenderbuffers(1, &rb);
-  glBindRenderbuffer(GL_RENDERBUFFER, rb);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 64, 64);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
-  glViewport(0, 0, 64, 64);
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
+  CGlTestTarget target(64, 64);
+  GLuint vao, vbo;
   const float quad[] = {-1, -1, 0, 1, 1, 1, 1, 1, -1, 1, 0, 1, 1, 1, 1, 1,
                         1,  -1, 1, 1, 1, 1, 1, 1, 1,  1, 1, 1, 1, 1, 1, 1};
   glGenVertexArrays(1, &vao);
@@ -223,8 +215,6 @@ int DrawnColumns(bool clipEnabled) {
     drawn += pixels[x * 4] == 255;
   glDeleteBuffers(1, &vbo);
   glDeleteVertexArrays(1, &vao);
-  glDeleteRenderbuffers(1, &rb);
-  glDeleteFramebuffers(1, &fbo);
   glDeleteProgram(prog);
   return drawn;
 }
