@@ -62,22 +62,25 @@ class CResource_Texture : public CResourceFrom<CPlatTexture*, 0> {
   int m_iHeight = -1;
 };
 
-// A texture made from a data file (full path under the data folder). Its device
-// object, the saved pixel copy and their release belong to the texture code,
-// which gives Release, Restore and SaveContents their bodies; until then the
-// resource keeps its path and stays empty.
+// A texture made from a data file (full path under the data folder), with a full
+// mip chain. A file that cannot be read or decoded leaves the resource empty
+// (Get() null) with the reason in GetError().
 class CResource_TextureFile : public CResource_Texture {
  public:
   explicit CResource_TextureFile(const std::string& path);
   ~CResource_TextureFile() override;
   void Release() override;
   void Restore() override;
+  // Keeps a copy of level 0; the next restore writes it back, so pixels changed
+  // at run time survive a device reset once saved.
   void SaveContents() override;
   const std::string& GetPath() const { return m_path; }
+  const std::string& GetError() const { return m_error; }
 
  private:
   std::string m_path;
   std::vector<unsigned char> m_savedPixels;
+  std::string m_error;
 };
 
 // A vertex or index buffer of the default pool filled from a copy of its data,
@@ -132,8 +135,31 @@ class CResource_VertexShader : public CResourceFrom<CPlatVertexShader*, 1> {
   std::string m_path;
 };
 
-// The kinds still to come with their device objects: CResource_TextureMemory,
-// CResource_RenderTargetTexture and CResource_Fx, each with its Create operation below.
+// A texture from 32-bit A8R8G8B8 pixels (width x height x 4 bytes, kept for
+// restores), one level, lockable.
+class CResource_TextureMemory : public CResource_Texture {
+ public:
+  CResource_TextureMemory(int width, int height, const void* pixels);
+  ~CResource_TextureMemory() override;
+  void Release() override;
+  void Restore() override;
+
+ private:
+  std::vector<unsigned char> m_pixels;
+  int m_iBytesPerPixel = 4;
+};
+
+// A texture the device can draw into, in the back buffer's format, one level.
+// Its contents do not survive a device reset (the game draws them again).
+class CResource_RenderTargetTexture : public CResource_Texture {
+ public:
+  CResource_RenderTargetTexture(int width, int height);
+  ~CResource_RenderTargetTexture() override;
+  void Release() override;
+  void Restore() override;
+};
+
+// The effect kind, CResource_Fx, is not made: nothing in the game creates an effect.
 
 class CD3DDeviceResources {
  public:
@@ -151,6 +177,10 @@ class CD3DDeviceResources {
   CResource_IndexBuffer* CreateIndexBuffer(const void* data, uint32_t format, uint32_t size);
   // A vertex shader assembled from a ".vsh" file.
   CResource_VertexShader* CreateVertexShader(const char* path);
+  // A texture from 32-bit pixels; the bytes per pixel are always 4.
+  CResource_TextureMemory* CreateTextureMemory(int width, int height, int bytesPerPixel, const void* pixels);
+  // A render-target texture.
+  CResource_RenderTargetTexture* CreateRenderTarget(int width, int height);
 
   // Registers a resource at the front of the list; the registry owns it from now on.
   void Add(CResource* resource);

@@ -118,6 +118,21 @@ class CNameHash {
     --m_iCount;
   }
 
+  // Deletes the entry of that name that holds this value, leaving other entries of
+  // the same name alone; false when there is none. Owners that may file two objects
+  // under one name release each through this, never through Remove.
+  bool RemoveValue(const char* name, const T* value) {
+    if (!name)
+      return false;
+    const std::string key = CopyUpper(name);
+    for (Entry* e = m_ppBuckets[Hash(key.c_str())]; e; e = e->nextInBucket)
+      if (e->value == value && e->name == key) {
+        RemoveEntry(e);
+        return true;
+      }
+    return false;
+  }
+
   int GetCount() const { return m_iCount; }
   unsigned GetBucketCount() const { return m_uBucketCount; }
   // The oldest entry when given null, else the next newer one.

@@ -21,18 +21,19 @@ class CObjectList {
   // A new node at the head; returns the new count.
   int PushFront(T* item) {
     m_pHead = new Node{m_pHead, item};
+    if (!m_pTail)
+      m_pTail = m_pHead;
     return ++m_iCount;
   }
 
+  // A new node at the end, in constant time (the list keeps its last node).
   void PushBack(T* item) {
     if (!m_pHead) {
       PushFront(item);
       return;
     }
-    Node* last = m_pHead;
-    while (last->next)
-      last = last->next;
-    last->next = new Node{nullptr, item};
+    m_pTail->next = new Node{nullptr, item};
+    m_pTail = m_pTail->next;
     ++m_iCount;
   }
 
@@ -43,6 +44,8 @@ class CObjectList {
       return;
     }
     node->next = new Node{node->next, item};
+    if (m_pTail == node)
+      m_pTail = node->next;
     ++m_iCount;
   }
 
@@ -59,6 +62,8 @@ class CObjectList {
     for (Node* n = m_pHead; n; prev = n, n = n->next) {
       if (n->item == item) {
         (prev ? prev->next : m_pHead) = n->next;
+        if (m_pTail == n)
+          m_pTail = prev;
         --m_iCount;
         delete n;
         return;
@@ -71,6 +76,8 @@ class CObjectList {
       return;
     Node* n = m_pHead;
     m_pHead = n->next;
+    if (!m_pHead)
+      m_pTail = nullptr;
     --m_iCount;
     delete n;
   }
@@ -85,5 +92,6 @@ class CObjectList {
 
  private:
   Node* m_pHead = nullptr;
+  Node* m_pTail = nullptr;
   int m_iCount = 0;
 };

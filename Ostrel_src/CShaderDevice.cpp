@@ -1,9 +1,10 @@
 // The materials' access to device objects: vertex buffers from the device-resource
-// registry and vertex shaders from the vertex-shader registry, when they exist. The
-// texture manager is not part of this build yet, so textures answer null.
+// registry, vertex shaders from the vertex-shader registry and textures from the
+// current texture manager, whichever of them exist.
 #include "Ostrel_src/CShaderDevice.h"
 
 #include "Ostrel_src/CD3DDeviceResources.h"
+#include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/Ostrel.h"
 
@@ -27,7 +28,13 @@ void ShaderDevice_ReleaseVertexShader(CVertexShader* shader) {
     g_pVertexShaderManager->ReleaseShader(shader);
 }
 
-CTexture* ShaderDevice_GetTexture(const char*) { return nullptr; }
-void ShaderDevice_ReleaseTexture(CTexture*) {}
+CTexture* ShaderDevice_GetTexture(const char* name) {
+  return g_pTextureManager ? g_pTextureManager->GetTexture(name) : nullptr;
+}
+
+void ShaderDevice_ReleaseTexture(CTexture* texture) {
+  if (texture && g_pTextureManager)
+    g_pTextureManager->ReleaseTexture(texture);
+}
 
 bool ShaderDevice_CanDraw() { return g_pDeviceResources && g_Engine.pDevice && g_pVertexShaderManager; }

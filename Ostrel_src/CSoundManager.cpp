@@ -90,12 +90,12 @@ CSoundManager::~CSoundManager() {
 }
 
 CSoundHandle* CSoundManager::GetSound(const char* name) {
-  std::string key = m_bPrefixInKey ? m_strFolderPrefix + name : std::string(name);
+  std::string key = MakeKey(name);
   if (CSoundHandle* handle = m_pSoundCache->FindValue(key.c_str())) {
     ++handle->m_iRefCount;
     return handle;
   }
-  std::string path = (m_bPrefixInKey ? key : m_strFolderPrefix + name) + ".wav";
+  std::string path = MakePath(name) + ".wav";
   g_pTextConsole->Printf("SND:%s\n", path.c_str());
   CBufferedFile* file = g_pFileOpener->Open(path.c_str());
   if (!file)

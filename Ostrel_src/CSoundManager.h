@@ -5,21 +5,12 @@
 #pragma once
 #include <string>
 
+#include "Ostrel_src/CManager.h"
 #include "Ostrel_src/CNameHash.h"
 
 class CSoundDX;
 class CSoundDeviceDX;
 class CMusicStream;
-
-// Base of the engine caches: a folder prefix and whether the prefix is part of the key.
-class CManager {
- public:
-  virtual ~CManager() = default;
-
- protected:
-  std::string m_strFolderPrefix;
-  bool m_bPrefixInKey = false;
-};
 
 // A shared effect. Made and filed by CSoundManager::GetSound; deleted by the last
 // CSoundManager::ReleaseSound.

@@ -29,7 +29,10 @@ function(qw_add_library name)
 endfunction()
 
 # qw_add_tests(name DIRS dir... DEPS target...): one GoogleTest program over the
-# test folders, each test registered with CTest on its own so ctest can run them in parallel.
+# test folders. CTest runs it as QW_TEST_SHARDS shards, each a single process that
+# runs its share of the tests, so the sanitizer start-up cost is paid a few times
+# rather than once per test, and the shards run in parallel.
+set(QW_TEST_SHARDS 4 CACHE STRING "Processes each test program is split into")
 function(qw_add_tests name)
   cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
   qw_collect_sources(srcs ${A_DIRS})
@@ -38,7 +41,11 @@ function(qw_add_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE qw_testsupport ${A_DEPS})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES TIMEOUT 300)
+  math(EXPR last "${QW_TEST_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_brief=1
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT 900
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${QW_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()

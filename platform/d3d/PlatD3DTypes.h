@@ -35,6 +35,7 @@ enum PLAT_FORMAT : uint32_t {
   PLAT_FMT_A1R5G5B5 = 25,
   PLAT_FMT_A4R4G4B4 = 26,
   PLAT_FMT_A8 = 28,
+  PLAT_FMT_X4R4G4B4 = 30,
   PLAT_FMT_A2R10G10B10 = 35,
   PLAT_FMT_D16_LOCKABLE = 70,
   PLAT_FMT_D32 = 71,
@@ -46,6 +47,9 @@ enum PLAT_FORMAT : uint32_t {
   PLAT_FMT_D24FS8 = 83,
   PLAT_FMT_INDEX16 = 101,
   PLAT_FMT_INDEX32 = 102,
+  PLAT_FMT_DXT1 = 0x31545844u,  // "DXT1"
+  PLAT_FMT_DXT3 = 0x33545844u,  // "DXT3"
+  PLAT_FMT_DXT5 = 0x35545844u,  // "DXT5"
 };
 
 enum PLAT_DEVTYPE : uint32_t {
@@ -167,6 +171,27 @@ struct PLAT_VIEWPORT {
   float MinZ = 0.0f;
   float MaxZ = 1.0f;
   bool operator==(const PLAT_VIEWPORT&) const = default;
+};
+
+// A surface: a texture level or the back buffer.
+struct PLAT_SURFACE_DESC {
+  PLAT_FORMAT Format = PLAT_FMT_UNKNOWN;
+  uint32_t Usage = 0;
+  PLAT_POOL Pool = PLAT_POOL_DEFAULT;
+  unsigned Width = 0;
+  unsigned Height = 0;
+};
+
+struct PLAT_LOCKED_RECT {
+  int Pitch = 0;          // bytes from one row (of blocks, for DXT) to the next
+  void* pBits = nullptr;  // the first byte of the locked rectangle
+};
+
+// Lock flags.
+enum : uint32_t {
+  PLAT_LOCK_READONLY = 0x00000010u,
+  PLAT_LOCK_DISCARD = 0x00002000u,
+  PLAT_LOCK_NOOVERWRITE = 0x00001000u,
 };
 
 // Clear flags.

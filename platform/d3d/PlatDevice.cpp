@@ -11,6 +11,7 @@
 #include "platform/d3d/PlatDirect3D.h"
 #include "platform/d3d/PlatGLContexts.h"
 #include "platform/d3d/PlatResource.h"
+#include "platform/d3d/PlatTexture.h"
 #include "platform/win/PlatWindowInternal.h"
 
 namespace {
@@ -145,10 +146,12 @@ bool CPlatDevice::CreateBackBuffer() {
 }
 
 void CPlatDevice::DeleteBackBuffer() {
-  GLuint names[3] = {m_uColorBuffer, m_uDepthBuffer, m_uResolveBuffer};
-  GL(DeleteRenderbuffers)(3, names);
-  m_uColorBuffer = m_uDepthBuffer = m_uResolveBuffer = 0;
+  GLuint names[4] = {m_uColorBuffer, m_uDepthBuffer, m_uResolveBuffer, m_uTargetDepthBuffer};
+  GL(DeleteRenderbuffers)(4, names);
+  m_uColorBuffer = m_uDepthBuffer = m_uResolveBuffer = m_uTargetDepthBuffer = 0;
   m_uBackBufferSerial = 0;
+  // Render targets attach the depth buffer too: attach them again.
+  ++m_uTargetSerial;
 }
 
 SPlatGLContext* CPlatDevice::PrepareContext() {
@@ -177,6 +180,7 @@ SPlatGLContext* CPlatDevice::PrepareContext() {
     s.applied.known = false;
     s.appliedVersion = 0;
     s.attachedBackBuffer = 0;
+    s.attachedTarget = 0;
     s.boundFramebuffer = kMixedFramebuffers;
     s.clearKnown = false;
   }
@@ -192,7 +196,8 @@ SPlatGLContext* CPlatDevice::PrepareContext() {
     }
     s.attachedBackBuffer = m_uBackBufferSerial;
   }
-  BindFramebuffer(ctx, s.framebuffer);
+  AttachRenderTarget(ctx);
+  BindFramebuffer(ctx, CurrentFramebuffer(ctx));
   return ctx;
 }
 
@@ -241,6 +246,10 @@ PLAT_RESULT CPlatDevice::Reset(PLAT_PRESENT_PARAMETERS* parameters) {
   *parameters = wanted;
   m_iSamples = m_params.MultiSampleType >= PLAT_MULTISAMPLE_2_SAMPLES ? static_cast<int>(m_params.MultiSampleType) : 0;
   ApplyWindowMode();
+  // Drawing goes to the back buffer again after a reset.
+  if (m_pRenderTarget)
+    m_pRenderTarget->Release();
+  m_pRenderTarget = nullptr;
   DeleteBackBuffer();
   if (!CreateBackBuffer()) {
     m_bLost = true;
@@ -349,8 +358,8 @@ PLAT_RESULT CPlatDevice::Clear(uint32_t count, const PLAT_RECT* rects, uint32_t 
   clearState.depthMask = true;
   clearState.stencilWriteMask = 0xFFFFFFFFu;
   for (const PLAT_RECT& r : parts) {
-    bool whole = r.left == 0 && r.top == 0 && r.right == static_cast<int>(m_params.BackBufferWidth) &&
-                 r.bottom == static_cast<int>(m_params.BackBufferHeight);
+    bool whole = r.left == 0 && r.top == 0 && r.right == static_cast<int>(TargetWidth()) &&
+                 r.bottom == static_cast<int>(TargetHeight());
     clearState.scissor = !whole;
     if (!whole) {
       clearState.scissorRect[0] = r.left;
@@ -411,7 +420,7 @@ PLAT_RESULT CPlatDevice::Present(const PLAT_RECT* source, const PLAT_RECT* desti
     m_contexts->UnbindWindow(ctx);
   }
   ctx->device.boundFramebuffer = kMixedFramebuffers;
-  BindFramebuffer(ctx, ctx->device.framebuffer);
+  BindFramebuffer(ctx, CurrentFramebuffer(ctx));
   RestoreState(ctx);
   return PLAT_OK;
 }
@@ -434,7 +443,7 @@ PLAT_RESULT CPlatDevice::ReadBackBuffer(std::vector<uint32_t>* pixels, unsigned*
   GL(ReadPixels)(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                  pixels->data());
   ctx->device.boundFramebuffer = kMixedFramebuffers;
-  BindFramebuffer(ctx, ctx->device.framebuffer);
+  BindFramebuffer(ctx, CurrentFramebuffer(ctx));
   RestoreState(ctx);
   if (width)
     *width = w;

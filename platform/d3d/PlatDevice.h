@@ -29,6 +29,8 @@
 
 class CPlatDirect3D;
 class CPlatResource;
+class CPlatSurface;
+class CPlatTexture;
 class CPlatGLContexts;
 class CPlatWindow;
 class CPlatVertexShader;
@@ -76,7 +78,14 @@ enum EPlatDeviceOp : int {
   PLAT_OP_DRAWPRIMITIVE,
   PLAT_OP_DRAWPRIMITIVEUP,
   PLAT_OP_DRAWINDEXEDPRIMITIVE,
+  PLAT_OP_SETTEXTURE,
   PLAT_OP_RESOURCE,  // release of a resource's OpenGL objects
+  PLAT_OP_CREATETEXTURE,
+  PLAT_OP_TEXTURE,  // lock, unlock, read-back and release of textures
+  PLAT_OP_GETBACKBUFFER,
+  PLAT_OP_GETRENDERTARGET,
+  PLAT_OP_SETRENDERTARGET,
+  PLAT_OP_STRETCHRECT,
   PLAT_OP_COUNT
 };
 
@@ -138,6 +147,9 @@ class CPlatDevice : public CPlatRefCounted {
   // Stream 0 only.
   PLAT_RESULT SetStreamSource(uint32_t stream, CPlatVertexBuffer* buffer, uint32_t offset, uint32_t stride);
   PLAT_RESULT SetIndices(CPlatIndexBuffer* buffer);
+  // The texture a stage samples (null: none, and TEXTURE arguments read white).
+  // Only stage 0 reaches the fragment programs; the game uses no other.
+  PLAT_RESULT SetTexture(uint32_t stage, CPlatTexture* texture);
   PLAT_RESULT DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount);
   PLAT_RESULT DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices, uint32_t stride);
   // Indices that reach outside the vertex buffer fail the draw.
@@ -145,6 +157,27 @@ class CPlatDevice : public CPlatRefCounted {
                                    uint32_t startIndex, uint32_t primitiveCount);
   // Programs made so far (tests).
   int GetProgramCount();
+  // Textures and render targets (PlatDeviceTexture.cpp).
+  // A texture of `levels` mip levels (0: the full chain). Usage RENDERTARGET makes
+  // one the device can draw into (32-bit formats), DYNAMIC one that can be locked
+  // in the default pool. PLAT_ERR_NOTAVAILABLE for a format the driver cannot hold
+  // (DXT without S3TC support), PLAT_ERR_INVALIDCALL for bad arguments.
+  PLAT_RESULT CreateTexture(unsigned width, unsigned height, unsigned levels, uint32_t usage, PLAT_FORMAT format,
+                            PLAT_POOL pool, CPlatTexture** texture);
+  // A surface standing for the back buffer; it stays valid across resets.
+  PLAT_RESULT GetBackBuffer(unsigned swapChain, unsigned index, uint32_t type, CPlatSurface** surface);
+  PLAT_RESULT GetRenderTarget(unsigned index, CPlatSurface** surface);
+  // Draws into the surface from now on: a level of a render-target texture, or
+  // the back buffer. The viewport becomes the whole surface, as with the game's device.
+  PLAT_RESULT SetRenderTarget(unsigned index, CPlatSurface* surface);
+  // Copies a rectangle of one surface onto a rectangle of another, stretched with
+  // point (PLAT_TEXF_POINT, PLAT_TEXF_NONE) or linear filtering. Null rectangles
+  // stand for whole surfaces. A multisampled back buffer cannot be the destination
+  // (PLAT_ERR_NOTAVAILABLE).
+  PLAT_RESULT StretchRect(CPlatSurface* source, const PLAT_RECT* sourceRect, CPlatSurface* destination,
+                          const PLAT_RECT* destinationRect, uint32_t filter);
+  // Whether the driver keeps DXT textures compressed (S3TC).
+  bool SupportsDxt();
 
   // Diagnostics.
   SPlatDeviceCounters GetCounters();
@@ -166,6 +199,9 @@ class CPlatDevice : public CPlatRefCounted {
   friend class CPlatResource;
   friend class CPlatVertexShader;
   friend class CPlatBuffer;
+  friend class CPlatSurface;
+  friend class CPlatTexture;
+  friend PLAT_RESULT Plat_UploadTextureLevel(CPlatTexture* texture, unsigned level, const void* data);
   class CCall;
   struct SDrawData;
 
@@ -200,6 +236,21 @@ class CPlatDevice : public CPlatRefCounted {
   void CountGL();
   void AddResource(CPlatResource* resource);
   void RemoveResource(CPlatResource* resource);
+  // The framebuffer drawing goes to: the back buffer's, or the render target's.
+  unsigned CurrentFramebuffer(SPlatGLContext* ctx) const;
+  // Attaches the render-target texture to the context's target framebuffer.
+  void AttachRenderTarget(SPlatGLContext* ctx);
+  unsigned TargetWidth() const;
+  unsigned TargetHeight() const;
+  // Texture work of CPlatTexture, under the device lock.
+  void DeleteTexture(CPlatTexture* texture);
+  PLAT_RESULT LockTexture(CPlatTexture* texture, unsigned level, PLAT_LOCKED_RECT* locked, const PLAT_RECT* rect,
+                          uint32_t flags);
+  PLAT_RESULT UnlockTexture(CPlatTexture* texture, unsigned level);
+  PLAT_RESULT ReadTexture(CPlatTexture* texture, unsigned level, std::vector<uint32_t>* pixels);
+  // Reads a level packed (rows without padding) into `bytes`, or writes it from there.
+  void GetTextureLevel(CPlatTexture* texture, unsigned level, std::vector<uint8_t>* bytes);
+  void PutTextureLevel(CPlatTexture* texture, unsigned level, const uint8_t* bytes, unsigned pitch);
 
   // Drawing (PlatDeviceDraw.cpp).
   void CreateDrawData();
@@ -219,6 +270,8 @@ class CPlatDevice : public CPlatRefCounted {
   void BindLayout(SPlatGLContext* ctx, unsigned buffer, uint32_t offset, uint32_t stride);
   // OpenGL texture on a stage; 0 while none is set.
   unsigned StageTexture(uint32_t stage) const;
+  // A texture goes: no stage keeps it, and contexts bind their textures again.
+  void ForgetTexture(CPlatTexture* texture);
 
   std::recursive_mutex m_lock;
   CPlatDirect3D* m_pDirect3D;
@@ -257,4 +310,9 @@ class CPlatDevice : public CPlatRefCounted {
   };
   std::unique_ptr<SDrawData, SDrawDataDeleter> m_draw;
   uint64_t m_uBufferEpoch = 1;  // moves on when buffer names may have been reused
+  // Render target 0 when it is a texture level (a reference held); null while
+  // drawing into the back buffer.
+  CPlatSurface* m_pRenderTarget = nullptr;
+  uint64_t m_uTargetSerial = 0;      // changes with every new render target
+  unsigned m_uTargetDepthBuffer = 0; // single-sample depth for targets of a multisampled device
 };

@@ -15,6 +15,7 @@
 #include "platform/d3d/FixedFunction.h"
 #include "platform/d3d/PlatDeviceGL.h"
 #include "platform/d3d/PlatDrawState.h"
+#include "platform/d3d/PlatTexture.h"
 #include "platform/d3d/PlatVertexShader.h"
 #include "platform/d3d/VertexFormat.h"
 #include "platform/d3d/VshAssembler.h"
@@ -84,6 +85,8 @@ struct CPlatDevice::SDrawData {
   CPlatVertexBuffer* stream = nullptr;
   uint32_t streamOffset = 0, streamStride = 0;
   CPlatIndexBuffer* indices = nullptr;
+  CPlatTexture* textures[PLAT_MAX_TEXTURE_STAGES] = {};
+  uint64_t textureEpoch = 1;  // moves on when a texture goes (its name may come back)
   // Shared OpenGL objects.
   GLuint constantBuffer = 0, stateBuffer = 0, upBuffer = 0, upIndexBuffer = 0;
   GLsizeiptr upSize = 0;
@@ -109,6 +112,8 @@ void CPlatDevice::ResetDrawState() {
   d.stream = nullptr;
   d.streamOffset = d.streamStride = 0;
   d.indices = nullptr;
+  for (CPlatTexture*& t : d.textures)
+    t = nullptr;
 }
 
 void CPlatDevice::DeleteDrawData() {
@@ -497,6 +502,10 @@ void CPlatDevice::BindStageTexture(SPlatGLContext* ctx) {
     c.sampler = d.sampler;
   }
   GLuint texture = StageTexture(0);
+  if (c.textureEpoch != d.textureEpoch) {
+    c.textureEpoch = d.textureEpoch;
+    c.texture = ~0u;
+  }
   if (c.texture != texture) {
     GL(ActiveTexture)(GL_TEXTURE0);
     GL(BindTexture)(GL_TEXTURE_2D, texture);
@@ -632,9 +641,27 @@ PLAT_RESULT CPlatDevice::DrawIndexedPrimitive(uint32_t type, int baseVertex, uin
   return PLAT_OK;
 }
 
-// Textures on the device's stages come with the texture objects; until then no
-// stage has one and the TEXTURE argument reads white.
-unsigned CPlatDevice::StageTexture(uint32_t stage) const { return 0; }
+PLAT_RESULT CPlatDevice::SetTexture(uint32_t stage, CPlatTexture* texture) {
+  CCall call(this, PLAT_OP_SETTEXTURE);
+  if (stage >= PLAT_MAX_TEXTURE_STAGES)
+    return PLAT_ERR_INVALIDCALL;
+  m_draw->textures[stage] = texture;
+  return PLAT_OK;
+}
+
+unsigned CPlatDevice::StageTexture(uint32_t stage) const {
+  const CPlatTexture* t = m_draw->textures[stage];
+  return t ? t->m_uName : 0;
+}
+
+void CPlatDevice::ForgetTexture(CPlatTexture* texture) {
+  if (!m_draw)
+    return;
+  for (CPlatTexture*& t : m_draw->textures)
+    if (t == texture)
+      t = nullptr;
+  ++m_draw->textureEpoch;
+}
 
 int CPlatDevice::GetProgramCount() {
   std::lock_guard<std::recursive_mutex> lock(m_lock);

@@ -361,9 +361,8 @@ PLAT_RESULT CPlatDevice::GetTextureStageState(uint32_t stage, PLAT_TEXTURESTAGES
 
 PLAT_RESULT CPlatDevice::SetViewport(const PLAT_VIEWPORT* viewport) {
   CCall call(this, PLAT_OP_SETVIEWPORT);
-  if (!viewport || viewport->Width == 0 || viewport->Height == 0 ||
-      viewport->X + viewport->Width > m_params.BackBufferWidth ||
-      viewport->Y + viewport->Height > m_params.BackBufferHeight)
+  if (!viewport || viewport->Width == 0 || viewport->Height == 0 || viewport->X + viewport->Width > TargetWidth() ||
+      viewport->Y + viewport->Height > TargetHeight())
     return PLAT_ERR_INVALIDCALL;
   if (*viewport == m_viewport)
     return PLAT_OK;

@@ -25,5 +25,6 @@ bool Plat_LoadGL(SPlatGL* gl) {
     return false;
   if (major > 4 || (major == 4 && minor >= 5) || SDL_GL_ExtensionSupported("GL_ARB_clip_control"))
     gl->ClipControl = reinterpret_cast<PFNGLCLIPCONTROLPROC>(SDL_GL_GetProcAddress("glClipControl"));
+  gl->s3tc = SDL_GL_ExtensionSupported("GL_EXT_texture_compression_s3tc");
   return true;
 }

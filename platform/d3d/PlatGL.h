@@ -47,6 +47,16 @@
   X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                    \
   X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, RenderbufferStorageMultisample) \
   X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                            \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                  \
+  X(PFNGLGENTEXTURESPROC, GenTextures)                                    \
+  X(PFNGLDELETETEXTURESPROC, DeleteTextures)                              \
+  X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                      \
+  X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                \
+  X(PFNGLCOMPRESSEDTEXIMAGE2DPROC, CompressedTexImage2D)                  \
+  X(PFNGLCOMPRESSEDTEXSUBIMAGE2DPROC, CompressedTexSubImage2D)            \
+  X(PFNGLGETTEXIMAGEPROC, GetTexImage)                                    \
+  X(PFNGLGETCOMPRESSEDTEXIMAGEPROC, GetCompressedTexImage)                \
+  X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                            \
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                      \
   X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                            \
@@ -91,6 +101,8 @@ struct SPlatGL {
 #undef PLAT_GL_MEMBER
   // GL 4.5 or ARB_clip_control; null when the driver lacks it.
   PFNGLCLIPCONTROLPROC ClipControl = nullptr;
+  // EXT_texture_compression_s3tc: DXT textures stay compressed.
+  bool s3tc = false;
 };
 
 // Loads the table once; needs a current context. False when an entry point is missing.

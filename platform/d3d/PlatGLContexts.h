@@ -60,6 +60,7 @@ struct SPlatDrawContext {
   bool clipEnabled = false;
   GLuint sampler = 0;
   GLuint texture = 0;
+  uint64_t textureEpoch = 0;
   uint64_t bufferEpoch = 0;
   GLuint arrayBuffer = ~0u;
   uint32_t layoutFVF = ~0u, layoutOffset = 0, layoutStride = 0;
@@ -75,6 +76,9 @@ struct SPlatContextState {
   GLuint resolveFramebuffer = 0; // the single-sample copy of a multisampled back buffer
   GLuint vertexArray = 0;
   uint64_t attachedBackBuffer = 0;  // back-buffer serial the framebuffers hold
+  GLuint targetFramebuffer = 0;     // draws into a render-target texture
+  uint64_t attachedTarget = 0;      // render-target serial it holds
+  GLuint copyFramebuffers[2] = {0, 0};  // read and draw sides of StretchRect
   GLuint boundFramebuffer = 0;      // what GL_FRAMEBUFFER is bound to
   uint64_t appliedVersion = 0;      // device state version applied here
   SPlatGLState applied;

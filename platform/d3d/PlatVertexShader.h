@@ -29,11 +29,6 @@ class CPlatVertexShader : public CPlatResource {
   unsigned m_uGLShader = 0;
 };
 
-// Lock flags honoured (D3D's values): the old contents may be dropped, or are kept.
-constexpr uint32_t PLAT_LOCK_DISCARD = 0x2000u;
-constexpr uint32_t PLAT_LOCK_NOOVERWRITE = 0x1000u;
-constexpr uint32_t PLAT_LOCK_READONLY = 0x10u;
-
 // What vertex and index buffers share.
 class CPlatBuffer : public CPlatResource {
  public:

@@ -61,6 +61,26 @@ TEST_F(CObjectListTest, RemoveTakesOnlyTheFirstNodeHoldingTheItem) {
   EXPECT_EQ(list.GetCount(), 1);
 }
 
+// The list keeps its last node for PushBack: every way the last node changes
+// must leave PushBack appending at the real end.
+TEST_F(CObjectListTest, PushBackFollowsEveryChangeOfTheLastNode) {
+  list.PushFront(&a);
+  list.PushBack(&b);
+  list.Remove(&b);  // last removed
+  list.PushBack(&c);
+  EXPECT_EQ(Items(list), (std::vector<int*>{&a, &c}));
+  list.InsertAfter(list.Find(&c), &d);  // inserted after the last
+  list.PushBack(&b);
+  EXPECT_EQ(Items(list), (std::vector<int*>{&a, &c, &d, &b}));
+  list.Clear();  // emptied
+  list.PushBack(&d);
+  list.PopFront();  // emptied from the front
+  list.PushBack(&a);
+  list.PushBack(&b);
+  EXPECT_EQ(Items(list), (std::vector<int*>{&a, &b}));
+  EXPECT_EQ(list.GetCount(), 2);
+}
+
 TEST_F(CObjectListTest, AbsentItemsAndEmptyListsAreNoOps) {
   list.PopFront();
   list.Remove(&a);

@@ -34,7 +34,10 @@ int main(int argc, char** argv) {
   // and no extra threads competing with tests that run in parallel.
   setenv("LP_NUM_THREADS", "0", 1);
   testing::InitGoogleTest(&argc, argv);
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Death tests fork without re-running the program: far cheaper under the sanitizers.
+  // A test that has started threads of its own before a death test switches to
+  // "threadsafe" for itself.
+  GTEST_FLAG_SET(death_test_style, "fast");
   int result = RUN_ALL_TESTS();
   // The leak checker stops every thread to scan it; with threads of the system's
   // GL driver or sound library still alive that scan can crash, so leaks are

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tools/formats/ByteWriter.h"
+#include "tools/formats/XmlFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -50,17 +51,8 @@ bool BuildSettings(const SSampleGame& game) {
 }
 
 bool BuildDataFolder(const SSampleGame& game) {
-  // Bytes allowed in XML names: letters, digits and _ - . /
-  std::string valid;
-  for (int c = 'a'; c <= 'z'; ++c)
-    valid += static_cast<char>(c);
-  for (int c = 'A'; c <= 'Z'; ++c)
-    valid += static_cast<char>(c);
-  for (int c = '0'; c <= '9'; ++c)
-    valid += static_cast<char>(c);
-  valid += "_-./";
-  return Write(game.Data(), "validchars.dat", valid) &&
-         Write(game.Data(), "minigame.xml", "<GameDir>World</GameDir>\r\n");
+  return Write(game.Data(), "validchars.dat", MakeXmlNameChars()) &&
+         Write(game.Data(), "minigame.xml", "<GameDir _=\"World\" />\r\n");
 }
 
 bool BuildSampleGame(const SSampleGame& game) {

@@ -1,6 +1,7 @@
 // Stage settings of the batches.
 #include "Common/Render/Primitives/PrimitiveStates.h"
 
+#include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/Ostrel.h"
 
 void SetStage0Operation(uint32_t operation, uint32_t arg1, uint32_t arg2) {
@@ -17,9 +18,9 @@ void SetStage0Operation(uint32_t operation, uint32_t arg1, uint32_t arg2) {
 
 void DisableStage1() { g_Engine.pDevice->SetTextureStageState(1, PLAT_TSS_COLOROP, PLAT_TOP_DISABLE); }
 
-// Textures reach the device with the texture objects of the texture manager; until
-// then stage 0 has none and draws read white through their TEXTURE argument.
-void SetStage0Texture(CTexture* texture) { (void)texture; }
+void SetStage0Texture(CTexture* texture) {
+  g_Engine.pDevice->SetTexture(0, texture ? texture->GetD3DTexture() : nullptr);
+}
 
 void SetStage0Addressing(bool wrap) {
   uint32_t mode = wrap ? PLAT_TADDRESS_WRAP : PLAT_TADDRESS_CLAMP;

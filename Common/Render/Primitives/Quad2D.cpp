@@ -1,12 +1,16 @@
 // Textured 2D quads.
 #include "Common/Render/Primitives/Quad2D.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Common/Render/Primitives/ScreenRect.h"
 #include "Common/Render/Primitives/TriangleBatches.h"
+#include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/Ostrel.h"
+#include "platform/d3d/PlatTexture.h"
 
 namespace {
 bool g_bQuad2DWrap = true;
@@ -92,4 +96,44 @@ void DrawScreenRectRotated(CTexture* texture, const CScreenRect& rect, float ang
   add(u + du, vB, 2);
   add(u, vB, 1);
   g_Triangle2D.DrawList();
+}
+
+void LerpTextures(CTexture* target, CTexture* first, CTexture* second, float t) {
+  CPlatTexture* tt = target->GetD3DTexture();
+  CPlatTexture* ft = first->GetD3DTexture();
+  CPlatTexture* st = second->GetD3DTexture();
+  if (!tt || !ft || !st)
+    return;
+  PLAT_LOCKED_RECT to, from1, from2;
+  if (PLAT_FAILED(tt->LockRect(0, &to, nullptr, PLAT_LOCK_DISCARD)))
+    return;
+  bool firstLocked = PLAT_SUCCEEDED(ft->LockRect(0, &from1, nullptr, PLAT_LOCK_READONLY));
+  bool secondLocked = PLAT_SUCCEEDED(st->LockRect(0, &from2, nullptr, PLAT_LOCK_READONLY));
+  if (firstLocked && secondLocked) {
+    int k = static_cast<int>(t * 256.0f);
+    k = k < 0 ? 0 : (k > 256 ? 256 : k);
+    // Rows and row lengths common to the three, each addressed with its own pitch,
+    // so textures of different sizes cannot be read or written past their ends.
+    PLAT_SURFACE_DESC dt, d1, d2;
+    tt->GetLevelDesc(0, &dt);
+    ft->GetLevelDesc(0, &d1);
+    st->GetLevelDesc(0, &d2);
+    unsigned rows = std::min({dt.Height, d1.Height, d2.Height});
+    int bytes = std::min({to.Pitch, from1.Pitch, from2.Pitch});
+    for (unsigned y = 0; y < rows; ++y) {
+      auto* out = static_cast<uint8_t*>(to.pBits) + y * static_cast<size_t>(to.Pitch);
+      const auto* f = static_cast<const uint8_t*>(from1.pBits) + y * static_cast<size_t>(from1.Pitch);
+      const auto* s = static_cast<const uint8_t*>(from2.pBits) + y * static_cast<size_t>(from2.Pitch);
+      for (int x = 0; x + 4 <= bytes; x += 4) {
+        for (int c = 0; c < 3; ++c)
+          out[x + c] = static_cast<uint8_t>(s[x + c] + (((f[x + c] - s[x + c]) * k) >> 8));
+        out[x + 3] = 255;
+      }
+    }
+  }
+  if (secondLocked)
+    st->UnlockRect(0);
+  if (firstLocked)
+    ft->UnlockRect(0);
+  tt->UnlockRect(0);
 }

@@ -6,8 +6,9 @@
 
 #include <cstring>
 
-#include "platform/d3d/DeviceFixture.h"
+#include "support/DeviceFixture.h"
 #include "platform/d3d/PlatDrawState.h"
+#include "platform/d3d/PlatTexture.h"
 #include "platform/d3d/PlatVertexShader.h"
 #include "platform/d3d/VertexFormat.h"
 #include "platform/d3d/VshAssembler.h"
@@ -250,6 +251,85 @@ TEST_F(DeviceDrawTest, OneProgramPerStateCombination) {
   SPlatDeviceCounters counters = m_device->GetCounters();
   EXPECT_EQ(counters.calls[PLAT_OP_DRAWPRIMITIVEUP], 1u);
   EXPECT_EQ(counters.glCalls[PLAT_OP_DRAWPRIMITIVEUP], 3u);  // bind, upload, draw
+}
+
+}  // namespace
+
+namespace {
+
+// A 2 x 1 texture, black then white, sampled across the back buffer from u = -1 to
+// u = 3: eight columns of 8 pixels, each half a texture wide.
+class DeviceSamplerTest : public DeviceDrawTest {
+ protected:
+  void SetUp() override {
+    DeviceDrawTest::SetUp();
+    ASSERT_EQ(m_device->CreateTexture(2, 1, 1, 0, PLAT_FMT_A8R8G8B8, PLAT_POOL_MANAGED, &m_texture), PLAT_OK);
+    PLAT_LOCKED_RECT locked;
+    ASSERT_EQ(m_texture->LockRect(0, &locked, nullptr, 0), PLAT_OK);
+    static_cast<uint32_t*>(locked.pBits)[0] = 0xFF000000u;
+    static_cast<uint32_t*>(locked.pBits)[1] = 0xFFFFFFFFu;
+    m_texture->UnlockRect(0);
+    m_device->SetTextureStageState(0, PLAT_TSS_COLOROP, PLAT_TOP_SELECTARG1);
+    m_device->SetTextureStageState(0, PLAT_TSS_COLORARG1, PLAT_TA_TEXTURE);
+    m_device->SetTextureStageState(0, PLAT_TSS_ALPHAOP, PLAT_TOP_SELECTARG1);
+    m_device->SetTextureStageState(0, PLAT_TSS_ALPHAARG1, PLAT_TA_TEXTURE);
+    m_device->SetTexture(0, m_texture);
+  }
+  void TearDown() override {
+    if (m_texture)
+      m_texture->Release();
+    DeviceDrawTest::TearDown();
+  }
+  // The colour in the middle of each of the eight columns.
+  std::vector<uint32_t> Columns() {
+    const SVertex fan[4] = {{0, 0, 0, 0xFFFFFFFFu, -1, 0.5f}, {64, 0, 0, 0xFFFFFFFFu, 3, 0.5f},
+                            {64, 48, 0, 0xFFFFFFFFu, 3, 0.5f}, {0, 48, 0, 0xFFFFFFFFu, -1, 0.5f}};
+    EXPECT_EQ(m_device->DrawPrimitiveUP(PLAT_PT_TRIANGLEFAN, 2, fan, sizeof(SVertex)), PLAT_OK);
+    std::vector<uint32_t> p = Pixels(), columns;
+    for (int i = 0; i < 8; ++i)
+      columns.push_back(p[24 * 64 + 8 * i + 4]);
+    return columns;
+  }
+
+  CPlatTexture* m_texture = nullptr;
+};
+
+TEST_F(DeviceSamplerTest, AddressModesAndBorderColour) {
+  const uint32_t B = 0xFF000000u, W = 0xFFFFFFFFu, R = 0xFFFF0000u;
+  struct {
+    uint32_t mode;
+    std::vector<uint32_t> columns;
+  } cases[] = {{PLAT_TADDRESS_WRAP, {B, W, B, W, B, W, B, W}},
+               {PLAT_TADDRESS_MIRROR, {W, B, B, W, W, B, B, W}},
+               {PLAT_TADDRESS_CLAMP, {B, B, B, W, W, W, W, W}},
+               {PLAT_TADDRESS_BORDER, {R, R, B, W, R, R, R, R}}};
+  m_device->SetSamplerState(0, PLAT_SAMP_BORDERCOLOR, R);
+  for (const auto& c : cases) {
+    m_device->SetSamplerState(0, PLAT_SAMP_ADDRESSU, c.mode);
+    EXPECT_EQ(Columns(), c.columns) << "mode " << c.mode;
+  }
+}
+
+TEST_F(DeviceSamplerTest, FiltersAndNoTexture) {
+  m_device->SetSamplerState(0, PLAT_SAMP_ADDRESSU, PLAT_TADDRESS_CLAMP);
+  m_device->SetSamplerState(0, PLAT_SAMP_MAGFILTER, PLAT_TEXF_LINEAR);
+  const SVertex fan[4] = {{0, 0, 0, 0xFFFFFFFFu, -1, 0.5f}, {64, 0, 0, 0xFFFFFFFFu, 3, 0.5f},
+                          {64, 48, 0, 0xFFFFFFFFu, 3, 0.5f}, {0, 48, 0, 0xFFFFFFFFu, -1, 0.5f}};
+  m_device->DrawPrimitiveUP(PLAT_PT_TRIANGLEFAN, 2, fan, sizeof(SVertex));
+  // Column 24 samples u = 0.5 (D3D's pixel centre), half way between the texels.
+  std::vector<uint32_t> p = Pixels();
+  EXPECT_NEAR(static_cast<int>(p[24 * 64 + 24] & 0xFF), 128, 2);
+  EXPECT_EQ(p[24 * 64 + 8] & 0xFF, 0u);
+  // Without a texture the TEXTURE argument reads white.
+  m_device->SetTexture(0, nullptr);
+  m_device->DrawPrimitiveUP(PLAT_PT_TRIANGLEFAN, 2, fan, sizeof(SVertex));
+  EXPECT_EQ(Pixels()[24 * 64 + 8], 0xFFFFFFFFu);
+  // A texture that goes while set leaves the stage empty.
+  m_device->SetTexture(0, m_texture);
+  m_texture->Release();
+  m_texture = nullptr;
+  m_device->DrawPrimitiveUP(PLAT_PT_TRIANGLEFAN, 2, fan, sizeof(SVertex));
+  EXPECT_EQ(Pixels()[24 * 64 + 8], 0xFFFFFFFFu);
 }
 
 }  // namespace

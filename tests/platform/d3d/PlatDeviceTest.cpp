@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/d3d/DeviceFixture.h"
 #include "platform/d3d/PlatDirect3D.h"
 #include "platform/d3d/PlatResource.h"
+#include "support/DeviceFixture.h"
 
 namespace {
 

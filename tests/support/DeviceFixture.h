@@ -1,5 +1,5 @@
-// Test support: a 64 x 48 window and a windowed device with a D24S8 depth buffer
-// over it, released after each test; Pixels reads the back buffer, top row first.
+// A device on a small window (64 x 48 client pixels) for the device-layer tests:
+// created windowed with depth and stencil, released with its window afterwards.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,9 +7,10 @@
 
 #include "platform/d3d/PlatDevice.h"
 #include "platform/d3d/PlatDirect3D.h"
-#include "platform/win/PlatWindow.h"
 
-inline PLAT_LRESULT DeviceTestProc(PLAT_HWND w, unsigned m, PLAT_WPARAM wp, PLAT_LPARAM lp) { return Plat_DefWindowProc(w, m, wp, lp); }
+inline PLAT_LRESULT DeviceTestProc(PLAT_HWND w, unsigned m, PLAT_WPARAM wp, PLAT_LPARAM lp) {
+  return Plat_DefWindowProc(w, m, wp, lp);
+}
 
 class DeviceTest : public testing::Test {
  protected:
