@@ -6,6 +6,8 @@
 // counter ratio_to_bare of the sprite batch is its time per frame over the bare
 // program's; it should stay within 1.5. Headless on llvmpipe like the tests.
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchHeadless.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -253,10 +255,7 @@ BENCHMARK(BM_SpriteBatch)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Headless unless told otherwise, on the software rasterizer the tests use.
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+  Bench_UseHeadlessDrivers();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/CSpriteView.h"
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/Ostrel.h"
@@ -58,8 +59,10 @@ int GameMain() {
   // Until the game flow arrives, a frame polls the keyboard and shows the cleared screen.
   while (Ostrel_PumpMessages()) {
     UpdateKeyboard();
-    if (Ostrel_FrameStart())
+    if (Ostrel_FrameStart()) {
+      ResetRenderStates();
       Ostrel_FrameFinish();
+    }
   }
   delete g_pSpriteView;
   g_pSpriteView = nullptr;
