@@ -1,7 +1,18 @@
 // The device-resource registry. The texture kinds live in CD3DDeviceResources_Texture.cpp.
 #include "Ostrel_src/CD3DDeviceResources.h"
 
+#include <cstdio>
+
+#include <cstring>
+
+#include "Ostrel_src/CTextConsole.h"
+#include "Ostrel_src/CVFS.h"
+#include "Ostrel_src/CVertexShaderManager.h"
+#include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/Ostrel_Error.h"
+#include "platform/d3d/PlatVertexShader.h"
+#include "platform/d3d/VshProgram.h"
+#include "platform/win/PlatTime.h"
 
 namespace {
 const char kFile[] = ".\\Ostrel_src\\CD3DDeviceResources";
@@ -30,6 +41,95 @@ void CD3DDeviceResources::ReleaseAll() {
 void CD3DDeviceResources::RestoreAll() {
   for (auto* node = m_Resources.GetHead(); node; node = node->next)
     node->item->Restore();
-  // The vertex-shader registry forgets the shader it last set on the device here,
-  // so that the next selection sets it on the new device.
+  // The next selection sets its shader on the new device.
+  g_pCurrentVertexShader = nullptr;
+}
+
+// Buffers -------------------------------------------------------------------------
+
+namespace {
+PLAT_RESULT CreateDeviceBuffer(uint32_t size, uint32_t format, CPlatVertexBuffer** out) {
+  return g_Engine.pDevice->CreateVertexBuffer(size, PLAT_USAGE_WRITEONLY, format, PLAT_POOL_DEFAULT, out);
+}
+PLAT_RESULT CreateDeviceBuffer(uint32_t size, uint32_t format, CPlatIndexBuffer** out) {
+  return g_Engine.pDevice->CreateIndexBuffer(size, PLAT_USAGE_WRITEONLY, static_cast<PLAT_FORMAT>(format),
+                                             PLAT_POOL_DEFAULT, out);
+}
+}  // namespace
+
+template <class T>
+CResource_Buffer<T>::CResource_Buffer(const void* data, uint32_t format, uint32_t size)
+    : m_data(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size),
+      m_uFormat(format) {}
+
+template <class T>
+void CResource_Buffer<T>::Release() {
+  if (this->m_pObject) {
+    this->m_pObject->Release();
+    this->m_pObject = nullptr;
+  }
+}
+
+template <class T>
+void CResource_Buffer<T>::Restore() {
+  if (!g_Engine.pDevice || this->m_pObject)
+    return;
+  PLAT_RESULT r;
+  while ((r = CreateDeviceBuffer(GetSize(), m_uFormat, &this->m_pObject)) == PLAT_E_OUTOFMEMORY)
+    Plat_Sleep(100);
+  void* bytes = nullptr;
+  if (PLAT_SUCCEEDED(r) && PLAT_SUCCEEDED(this->m_pObject->Lock(0, 0, &bytes, 0))) {
+    std::memcpy(bytes, m_data.data(), m_data.size());
+    this->m_pObject->Unlock();
+  }
+}
+
+template class CResource_Buffer<CPlatVertexBuffer>;
+template class CResource_Buffer<CPlatIndexBuffer>;
+
+CResource_VertexBuffer* CD3DDeviceResources::CreateVertexBuffer(const void* data, uint32_t fvf, uint32_t size) {
+  auto* resource = new CResource_VertexBuffer(data, fvf, size);
+  Add(resource);
+  return resource;
+}
+
+CResource_IndexBuffer* CD3DDeviceResources::CreateIndexBuffer(const void* data, uint32_t format, uint32_t size) {
+  auto* resource = new CResource_IndexBuffer(data, format, size);
+  Add(resource);
+  return resource;
+}
+
+// Vertex shaders ------------------------------------------------------------------
+
+CResource_VertexShader::CResource_VertexShader(const std::string& path) : m_path(path) { Restore(); }
+
+CResource_VertexShader::~CResource_VertexShader() { Release(); }
+
+void CResource_VertexShader::Release() {
+  if (m_pObject) {
+    m_pObject->Release();
+    m_pObject = nullptr;
+  }
+}
+
+void CResource_VertexShader::Restore() {
+  if (!g_Engine.pDevice || m_pObject)
+    return;
+  SVshProgram program;
+  std::string errors;
+  // The path is relative to the working directory; names resolve without regard to case.
+  if (!Plat_AssembleShaderFromFile(m_path, &program, &errors)) {
+    g_pTextConsole->Printf("%s\n", errors.c_str());
+    OSTREL_FATAL_AT(kFile, 337, "%s", "");
+  }
+  if (PLAT_FAILED(g_Engine.pDevice->CreateVertexShader(program, &m_pObject))) {
+    g_pTextConsole->Printf("%s: the device refused the shader\n", m_path.c_str());
+    OSTREL_FATAL_AT(kFile, 337, "%s", "");
+  }
+}
+
+CResource_VertexShader* CD3DDeviceResources::CreateVertexShader(const char* path) {
+  auto* resource = new CResource_VertexShader(path);
+  Add(resource);
+  return resource;
 }

@@ -11,6 +11,7 @@
 // main thread, and a reset from the loading-screen thread relies on the device's
 // own lock.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,58 @@ class CResource_TextureFile : public CResource_Texture {
   std::string m_error;
 };
 
+// A vertex or index buffer of the default pool filled from a copy of its data,
+// which it keeps for every restore. Creation that runs out of memory waits 100 ms
+// and tries again.
+template <class T>
+class CResource_Buffer : public CResourceFrom<T*, 1> {
+ public:
+  ~CResource_Buffer() override { Release(); }
+  void Release() override;
+  void Restore() override;
+  uint32_t GetSize() const { return static_cast<uint32_t>(m_data.size()); }
+  // The format: an FVF code for vertex buffers, an index format for index buffers.
+  uint32_t GetFormat() const { return m_uFormat; }
+
+ protected:
+  CResource_Buffer(const void* data, uint32_t format, uint32_t size);
+  std::vector<unsigned char> m_data;
+  uint32_t m_uFormat;
+};
+
+class CPlatVertexBuffer;
+class CPlatIndexBuffer;
+class CPlatVertexShader;
+
+class CResource_VertexBuffer : public CResource_Buffer<CPlatVertexBuffer> {
+ public:
+  CResource_VertexBuffer(const void* data, uint32_t fvf, uint32_t size) : CResource_Buffer(data, fvf, size) {
+    Restore();
+  }
+};
+
+class CResource_IndexBuffer : public CResource_Buffer<CPlatIndexBuffer> {
+ public:
+  CResource_IndexBuffer(const void* data, uint32_t format, uint32_t size) : CResource_Buffer(data, format, size) {
+    Restore();
+  }
+};
+
+// A vertex shader assembled from a ".vsh" file (path relative to the working
+// directory). A file that is missing or does not assemble puts the assembler's
+// text into the text console and is fatal.
+class CResource_VertexShader : public CResourceFrom<CPlatVertexShader*, 1> {
+ public:
+  explicit CResource_VertexShader(const std::string& path);
+  ~CResource_VertexShader() override;
+  void Release() override;
+  void Restore() override;
+  const std::string& GetPath() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
 // A texture from 32-bit A8R8G8B8 pixels (width x height x 4 bytes, kept for
 // restores), one level, lockable.
 class CResource_TextureMemory : public CResource_Texture {
@@ -106,9 +159,7 @@ class CResource_RenderTargetTexture : public CResource_Texture {
   void Restore() override;
 };
 
-// The kinds still to come with their device objects: CResource_VertexBuffer,
-// CResource_IndexBuffer, CResource_VertexShader and CResource_Fx, each with its
-// Create operation below.
+// The effect kind, CResource_Fx, is not made: nothing in the game creates an effect.
 
 class CD3DDeviceResources {
  public:
@@ -120,6 +171,12 @@ class CD3DDeviceResources {
 
   // A texture from a data file (the name is relative to the data folder).
   CResource_TextureFile* CreateTextureFile(const char* name);
+  // A vertex buffer holding a copy of size bytes of data in the vertex format.
+  CResource_VertexBuffer* CreateVertexBuffer(const void* data, uint32_t fvf, uint32_t size);
+  // An index buffer (index format PLAT_FMT_INDEX16 or 32); nothing in the game calls it.
+  CResource_IndexBuffer* CreateIndexBuffer(const void* data, uint32_t format, uint32_t size);
+  // A vertex shader assembled from a ".vsh" file.
+  CResource_VertexShader* CreateVertexShader(const char* path);
   // A texture from 32-bit pixels; the bytes per pixel are always 4.
   CResource_TextureMemory* CreateTextureMemory(int width, int height, int bytesPerPixel, const void* pixels);
   // A render-target texture.

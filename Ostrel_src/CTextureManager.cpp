@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Ostrel_src/CD3DDeviceResources.h"
+#include "Ostrel_src/CSpriteView.h"
 #include "Ostrel_src/CTextConsole.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/Ostrel_Error.h"
@@ -131,6 +132,12 @@ void CTextureManager::SetRenderTarget(CTexture* texture) {
   if (!target || !g_Engine.pDevice || PLAT_FAILED(target->GetSurfaceLevel(0, &m_pRenderTarget)))
     return;
   g_Engine.pDevice->SetRenderTarget(0, m_pRenderTarget);
+  // 2D drawing addresses the texture's pixels.
+  if (g_pSpriteView) {
+    g_pSpriteView->m_Viewport = PLAT_VIEWPORT{0, 0, static_cast<uint32_t>(texture->GetWidth()),
+                                              static_cast<uint32_t>(texture->GetHeight()), 0.0f, 1.0f};
+    g_pSpriteView->SetSize(static_cast<float>(texture->GetWidth()), static_cast<float>(texture->GetHeight()));
+  }
 }
 
 void CTextureManager::RestoreRenderTarget(bool flag) {
@@ -153,4 +160,9 @@ void CTextureManager::RestoreRenderTarget(bool flag) {
   }
   if (m_pBackBuffer)
     device->SetRenderTarget(0, m_pBackBuffer);
+  if (g_pSpriteView) {
+    g_pSpriteView->m_Viewport = PLAT_VIEWPORT{0, 0, static_cast<uint32_t>(g_iScreenWidth),
+                                              static_cast<uint32_t>(g_iScreenHeight), 0.0f, 1.0f};
+    g_pSpriteView->SetSize(512, 256);
+  }
 }

@@ -3,6 +3,8 @@
 // alone beside it to show what the device side costs.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchHeadless.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -91,9 +93,7 @@ BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+  Bench_UseHeadlessDrivers();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;

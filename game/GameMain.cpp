@@ -4,11 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/CExtSoundManager.h"
 #include "Ostrel_src/CModel.h"
 #include "Ostrel_src/CShaderManager.h"
+#include "Ostrel_src/CSpriteView.h"
 #include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/CVFS.h"
+#include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "game/GameServices.h"
@@ -22,13 +25,9 @@ CResManager* g_pResManager = nullptr;
 namespace {
 const char kConfigFile[] = ".\\GameConfig.ini";
 
-// The data files and caches the game reads from, and the common resource list that
-// the game-mode manager will load for every mode.
-void CreateDataServices() {
-  g_pFileOpener = new CFileOpener(GetDataFolder());
-  LoadXMLNameChars();
-  g_pShaderManager = new CShaderManager("Materials\\");
-  g_pShaderManager->SetFolderInKey(true);
+// The caches of the first game mode and the common resource list, which the
+// game-mode manager will make and load for every mode.
+void CreateModeResources() {
   g_pTextureManager = new CTextureManager("");
   g_pModelManager = new CModelManager("");
   g_pSoundManager = new CExtSoundManager("");
@@ -36,8 +35,8 @@ void CreateDataServices() {
   g_pResManager->LoadList("General\\Config\\res.xml");
 }
 
-// In reverse order: the resources release their objects into the caches first.
-void DeleteDataServices() {
+// The resources release their objects into the caches first.
+void DeleteModeResources() {
   delete g_pResManager;
   g_pResManager = nullptr;
   delete g_pSoundManager;
@@ -46,10 +45,6 @@ void DeleteDataServices() {
   g_pModelManager = nullptr;
   delete g_pTextureManager;
   g_pTextureManager = nullptr;
-  delete g_pShaderManager;
-  g_pShaderManager = nullptr;
-  delete g_pFileOpener;
-  g_pFileOpener = nullptr;
 }
 }  // namespace
 
@@ -92,13 +87,29 @@ int GameMain() {
   }
   CreateGamePads();
   CreateAnimEventQueue();
-  CreateDataServices();
+  g_pFileOpener = new CFileOpener(GetDataFolder());
+  LoadXMLNameChars();
+  g_pVertexShaderManager = new CVertexShaderManager;
+  g_pSpriteView = new CSpriteView;
+  g_pShaderManager = new CShaderManager("Materials\\");
+  g_pShaderManager->SetFolderInKey(true);
+  CreateModeResources();
   // Until the game flow arrives, a frame polls the keyboard and shows the cleared screen.
   while (Ostrel_PumpMessages()) {
     UpdateKeyboard();
-    if (Ostrel_FrameStart())
+    if (Ostrel_FrameStart()) {
+      ResetRenderStates();
       Ostrel_FrameFinish();
+    }
   }
-  DeleteDataServices();
+  DeleteModeResources();
+  delete g_pShaderManager;
+  g_pShaderManager = nullptr;
+  delete g_pSpriteView;
+  g_pSpriteView = nullptr;
+  delete g_pVertexShaderManager;
+  g_pVertexShaderManager = nullptr;
+  delete g_pFileOpener;
+  g_pFileOpener = nullptr;
   return 0;
 }

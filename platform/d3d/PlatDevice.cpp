@@ -63,6 +63,7 @@ CPlatDevice::CPlatDevice(CPlatDirect3D* direct3d, unsigned adapter, PLAT_DEVTYPE
 
 CPlatDevice::~CPlatDevice() {
   CCall call(this, PLAT_OP_RELEASE);
+  DeleteDrawData();
   if (m_contexts->Acquire())
     DeleteBackBuffer();
 }
@@ -85,6 +86,7 @@ PLAT_RESULT CPlatDevice::Initialize(PLAT_PRESENT_PARAMETERS* parameters) {
   if (!CreateBackBuffer())
     return PLAT_ERR_OUTOFVIDEOMEMORY;
   SetDefaultStates();
+  CreateDrawData();
   SPlatGLContext* ctx = PrepareContext();
   if (!ctx)
     return PLAT_ERR_NOTAVAILABLE;
@@ -161,8 +163,12 @@ SPlatGLContext* CPlatDevice::PrepareContext() {
     // Clip space as the game's matrices make it: y up toward row 0 (the top row
     // of our images) and depth 0..1. Without clip control the vertex programs
     // make the same change themselves.
-    if (m_gl->ClipControl)
+    if (m_gl->ClipControl) {
       GL(ClipControl)(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+      // An upper-left origin also turns OpenGL's idea of winding around; clockwise
+      // front faces give the same culling as the path without clip control.
+      GL(FrontFace)(GL_CW);
+    }
     GL(GenFramebuffers)(1, &s.framebuffer);
     GL(GenFramebuffers)(1, &s.resolveFramebuffer);
     GL(GenVertexArrays)(1, &s.vertexArray);
@@ -250,6 +256,7 @@ PLAT_RESULT CPlatDevice::Reset(PLAT_PRESENT_PARAMETERS* parameters) {
     return PLAT_ERR_OUTOFVIDEOMEMORY;
   }
   SetDefaultStates();
+  ResetDrawState();
   m_bLost = false;
   m_bLoseAtPresent = false;
   m_bInScene = false;

@@ -33,6 +33,12 @@ class CPlatSurface;
 class CPlatTexture;
 class CPlatGLContexts;
 class CPlatWindow;
+class CPlatVertexShader;
+class CPlatBuffer;
+class CPlatVertexBuffer;
+class CPlatIndexBuffer;
+struct SVshProgram;
+struct SFixedFunctionKey;
 struct SPlatGLContext;
 struct SPlatGL;
 struct SPlatGLState;
@@ -58,6 +64,22 @@ enum EPlatDeviceOp : int {
   PLAT_OP_GETTEXTURESTAGESTATE,
   PLAT_OP_GETDEVICECAPS,
   PLAT_OP_READBACK,
+  // Drawing (PlatDeviceDraw.cpp).
+  PLAT_OP_CREATEVERTEXSHADER,
+  PLAT_OP_SETVERTEXSHADER,
+  PLAT_OP_SETVERTEXSHADERCONSTANT,
+  PLAT_OP_GETVERTEXSHADERCONSTANT,
+  PLAT_OP_SETFVF,
+  PLAT_OP_SETCLIPPLANE,
+  PLAT_OP_CREATEBUFFER,
+  PLAT_OP_LOCKBUFFER,
+  PLAT_OP_SETSTREAMSOURCE,
+  PLAT_OP_SETINDICES,
+  PLAT_OP_DRAWPRIMITIVE,
+  PLAT_OP_DRAWPRIMITIVEUP,
+  PLAT_OP_DRAWINDEXEDPRIMITIVE,
+  PLAT_OP_SETTEXTURE,
+  PLAT_OP_RESOURCE,  // release of a resource's OpenGL objects
   PLAT_OP_CREATETEXTURE,
   PLAT_OP_TEXTURE,  // lock, unlock, read-back and release of textures
   PLAT_OP_GETBACKBUFFER,
@@ -101,6 +123,40 @@ class CPlatDevice : public CPlatRefCounted {
   PLAT_RESULT GetTextureStageState(uint32_t stage, PLAT_TEXTURESTAGESTATETYPE type, uint32_t* value);
   PLAT_RESULT GetDeviceCaps(PLAT_CAPS* caps);
 
+  // Drawing (PlatDeviceDraw.cpp). Every translated vertex shader reads its
+  // constants c0..c95 and writes the outputs the fixed-function fragment programs
+  // read; a draw takes the program of the current shader and the stage-0 and
+  // alpha-test states, making it on first use. Draws need a begun scene, a vertex
+  // shader and a vertex format we support (PLAT_ERR_INVALIDCALL otherwise).
+  //
+  // A shader from an assembled program; PLAT_ERR_INVALIDCALL when OpenGL refuses it.
+  PLAT_RESULT CreateVertexShader(const SVshProgram& program, CPlatVertexShader** shader);
+  PLAT_RESULT SetVertexShader(CPlatVertexShader* shader);
+  // count registers of four floats from start; D3D's layout (row matrices as stored).
+  PLAT_RESULT SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count);
+  PLAT_RESULT GetVertexShaderConstantF(uint32_t start, float* data, uint32_t count);
+  // Vertex formats of Plat_DecodeFVF; others fail.
+  PLAT_RESULT SetFVF(uint32_t fvf);
+  // Plane in clip space; only plane 0 reaches the shaders (the clip-plane render
+  // state's bit 0 switches it).
+  PLAT_RESULT SetClipPlane(uint32_t index, const float* plane);
+  PLAT_RESULT CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, PLAT_POOL pool,
+                                 CPlatVertexBuffer** buffer);
+  PLAT_RESULT CreateIndexBuffer(uint32_t length, uint32_t usage, PLAT_FORMAT format, PLAT_POOL pool,
+                                CPlatIndexBuffer** buffer);
+  // Stream 0 only.
+  PLAT_RESULT SetStreamSource(uint32_t stream, CPlatVertexBuffer* buffer, uint32_t offset, uint32_t stride);
+  PLAT_RESULT SetIndices(CPlatIndexBuffer* buffer);
+  // The texture a stage samples (null: none, and TEXTURE arguments read white).
+  // Only stage 0 reaches the fragment programs; the game uses no other.
+  PLAT_RESULT SetTexture(uint32_t stage, CPlatTexture* texture);
+  PLAT_RESULT DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount);
+  PLAT_RESULT DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices, uint32_t stride);
+  // Indices that reach outside the vertex buffer fail the draw.
+  PLAT_RESULT DrawIndexedPrimitive(uint32_t type, int baseVertex, uint32_t minIndex, uint32_t numVertices,
+                                   uint32_t startIndex, uint32_t primitiveCount);
+  // Programs made so far (tests).
+  int GetProgramCount();
   // Textures and render targets (PlatDeviceTexture.cpp).
   // A texture of `levels` mip levels (0: the full chain). Usage RENDERTARGET makes
   // one the device can draw into (32-bit formats), DYNAMIC one that can be locked
@@ -141,10 +197,13 @@ class CPlatDevice : public CPlatRefCounted {
  private:
   friend class CPlatDirect3D;
   friend class CPlatResource;
+  friend class CPlatVertexShader;
+  friend class CPlatBuffer;
   friend class CPlatSurface;
   friend class CPlatTexture;
   friend PLAT_RESULT Plat_UploadTextureLevel(CPlatTexture* texture, unsigned level, const void* data);
   class CCall;
+  struct SDrawData;
 
   CPlatDevice(CPlatDirect3D* direct3d, unsigned adapter, PLAT_DEVTYPE type, uint32_t behavior,
               std::shared_ptr<CPlatGLContexts> contexts, std::shared_ptr<CPlatWindow> window);
@@ -193,6 +252,27 @@ class CPlatDevice : public CPlatRefCounted {
   void GetTextureLevel(CPlatTexture* texture, unsigned level, std::vector<uint8_t>* bytes);
   void PutTextureLevel(CPlatTexture* texture, unsigned level, const uint8_t* bytes, unsigned pitch);
 
+  // Drawing (PlatDeviceDraw.cpp).
+  void CreateDrawData();
+  void DeleteDrawData();
+  // Back to the defaults of a new device (Reset): no shader, buffers or format.
+  void ResetDrawState();
+  void ForgetVertexShader(CPlatVertexShader* shader);
+  void CreateBufferObject(CPlatBuffer* buffer);
+  void UploadBuffer(CPlatBuffer* buffer, uint32_t offset, uint32_t size);
+  void DeleteBufferObject(unsigned name);
+  void ForgetBufferBindings();
+  SFixedFunctionKey CurrentFixedFunctionKey() const;
+  unsigned ProgramFor(const SFixedFunctionKey& key);
+  PLAT_RESULT CheckDraw(uint32_t type) const;
+  bool PrepareDraw(SPlatGLContext* ctx);
+  void BindStageTexture(SPlatGLContext* ctx);
+  void BindLayout(SPlatGLContext* ctx, unsigned buffer, uint32_t offset, uint32_t stride);
+  // OpenGL texture on a stage; 0 while none is set.
+  unsigned StageTexture(uint32_t stage) const;
+  // A texture goes: no stage keeps it, and contexts bind their textures again.
+  void ForgetTexture(CPlatTexture* texture);
+
   std::recursive_mutex m_lock;
   CPlatDirect3D* m_pDirect3D;
   unsigned m_uAdapter;
@@ -225,6 +305,11 @@ class CPlatDevice : public CPlatRefCounted {
   std::set<CPlatResource*> m_resources;
   int m_iDefaultPoolResources = 0;
 
+  struct SDrawDataDeleter {
+    void operator()(SDrawData* data) const;
+  };
+  std::unique_ptr<SDrawData, SDrawDataDeleter> m_draw;
+  uint64_t m_uBufferEpoch = 1;  // moves on when buffer names may have been reused
   // Render target 0 when it is a texture level (a reference held); null while
   // drawing into the back buffer.
   CPlatSurface* m_pRenderTarget = nullptr;

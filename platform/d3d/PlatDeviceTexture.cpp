@@ -160,6 +160,7 @@ PLAT_RESULT CPlatDevice::CreateTexture(unsigned width, unsigned height, unsigned
 
 void CPlatDevice::DeleteTexture(CPlatTexture* texture) {
   CCall call(this, PLAT_OP_TEXTURE);
+  ForgetTexture(texture);
   if (texture->m_uName && m_contexts->Acquire())
     GL(DeleteTextures)(1, &texture->m_uName);
   texture->m_uName = 0;

@@ -60,6 +60,38 @@
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                            \
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                      \
   X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                            \
+  X(PFNGLCREATESHADERPROC, CreateShader)                                  \
+  X(PFNGLSHADERSOURCEPROC, ShaderSource)                                  \
+  X(PFNGLCOMPILESHADERPROC, CompileShader)                                \
+  X(PFNGLGETSHADERIVPROC, GetShaderiv)                                    \
+  X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                          \
+  X(PFNGLDELETESHADERPROC, DeleteShader)                                  \
+  X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                \
+  X(PFNGLATTACHSHADERPROC, AttachShader)                                  \
+  X(PFNGLDETACHSHADERPROC, DetachShader)                                  \
+  X(PFNGLLINKPROGRAMPROC, LinkProgram)                                    \
+  X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                  \
+  X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                        \
+  X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                \
+  X(PFNGLUSEPROGRAMPROC, UseProgram)                                      \
+  X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex)                  \
+  X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding)                    \
+  X(PFNGLGENBUFFERSPROC, GenBuffers)                                      \
+  X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                \
+  X(PFNGLBINDBUFFERPROC, BindBuffer)                                      \
+  X(PFNGLBINDBUFFERBASEPROC, BindBufferBase)                              \
+  X(PFNGLBUFFERDATAPROC, BufferData)                                      \
+  X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                \
+  X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                    \
+  X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)            \
+  X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)          \
+  X(PFNGLDRAWARRAYSPROC, DrawArrays)                                      \
+  X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex)              \
+  X(PFNGLGENSAMPLERSPROC, GenSamplers)                                    \
+  X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                              \
+  X(PFNGLBINDSAMPLERPROC, BindSampler)                                    \
+  X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)                        \
+  X(PFNGLSAMPLERPARAMETERFVPROC, SamplerParameterfv)                      \
   X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                \
   X(PFNGLBINDTEXTUREPROC, BindTexture)
 

@@ -48,6 +48,25 @@ struct SPlatGLState {
   float depthRange[2] = {0.0f, 1.0f};
 };
 
+// What the drawing code keeps per context: the bindings and blocks it already sent.
+struct SPlatDrawContext {
+  uint64_t deviceSerial = 0;
+  GLuint program = 0;
+  bool blocksBound = false;
+  uint64_t constantsVersion = 0;
+  bool stateKnown = false;
+  unsigned char state[64] = {};  // the last per-draw block sent
+  bool clipKnown = false;
+  bool clipEnabled = false;
+  GLuint sampler = 0;
+  GLuint texture = 0;
+  uint64_t textureEpoch = 0;
+  uint64_t bufferEpoch = 0;
+  GLuint arrayBuffer = ~0u;
+  uint32_t layoutFVF = ~0u, layoutOffset = 0, layoutStride = 0;
+  uint32_t enabledAttributes = 0;
+};
+
 // What a device keeps per context: the objects that cannot be shared between
 // contexts and the state already applied.
 struct SPlatContextState {
@@ -67,6 +86,7 @@ struct SPlatContextState {
   uint32_t clearColor = 0;
   float clearDepth = 1.0f;
   uint32_t clearStencil = 0;
+  SPlatDrawContext draw;
 };
 
 struct SPlatGLContext {

@@ -8,13 +8,16 @@
 #include <string>
 #include <thread>
 
+#include "Ostrel_src/CSpriteView.h"
+#include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
-#include "platform/d3d/PlatDirect3D.h"
 #include "Ostrel_src/CVFS.h"
+#include "platform/d3d/PlatDirect3D.h"
 #include "resources/qwresource.h"
 #include "support/EngineSession.h"
+#include "support/GameShaders.h"
 #include "support/TempDir.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/formats/WaveWriter.h"
@@ -88,8 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GameRun, RunsFramesUntilTheWindowIsClosed) {
   CTempDir dir;
   dir.Write("GameConfig.ini", "[Settings]\r\nAdapter=\r\nResolution=800x 600, 32 bit\r\nWidescreen=0\r\n");
+  CopyGameShaders(dir);
   dir.Write("QW_BigFile/validchars.dat", MakeXmlNameChars());
-  dir.Write("QW_BigFile/General/Sounds/beep.wav", WriteWave(SWaveDesc{1, 16, 44100, {1, 2, 3}}));
+  SWaveDesc beep;
+  beep.samples = {1, 2, 3};
+  dir.Write("QW_BigFile/General/Sounds/beep.wav", WriteWave(beep));
   dir.Write("QW_BigFile/General/Config/res.xml", WriteResList({{"Sound", "beep", "General\\Sounds\\beep.wav", {}}}));
   CScopedWorkingDir cwd(dir.Path());
   ResetEngineGlobals();
@@ -120,6 +126,8 @@ TEST(GameRun, RunsFramesUntilTheWindowIsClosed) {
   EXPECT_NE(g_pPad, nullptr);
   EXPECT_NE(g_pAnimEventQueue, nullptr);
   EXPECT_EQ(g_pAnimEventQueue->iCount, 0);
+  EXPECT_EQ(g_pVertexShaderManager, nullptr);  // made at start, deleted at the end
+  EXPECT_EQ(g_pSpriteView, nullptr);
   DestroyGamePads();
   ResetEngineGlobals();
 }
