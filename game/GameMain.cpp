@@ -15,6 +15,7 @@
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "game/GameServices.h"
+#include "platform/sound/PlatMixer.h"
 #include "platform/win/PlatIni.h"
 #include "resources/qwresource.h"
 #include "resources/xml.h"
@@ -28,6 +29,8 @@ const char kConfigFile[] = ".\\GameConfig.ini";
 // The caches of the first game mode and the common resource list, which the
 // game-mode manager will make and load for every mode.
 void CreateModeResources() {
+  // Sound goes to the audio device while the game runs; without one it stays silent.
+  Plat_GetMixer().OpenDevice();
   g_pTextureManager = new CTextureManager("");
   g_pModelManager = new CModelManager("");
   g_pSoundManager = new CExtSoundManager("");
@@ -45,6 +48,7 @@ void DeleteModeResources() {
   g_pModelManager = nullptr;
   delete g_pTextureManager;
   g_pTextureManager = nullptr;
+  Plat_GetMixer().CloseDevice();
 }
 }  // namespace
 
