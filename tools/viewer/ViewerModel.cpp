@@ -24,17 +24,33 @@ CModel* LoadViewerModel(const std::string& name) {
   return model;
 }
 
+void SetViewerLights() {
+  // Light 1 from above (z) and in front (-y), light 2 off, a grey ambient at full level.
+  const float lights[5][4] = {
+      {0.37f, -0.56f, 0.74f, 0}, {0, 1, 0, 0}, {0.65f, 0.65f, 0.65f, 1}, {0, 0, 0, 0}, {0.4f, 0.4f, 0.4f, 1}};
+  g_Engine.pDevice->SetVertexShaderConstantF(36, &lights[0][0], 5);
+}
+
+void GetViewerModelBounds(const CModel* model, QVec3* centre, float* radius) {
+  const QVec3& lo = model->m_vBoxMin;
+  const QVec3& hi = model->m_vBoxMax;
+  if (lo.x > hi.x) {  // no vertices
+    *centre = QVec3(0, 0, 0);
+    *radius = 1;
+    return;
+  }
+  *centre = QVec3((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2);
+  QVec3 half((hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.z - lo.z) / 2);
+  *radius = std::max(Vec3Length(&half), 0.01f);
+}
+
 void DrawModelAtRest(CModel* model, const QMatrix& objectToClip) {
-  CPlatDevice* device = g_Engine.pDevice;
   SetTransformMatrix(&objectToClip);
   QMatrix identity;
   MatrixIdentity(&identity);
   for (int bone = 0; bone < 4; ++bone)
     SetBoneMatrix(bone, &identity);
-  // Light 1 from above (z) and in front (-y), light 2 off, a grey ambient at full level.
-  const float lights[5][4] = {
-      {0.37f, -0.56f, 0.74f, 0}, {0, 1, 0, 0}, {0.65f, 0.65f, 0.65f, 1}, {0, 0, 0, 0}, {0.4f, 0.4f, 0.4f, 1}};
-  device->SetVertexShaderConstantF(36, &lights[0][0], 5);
+  SetViewerLights();
   g_pShaderManager->BeginBatch();
   for (int i = 0; i < model->GetMeshCount(); ++i) {
     CModelMesh* mesh = model->GetMesh(i);
@@ -51,18 +67,7 @@ class CModelScene : public CViewerScene {
   explicit CModelScene(CModel* model) : m_pModel(model) {}
   ~CModelScene() override { g_pModelManager->ReleaseModel(m_pModel); }
 
-  void GetBounds(QVec3* centre, float* radius) const override {
-    const QVec3& lo = m_pModel->m_vBoxMin;
-    const QVec3& hi = m_pModel->m_vBoxMax;
-    if (lo.x > hi.x) {  // no vertices
-      *centre = QVec3(0, 0, 0);
-      *radius = 1;
-      return;
-    }
-    *centre = QVec3((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2);
-    QVec3 half((hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.z - lo.z) / 2);
-    *radius = std::max(Vec3Length(&half), 0.01f);
-  }
+  void GetBounds(QVec3* centre, float* radius) const override { GetViewerModelBounds(m_pModel, centre, radius); }
 
   void Draw(const QMatrix& viewProjection, uint32_t) override { DrawModelAtRest(m_pModel, viewProjection); }
 

@@ -11,6 +11,10 @@ class CModel;
 // model's folder + "Materials\" and the texture folder to the model's folder +
 // "Textures\", both put back afterwards.
 CModel* LoadViewerModel(const std::string& name);
+// The viewer's fixed light (c36..c40): one light from above and in front, grey ambient.
+void SetViewerLights();
+// The sphere around the model's box (unit sphere at the origin for an empty model).
+void GetViewerModelBounds(const CModel* model, QVec3* centre, float* radius);
 // Draws every mesh of the model in its rest pose (bones at identity) under a fixed
 // light, through the material batch. Meshes of more than four bones are skipped.
 void DrawModelAtRest(CModel* model, const QMatrix& objectToClip);

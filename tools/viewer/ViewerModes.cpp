@@ -1,10 +1,15 @@
 // The viewer's modes. Each mode lives in its own file; add its line here.
 #include "tools/viewer/Viewer.h"
+#include "tools/viewer/ViewerAnim.h"
 #include "tools/viewer/ViewerModel.h"
 
 const std::vector<SViewerMode>& ViewerModes() {
   static const std::vector<SViewerMode> modes = {
       {"model", "a model path under the data folder, without \".bmo\" (Props\\Crate)", OpenViewerModel},
+      {"anim",
+       "a model and a \".ban\" file under the data folder, and the time in seconds: "
+       "MODEL,ANIMATION[,SECONDS] (Characters\\Figure\\Figure,Characters\\Figure\\Figure_Walk.ban,0.5)",
+       OpenViewerAnim},
   };
   return modes;
 }
