@@ -219,10 +219,4 @@ BENCHMARK(BM_DrawHundredCharacters)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  Bench_UseHeadlessDrivers();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCH_HEADLESS_MAIN()

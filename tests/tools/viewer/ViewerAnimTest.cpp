@@ -8,10 +8,7 @@
 #include <memory>
 #include <numbers>
 
-#include "support/EngineSession.h"
-#include "support/GameShaders.h"
-#include "support/TempDir.h"
-#include "tools/samplegame/SampleGame.h"
+#include "ViewerTestSupport.h"
 
 namespace {
 
@@ -46,27 +43,14 @@ TEST(ViewerAnimArgs, ModelAnimationAndTime) {
   EXPECT_EQ(FindViewerMode("anim")->open("no time,given,x"), nullptr);
 }
 
-constexpr uint32_t kBackground = 0xFF303840u;
+constexpr uint32_t kBackground = kViewerBackground;
 
-class ViewerAnim : public testing::Test {
+class ViewerAnim : public CViewerWorld {
  protected:
-  void SetUp() override {
-    CopyGameShaders(m_dir);
-    ASSERT_TRUE(BuildSkinnedFigure(SSampleGame{m_dir.Path(), QW_SOURCE_DIR}));
-    m_cwd = std::make_unique<CScopedWorkingDir>(m_dir.Path());
-    ResetEngineGlobals();
-    m_engine = std::make_unique<CViewerEngine>();
-  }
-  void TearDown() override {
-    m_engine.reset();
-    m_cwd.reset();
-  }
-  // The figure from its left side (camera on +x), pixels of one frame.
+  void SetUp() override { Start(BuildSkinnedFigure); }
+  // The figure from its left side (camera on +x).
   std::vector<uint32_t> Render(const char* mode, const char* argument) {
-    std::unique_ptr<CViewerScene> scene = FindViewerMode(mode)->open(argument);
-    EXPECT_NE(scene, nullptr);
-    unsigned w = 0, h = 0;
-    return scene ? RenderViewerFrame(*scene, std::numbers::pi_v<float> / 2, 0, &w, &h) : std::vector<uint32_t>();
+    return RenderMode(mode, argument, std::numbers::pi_v<float> / 2);
   }
   // Width of the lowest sixth of the drawn figure: how far apart the feet are.
   static int FootSpan(const std::vector<uint32_t>& p) {
@@ -85,9 +69,6 @@ class ViewerAnim : public testing::Test {
     return hi - lo + 1;
   }
 
-  CTempDir m_dir;
-  std::unique_ptr<CScopedWorkingDir> m_cwd;
-  std::unique_ptr<CViewerEngine> m_engine;
 };
 
 TEST_F(ViewerAnim, FigureMidWalkStandsInTheMiddleWithItsLegsApart) {

@@ -9,10 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "support/EngineSession.h"
-#include "support/GameShaders.h"
-#include "support/TempDir.h"
-#include "tools/samplegame/SampleGame.h"
+#include "ViewerTestSupport.h"
 
 namespace {
 
@@ -50,38 +47,17 @@ TEST(ViewerArgs, OptionsModeAndArgument) {
   EXPECT_EQ(FindViewerMode("nothing"), nullptr);
 }
 
-constexpr uint32_t kBackground = 0xFF303840u;
+constexpr uint32_t kBackground = kViewerBackground;
 
 uint8_t Red(uint32_t c) { return uint8_t(c >> 16); }
 uint8_t Green(uint32_t c) { return uint8_t(c >> 8); }
 uint8_t Blue(uint32_t c) { return uint8_t(c); }
 
 // The sample game's props in a game folder with the engine started there.
-class ViewerProps : public testing::Test {
+class ViewerProps : public CViewerWorld {
  protected:
-  void SetUp() override {
-    CopyGameShaders(m_dir);
-    ASSERT_TRUE(BuildProps(SSampleGame{m_dir.Path(), QW_SOURCE_DIR}));
-    m_cwd = std::make_unique<CScopedWorkingDir>(m_dir.Path());
-    ResetEngineGlobals();
-    m_engine = std::make_unique<CViewerEngine>();
-  }
-  void TearDown() override {
-    m_engine.reset();
-    m_cwd.reset();
-  }
-  std::vector<uint32_t> Render(const char* model, float yaw = 0) {
-    std::unique_ptr<CViewerScene> scene = FindViewerMode("model")->open(model);
-    unsigned w = 0, h = 0;
-    std::vector<uint32_t> pixels = RenderViewerFrame(*scene, yaw, 0, &w, &h);
-    EXPECT_EQ(w, 800u);
-    EXPECT_EQ(h, 600u);
-    return pixels;
-  }
-
-  CTempDir m_dir;
-  std::unique_ptr<CScopedWorkingDir> m_cwd;
-  std::unique_ptr<CViewerEngine> m_engine;
+  void SetUp() override { Start(BuildProps); }
+  std::vector<uint32_t> Render(const char* model, float yaw = 0) { return RenderMode("model", model, yaw); }
 };
 
 TEST_F(ViewerProps, CrateShowsItsWoodTextureInTheMiddle) {
