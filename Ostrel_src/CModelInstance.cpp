@@ -6,6 +6,10 @@
 #include <cmath>
 
 #include "Ostrel_src/CAnimEventQueue.h"
+#include "Ostrel_src/CCollisionManager.h"
+#include "Ostrel_src/CShader.h"
+#include "Ostrel_src/CVertexShaderManager.h"
+#include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelTimer.h"
 
 namespace {
@@ -346,6 +350,52 @@ bool CModelInstance::IsLooping(CAnimator* animator) {
   return Ask(this, animator, false, [](CAnimationTrack* t) { return t->IsLooping(); });
 }
 
+// ---- Drawing ----
+
+QMatrix CModelInstance::BuildWorld(const QMatrix* parent) {
+  QMatrix scale, translation;
+  MatrixScaling(&scale, m_vScale.x, m_vScale.y, m_vScale.z);
+  MatrixTranslation(&translation, m_vPosition.x, m_vPosition.y, m_vPosition.z);
+  m_mWorld = scale * m_mRotation * translation;
+  return m_mWorld * *parent;
+}
+
+void CModelInstance::DrawMesh(CModelMesh* mesh) {
+  if (!mesh->m_pShader || !mesh->m_pData)
+    return;
+  mesh->m_pShader->Begin();
+  mesh->m_pShader->Draw(mesh->m_pData);
+  mesh->m_pShader->End();
+}
+
+void CModelInstance::Draw(const QMatrix* parent, CCollidable* owner, bool updateFirst) {
+  if (updateFirst)
+    Update();
+  const QMatrix toClip = BuildWorld(parent);
+
+  if (owner && g_pCollisionManager) {
+    for (CBone& bone : m_pModel->m_bones) {
+      for (const CBoneSphere& sphere : bone.m_spheres) {
+        QVec3 posed, centre;
+        Vec3TransformCoord(&posed, &sphere.m_vCentre, &bone.m_mMatrix);
+        Vec3TransformCoord(&centre, &posed, &m_mWorld);
+        g_pCollisionManager->AddSphere(centre, sphere.m_fRadius * m_vScale.x, owner);
+      }
+    }
+  }
+
+  if (!g_Engine.pDevice)
+    return;
+  SetTransformMatrix(&toClip);
+  for (CModelMesh& mesh : m_pModel->m_meshes) {
+    if (mesh.GetPaletteSize() > MAX_PALETTE_BONES)
+      continue;
+    for (int i = 0; i < mesh.GetPaletteSize(); ++i)
+      SetBoneMatrix(i, &mesh.m_palette[i]->m_mMatrix);
+    DrawMesh(&mesh);
+  }
+}
+
 // ---- Static instances ----
 
 CStaticModelInstance::CStaticModelInstance(CModel* model) : CModelInstance(model, false) { MatrixIdentity(&m_mWorld); }
@@ -367,6 +417,17 @@ void CStaticModelInstance::SetLights(const QVec3& light1, const QVec3& colour1, 
     m_avLights[2 + k] = QVec4(*colours[k] / 128, 0);
   }
   m_avLights[4] = QVec4(ambient / 128, 1);
+}
+
+void CStaticModelInstance::Draw(const QMatrix* parent) {
+  if (!g_Engine.pDevice)
+    return;
+  g_Engine.pDevice->SetVertexShaderConstantF(36, &m_avLights[0].x, 5);
+  const QMatrix toClip = BuildWorld(parent);
+  SetTransformMatrix(&toClip);
+  for (CModelMesh& mesh : m_pModel->m_meshes)
+    if (mesh.GetPaletteSize() <= MAX_PALETTE_BONES)
+      DrawMesh(&mesh);
 }
 
 QVec3* CopyVector3(QVec3* out, const float* source) {

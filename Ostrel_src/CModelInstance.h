@@ -96,6 +96,11 @@ class CModelInstance {
 
   // Blends the tracks into the model's bones, delivers events, builds the bone matrices.
   void Update();
+  // Draws the model at the instance's scale, rotation and position under `parent`
+  // (the view-projection matrix): updates first when asked, hands the bones'
+  // collision spheres to the collision manager for `owner`, then draws every mesh
+  // whose palette holds at most 4 bones with its bone matrices in c0..c15.
+  void Draw(const QMatrix* parent, CCollidable* owner = nullptr, bool updateFirst = true);
 
   // Track operations by animator; all reach the first track that plays it.
   CAnimationTrack* FindTrack(CAnimator* animator);
@@ -139,7 +144,16 @@ class CModelInstance {
  private:
   void DeleteTrack(CAnimationTrack* track);
   void ForEachBone(void (*step)(CBone*));
+
+ protected:
+  // World := scale x rotation x translation; returns world x parent.
+  QMatrix BuildWorld(const QMatrix* parent);
+  // Begin, Draw, End of the mesh's material.
+  static void DrawMesh(CModelMesh* mesh);
 };
+
+// Meshes whose palette holds more bones than this are not drawn.
+constexpr int MAX_PALETTE_BONES = 4;
 
 // An instance of a static object: no tracks; lighting constants instead of bones.
 class CStaticModelInstance : public CModelInstance {
@@ -150,6 +164,8 @@ class CStaticModelInstance : public CModelInstance {
   // Directions from the instance to the two lights, colours on the 0..128 scale.
   void SetLights(const QVec3& light1, const QVec3& colour1, float unused1, const QVec3& light2,
                  const QVec3& colour2, float unused2, const QVec3& ambient);
+  // Sends the lights to c36..c40 and draws the meshes; no bone matrices are sent.
+  void Draw(const QMatrix* parent);
 };
 
 // Copies the first three floats of any record into the vector; returns the vector.

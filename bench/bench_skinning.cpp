@@ -1,11 +1,15 @@
 // Skinned characters: the per-frame cost of posing 100 instances of a 30-bone
 // character, each blending a walk and an idle track, measured on the CPU apart
-// from drawing. The model and animations are written with the format writers
-// into a temporary game folder and read back through the engine's readers.
+// from drawing, and the whole frame with every instance drawn through the skinned
+// vertex shader (headless, on the software rasterizer the tests use), with the pose
+// and draw times of that frame reported as separate counters. The model and
+// animations are written with the format writers into a temporary game folder and
+// read back through the engine's readers.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -16,7 +20,10 @@
 #include "Ostrel_src/CModelInstance.h"
 #include "Ostrel_src/CShaderManager.h"
 #include "Ostrel_src/CVFS.h"
+#include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/OstrelTimer.h"
+#include "bench/BenchHeadless.h"
+#include "tests/support/EngineSession.h"
 #include "tools/formats/BanWriter.h"
 #include "tools/formats/BmoWriter.h"
 #include "tools/formats/ByteWriter.h"
@@ -72,18 +79,30 @@ SBanFile Swing(float amplitude, float lift) {
   return a;
 }
 
-// A game folder with the character, its material and two animations.
+// A game folder with the character, its material and two animations; with a
+// device, the engine runs there with the game's shaders before the model is read,
+// so the meshes get vertex buffers.
 class CSkinningWorld {
  public:
-  CSkinningWorld() : m_root(fs::temp_directory_path() / ("qw_bench_skinning_" + std::to_string(::getpid()))) {
+  explicit CSkinningWorld(bool withDevice = false)
+      : m_root(fs::temp_directory_path() / ("qw_bench_skinning_" + std::to_string(::getpid()))) {
     fs::create_directories(m_root);
     const std::string root = m_root.string();
+    if (withDevice) {
+      fs::create_directories(m_root / "VFS" / "Shaders");
+      for (const auto& e : fs::directory_iterator(fs::path(QW_SOURCE_DIR) / "VFS" / "Shaders"))
+        fs::copy_file(e.path(), m_root / "VFS" / "Shaders" / e.path().filename(), fs::copy_options::overwrite_existing);
+    }
     WriteGameFile(root, "QW_BigFile\\Materials\\Skin.mat", WriteMat(MatDiffuse("DiffuseSkin", 200, 150, 100)));
     WriteGameFile(root, "QW_BigFile\\Models\\Character.bmo", WriteBmo(Character(), 0x0202));
     WriteGameFile(root, "QW_BigFile\\Anims\\Walk.ban", WriteBan(Swing(0.6f, 1.0f)));
     WriteGameFile(root, "QW_BigFile\\Anims\\Idle.ban", WriteBan(Swing(0.1f, 0.3f)));
     m_oldDir = fs::current_path();
     fs::current_path(m_root);
+    if (withDevice) {
+      m_session = std::make_unique<CEngineSession>();
+      g_pVertexShaderManager = new CVertexShaderManager;
+    }
     g_pFileOpener = new CFileOpener("QW_BigFile\\");
     g_pShaderManager = new CShaderManager("Materials\\");
     g_pShaderManager->SetFolderInKey(true);
@@ -96,6 +115,7 @@ class CSkinningWorld {
       inst->AddTrack(m_walk.get(), 0, 0.7f, true, PLAY_FORWARD);
       inst->AddTrack(m_idle.get(), 0, 0.3f, true, PLAY_FORWARD);
       inst->SetPhase(m_walk.get(), i / float(kInstances));
+      inst->m_vPosition = QVec3((i % 10) * 10.0f, (i / 10) * 10.0f, 0);
       m_instances.push_back(std::move(inst));
     }
   }
@@ -108,6 +128,12 @@ class CSkinningWorld {
     g_pShaderManager = nullptr;
     delete g_pFileOpener;
     g_pFileOpener = nullptr;
+    delete g_pVertexShaderManager;
+    g_pVertexShaderManager = nullptr;
+    if (m_session) {
+      m_session.reset();
+      DestroyEngineWindow();
+    }
     fs::current_path(m_oldDir);
     std::error_code ec;
     fs::remove_all(m_root, ec);
@@ -120,6 +146,7 @@ class CSkinningWorld {
   }
 
   fs::path m_root, m_oldDir;
+  std::unique_ptr<CEngineSession> m_session;
   std::unique_ptr<CModel> m_model;
   std::unique_ptr<CAnimator_Keyframed> m_walk, m_idle;
   std::vector<std::unique_ptr<CModelInstance>> m_instances;
@@ -140,6 +167,56 @@ void BM_PoseHundredCharacters(benchmark::State& state) {
 }
 BENCHMARK(BM_PoseHundredCharacters)->Unit(benchmark::kMicrosecond);
 
+// Whole frames: each instance poses and then draws at once (the pose lives in the
+// shared model), the picture is read back so the rasterizer finishes. Counters
+// pose_ms and draw_ms split the frame's time between the two.
+void BM_DrawHundredCharacters(benchmark::State& state) {
+  CSkinningWorld world(true);
+  CPlatDevice* device = g_Engine.pDevice;
+  if (!device) {
+    state.SkipWithError("no device");
+    return;
+  }
+  device->SetRenderState(PLAT_RS_CULLMODE, PLAT_CULL_NONE);
+  device->SetRenderState(PLAT_RS_ZENABLE, PLAT_ZB_FALSE);
+  // All 100 figures seen from the front (-y), z up, in one orthographic view.
+  QMatrix view, projection;
+  const QVec3 eye(45, -100, 20), at(45, 0, 20), up(0, 0, 1);
+  MatrixLookAtLH(&view, &eye, &at, &up);
+  MatrixOrthoLH(&projection, 120, 90, 1, 300);
+  const QMatrix viewProjection = view * projection;
+  const float lights[5][4] = {{0, -1, 0, 1}, {0, 0, 1, 1}, {0.8f, 0.8f, 0.8f, 0}, {0.3f, 0.3f, 0.3f, 0}, {0.2f, 0.2f, 0.2f, 1}};
+  std::vector<uint32_t> pixels;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration pose{}, draw{};
+  for (auto _ : state) {
+    CSkinningWorld::Advance();
+    device->BeginScene();
+    device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0, 0, 0);
+    device->SetVertexShaderConstantF(36, &lights[0][0], 5);
+    for (auto& inst : world.m_instances) {
+      auto t0 = Clock::now();
+      inst->Update();
+      auto t1 = Clock::now();
+      inst->Draw(&viewProjection, nullptr, false);
+      draw += Clock::now() - t1;
+      pose += t1 - t0;
+    }
+    auto t2 = Clock::now();
+    device->EndScene();
+    device->ReadBackBuffer(&pixels, nullptr, nullptr);
+    draw += Clock::now() - t2;
+  }
+  const double frames = static_cast<double>(state.iterations() ? state.iterations() : 1);
+  state.counters["pose_ms"] = std::chrono::duration<double, std::milli>(pose).count() / frames;
+  state.counters["draw_ms"] = std::chrono::duration<double, std::milli>(draw).count() / frames;
+  int lit = 0;
+  for (uint32_t p : pixels)
+    lit += (p & 0xFFFFFF) != 0;
+  state.counters["lit"] = lit;
+}
+BENCHMARK(BM_DrawHundredCharacters)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_HEADLESS_MAIN()

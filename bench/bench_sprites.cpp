@@ -254,10 +254,4 @@ BENCHMARK(BM_SpriteBatch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  Bench_UseHeadlessDrivers();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCH_HEADLESS_MAIN()

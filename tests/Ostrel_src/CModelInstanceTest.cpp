@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Ostrel_src/CAnimEventQueue.h"
+#include "Ostrel_src/CCollisionManager.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "MaterialTestSupport.h"
 #include "PoseExpect.h"
@@ -350,6 +351,31 @@ TEST_F(ModelInstanceTest, BoneMatrixTurnsAboutThePivotAndMovesToThePosition) {
   EXPECT_VEC3(q, 13, 0, 10);
   Vec3TransformCoord(&q, &p, &Tail().m_mMatrix);
   EXPECT_VEC3(q, 3, 5, 10);
+}
+
+// Drawing hands every bone sphere, posed and placed in the world, to the collision
+// manager for the owner given; without an owner none.
+TEST_F(ModelInstanceTest, DrawHandsPosedBoneSpheresToTheCollisionManager) {
+  CCollisionManager manager;
+  g_pCollisionManager = &manager;
+  CCollidable owner(1, 1);
+  Arm().m_spheres = {{{3, 0, 10}, 2}};
+  m_instance.AddTrack(m_walk.get(), 0, 1, true, PLAY_FORWARD);
+  m_instance.m_vScale = QVec3(2, 2, 2);
+  m_instance.m_vPosition = QVec3(1, 0, 0);
+  QMatrix identity;
+  MatrixIdentity(&identity);
+  g_fGameTime += 0.5f;  // the arm a quarter turn: (3, 0, 10) -> (0, 3, 10)
+  manager.BeginFrame();
+  m_instance.Draw(&identity, nullptr, true);
+  EXPECT_EQ(manager.GetSpheres().GetCount(), 0);
+  m_instance.Draw(&identity, &owner, true);
+  ASSERT_EQ(manager.GetSpheres().GetCount(), 1);
+  const SCollisionSphere& s = manager.GetSpheres()[0];
+  EXPECT_VEC3(s.centre, 1, 6, 20);
+  EXPECT_FLOAT_EQ(s.radius, 4);
+  EXPECT_EQ(s.owner, &owner);
+  g_pCollisionManager = nullptr;
 }
 
 TEST_F(ModelInstanceTest, OffsetBoneBindsToItsOwnChannel) {

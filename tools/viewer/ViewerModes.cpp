@@ -1,0 +1,22 @@
+// The viewer's modes. Each mode lives in its own file; add its line here.
+#include "tools/viewer/Viewer.h"
+#include "tools/viewer/ViewerAnim.h"
+#include "tools/viewer/ViewerModel.h"
+
+const std::vector<SViewerMode>& ViewerModes() {
+  static const std::vector<SViewerMode> modes = {
+      {"model", "a model path under the data folder, without \".bmo\" (Props\\Crate)", OpenViewerModel},
+      {"anim",
+       "a model and a \".ban\" file under the data folder, and the time in seconds: "
+       "MODEL,ANIMATION[,SECONDS] (Characters\\Figure\\Figure,Characters\\Figure\\Figure_Walk.ban,0.5)",
+       OpenViewerAnim},
+  };
+  return modes;
+}
+
+const SViewerMode* FindViewerMode(const std::string& name) {
+  for (const SViewerMode& mode : ViewerModes())
+    if (name == mode.name)
+      return &mode;
+  return nullptr;
+}
