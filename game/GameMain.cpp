@@ -6,6 +6,7 @@
 
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/CSpriteView.h"
+#include "Ostrel_src/CTextConsole.h"
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
@@ -54,6 +55,7 @@ int GameMain() {
   }
   CreateGamePads();
   CreateAnimEventQueue();
+  g_pTextConsole->CreateFont();
   g_pVertexShaderManager = new CVertexShaderManager;
   g_pSpriteView = new CSpriteView;
   // Until the game flow arrives, a frame polls the keyboard and shows the cleared screen.
