@@ -21,6 +21,7 @@
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "bench/BenchHeadless.h"
+#include "bench/BenchShaderFolder.h"
 #include "tests/support/EngineSession.h"
 #include "tools/formats/FntFile.h"
 
@@ -119,14 +120,11 @@ std::string MakeFntFile() {
 
 void BM_TextLayoutAndDraw(benchmark::State& state) {
   namespace fs = std::filesystem;
-  std::string folder = (fs::temp_directory_path() / "qwbench-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) {
+  const std::string folder = Bench_MakeShaderFolder();
+  if (folder.empty()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  fs::create_directories(fs::path(folder) / "VFS" / "Shaders");
-  for (const auto& e : fs::directory_iterator(fs::path(QW_SOURCE_DIR) / "VFS" / "Shaders"))
-    fs::copy_file(e.path(), fs::path(folder) / "VFS" / "Shaders" / e.path().filename());
   fs::create_directories(fs::path(folder) / "Data" / "Fonts");
   {
     std::ofstream out(fs::path(folder) / "Data" / "Fonts" / "bench.fnt", std::ios::binary);
