@@ -6,9 +6,15 @@
 #include <cmath>
 #include <new>
 
+#include "Common/Render/Primitives/PrimitiveStates.h"
+#include "Ostrel_src/CD3DDeviceResources.h"
 #include "Ostrel_src/CParser.h"
 #include "Ostrel_src/CShaderDevice.h"
+#include "Ostrel_src/CVertexShaderManager.h"
+#include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/Ostrel_Error.h"
+#include "platform/d3d/PlatDevice.h"
+#include "platform/d3d/PlatDrawState.h"
 
 CShader::CShader(const char* name, const SShaderClassInfo& info) : m_name(name ? name : ""), m_class(info) {}
 
@@ -50,7 +56,14 @@ void CShader::FreeData(CShaderVertexData* data) {
 
 int CShader::GetCount(CShaderVertexData* data) { return data->m_iCapacity; }
 
-void CShader::Draw(CShaderVertexData* data) {}
+void CShader::Draw(CShaderVertexData* data) {
+  if (!data->m_pVertexBuffer || !ShaderDevice_CanDraw())
+    return;
+  CPlatDevice* device = g_Engine.pDevice;
+  device->SetStreamSource(0, data->m_pVertexBuffer->Get(), 0, static_cast<uint32_t>(m_class.vertexSize));
+  device->SetFVF(m_class.fvf);
+  device->DrawPrimitive(PLAT_PT_TRIANGLELIST, 0, static_cast<uint32_t>(data->m_iCount));
+}
 
 const SShaderVertexDiffuse* CShader::GetDiffuseVertex(const CShaderVertexData* data, int i) const {
   if (m_class.vertexSize != int(sizeof(SShaderVertexDiffuse)) || !data->m_pVertices || i < 0 || i >= data->m_iCapacity)
@@ -128,4 +141,23 @@ CShaderTexturing::~CShaderTexturing() {
 void CShaderTexturing::Transform(float u, float v, float* outU, float* outV) const {
   *outU = m_aTransform[0][0] * u + m_aTransform[0][1] * v + m_aTransform[0][2];
   *outV = 1.0f - (m_aTransform[1][0] * u + m_aTransform[1][1] * v + m_aTransform[1][2]);
+}
+
+bool CShaderTexturing::Begin(uint32_t colourOp) const {
+  if (!ShaderDevice_CanDraw() || !m_pVertexShader)
+    return false;
+  m_pVertexShader->Select();
+  CPlatDevice* device = g_Engine.pDevice;
+  for (int i = 0; i < m_iSamplerCount; ++i)
+    device->SetSamplerState(0, static_cast<PLAT_SAMPLERSTATETYPE>(m_aSamplers[i].state), m_aSamplers[i].value);
+  SetStage0Operation(PLAT_TOP_MODULATE, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE);
+  if (colourOp != PLAT_TOP_MODULATE)
+    device->SetTextureStageState(0, PLAT_TSS_COLOROP, colourOp);
+  SetStage0Texture(m_pTexture);
+  return true;
+}
+
+void CShaderTexturing::End() const {
+  if (ShaderDevice_CanDraw())
+    SetStage0Texture(nullptr);
 }

@@ -141,6 +141,13 @@ class CShaderTexturing {
   // (a u + b v + c, 1 - (d u + e v + f)).
   void Transform(float u, float v, float* outU, float* outV) const;
 
+  // Device state of a textured material: its vertex shader, the sampler list on
+  // sampler 0, stage 0 colour = texture `colourOp` diffuse and alpha = texture x
+  // diffuse, the texture on stage 0. False (nothing set) when there is no device.
+  bool Begin(uint32_t colourOp) const;
+  // The texture on stage 0 set to none.
+  void End() const;
+
   CVertexShader* m_pVertexShader = nullptr;
   SSamplerSetting m_aSamplers[7] = {};
   int m_iSamplerCount = 0;

@@ -3,6 +3,10 @@
 
 #include "Ostrel_src/CParser.h"
 #include "Ostrel_src/CShaderDevice.h"
+#include "Ostrel_src/CVertexShaderManager.h"
+#include "Ostrel_src/Ostrel.h"
+#include "Common/Render/Primitives/PrimitiveStates.h"
+#include "platform/d3d/PlatDevice.h"
 
 const SShaderClassInfo CShader_DiffuseSkin::s_info = {".\\Ostrel_src\\CShader_DiffuseSkin", 81, 96,
                                                       int(sizeof(SShaderVertexDiffuse)), SHADER_FVF_DIFFUSE};
@@ -30,6 +34,12 @@ void CShader_DiffuseSkin::AddVertex(CShaderVertexData* data, float x, float y, f
   std::memcpy(NextVertex(data), &vertex, sizeof(vertex));
 }
 
-void CShader_DiffuseSkin::Begin() {}
+void CShader_DiffuseSkin::Begin() {
+  if (!ShaderDevice_CanDraw() || !m_pVertexShader)
+    return;
+  m_pVertexShader->Select();
+  SetStage0Operation(PLAT_TOP_SELECTARG1, PLAT_TA_DIFFUSE);
+  g_Engine.pDevice->SetVertexShaderConstantF(41, &m_vColour.x, 1);
+}
 
 void CShader_DiffuseSkin::End() {}

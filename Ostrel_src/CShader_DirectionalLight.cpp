@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-
+#include "Ostrel_src/Ostrel.h"
+#include "platform/d3d/PlatDevice.h"
 QVec4 g_vStaticLightDir;
 QVec4 g_vStaticAmbient;
 QVec4 g_vStaticDiffuse;
@@ -42,6 +43,12 @@ void CShader_DirectionalLight::AddVertex(CShaderVertexData* data, float x, float
                       tu, tv);
 }
 
-void CShader_DirectionalLight::Begin() {}
+void CShader_DirectionalLight::Begin() {
+  if (!m_texturing.Begin(PLAT_TOP_MODULATE))
+    return;
+  CPlatDevice* device = g_Engine.pDevice;
+  device->SetTextureStageState(1, PLAT_TSS_COLOROP, PLAT_TOP_DISABLE);
+  device->SetTextureStageState(1, PLAT_TSS_ALPHAOP, PLAT_TOP_DISABLE);
+}
 
-void CShader_DirectionalLight::End() {}
+void CShader_DirectionalLight::End() { m_texturing.End(); }

@@ -1,6 +1,7 @@
 // Textured skinned material.
 #include "Ostrel_src/CShader_Texture1Skin.h"
 
+#include "platform/d3d/PlatD3DTypes.h"
 
 const SShaderClassInfo CShader_Texture1Skin::s_info = {".\\Ostrel_src\\CShader_Texture1Skin", 138, 153,
                                                        int(sizeof(SShaderVertexTextured)), SHADER_FVF_TEXTURED};
@@ -22,6 +23,6 @@ void CShader_Texture1Skin::AddVertex(CShaderVertexData* data, float x, float y, 
   ShaderWriteTextured(NextVertex(data), x, y, z, nx, ny, nz, ShaderPackBytes(b0, b1, b2, b3), u, 1.0f - v);
 }
 
-void CShader_Texture1Skin::Begin() {}
+void CShader_Texture1Skin::Begin() { m_texturing.Begin(PLAT_TOP_MODULATE); }
 
-void CShader_Texture1Skin::End() {}
+void CShader_Texture1Skin::End() { m_texturing.End(); }

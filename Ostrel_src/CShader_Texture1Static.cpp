@@ -1,6 +1,7 @@
 // Textured static material with the glow rule.
 #include "Ostrel_src/CShader_Texture1Static.h"
 
+#include "platform/d3d/PlatD3DTypes.h"
 
 const SShaderClassInfo CShader_Texture1Static::s_info = {".\\Ostrel_src\\CShader_Texture1Static", 142, 157,
                                                          int(sizeof(SShaderVertexTextured)), SHADER_FVF_TEXTURED};
@@ -31,6 +32,6 @@ void CShader_Texture1Static::AddVertex(CShaderVertexData* data, float x, float y
                       ShaderColour(255, ShaderGlow(b0, s), ShaderGlow(b1, s), ShaderGlow(b2, s)), tu, tv);
 }
 
-void CShader_Texture1Static::Begin() {}
+void CShader_Texture1Static::Begin() { m_texturing.Begin(PLAT_TOP_MODULATE); }
 
-void CShader_Texture1Static::End() {}
+void CShader_Texture1Static::End() { m_texturing.End(); }

@@ -20,5 +20,7 @@ bool BuildDataFolder(const SSampleGame& game);
 bool BuildFonts(const SSampleGame& game);
 // The skinned figure of boxes with its idle and walk animations.
 bool BuildSkinnedFigure(const SSampleGame& game);
+// Static props (a crate, a tree, a house) with their materials and textures.
+bool BuildProps(const SSampleGame& game);
 // Background music loops and effect sounds (SampleSounds.cpp).
 bool BuildSounds(const SSampleGame& game);

@@ -1,0 +1,115 @@
+// Static props of the sample game, boxes with textured and plain-coloured
+// materials, standing on z = 0 with z up like the rest of the world.
+//
+// Files, under the data folder:
+//   Props\Crate.bmo, Props\Tree.bmo, Props\House.bmo   the models (one bone "Root")
+//   Props\Materials\Crate.mat, Leaves.mat, Wall.mat     textured ("Texture1")
+//   Props\Materials\Bark.mat, Roof.mat, Door.mat        plain colours ("Diffuse")
+//   Props\Textures\crate.bmp, leaves.bmp, wall.bmp      their 32 x 32 textures
+#include <cstdio>
+
+#include "tools/formats/BmoWriter.h"
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/formats/MatWriter.h"
+#include "tools/samplegame/SampleGame.h"
+
+namespace {
+
+// Textured vertices at full brightness; plain-coloured ones on palette entry 0.
+const uint8_t kLit[4] = {255, 255, 255, 255};
+const uint8_t kFirstBone[4] = {255, 0, 0, 0};
+
+struct SBox {
+  float x0, y0, z0, x1, y1, z1;
+};
+
+SBmoMesh Mesh(const char* material, bool textured, std::initializer_list<SBox> boxes) {
+  SBmoMesh mesh;
+  mesh.material = material;
+  if (!textured)
+    mesh.palette = {0};
+  for (const SBox& b : boxes)
+    BmoAddBox(mesh, b.x0, b.y0, b.z0, b.x1, b.y1, b.z1, textured ? kLit : kFirstBone);
+  return mesh;
+}
+
+SBmoModel Model(const char* name, std::initializer_list<SBmoMesh> meshes) {
+  SBmoModel model;
+  model.name = name;
+  model.bones = {BmoBone("Root")};
+  model.meshes = meshes;
+  return model;
+}
+
+// 32 x 32 texels from a function of the texel position.
+template <class Texel>
+SArgbImage Texture(Texel texel) {
+  SArgbImage image{32, 32, std::vector<uint32_t>(32 * 32)};
+  for (unsigned y = 0; y < 32; ++y)
+    for (unsigned x = 0; x < 32; ++x)
+      image.pixels[y * 32 + x] = texel(x, y);
+  return image;
+}
+
+// Planks with a dark frame.
+SArgbImage CrateTexture() {
+  return Texture([](unsigned x, unsigned y) -> uint32_t {
+    if (x < 3 || y < 3 || x > 28 || y > 28)
+      return 0xFF5A3A1Eu;
+    return (y / 6) % 2 ? 0xFFB07A40u : 0xFFA06C36u;
+  });
+}
+
+// Green leaves, lighter in a scattered pattern.
+SArgbImage LeavesTexture() {
+  return Texture([](unsigned x, unsigned y) -> uint32_t {
+    return ((x * 7 + y * 13) % 11) < 3 ? 0xFF58A040u : 0xFF2E7A2Au;
+  });
+}
+
+// Bricks in rows of eight texels, offset every other row, with grey mortar.
+SArgbImage WallTexture() {
+  return Texture([](unsigned x, unsigned y) -> uint32_t {
+    unsigned row = y / 8;
+    unsigned shifted = x + (row % 2) * 8;
+    return (y % 8 == 0 || shifted % 16 == 0) ? 0xFFB8B0A8u : 0xFFA04830u;
+  });
+}
+
+}  // namespace
+
+bool BuildProps(const SSampleGame& game) {
+  const SBmoModel crate = Model("Crate", {Mesh("Crate", true, {{-20, -20, 0, 20, 20, 40}})});
+  const SBmoModel tree = Model("Tree", {Mesh("Bark", false, {{-6, -6, 0, 6, 6, 70}}),
+                                        Mesh("Leaves", true, {{-35, -35, 60, 35, 35, 110}, {-22, -22, 110, 22, 22, 140}})});
+  const SBmoModel house =
+      Model("House", {Mesh("Wall", true, {{-80, -60, 0, 80, 60, 100}}),
+                      Mesh("Roof", false, {{-90, -70, 100, 90, 70, 115}, {-70, -50, 115, 70, 50, 130},
+                                           {-45, -25, 130, 45, 25, 142}}),
+                      Mesh("Door", false, {{-15, -62, 0, 15, -60, 60}})});
+  struct SFile {
+    const char* path;
+    std::string bytes;
+  };
+  const SFile files[] = {
+      {"Props\\Crate.bmo", WriteBmo(crate, 0x0202)},
+      {"Props\\Tree.bmo", WriteBmo(tree, 0x0202)},
+      {"Props\\House.bmo", WriteBmo(house, 0x0202)},
+      {"Props\\Materials\\Crate.mat", WriteMat(MatTextured("Texture1", "crate.bmp"))},
+      {"Props\\Materials\\Leaves.mat", WriteMat(MatTextured("Texture1", "leaves.bmp"))},
+      {"Props\\Materials\\Wall.mat", WriteMat(MatTextured("Texture1", "wall.bmp"))},
+      {"Props\\Materials\\Bark.mat", WriteMat(MatDiffuse("Diffuse", 96, 64, 36))},
+      {"Props\\Materials\\Roof.mat", WriteMat(MatDiffuse("Diffuse", 150, 40, 30))},
+      {"Props\\Materials\\Door.mat", WriteMat(MatDiffuse("Diffuse", 70, 45, 25))},
+      {"Props\\Textures\\crate.bmp", WriteBmp(CrateTexture(), BMP_RGB24, false)},
+      {"Props\\Textures\\leaves.bmp", WriteBmp(LeavesTexture(), BMP_RGB24, false)},
+      {"Props\\Textures\\wall.bmp", WriteBmp(WallTexture(), BMP_RGB24, false)},
+  };
+  for (const SFile& f : files)
+    if (!WriteGameFile(game.Data(), f.path, f.bytes)) {
+      std::fprintf(stderr, "samplegame: cannot write %s\n", f.path);
+      return false;
+    }
+  return true;
+}

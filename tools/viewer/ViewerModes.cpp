@@ -1,0 +1,17 @@
+// The viewer's modes. Each mode lives in its own file; add its line here.
+#include "tools/viewer/Viewer.h"
+#include "tools/viewer/ViewerModel.h"
+
+const std::vector<SViewerMode>& ViewerModes() {
+  static const std::vector<SViewerMode> modes = {
+      {"model", "a model path under the data folder, without \".bmo\" (Props\\Crate)", OpenViewerModel},
+  };
+  return modes;
+}
+
+const SViewerMode* FindViewerMode(const std::string& name) {
+  for (const SViewerMode& mode : ViewerModes())
+    if (name == mode.name)
+      return &mode;
+  return nullptr;
+}

@@ -1,0 +1,17 @@
+// qw_viewer: shows one piece of game content from the game folder it runs in.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/viewer/Viewer.h"
+
+int main(int argc, char** argv) {
+  SViewerOptions options;
+  std::string error;
+  if (!ParseViewerArgs(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
+    std::fprintf(stderr, "qw_viewer: %s\n%s", error.c_str(), ViewerUsage().c_str());
+    return 2;
+  }
+  CViewerEngine engine;
+  return RunViewer(options);
+}
