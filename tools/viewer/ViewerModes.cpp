@@ -1,10 +1,12 @@
 // The viewer's modes. Each mode lives in its own file; add its line here.
 #include "tools/viewer/Viewer.h"
 #include "tools/viewer/ViewerModel.h"
+#include "tools/viewer/ViewerText.h"
 
 const std::vector<SViewerMode>& ViewerModes() {
   static const std::vector<SViewerMode> modes = {
       {"model", "a model path under the data folder, without \".bmo\" (Props\\Crate)", OpenViewerModel},
+      {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
   };
   return modes;
 }
