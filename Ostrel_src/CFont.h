@@ -11,6 +11,8 @@
 #include <vector>
 
 class CTexture;
+class CResource_VertexBuffer;
+class CVertexShader;
 
 constexpr int FONT_FIRST_CODE = 32;
 constexpr int FONT_GLYPH_COUNT = 224;
@@ -158,4 +160,41 @@ class CFontLayout {
   // The text colour with new r, g, b (0..128 scale) and the current alpha.
   void SetColorKeepAlpha(int r, int g, int b);
   float Advance(int glyph) const;
+};
+
+// A font on the device: the atlas as a memory texture of the current texture
+// manager, the batch buffer of the device-resource registry and the "Sprites.vsh"
+// entry of the vertex-shader registry. In-line images are drawn through the sprite
+// view while the text is laid out; the glyphs when Render is called.
+class CFont : public CFontLayout {
+ public:
+  // Reads the ".fnt" file (fatal "Font file %s not found" when missing) and makes
+  // the atlas texture "<prefix><path>.bmp", the batch buffer and the shader entry.
+  explicit CFont(const char* path);
+  // Gives back the shader entry, deletes the batch buffer, releases the atlas.
+  ~CFont() override;
+
+  // Formats into 4,096 characters, lays the text out at the pen, draws its in-line
+  // images; returns the new vertex count.
+  int Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Draws the vertices added since the last draw, in the 2D view unless told to
+  // keep the current transform.
+  void Render(bool keepTransform);
+  // Binds an in-line image to code 1..255 (0 is fatal "0 not supported"); an image
+  // the font owned under that code is released first.
+  void BindImage(int code, CTexture* texture, int flags, float scale);
+  CTexture* GetBoundImage(int code) const;
+  CTexture* GetAtlas() const { return m_pAtlas; }
+
+ protected:
+  void GetImageTextureSize(const CTexture* texture, int* width, int* height) const override;
+
+ private:
+  CFont(const char* path, const SFontFileData& data);
+  // Draws the in-line images of the last layout.
+  void DrawImageQuads();
+
+  CTexture* m_pAtlas = nullptr;
+  CResource_VertexBuffer* m_pBuffer = nullptr;
+  CVertexShader* m_pShader = nullptr;
 };

@@ -4,6 +4,8 @@
 // thread at a time, as the game does.
 #pragma once
 
+struct SConsoleFont;
+
 class CTextConsole {
  public:
   CTextConsole(int columns, int rows);
@@ -21,6 +23,17 @@ class CTextConsole {
   void SetCursor(int column, int row);
   // Shows the whole grid text in a box titled "Console".
   void ShowMessageBox();
+  // Makes the console's font on the engine's device from the built-in glyphs
+  // (a second call replaces the first font). Without a device: a box "Call to
+  // D3DXCreateFont failed!" titled "ERROR", and the console stays without a font.
+  void CreateFont();
+  // Draws the whole grid at the top left of the current render target in opaque
+  // white with the depth test off, and switches the depth test on again. Nothing
+  // without a font, or when the font was made on another device.
+  void Draw();
+  // Gives the font's device objects back (the engine does so before its device goes).
+  void ReleaseFont();
+  bool HasFont() const { return m_pFont != nullptr; }
 
   const char* GetText() const { return m_pText; }
   int GetColumns() const { return m_iColumns; }
@@ -39,6 +52,7 @@ class CTextConsole {
   char* m_pText;
   int m_iCursorColumn = 0;
   int m_iCursorRow = 0;
+  SConsoleFont* m_pFont = nullptr;
 };
 
 // The game's console, 80 columns by 24 rows, alive for the whole process.

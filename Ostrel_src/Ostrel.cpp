@@ -2,6 +2,8 @@
 // and device-loss recovery.
 #include "Ostrel_src/Ostrel.h"
 
+#include "Ostrel_src/CTextConsole.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +115,7 @@ void Ostrel_Init() {
 
 void Ostrel_Shutdown() {
   Ostrel_PauseTimer();
+  g_pTextConsole->ReleaseFont();
   Ostrel_ReleaseDevice();
   delete g_pDeviceResources;
   g_pDeviceResources = nullptr;

@@ -5,7 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <atomic>
+#include <mutex>
+
 #include "Ostrel_src/CTextConsole.h"
+#include "Ostrel_src/Ostrel.h"
+#include "platform/d3d/PlatTexture.h"
+#include "platform/win/PlatWindow.h"
 
 const char* g_szErrorFile = nullptr;
 int g_iErrorLine = 0;
@@ -18,12 +24,37 @@ void Ostrel_FatalErrorV(const char* format, va_list args) {
   std::vsnprintf(message, sizeof message, format, args);
   // A failed check carries no location; it prints as an empty path.
   g_pTextConsole->Printf("%s:%d> %s\n", file ? file : "", line, message);
+  if (Plat_IsDisplayVisible())
+    Ostrel_ShowConsoleOverFrame();
   // The window layer's box handler raises the main window before it shows the box.
   g_pTextConsole->ShowMessageBox();
   std::fflush(nullptr);
   // A fatal error is a failure: end with a non-zero code, without running the
   // destructors of objects another thread may still be using.
   std::_Exit(OSTREL_FATAL_EXIT_CODE);
+}
+
+bool Ostrel_ShowConsoleOverFrame() {
+  // A fault while drawing must not draw again.
+  static std::atomic<bool> s_bDrawing{false};
+  CPlatDevice* device = g_Engine.pDevice;
+  if (!device || !g_pTextConsole->HasFont() || s_bDrawing.exchange(true))
+    return false;
+  // Another thread drawing now keeps the device: the box comes without the frame.
+  std::unique_lock<std::recursive_mutex> hold(device->Lock(), std::try_to_lock);
+  if (!hold.owns_lock() || device->TestCooperativeLevel() != PLAT_OK)
+    return false;
+  const bool inScene = device->IsInScene();
+  if (!inScene && !PLAT_SUCCEEDED(device->BeginScene()))
+    return false;
+  CPlatSurface* backBuffer = nullptr;
+  if (PLAT_SUCCEEDED(device->GetBackBuffer(0, 0, 0, &backBuffer))) {
+    device->SetRenderTarget(0, backBuffer);
+    backBuffer->Release();
+  }
+  g_pTextConsole->Draw();
+  device->EndScene();
+  return PLAT_SUCCEEDED(device->Present(nullptr, nullptr, nullptr, nullptr));
 }
 
 void Ostrel_FatalError(const char* format, ...) {

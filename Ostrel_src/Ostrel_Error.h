@@ -18,6 +18,11 @@ constexpr int OSTREL_FATAL_EXIT_CODE = 1;
 bool Ostrel_Verify(bool condition, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Fatal when the condition is true; returns it otherwise.
 bool Ostrel_FatalIf(bool condition, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Draws the text console over the frame in the back buffer and presents it, when
+// the engine has a working device that this thread can take now (within a begun
+// frame or not). Returns whether it presented. The fatal routine calls it when a
+// display is visible.
+bool Ostrel_ShowConsoleOverFrame();
 // Prints a hex dump of [start, start + length) into the text console.
 void Ostrel_HexDump(const void* start, int length);
 

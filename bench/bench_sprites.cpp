@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchHeadless.h"
+#include "bench/BenchShaderFolder.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -203,14 +204,11 @@ void BM_BareGL(benchmark::State& state) {
 BENCHMARK(BM_BareGL)->Unit(benchmark::kMillisecond);
 
 void BM_SpriteBatch(benchmark::State& state) {
-  std::string folder = (fs::temp_directory_path() / "qwbench-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) {
+  const std::string folder = Bench_MakeShaderFolder();
+  if (folder.empty()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  fs::create_directories(fs::path(folder) / "VFS" / "Shaders");
-  for (const auto& e : fs::directory_iterator(fs::path(QW_SOURCE_DIR) / "VFS" / "Shaders"))
-    fs::copy_file(e.path(), fs::path(folder) / "VFS" / "Shaders" / e.path().filename());
   fs::path previous = fs::current_path();
   fs::current_path(folder);
   {

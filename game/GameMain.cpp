@@ -9,6 +9,7 @@
 #include "Ostrel_src/CModel.h"
 #include "Ostrel_src/CShaderManager.h"
 #include "Ostrel_src/CSpriteView.h"
+#include "Ostrel_src/CTextConsole.h"
 #include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/CVertexShaderManager.h"
@@ -91,6 +92,7 @@ int GameMain() {
   }
   CreateGamePads();
   CreateAnimEventQueue();
+  g_pTextConsole->CreateFont();
   g_pFileOpener = new CFileOpener(GetDataFolder());
   LoadXMLNameChars();
   g_pVertexShaderManager = new CVertexShaderManager;

@@ -115,6 +115,9 @@ constexpr unsigned PLAT_HTCLIENT = 1;
 bool Plat_RegisterClass(const PLAT_WNDCLASS* windowClass);
 // Forgets every registered class (tests that start the engine more than once).
 void Plat_UnregisterAllClasses();
+// True when windows appear on a display someone can see (not the offscreen or
+// dummy drivers).
+bool Plat_IsDisplayVisible();
 
 // The frame of our windows belongs to the desktop, not to the window rectangle:
 // the window rectangle is the client rectangle, so this leaves `rect` unchanged.

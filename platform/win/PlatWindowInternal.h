@@ -33,9 +33,6 @@ class CPlatWindow {
 // Starts SDL video once (with the OpenGL attributes every window and context
 // shares) and installs the message-box handler. False when SDL cannot start.
 bool Plat_InitVideo();
-// True when windows appear on a display someone can see (not the offscreen or
-// dummy drivers).
-bool Plat_IsDisplayVisible();
 // The live window of a handle; null for unknown or destroyed handles.
 std::shared_ptr<CPlatWindow> Plat_FindWindow(PLAT_HWND handle);
 // The window of an SDL window id, destroyed or not; null when none.

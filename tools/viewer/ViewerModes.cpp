@@ -2,6 +2,7 @@
 #include "tools/viewer/Viewer.h"
 #include "tools/viewer/ViewerAnim.h"
 #include "tools/viewer/ViewerModel.h"
+#include "tools/viewer/ViewerText.h"
 
 const std::vector<SViewerMode>& ViewerModes() {
   static const std::vector<SViewerMode> modes = {
@@ -10,6 +11,7 @@ const std::vector<SViewerMode>& ViewerModes() {
        "a model and a \".ban\" file under the data folder, and the time in seconds: "
        "MODEL,ANIMATION[,SECONDS] (Characters\\Figure\\Figure,Characters\\Figure\\Figure_Walk.ban,0.5)",
        OpenViewerAnim},
+      {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
   };
   return modes;
 }
