@@ -5,15 +5,52 @@
 #include <string>
 
 #include "Common/Render/Primitives/RenderStates.h"
+#include "Ostrel_src/CExtSoundManager.h"
+#include "Ostrel_src/CModel.h"
+#include "Ostrel_src/CShaderManager.h"
 #include "Ostrel_src/CSpriteView.h"
+#include "Ostrel_src/CTextureManager.h"
+#include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
+#include "game/GameServices.h"
+#include "platform/sound/PlatMixer.h"
 #include "platform/win/PlatIni.h"
+#include "resources/qwresource.h"
+#include "resources/xml.h"
+
+// The game logic owns the resource manager; until it arrives the game main makes it.
+CResManager* g_pResManager = nullptr;
 
 namespace {
 const char kConfigFile[] = ".\\GameConfig.ini";
+
+// The caches of the first game mode and the common resource list, which the
+// game-mode manager will make and load for every mode.
+void CreateModeResources() {
+  // Sound goes to the audio device while the game runs; without one it stays silent.
+  Plat_GetMixer().OpenDevice();
+  g_pTextureManager = new CTextureManager("");
+  g_pModelManager = new CModelManager("");
+  g_pSoundManager = new CExtSoundManager("");
+  g_pResManager = new CResManager;
+  g_pResManager->LoadList("General\\Config\\res.xml");
 }
+
+// The resources release their objects into the caches first.
+void DeleteModeResources() {
+  delete g_pResManager;
+  g_pResManager = nullptr;
+  delete g_pSoundManager;
+  g_pSoundManager = nullptr;
+  delete g_pModelManager;
+  g_pModelManager = nullptr;
+  delete g_pTextureManager;
+  g_pTextureManager = nullptr;
+  Plat_GetMixer().CloseDevice();
+}
+}  // namespace
 
 void ChooseConfiguredFullscreenMode() {
   char adapterText[256];
@@ -54,8 +91,13 @@ int GameMain() {
   }
   CreateGamePads();
   CreateAnimEventQueue();
+  g_pFileOpener = new CFileOpener(GetDataFolder());
+  LoadXMLNameChars();
   g_pVertexShaderManager = new CVertexShaderManager;
   g_pSpriteView = new CSpriteView;
+  g_pShaderManager = new CShaderManager("Materials\\");
+  g_pShaderManager->SetFolderInKey(true);
+  CreateModeResources();
   // Until the game flow arrives, a frame polls the keyboard and shows the cleared screen.
   while (Ostrel_PumpMessages()) {
     UpdateKeyboard();
@@ -64,9 +106,14 @@ int GameMain() {
       Ostrel_FrameFinish();
     }
   }
+  DeleteModeResources();
+  delete g_pShaderManager;
+  g_pShaderManager = nullptr;
   delete g_pSpriteView;
   g_pSpriteView = nullptr;
   delete g_pVertexShaderManager;
   g_pVertexShaderManager = nullptr;
+  delete g_pFileOpener;
+  g_pFileOpener = nullptr;
   return 0;
 }

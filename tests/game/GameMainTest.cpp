@@ -13,10 +13,15 @@
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
+#include "Ostrel_src/CVFS.h"
 #include "platform/d3d/PlatDirect3D.h"
+#include "resources/qwresource.h"
 #include "support/EngineSession.h"
 #include "support/GameShaders.h"
 #include "support/TempDir.h"
+#include "tools/formats/ResListWriter.h"
+#include "tools/formats/WaveWriter.h"
+#include "tools/formats/XmlFiles.h"
 
 namespace {
 
@@ -81,25 +86,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SConfigCase>& info) { return std::string(info.param.name); });
 
 // The program as the player starts it: WinMain opens the window, the game main
-// switches to full screen and runs frames until the window is closed.
+// switches to full screen, loads the common resource list and runs frames until
+// the window is closed.
 TEST(GameRun, RunsFramesUntilTheWindowIsClosed) {
   CTempDir dir;
   dir.Write("GameConfig.ini", "[Settings]\r\nAdapter=\r\nResolution=800x 600, 32 bit\r\nWidescreen=0\r\n");
   CopyGameShaders(dir);
+  dir.Write("QW_BigFile/validchars.dat", MakeXmlNameChars());
+  SWaveDesc beep;
+  beep.samples = {1, 2, 3};
+  dir.Write("QW_BigFile/General/Sounds/beep.wav", WriteWave(beep));
+  dir.Write("QW_BigFile/General/Config/res.xml", WriteResList({{"Sound", "beep", "General\\Sounds\\beep.wav", {}}}));
   CScopedWorkingDir cwd(dir.Path());
   ResetEngineGlobals();
   const int startFrames = g_iFrameCounter;
   std::atomic<uint64_t> presented{0};
+  std::atomic<bool> listLoaded{false};
   std::thread closer([&] {
     // Two counts per frame: the pump and the timer update.
     while (g_iFrameCounter - startFrames < 60)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     presented = g_Engine.pDevice->GetCounters().calls[PLAT_OP_PRESENT];
+    listLoaded = FindResource<CSoundRes>(CResManager::GROUP_SOUND, "BEEP") != nullptr;
     Plat_PostMessage(g_Engine.hWnd, PLAT_WM_CLOSE, 0, 0);
   });
   EXPECT_EQ(WinMain(nullptr, nullptr, "-multisample 2", 1), 0);
   closer.join();
   EXPECT_GE(presented.load(), 10u);
+  EXPECT_TRUE(listLoaded.load());
+  EXPECT_EQ(g_pResManager, nullptr);  // released again at the end
+  EXPECT_EQ(g_pFileOpener, nullptr);
   EXPECT_TRUE(g_bQuit);
   EXPECT_EQ(g_Engine.iMultisample, 2);
   EXPECT_FALSE(g_Engine.bWindowed);  // the game runs full screen

@@ -24,3 +24,5 @@ bool BuildSkinnedFigure(const SSampleGame& game);
 bool BuildProps(const SSampleGame& game);
 // Background music loops and effect sounds (SampleSounds.cpp).
 bool BuildSounds(const SSampleGame& game);
+// The resource lists naming the sample resources (ResourceLists.cpp).
+bool BuildResourceLists(const SSampleGame& game);

@@ -1,0 +1,42 @@
+// Resource lists: loading makes every entry through the group its "Type" names;
+// unloading removes every entry's name from that group again.
+#include <memory>
+
+#include "Ostrel_src/Ostrel_Error.h"
+#include "platform/win/PlatTime.h"
+#include "resources/qwresource.h"
+
+namespace {
+
+// Reads the list (fatal at `line` when it cannot be read) and calls each(group,
+// entry) for every child of "Resources" whose type names a group. False when the
+// list has no "Resources" tag.
+template <class Each>
+bool ForEachEntry(const CResManager& manager, const char* listFile, int line, Each each) {
+  auto document = std::make_unique<CXMLDocument>();
+  if (!document->LoadFile(listFile, true))
+    OSTREL_FATAL_AT(".\\proxy", line, "Proxy file %s not found", listFile);
+  CXMLTag* resources = document->GetTag("Resources");
+  if (!resources)
+    return false;
+  for (auto* node = resources->GetChildren().GetNext(nullptr); node; node = node->next) {
+    if (CResGroup* group = manager.FindGroup(node->item->GetString("Type", "Unknown")))
+      each(group, node->item);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CResManager::LoadList(const char* listFile) {
+  return ForEachEntry(*this, listFile, 72, [](CResGroup* group, const CXMLTag* entry) {
+    group->CreateFromXml(entry);
+    Plat_Sleep(0);  // lets the loading screen draw
+  });
+}
+
+bool CResManager::UnloadList(const char* listFile) {
+  return ForEachEntry(*this, listFile, 107, [](CResGroup* group, const CXMLTag* entry) {
+    group->Remove(entry->GetString("Name", "Unknown"));
+  });
+}
