@@ -10,19 +10,9 @@
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/Ostrel.h"
 #include "platform/d3d/PlatDevice.h"
+#include "resources/qwresource.h"
 
-CModel* LoadViewerModel(const std::string& name) {
-  size_t slash = name.rfind('\\');
-  std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-  std::string materials = g_pShaderManager->GetFolder();
-  std::string textures = g_pTextureManager->GetPathPrefix();
-  g_pShaderManager->SetFolder((folder + "Materials\\").c_str());
-  g_pTextureManager->SetPathPrefix((folder + "Textures\\").c_str());
-  CModel* model = g_pModelManager->GetModel(name.c_str());
-  g_pShaderManager->SetFolder(materials.c_str());
-  g_pTextureManager->SetPathPrefix(textures.c_str());
-  return model;
-}
+CModel* LoadViewerModel(const std::string& name) { return LoadResourceModel(name.c_str(), false); }
 
 void SetViewerLights() {
   // Light 1 from above (z) and in front (-y), light 2 off, a grey ambient at full level.

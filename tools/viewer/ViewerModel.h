@@ -7,9 +7,9 @@
 
 class CModel;
 
-// Reads "<name>.bmo" through the model cache with the material folder set to the
-// model's folder + "Materials\" and the texture folder to the model's folder +
-// "Textures\", both put back afterwards.
+// Reads "<name>.bmo" through the model cache as model resources do: materials from
+// the model's folder + "Materials\", textures from its folder + "Textures\", both
+// folders reset afterwards.
 CModel* LoadViewerModel(const std::string& name);
 // The viewer's fixed light (c36..c40): one light from above and in front, grey ambient.
 void SetViewerLights();
