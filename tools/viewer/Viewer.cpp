@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Ostrel_src/CD3DDeviceResources.h"
+#include "Ostrel_src/CExtSoundManager.h"
 #include "Ostrel_src/CModel.h"
 #include "Ostrel_src/CShaderManager.h"
 #include "Ostrel_src/CSpriteView.h"
@@ -17,6 +18,7 @@
 #include "platform/d3d/PlatDevice.h"
 #include "platform/win/PlatTime.h"
 #include "platform/win/PlatWindow.h"
+#include "resources/xml.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/ImageFiles.h"
 
@@ -32,9 +34,14 @@ CViewerEngine::CViewerEngine() {
   g_pShaderManager = new CShaderManager("Materials\\");
   g_pShaderManager->SetFolderInKey(true);
   g_pModelManager = new CModelManager("");
+  // Resource lists name sounds too; without an audio device they stay silent.
+  g_pSoundManager = new CExtSoundManager("");
+  LoadXMLNameChars();
 }
 
 CViewerEngine::~CViewerEngine() {
+  delete g_pSoundManager;
+  g_pSoundManager = nullptr;
   delete g_pModelManager;
   g_pModelManager = nullptr;
   delete g_pShaderManager;

@@ -11,6 +11,10 @@ const std::vector<SViewerMode>& ViewerModes() {
        "a model and a \".ban\" file under the data folder, and the time in seconds: "
        "MODEL,ANIMATION[,SECONDS] (Characters\\Figure\\Figure,Characters\\Figure\\Figure_Walk.ban,0.5)",
        OpenViewerAnim},
+      {"resanim",
+       "a resource list under the data folder, a Model and an Anim resource it names, and the time in "
+       "seconds: LIST,MODEL,ANIMATION[,SECONDS] (General\\Config\\res.xml,figure,figure_walk,0.5)",
+       OpenViewerResAnim},
       {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
   };
   return modes;

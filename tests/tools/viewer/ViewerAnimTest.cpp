@@ -88,3 +88,39 @@ TEST_F(ViewerAnim, FigureMidWalkStandsInTheMiddleWithItsLegsApart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewerResAnimArgs, ListModelAnimationAndTime) {
+  std::string list, model, animation;
+  float seconds = -1;
+  ASSERT_TRUE(ParseViewerResAnimArgument("General\\Config\\res.xml,figure,figure_walk,0.5", &list, &model,
+                                         &animation, &seconds));
+  EXPECT_EQ(list, "General\\Config\\res.xml");
+  EXPECT_EQ(model, "figure");
+  EXPECT_EQ(animation, "figure_walk");
+  EXPECT_FLOAT_EQ(seconds, 0.5f);
+  EXPECT_FALSE(ParseViewerResAnimArgument("res.xml,figure", &list, &model, &animation, &seconds));
+  EXPECT_FALSE(ParseViewerResAnimArgument(",figure,walk", &list, &model, &animation, &seconds));
+}
+
+// The whole sample game: its resource list names the figure and its walk.
+bool BuildWholeSampleGame(const SSampleGame& game) { return BuildSampleGame(game); }
+
+class ViewerResAnim : public CViewerWorld {
+ protected:
+  void SetUp() override { Start(BuildWholeSampleGame); }
+};
+
+TEST_F(ViewerResAnim, FigureFoundByResourceNameWalksAsFromItsFiles) {
+  const float side = std::numbers::pi_v<float> / 2;
+  std::vector<uint32_t> byName = RenderMode("resanim", "General\\Config\\res.xml,FIGURE,Figure_Walk,0.25", side);
+  std::vector<uint32_t> byFile =
+      RenderMode("anim", "Characters\\Figure\\Figure,Characters\\Figure\\Figure_Walk.ban,0.25", side);
+  ASSERT_EQ(byName.size(), 800u * 600u);
+  EXPECT_NE(byName[300 * 800 + 400], kBackground);
+  EXPECT_TRUE(byName == byFile) << "the resources hold the same model and walk as the files";
+  EXPECT_EQ(FindViewerMode("resanim")->open("General\\Config\\res.xml,figure,no_such_walk"), nullptr);
+}
+
+}  // namespace
