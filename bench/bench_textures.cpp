@@ -93,13 +93,10 @@ BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  Bench_UseHeadlessDrivers();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  g_pFixture = new SFixture;
-  benchmark::RunSpecifiedBenchmarks();
-  delete g_pFixture;
-  benchmark::Shutdown();
-  return 0;
+  return Bench_RunHeadless(
+      argc, argv, [] { g_pFixture = new SFixture; },
+      [] {
+        delete g_pFixture;
+        g_pFixture = nullptr;
+      });
 }
