@@ -6,32 +6,18 @@
 #include <fstream>
 #include <memory>
 
-#include "support/EngineSession.h"
-#include "support/GameShaders.h"
-#include "support/TempDir.h"
+#include "ViewerTestSupport.h"
 #include "tools/samplegame/SampleGame.h"
 #include "tools/viewer/Viewer.h"
 
 namespace {
 
-class ViewerText : public testing::Test {
+// Just the data folder and the fonts.
+bool BuildFontGame(const SSampleGame& game) { return BuildDataFolder(game) && BuildFonts(game); }
+
+class ViewerText : public CViewerWorld {
  protected:
-  void SetUp() override {
-    CopyGameShaders(m_dir);
-    const SSampleGame game{m_dir.Path(), QW_SOURCE_DIR};
-    ASSERT_TRUE(BuildDataFolder(game));
-    ASSERT_TRUE(BuildFonts(game));
-    m_cwd = std::make_unique<CScopedWorkingDir>(m_dir.Path());
-    ResetEngineGlobals();
-    m_engine = std::make_unique<CViewerEngine>();
-  }
-  void TearDown() override {
-    m_engine.reset();
-    m_cwd.reset();
-  }
-  CTempDir m_dir;
-  std::unique_ptr<CScopedWorkingDir> m_cwd;
-  std::unique_ptr<CViewerEngine> m_engine;
+  void SetUp() override { Start(BuildFontGame); }
 };
 
 TEST_F(ViewerText, LineIsCentredInTheChosenFont) {
