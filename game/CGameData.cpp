@@ -116,10 +116,10 @@ int CGameData::Save() {
   WriteSaveInt(m_pBuffer + OFS_VERSION, VERSION);
   int result = m_pMemCard->Save() == 0 && settingsWritten ? 0 : 1;
   if (result != 0 && m_pReplacedSlot) {
-    // The save did not reach the disk: the slot shows what it held before.
+    // The save did not reach the disk: the slot holds again what it held before,
+    // description included.
     std::memcpy(m_pBuffer + OFS_SLOTS + m_iReplacedSlot * CSaveSlot::SIZE, m_pReplacedSlot->Bytes(),
                 CSaveSlot::SIZE);
-    UpdateSlotDescriptions();
   }
   m_pReplacedSlot.reset();
   m_iReplacedSlot = -1;
@@ -147,7 +147,7 @@ void CGameData::StoreLiveSlot(int index) {
   }
   std::memcpy(slot, m_liveSlot.Bytes(), CSaveSlot::SIZE);
   slot[CSaveSlot::OFS_USED] = 1;
-  UpdateSlotDescriptions();
+  BuildSlotDescription(index);
 }
 
 void CGameData::LoadSlotIntoLive(int index) {
@@ -175,17 +175,20 @@ const char* CGameData::GetSlotDescription(int index) {
   return m_aDescriptions[index][0] ? m_aDescriptions[index] : nullptr;
 }
 
-void CGameData::UpdateSlotDescriptions() {
-  for (int index = 0; index < SLOT_COUNT; ++index) {
-    uint8_t* slot = m_pBuffer + OFS_SLOTS + index * CSaveSlot::SIZE;
-    char description[CSaveSlot::DESCRIPTION_SIZE] = {};
-    if (slot[CSaveSlot::OFS_USED]) {
-      int petLevel = slot[CSaveSlot::OFS_PET_OWNED] ? ReadSaveInt(slot + CSaveSlot::OFS_PET_LEVEL) : 0;
-      FormatSlotDescription(description, sizeof description, ReadSaveInt(slot + CSaveSlot::OFS_MONEY), petLevel,
-                            ReadSaveInt(slot + CSaveSlot::OFS_MINUTES_PLAYED));
-    }
-    WriteSaveText(slot + CSaveSlot::OFS_DESCRIPTION, CSaveSlot::DESCRIPTION_SIZE, description);
+void CGameData::BuildSlotDescription(int index) {
+  uint8_t* slot = m_pBuffer + OFS_SLOTS + index * CSaveSlot::SIZE;
+  char description[CSaveSlot::DESCRIPTION_SIZE] = {};
+  if (slot[CSaveSlot::OFS_USED]) {
+    int petLevel = slot[CSaveSlot::OFS_PET_OWNED] ? ReadSaveInt(slot + CSaveSlot::OFS_PET_LEVEL) : 0;
+    FormatSlotDescription(description, sizeof description, ReadSaveInt(slot + CSaveSlot::OFS_MONEY), petLevel,
+                          ReadSaveInt(slot + CSaveSlot::OFS_MINUTES_PLAYED));
   }
+  WriteSaveText(slot + CSaveSlot::OFS_DESCRIPTION, CSaveSlot::DESCRIPTION_SIZE, description);
+}
+
+void CGameData::UpdateSlotDescriptions() {
+  for (int index = 0; index < SLOT_COUNT; ++index)
+    BuildSlotDescription(index);
 }
 
 void CGameData::FormatSlotDescription(char* buffer, int size, int money, int petLevel, int minutesPlayed) {

@@ -137,6 +137,9 @@ class CGameData {
   int GetWorldStage() const;
 
  private:
+  // The description of buffer slot `index` (0..4) from its statistics, or empty.
+  void BuildSlotDescription(int index);
+
   CSaveSlot m_liveSlot;
   uint8_t* m_pBuffer = nullptr;
   std::unique_ptr<CQWMemCard> m_pMemCard;

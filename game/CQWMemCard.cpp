@@ -1,6 +1,7 @@
 // The save file's checksummed buffer and its safe replacement on disk.
 #include "game/CQWMemCard.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -13,7 +14,19 @@
 
 namespace {
 CQWMemCard::WriteFunction g_pfnWrite = nullptr;
+
+// Makes the rename itself durable. The new file is complete either way, so a
+// failure here changes nothing about the result.
+void SyncDirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
 }
+}  // namespace
 
 void CQWMemCard::SetWriteFunction(WriteFunction write) { g_pfnWrite = write; }
 
@@ -54,8 +67,10 @@ int CQWMemCard::Save() {
   ok = std::fflush(file) == 0 && ok;
   ok = ::fsync(fileno(file)) == 0 && ok;
   ok = std::fclose(file) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0)
+  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) {
+    SyncDirectoryOf(path);
     return 0;
+  }
   std::remove(temp.c_str());
   return 1;
 }

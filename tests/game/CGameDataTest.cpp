@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/CGameData.h"
 #include "game/CPetStats.h"
@@ -346,8 +347,11 @@ TEST_F(SaveFailureTest, AnInterruptedSaveLeavesThePreviousFileAndSlot) {
   const std::string previousSlot(reinterpret_cast<const char*>(data->GetSlotBytes(3)), CSaveSlot::SIZE);
   data->GetLiveSlot().SetInt(CSaveSlot::OFS_MONEY, 5000);
   CQWMemCard::SetWriteFunction(&FailingWrite);
-  for (size_t failAt : {size_t{0}, size_t{1}, size_t{4096}, size_t{53664 * 3 + 49184}, size_t{268640},
-                        CSaveFileBuilder::FILE_SIZE - 1}) {
+  // Every 8191st byte, the first, those of the slot's money, the checksum and the last.
+  std::vector<size_t> failures = {1, 53664 * 3 + 49184, 53664 * 3 + 49186, 268640, CSaveFileBuilder::FILE_SIZE - 1};
+  for (size_t at = 0; at < CSaveFileBuilder::FILE_SIZE; at += 8191)
+    failures.push_back(at);
+  for (size_t failAt : failures) {
     g_failAt = failAt;
     data->StoreLiveSlot(3);
     EXPECT_STREQ(data->GetSlotDescription(3), "Time 0:00 Moons 5000  ");
