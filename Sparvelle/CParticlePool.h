@@ -103,6 +103,7 @@ class CParticlePool {
   CParticle* GetLiveHead() const { return m_pLiveHead; }
   CParticle* GetFreeHead() const { return m_pFreeHead; }
   CParticle& GetParticle(int i) { return m_pStorage[i]; }
+  const CParticle& GetParticle(int i) const { return m_pStorage[i]; }
 
  private:
   int m_iCapacity;

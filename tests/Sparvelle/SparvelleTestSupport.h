@@ -31,6 +31,20 @@ class CParticleDataTest : public testing::Test {
   std::unique_ptr<CScopedWorkingDir> m_cwd;
 };
 
+// A pattern for a fatal message as the 80-column console shows it: the text may be
+// broken by a line end anywhere.
+inline std::string ConsoleText(const std::string& text) {
+  std::string pattern;
+  for (char c : text) {
+    if (!pattern.empty())
+      pattern += "\n?";
+    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+      pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
+}
+
 #define EXPECT_VEC3_NEAR(actual, ex, ey, ez, tolerance) \
   do {                                                  \
     const QVec3 v_ = (actual);                          \
