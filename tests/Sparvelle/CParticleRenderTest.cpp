@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "Common/Render/Primitives/CGPSprite.h"
+#include "Common/Render/Primitives/RenderStates.h"
+#include "Ostrel_src/CVertexShaderManager.h"
 #include "Sparvelle/CParticleSystemEx.h"
 #include "SparvelleTestSupport.h"
 #include "support/DrawSession.h"
@@ -178,6 +180,41 @@ TEST_F(ParticleDraw, NothingLiveDrawsNothing) {
   EXPECT_EQ(ps.GetLiveCount(), 2);
   EXPECT_EQ(ps.GetDrawnSprites(), 0);
   EXPECT_EQ(ps.GetDrawnTrailVertices(), 0);
+}
+
+TEST_F(ParticleDraw, DebugViewsOfTheRampAndThePlanes) {
+  DisableAlphaBlend();
+  SetZBufferState(false, false);
+  CColorRamp ramp;
+  // Across the top of the screen: 32 quads of 25 pixels, one per 8 entries.
+  const float start[2] = {1792, 1920}, end[2] = {2304, 1952};
+  ramp.DrawPreview(start, end);
+  std::vector<uint32_t> p = Pixels();
+  for (int q : {0, 8, 12, 16, 24, 31}) {
+    SCOPED_TRACE(q);
+    const int e = q * 8;
+    const uint32_t c = At(p, q * 25 + 12, 20);
+    EXPECT_NEAR(int((c >> 16) & 0xFF), ramp.GetRed(e), 1);
+    EXPECT_NEAR(int((c >> 8) & 0xFF), ramp.GetGreen(e), 1);
+    EXPECT_NEAR(int(c & 0xFF), ramp.GetBlue(e), 1);
+  }
+  EXPECT_EQ(At(p, 400, 100) & 0xFFFFFF, 0u);
+
+  // Two planes facing the camera, each a translucent 400 x 400 quad around the
+  // emitter point dropped onto it; the newest is drawn first, in red.
+  CParticleSystemEx ps;
+  ps.AddPlane(QVec3(0, 1, 0), QVec3(0, 50, 0), 1, 0);
+  ps.AddPlane(QVec3(0, -1, 0), QVec3(0, 20, 0), 1, 0);
+  ps.SetEmitterPosition(0, 0, 0);
+  SetTransformMatrix(&m_ViewProjection);
+  g_Engine.pDevice->ResetCounters();
+  ps.DrawPlanes();
+  EXPECT_EQ(Draws(), 2u);
+  p = Pixels();
+  const uint32_t centre = At(p, 400, 300);
+  EXPECT_GT((centre >> 16) & 0xFF, 0u);  // red over green, both at alpha 94
+  EXPECT_GT((centre >> 8) & 0xFF, 0u);
+  EXPECT_EQ(centre & 0xFF, 0u);
 }
 
 }  // namespace
