@@ -24,5 +24,7 @@ bool BuildSkinnedFigure(const SSampleGame& game);
 bool BuildProps(const SSampleGame& game);
 // Background music loops and effect sounds (SampleSounds.cpp).
 bool BuildSounds(const SSampleGame& game);
+// The pets' particle and spline files and their textures (SampleParticles.cpp).
+bool BuildParticles(const SSampleGame& game);
 // The resource lists naming the sample resources (ResourceLists.cpp).
 bool BuildResourceLists(const SSampleGame& game);
