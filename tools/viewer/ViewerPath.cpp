@@ -17,6 +17,12 @@ namespace {
 // 1920 downwards, 512 x 256 units); the grid is fitted into it with this margin.
 constexpr float kScreenWidth = 800, kScreenHeight = 600, kMargin = 20;
 constexpr float kHalfWall = 1.5f;  // pixels
+// The batch grows a few vertices at a time, so big meshes go in pieces.
+constexpr int kBatchVertices = 3000;
+
+bool IsGround(const QVec3& a, const QVec3& b, const QVec3& c) {
+  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > 0;
+}
 
 class CPathScene : public CViewerScene {
  public:
@@ -27,11 +33,17 @@ class CPathScene : public CViewerScene {
     m_fScale = 1;
     if (m_fSizeX > 0 && m_fSizeY > 0)
       m_fScale = std::min((kScreenWidth - 2 * kMargin) / m_fSizeX, (kScreenHeight - 2 * kMargin) / m_fSizeY);
+    // The greens span the heights of the ground triangles.
     const std::vector<QVec3>& v = m_pMesh->GetVertices();
-    m_fLow = m_fHigh = v.empty() ? 0 : v[0].z;
-    for (const QVec3& p : v) {
-      m_fLow = std::min(m_fLow, p.z);
-      m_fHigh = std::max(m_fHigh, p.z);
+    bool first = true;
+    for (size_t k = 0; k + 2 < v.size(); k += 3) {
+      if (!IsGround(v[k], v[k + 1], v[k + 2]))
+        continue;
+      for (size_t i = k; i < k + 3; ++i) {
+        m_fLow = first ? v[i].z : std::min(m_fLow, v[i].z);
+        m_fHigh = first ? v[i].z : std::max(m_fHigh, v[i].z);
+        first = false;
+      }
     }
   }
 
@@ -49,13 +61,17 @@ class CPathScene : public CViewerScene {
     const std::vector<QVec3>& v = m_pMesh->GetVertices();
     for (size_t k = 0; k + 2 < v.size(); k += 3) {
       const QVec3 &a = v[k], &b = v[k + 1], &c = v[k + 2];
-      const bool ground = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > 0;
+      const bool ground = IsGround(a, b, c);
       const float level = m_fHigh > m_fLow ? ((a.z + b.z + c.z) / 3 - m_fLow) / (m_fHigh - m_fLow) : 0.5f;
       const int r = ground ? 24 : 100, g = ground ? 40 + static_cast<int>(80 * level) : 30, blue = ground ? 24 : 30;
       for (const QVec3* p : {&a, &b, &c}) {
         float x, y;
         ToScreen(p->x, p->y, &x, &y);
         g_Triangle2D.AddColoredVertex(x, y, 0, r, g, blue, 128);
+      }
+      if (g_Triangle2D.GetVertices().GetCount() >= kBatchVertices) {
+        g_Triangle2D.DrawList();
+        g_Triangle2D.BeginColored();
       }
     }
     if (g_Triangle2D.GetVertices().GetCount() >= 3)
@@ -68,9 +84,15 @@ class CPathScene : public CViewerScene {
     AddLine(x1, y0, x1, y1, 90, 90, 100);
     AddLine(x1, y1, x0, y1, 90, 90, 100);
     AddLine(x0, y1, x0, y0, 90, 90, 100);
-    for (const CPathMesh::CEdge& e : m_pMesh->GetEdges())
+    for (const CPathMesh::CEdge& e : m_pMesh->GetEdges()) {
       AddLine(e.m_vStart.x, e.m_vStart.y, e.m_vEnd.x, e.m_vEnd.y, 128, 128, 0);
-    g_Triangle2D.DrawList();
+      if (g_Triangle2D.GetVertices().GetCount() >= kBatchVertices) {
+        g_Triangle2D.DrawList();
+        g_Triangle2D.BeginColored();
+      }
+    }
+    if (g_Triangle2D.GetVertices().GetCount() >= 3)
+      g_Triangle2D.DrawList();
   }
 
  private:
