@@ -80,7 +80,7 @@ bool CPathMesh::Load(CBufferedFile* file) {
   m_fUnused[1] = file->ReadFloat();
   const int32_t cells = ReadInt(file);
   // Each cell needs its 8-byte edge range and a 4-byte triangle count.
-  if (cells < 0 || int64_t(cells) * cells * 12 > size)
+  if (cells < 0 || int64_t(cells) * cells > size / 12)
     WrongPathFile(file, "cell count", __LINE__);
   m_iCells = cells;
   m_fCellWidth = file->ReadFloat();

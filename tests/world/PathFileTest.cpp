@@ -180,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SBrokenPath{"Version100", 0, false, 100, false, "world.path:809> Wrong path file *\n"},
                     SBrokenPath{"NegativeCells", 20, false, -1, false, "Wrong path file .*test.bpa.*cell count"},
                     SBrokenPath{"HugeCells", 20, false, 50000, false, "Wrong path file .*cell count"},
+                    SBrokenPath{"LargestCells", 20, false, 0x7FFFFFFF, false, "Wrong path file .*cell count"},
                     SBrokenPath{"ZeroCellWidth", 24, false, 0, true, "Wrong path file .*cell size"},
                     SBrokenPath{"ZeroCellDepth", 28, false, 0, true, "Wrong path file .*cell size"},
                     SBrokenPath{"HugeVertexCount", 32, false, 0x7FFFFFFF, false, "Wrong path file .*vertex count"},

@@ -67,8 +67,9 @@ class CGrid {
   }
   // Columns or rows a span can touch, clamped to the grid; empty when outside.
   void Span(float low, float high, float origin, float size, int* first, int* last) const {
-    *first = std::max(0, static_cast<int>(std::floor((low - m_fSlack - origin) / size)));
-    *last = std::min(m_mesh.cells - 1, static_cast<int>(std::floor((high + m_fSlack - origin) / size)));
+    const float n = static_cast<float>(m_mesh.cells);
+    *first = static_cast<int>(std::clamp(std::floor((low - m_fSlack - origin) / size), 0.0f, n));
+    *last = static_cast<int>(std::clamp(std::floor((high + m_fSlack - origin) / size), -1.0f, n - 1));
   }
   SRect Cell(int column, int row) const {
     float x0 = m_mesh.originX + column * m_mesh.cellWidth, y0 = m_mesh.originY + row * m_mesh.cellDepth;
