@@ -1,7 +1,7 @@
 // Walk meshes of the sample game: one per world sector and one for Luna's home.
 // Each is a height-field ground (two counter-clockwise triangles per quad) walled
 // all round, with a few walled blocks standing on it (houses, rocks, furniture).
-// Walls are cut into pieces no longer than a ground quad and follow the ground,
+// Walls are cut into lengths no longer than a ground quad and follow the ground,
 // so that a step never passes over a wall because the wall's ends lie low.
 //
 // The sectors' layout is still open: the table below gives each mesh its size,
@@ -48,23 +48,23 @@ float GroundHeight(const SGround& g, float x, float y) {
                    0.4f * std::sin(3 * kPi * v + 1.3f * g.phase));
 }
 
-// The wall from a to b in pieces of at most `piece` units, on the ground.
-void AddWall(SBpaMesh& mesh, const SGround& g, float ax, float ay, float bx, float by, float piece) {
+// The wall from a to b in lengths of at most `stretch` units, on the ground.
+void AddWall(SBpaMesh& mesh, const SGround& g, float ax, float ay, float bx, float by, float stretch) {
   const float length = std::hypot(bx - ax, by - ay);
-  const int pieces = std::max(1, static_cast<int>(std::ceil(length / piece)));
-  for (int i = 0; i < pieces; ++i) {
-    const float t0 = float(i) / pieces, t1 = float(i + 1) / pieces;
+  const int count = std::max(1, static_cast<int>(std::ceil(length / stretch)));
+  for (int i = 0; i < count; ++i) {
+    const float t0 = float(i) / count, t1 = float(i + 1) / count;
     const float x0 = ax + (bx - ax) * t0, y0 = ay + (by - ay) * t0;
     const float x1 = ax + (bx - ax) * t1, y1 = ay + (by - ay) * t1;
     mesh.walls.push_back({QVec3(x0, y0, GroundHeight(g, x0, y0)), QVec3(x1, y1, GroundHeight(g, x1, y1)), 0});
   }
 }
 
-void AddBox(SBpaMesh& mesh, const SGround& g, const SBlock& b, float piece) {
-  AddWall(mesh, g, b.x0, b.y0, b.x1, b.y0, piece);
-  AddWall(mesh, g, b.x1, b.y0, b.x1, b.y1, piece);
-  AddWall(mesh, g, b.x1, b.y1, b.x0, b.y1, piece);
-  AddWall(mesh, g, b.x0, b.y1, b.x0, b.y0, piece);
+void AddBox(SBpaMesh& mesh, const SGround& g, const SBlock& b, float stretch) {
+  AddWall(mesh, g, b.x0, b.y0, b.x1, b.y0, stretch);
+  AddWall(mesh, g, b.x1, b.y0, b.x1, b.y1, stretch);
+  AddWall(mesh, g, b.x1, b.y1, b.x0, b.y1, stretch);
+  AddWall(mesh, g, b.x0, b.y1, b.x0, b.y0, stretch);
 }
 
 SBpaMesh GroundMesh(const SGround& g) {
@@ -85,12 +85,12 @@ SBpaMesh GroundMesh(const SGround& g) {
       BpaAddTriangle(mesh, at(i, j), at(i + 1, j + 1), at(i, j + 1));
     }
   // The border stands a little inside the ground, so the ground goes on under it.
-  const float piece = std::min(qx, qy);
-  const float inset = 0.5f * piece;
+  const float stretch = std::min(qx, qy);
+  const float inset = 0.5f * stretch;
   AddBox(mesh, g, {g.originX + inset, g.originY + inset, g.originX + g.sizeX - inset, g.originY + g.sizeY - inset},
-         piece);
+         stretch);
   for (const SBlock& b : g.blocks)
-    AddBox(mesh, g, b, piece);
+    AddBox(mesh, g, b, stretch);
   return mesh;
 }
 

@@ -17,7 +17,7 @@ namespace {
 // 1920 downwards, 512 x 256 units); the grid is fitted into it with this margin.
 constexpr float kScreenWidth = 800, kScreenHeight = 600, kMargin = 20;
 constexpr float kHalfWall = 1.5f;  // pixels
-// The batch grows a few vertices at a time, so big meshes go in pieces.
+// The batch grows a few vertices at a time, so big meshes go in several draws.
 constexpr int kBatchVertices = 3000;
 
 bool IsGround(const QVec3& a, const QVec3& b, const QVec3& c) {

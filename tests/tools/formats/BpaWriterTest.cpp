@@ -71,7 +71,10 @@ TEST(BpaWriter, FileHoldsTheTablesAfterTheVertices) {
   const std::string b = WriteBpa(m);
   ASSERT_EQ(b.size(), 36u + 36 + 4 + 25 + 4 + 8 + 8);
   auto i32 = [&](size_t at) {
-    return int32_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 | uint32_t(uint8_t(b[at + 3])) << 24);
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+      v = v << 8 | uint8_t(b[at + size_t(i)]);
+    return int32_t(v);
   };
   EXPECT_EQ(i32(0), 101);
   EXPECT_EQ(i32(20), 1);
