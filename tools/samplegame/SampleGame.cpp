@@ -62,6 +62,7 @@ bool BuildSampleGame(const SSampleGame& game) {
   return BuildSettings(game) && BuildDataFolder(game) && BuildFonts(game) && BuildSkinnedFigure(game) &&
          BuildProps(game) && CopyShaders(game) && BuildSounds(game) &&
          BuildParticles(game) &&
+         BuildPathMeshes(game) &&
          BuildResourceLists(game) &&
          BuildSaveData(game);
 }

@@ -28,3 +28,5 @@ bool BuildSounds(const SSampleGame& game);
 bool BuildParticles(const SSampleGame& game);
 // The resource lists naming the sample resources (ResourceLists.cpp).
 bool BuildResourceLists(const SSampleGame& game);
+// Walk meshes of the world sectors and of Luna's home (SamplePaths.cpp).
+bool BuildPathMeshes(const SSampleGame& game);

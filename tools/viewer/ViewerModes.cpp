@@ -3,6 +3,7 @@
 #include "tools/viewer/ViewerAnim.h"
 #include "tools/viewer/ViewerModel.h"
 #include "tools/viewer/ViewerParticles.h"
+#include "tools/viewer/ViewerPath.h"
 #include "tools/viewer/ViewerText.h"
 
 const std::vector<SViewerMode>& ViewerModes() {
@@ -20,6 +21,7 @@ const std::vector<SViewerMode>& ViewerModes() {
        "a particle file and, optionally, a spline it follows: PARTICLES[,SPLINE] "
        "(Particles\\fire.ptd,Particles\\Fx_Spline.spl)",
        OpenViewerParticles},
+      {"path", "a path file under the data folder, seen from above (World\\Models\\S1_path.bpa)", OpenViewerPath},
       {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
   };
   return modes;
