@@ -59,5 +59,6 @@ bool BuildSampleGame(const SSampleGame& game) {
   std::error_code ec;
   fs::create_directories(fs::path(game.root) / "Videos", ec);
   return BuildSettings(game) && BuildDataFolder(game) && BuildFonts(game) && BuildSkinnedFigure(game) &&
-         BuildProps(game) && CopyShaders(game) && BuildSounds(game) && BuildResourceLists(game);
+         BuildProps(game) && CopyShaders(game) && BuildSounds(game) && BuildResourceLists(game) &&
+         BuildTestScene(game);
 }

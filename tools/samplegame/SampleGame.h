@@ -24,5 +24,7 @@ bool BuildSkinnedFigure(const SSampleGame& game);
 bool BuildProps(const SSampleGame& game);
 // Background music loops and effect sounds (SampleSounds.cpp).
 bool BuildSounds(const SSampleGame& game);
+// The viewer's test scene: far house model, panes, ground and its list (SampleScene.cpp).
+bool BuildTestScene(const SSampleGame& game);
 // The resource lists naming the sample resources (ResourceLists.cpp).
 bool BuildResourceLists(const SSampleGame& game);

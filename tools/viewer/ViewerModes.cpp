@@ -2,6 +2,7 @@
 #include "tools/viewer/Viewer.h"
 #include "tools/viewer/ViewerAnim.h"
 #include "tools/viewer/ViewerModel.h"
+#include "tools/viewer/ViewerScene.h"
 #include "tools/viewer/ViewerText.h"
 
 const std::vector<SViewerMode>& ViewerModes() {
@@ -16,6 +17,7 @@ const std::vector<SViewerMode>& ViewerModes() {
        "seconds: LIST,MODEL,ANIMATION[,SECONDS] (General\\Config\\res.xml,figure,figure_walk,0.5)",
        OpenViewerResAnim},
       {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
+      {"scene", "the test scene's resource list (General\\Config\\testscene.xml)", OpenViewerScene},
   };
   return modes;
 }
