@@ -41,6 +41,9 @@ std::string QuadModel(const char* material) {
   return WriteBmo(m, 0x0202);
 }
 
+// A model name far longer than any fixed name buffer.
+const char kLongName[] = "a_sign_whose_model_name_runs_on_well_past_fifty_characters_of_text";
+
 struct SRgb {
   int r, g, b;
 };
@@ -64,7 +67,9 @@ class SceneObjectDraw : public CResourceWorld {
                             {"Model", "green", "Scene\\Green.bmo", {{"Static", "true"}}},
                             {"Model", "sign", "Scene\\Red.bmo", {{"Static", "true"}, {"UseAlternative", "true"}}},
                             {"Model", "sign_1", "Scene\\Blue.bmo", {{"Static", "true"}}},
-                            {"Model", "figure", "Scene\\Red.bmo", {{"Static", "false"}}}});
+                            {"Model", "figure", "Scene\\Red.bmo", {{"Static", "false"}}},
+                            {"Model", kLongName, "Scene\\Red.bmo", {{"Static", "true"}, {"UseAlternative", "true"}}},
+                            {"Model", std::string(kLongName) + "_1", "Scene\\Blue.bmo", {{"Static", "true"}}}});
     ASSERT_TRUE(g_pResManager->LoadList("Scene\\res.xml"));
     ASSERT_TRUE(Ostrel_FrameStart());
     // Lit by the ambient colour alone: each quad shows its material colour.
@@ -194,6 +199,10 @@ TEST_F(SceneObjectDraw, FarModelTakesOverAsTheMainOneFades) {
   EXPECT_EQ(between->m_uFarAlpha, 128);
   ExpectRgb(mixed, {148, 0, 107}, "cross-fade");
   ExpectRgb(Centre(DrawQueued({Static("sign", 250, band())})), {0, 0, 255}, "far model only");
+  // A long model name finds its far model too.
+  CStaticObj* longName = Static(kLongName, 250, band());
+  ASSERT_NE(longName->GetAlternativeModel(), nullptr);
+  ExpectRgb(Centre(DrawQueued({longName})), {0, 0, 255}, "far model of a long name");
 }
 
 // The main model of an animated object is blended at alpha / 128 x main alpha, so an
