@@ -253,14 +253,18 @@ TEST_F(SceneObjectDraw, NothingIsDrawnWithoutAViewProjectionOrWhenHidden) {
   ExpectRgb(Centre(pixels), {0, 0, 0}, "no view-projection");
 }
 
-TEST_F(SceneObjectDraw, MissingModelsAreFatal) {
-  // The device has threads of its own by now.
-  const std::string style = GTEST_FLAG_GET(death_test_style);
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+// Without such a resource (or any resource manager) the object cannot be made.
+TEST(SceneObjectDeathTest, MissingModelIsFatal) {
   EXPECT_EXIT(CStaticObj("x", "nothing"), testing::ExitedWithCode(1), "staticobj:46> Could not find model nothing");
   EXPECT_EXIT(CAnimatedObj("x", "nothing", true), testing::ExitedWithCode(1),
               "animatedobj:78> Could not find model nothing");
-  // "red" has no far model, but a resource that asks for one without an "_1" is fatal.
+}
+
+// A resource that asks for a far model without an "_1" resource beside it.
+TEST_F(SceneObjectDraw, MissingAlternativeModelIsFatal) {
+  // The device has threads of its own by now.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   List("Scene\\alt.xml", {{"Model", "lonely", "Scene\\Red.bmo", {{"UseAlternative", "true"}}}});
   ASSERT_TRUE(g_pResManager->LoadList("Scene\\alt.xml"));
   EXPECT_EXIT(CStaticObj("x", "lonely"), testing::ExitedWithCode(1),
