@@ -240,6 +240,31 @@ TEST_F(SceneObjectDraw, AnimatedObjectLevels) {
   EXPECT_EQ(m_lights.m_vSecondColour, QVec3(128, 128, 128));
 }
 
+// The camera-lit variant lights from the current camera; the ambient variant sends
+// its own level.
+TEST_F(SceneObjectDraw, LightingVariants) {
+  ASSERT_EQ(CQWCamera::GetCurrent(), &m_camera);
+  CCameraLitAnimatedObj lit("lit", "figure", true);
+  lit.SetPosition(QVec3(0, 100, 0));
+  lit.SetViewProjection(&m_camera.GetViewProjection(), &m_lights);  // lights behind the object
+  lit.ApplyLighting();
+  float c[5][4];
+  g_Engine.pDevice->GetVertexShaderConstantF(36, &c[0][0], 5);
+  EXPECT_NEAR(c[0][1], -1, 1e-6f);  // toward the camera at the origin
+  EXPECT_NEAR(c[1][1], -1, 1e-6f);
+  EXPECT_FLOAT_EQ(c[4][3], 1);
+
+  CAnimatedObjWithAmbient dim("dim", "figure");
+  dim.m_uAmbientLevel = 64;
+  dim.SetPosition(QVec3(0, 100, 0));
+  dim.SetViewProjection(&m_camera.GetViewProjection(), &m_lights);
+  dim.ApplyLighting();
+  g_Engine.pDevice->GetVertexShaderConstantF(36, &c[0][0], 5);
+  EXPECT_NEAR(c[0][1], 1, 1e-6f);  // toward the pair's lights behind it
+  EXPECT_FLOAT_EQ(c[4][3], 0.5f);
+  EXPECT_FLOAT_EQ(c[4][0], 1);
+}
+
 TEST_F(SceneObjectDraw, NothingIsDrawnWithoutAViewProjectionOrWhenHidden) {
   CStaticObj* wall = Static("red", 100);
   wall->SetVisible(false);
