@@ -33,7 +33,7 @@ constexpr float kPi = 3.14159265f;
 const QVec3 kSun(600, -900, 1200);
 const QVec3 kSunColour(110, 105, 95);  // 0..255, 128 full
 const QVec3 kSkyColour(70, 72, 85);    // second light and ambient of the figures
-const QVec3 kAmbient(55, 55, 60);
+const QVec3 kAmbient(40, 40, 45);
 
 QMatrix TurnZ(float angle) {
   QMatrix m;
@@ -75,6 +75,7 @@ class CTestScene : public CViewerScene {
       auto* figure = new CAnimatedObj("figure", "scenefigure", true);
       figure->SetPosition(f.position);
       figure->SetRotation(TurnZ(kPi));
+      figure->GetModel()->m_vScale = QVec3(2, 2, 2);  // the figure is a child's height beside the props
       if (auto* anim = FindResource<CAnimRes>(CResManager::GROUP_ANIM, f.anim)) {
         figure->GetModel()->AddTrack(anim->m_pAnimator, 0, 1, true, PLAY_FORWARD);
         figure->GetModel()->SetPhase(anim->m_pAnimator, f.phase);
