@@ -63,6 +63,7 @@ bool BuildSampleGame(const SSampleGame& game) {
          BuildProps(game) && CopyShaders(game) && BuildSounds(game) &&
          BuildParticles(game) &&
          BuildPathMeshes(game) &&
+         BuildTestScene(game) &&
          BuildResourceLists(game) &&
          BuildSaveData(game);
 }

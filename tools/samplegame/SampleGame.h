@@ -26,6 +26,8 @@ bool BuildProps(const SSampleGame& game);
 bool BuildSounds(const SSampleGame& game);
 // The pets' particle and spline files and their textures (SampleParticles.cpp).
 bool BuildParticles(const SSampleGame& game);
+// The viewer's test scene: far house model, panes, ground and its list (SampleScene.cpp).
+bool BuildTestScene(const SSampleGame& game);
 // The resource lists naming the sample resources (ResourceLists.cpp).
 bool BuildResourceLists(const SSampleGame& game);
 // Walk meshes of the world sectors and of Luna's home (SamplePaths.cpp).

@@ -4,6 +4,7 @@
 #include "tools/viewer/ViewerModel.h"
 #include "tools/viewer/ViewerParticles.h"
 #include "tools/viewer/ViewerPath.h"
+#include "tools/viewer/ViewerScene.h"
 #include "tools/viewer/ViewerText.h"
 
 const std::vector<SViewerMode>& ViewerModes() {
@@ -23,6 +24,7 @@ const std::vector<SViewerMode>& ViewerModes() {
        OpenViewerParticles},
       {"path", "a path file under the data folder, seen from above (World\\Models\\S1_path.bpa)", OpenViewerPath},
       {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
+      {"scene", "the test scene's resource list (General\\Config\\testscene.xml)", OpenViewerScene},
   };
   return modes;
 }
