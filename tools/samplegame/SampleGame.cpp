@@ -61,5 +61,5 @@ bool BuildSampleGame(const SSampleGame& game) {
   fs::create_directories(fs::path(game.root) / "Videos", ec);
   return BuildSettings(game) && BuildDataFolder(game) && BuildFonts(game) && BuildSkinnedFigure(game) &&
          BuildProps(game) && CopyShaders(game) && BuildSounds(game) && BuildResourceLists(game) &&
-         BuildSaveData(game);
+         BuildSaveData(game) && BuildStrikeTextures(game);
 }

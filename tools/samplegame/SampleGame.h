@@ -26,3 +26,5 @@ bool BuildProps(const SSampleGame& game);
 bool BuildSounds(const SSampleGame& game);
 // The resource lists naming the sample resources (ResourceLists.cpp).
 bool BuildResourceLists(const SSampleGame& game);
+// The strike effects' textures and the battle's common list naming them (StrikeTextures.cpp).
+bool BuildStrikeTextures(const SSampleGame& game);

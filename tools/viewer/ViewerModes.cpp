@@ -2,6 +2,7 @@
 #include "tools/viewer/Viewer.h"
 #include "tools/viewer/ViewerAnim.h"
 #include "tools/viewer/ViewerModel.h"
+#include "tools/viewer/ViewerStrike.h"
 #include "tools/viewer/ViewerText.h"
 
 const std::vector<SViewerMode>& ViewerModes() {
@@ -16,6 +17,7 @@ const std::vector<SViewerMode>& ViewerModes() {
        "seconds: LIST,MODEL,ANIMATION[,SECONDS] (General\\Config\\res.xml,figure,figure_walk,0.5)",
        OpenViewerResAnim},
       {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
+      {"strike", "a strike kind (quick, strong, mega), outcome 0..4 and seconds after its start, optionally two points: KIND,OUTCOME,SECONDS[,X1,Y1,Z1,X2,Y2,Z2] (mega,0,2.2)", OpenViewerStrike},
   };
   return modes;
 }
