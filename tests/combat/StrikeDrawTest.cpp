@@ -147,6 +147,31 @@ TEST_F(StrikeDraw, MidFlightBeamsOverTheHalvedBackground) {
   }
 }
 
+// A quarter into the impact the cloud covers the landing point (y 412, z -3) of
+// a hit; a miss draws no cloud, only the falling tint of 48 over the background.
+TEST_F(StrikeDraw, CloudAtTheLandingPointOnlyWhenTheStrikeLands) {
+  LoadTextures();
+  const MakeFx makers[] = {
+      [](const QMatrix* m) { return std::make_unique<CMegaKamehameStrikeFx>(m); },
+      [](const QMatrix* m) { return std::make_unique<CQuickKamehameStrikeFx>(m); },
+      [](const QMatrix* m) { return std::make_unique<CStrongKamehameStrikeFx>(m); },
+  };
+  for (const MakeFx& make : makers) {
+    for (int hit : {CKamehameStrikeFx::HIT_DEFENDED, CKamehameStrikeFx::HIT_MISS}) {
+      SCOPED_TRACE(hit);
+      auto fx = make(&m_mViewProjection);
+      // A miss's third phase runs over the flight time, the same 1 s here.
+      std::vector<uint32_t> p = DrawAt(*fx, hit, 2250);
+      ASSERT_TRUE(fx->IsImpacting());
+      const uint32_t cloud = At(p, 412, 17);
+      if (hit == CKamehameStrikeFx::HIT_MISS)
+        ExpectColour(cloud, 125, 125, 125, "tint only");
+      else
+        ExpectColour(cloud, 255, 255, 255, "cloud");
+    }
+  }
+}
+
 TEST_F(StrikeDraw, MissingBeamTextureLeavesOnlyTheTint) {
   LoadTextures("kamehame_ray");
   CMegaKamehameStrikeFx fx(&m_mViewProjection);
