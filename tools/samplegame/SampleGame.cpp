@@ -60,10 +60,13 @@ bool BuildSampleGame(const SSampleGame& game) {
   std::error_code ec;
   fs::create_directories(fs::path(game.root) / "Videos", ec);
   return BuildSettings(game) && BuildDataFolder(game) && BuildFonts(game) && BuildSkinnedFigure(game) &&
-         BuildProps(game) && CopyShaders(game) && BuildSounds(game) &&
+         BuildProps(game) &&
+         CopyShaders(game) &&
+         BuildSounds(game) &&
          BuildParticles(game) &&
          BuildPathMeshes(game) &&
          BuildTestScene(game) &&
+         BuildStrikeTextures(game) &&
          BuildResourceLists(game) &&
          BuildSaveData(game);
 }

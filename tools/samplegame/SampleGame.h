@@ -32,3 +32,5 @@ bool BuildTestScene(const SSampleGame& game);
 bool BuildResourceLists(const SSampleGame& game);
 // Walk meshes of the world sectors and of Luna's home (SamplePaths.cpp).
 bool BuildPathMeshes(const SSampleGame& game);
+// The strike effects' textures and the battle's common list naming them (StrikeTextures.cpp).
+bool BuildStrikeTextures(const SSampleGame& game);
