@@ -26,3 +26,5 @@ bool BuildProps(const SSampleGame& game);
 bool BuildSounds(const SSampleGame& game);
 // The resource lists naming the sample resources (ResourceLists.cpp).
 bool BuildResourceLists(const SSampleGame& game);
+// "minigame.xml" naming the first mode, and the pause resource lists (GameFlowFiles.cpp).
+bool BuildGameFlowFiles(const SSampleGame& game);
