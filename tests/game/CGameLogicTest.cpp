@@ -170,6 +170,14 @@ class GameLogicTest : public testing::Test {
       Logic().Frame();
     ASSERT_TRUE(Manager().GetFader().IsDone());
   }
+  // Ends the running fade at once (the frame-by-frame fade has its own test).
+  void FinishFade() { Manager().GetFader().Step(2.0f); }
+  // A requested switch done in one frame, its fade-in finished.
+  void SwitchNow() {
+    FinishFade();
+    Logic().Frame();
+    FinishFade();
+  }
   // Frames until no switch is pending and the fade-in has finished.
   int RunUntilIdle() {
     int frames = 0;
@@ -271,7 +279,7 @@ TEST_F(GameLogicTest, WorldReloadKeepsTheManagersUnlessATutorialIsRequested) {
   MarkTextureManager();
   m_log.clear();
   ASSERT_TRUE(Logic().SwitchMode("World", "World"));
-  RunUntilIdle();
+  SwitchNow();
   EXPECT_EQ(m_log, (Log{"Deactivate World", "Unload World", "Load World", "Activate World"}));
   EXPECT_EQ(g_bWorldReload, 1);
   EXPECT_NE(g_pTextureManager->Find("marker"), nullptr);
@@ -279,7 +287,7 @@ TEST_F(GameLogicTest, WorldReloadKeepsTheManagersUnlessATutorialIsRequested) {
 
   Manager().RequestTutorial("River");
   ASSERT_TRUE(Logic().SwitchMode("World", "World"));
-  RunUntilIdle();
+  SwitchNow();
   EXPECT_EQ(g_bWorldReload, 0);
   EXPECT_EQ(g_pTextureManager->Find("marker"), nullptr);
 }
@@ -305,12 +313,12 @@ TEST_P(GameLogicExitTest, ExitGoesWhereItShould) {
   Register("CombatInWorld");
   Enter(c.start);
   ASSERT_TRUE(Logic().SwitchMode(c.start, c.game));
-  RunUntilIdle();
+  SwitchNow();
   ASSERT_STREQ(Manager().GetCurrentModeName(), c.game);
   EXPECT_STREQ(Logic().GetReturnMode(), c.returnMode);
   ASSERT_TRUE(Logic().ExitMode(c.game, c.reason));
   EXPECT_STREQ(Logic().GetPendingMode(), c.exitTo);
-  RunUntilIdle();
+  SwitchNow();
   EXPECT_STREQ(Manager().GetCurrentModeName(), c.exitTo);
 }
 
@@ -443,7 +451,7 @@ TEST_F(GameLogicTest, ModesThatCannotBeEnteredAreFatalNamingThem) {
   Register<CTestPrimary>("World");
   Enter("World");
   ASSERT_TRUE(Logic().SwitchMode("World", "Nowhere"));
-  EXPECT_EXIT(RunUntilIdle(), testing::ExitedWithCode(1), "Could not load or activate minigame Nowhere");
+  EXPECT_EXIT(SwitchNow(), testing::ExitedWithCode(1), "Could not load or activate minigame Nowhere");
 }
 
 TEST_F(GameLogicTest, LeavingWithNowhereToGoIsFatal) {
