@@ -155,6 +155,15 @@ class GameLogicTest : public testing::Test {
   }
 
   void Data(const std::string& relative, const std::string& bytes) { m_dir.Write("QW_BigFile/" + relative, bytes); }
+  // A fresh game logic (and save-data record) in the same engine session, for the
+  // next case of a table.
+  void RestartLogic() {
+    delete g_pGameLogic;
+    g_pShaderManager = new CShaderManager("Materials\\");
+    g_pGameLogic = new CGameLogic;
+    m_save = CRecordingSaveData();
+    m_log.clear();
+  }
   CGameLogic& Logic() { return *g_pGameLogic; }
   CMiniGameManager& Manager() { return *g_pGameLogic->GetMiniGameManager(); }
   template <class Mode = CTestMode>
@@ -300,38 +309,35 @@ struct SExitCase {
   const char* exitTo;
   const char* returnMode;
 };
-void PrintTo(const SExitCase& c, std::ostream* os) { *os << c.name; }
 
-class GameLogicExitTest : public GameLogicTest, public testing::WithParamInterface<SExitCase> {};
-
-TEST_P(GameLogicExitTest, ExitGoesWhereItShould) {
-  const SExitCase& c = GetParam();
-  Register("MainMenu");
-  Register<CTestPrimary>("World");
-  Register<CTestPrimary>("LunaHome");
-  Register("HitIt");
-  Register("CombatInWorld");
-  Enter(c.start);
-  ASSERT_TRUE(Logic().SwitchMode(c.start, c.game));
-  SwitchNow();
-  ASSERT_STREQ(Manager().GetCurrentModeName(), c.game);
-  EXPECT_STREQ(Logic().GetReturnMode(), c.returnMode);
-  ASSERT_TRUE(Logic().ExitMode(c.game, c.reason));
-  EXPECT_STREQ(Logic().GetPendingMode(), c.exitTo);
-  SwitchNow();
-  EXPECT_STREQ(Manager().GetCurrentModeName(), c.exitTo);
+TEST_F(GameLogicTest, ExitGoesWhereItShould) {
+  const SExitCase cases[] = {
+      {"MiniGameReturnsToTheWorld", "World", "HitIt", 0, "World", "World"},
+      {"ReasonMeansNothingForOtherGames", "World", "HitIt", 1, "World", "World"},
+      {"LostWorldBattleGoesToTheMainMenu", "World", "CombatInWorld", 1, "MainMenu", "World"},
+      {"OtherBattleEndReturnsToTheWorld", "World", "CombatInWorld", 2, "World", "World"},
+      {"MiniGameFromTheMenuReturnsToIt", "MainMenu", "HitIt", 0, "MainMenu", "MainMenu"},
+      {"LunaHomeExitsToTheMainMenu", "MainMenu", "LunaHome", 0, "MainMenu", ""},
+      {"WorldExitsToTheMainMenu", "MainMenu", "World", 0, "MainMenu", ""}};
+  for (const SExitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RestartLogic();
+    Register("MainMenu");
+    Register<CTestPrimary>("World");
+    Register<CTestPrimary>("LunaHome");
+    Register("HitIt");
+    Register("CombatInWorld");
+    Enter(c.start);
+    ASSERT_TRUE(Logic().SwitchMode(c.start, c.game));
+    SwitchNow();
+    ASSERT_STREQ(Manager().GetCurrentModeName(), c.game);
+    EXPECT_STREQ(Logic().GetReturnMode(), c.returnMode);
+    ASSERT_TRUE(Logic().ExitMode(c.game, c.reason));
+    EXPECT_STREQ(Logic().GetPendingMode(), c.exitTo);
+    SwitchNow();
+    EXPECT_STREQ(Manager().GetCurrentModeName(), c.exitTo);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Exits, GameLogicExitTest,
-    testing::Values(SExitCase{"MiniGameReturnsToTheWorld", "World", "HitIt", 0, "World", "World"},
-                    SExitCase{"ReasonMeansNothingForOtherGames", "World", "HitIt", 1, "World", "World"},
-                    SExitCase{"LostWorldBattleGoesToTheMainMenu", "World", "CombatInWorld", 1, "MainMenu", "World"},
-                    SExitCase{"OtherBattleEndReturnsToTheWorld", "World", "CombatInWorld", 2, "World", "World"},
-                    SExitCase{"MiniGameFromTheMenuReturnsToIt", "MainMenu", "HitIt", 0, "MainMenu", "MainMenu"},
-                    SExitCase{"LunaHomeExitsToTheMainMenu", "MainMenu", "LunaHome", 0, "MainMenu", ""},
-                    SExitCase{"WorldExitsToTheMainMenu", "MainMenu", "World", 0, "MainMenu", ""}),
-    [](const testing::TestParamInfo<SExitCase>& info) { return std::string(info.param.name); });
 
 struct SEntryCase {
   const char* name;
@@ -341,45 +347,38 @@ struct SEntryCase {
   QVec3 expected;
   int miniGames;
 };
-void PrintTo(const SEntryCase& c, std::ostream* os) { *os << c.name; }
 
-class GameLogicEntryTest : public GameLogicTest, public testing::WithParamInterface<SEntryCase> {};
-
-TEST_P(GameLogicEntryTest, SwitchRecordsEntryPositionAndMiniGamesPlayed) {
-  const SEntryCase& c = GetParam();
-  auto* home = Register<CTestPrimary>("LunaHome");
+TEST_F(GameLogicTest, SwitchRecordsEntryPositionAndMiniGamesPlayed) {
+  const SEntryCase cases[] = {{"WorldToHome", "World", "lunahome", true, QVec3(10, 10, 10), 0},
+                              {"HomeToWorld", "LunaHome", "World", true, QVec3(730, 1556.76f, 0), 0},
+                              {"HomeToDressing", "LunaHome", "DressingLuna", true, QVec3(1, 2, 3), 0},
+                              {"WorldToMiniGame", "World", "HitIt", false, QVec3(0, 0, 0), 1},
+                              {"HomeToMiniGame", "LunaHome", "Boat", false, QVec3(0, 0, 0), 1},
+                              {"MenuToMiniGame", "MainMenu", "HitIt", false, QVec3(0, 0, 0), 0}};
   CModelInstance heroine(static_cast<CModel*>(nullptr));
   heroine.m_vPosition = QVec3(1, 2, 3);
-  home->playerModel = &heroine;
-  Manager().GetFader().Step(0.2f);  // the start-up fade has settled
-  ASSERT_TRUE(Logic().SwitchMode(c.from, c.to));
-  EXPECT_EQ(m_save.positions, c.position ? 1 : 0);
-  if (c.position) {
-    EXPECT_FLOAT_EQ(m_save.position.x, c.expected.x);
-    EXPECT_FLOAT_EQ(m_save.position.y, c.expected.y);
-    EXPECT_FLOAT_EQ(m_save.position.z, c.expected.z);
+  for (const SEntryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RestartLogic();
+    Register<CTestPrimary>("LunaHome")->playerModel = &heroine;
+    FinishFade();  // the start-up fade has settled
+    ASSERT_TRUE(Logic().SwitchMode(c.from, c.to));
+    EXPECT_EQ(m_save.positions, c.position ? 1 : 0);
+    if (c.position) {
+      EXPECT_FLOAT_EQ(m_save.position.x, c.expected.x);
+      EXPECT_FLOAT_EQ(m_save.position.y, c.expected.y);
+      EXPECT_FLOAT_EQ(m_save.position.z, c.expected.z);
+    }
+    EXPECT_EQ(m_save.miniGames, c.miniGames);
   }
-  EXPECT_EQ(m_save.miniGames, c.miniGames);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, GameLogicEntryTest,
-    testing::Values(SEntryCase{"WorldToHome", "World", "lunahome", true, QVec3(10, 10, 10), 0},
-                    SEntryCase{"HomeToWorld", "LunaHome", "World", true, QVec3(730, 1556.76f, 0), 0},
-                    SEntryCase{"HomeToDressing", "LunaHome", "DressingLuna", true, QVec3(1, 2, 3), 0},
-                    SEntryCase{"WorldToMiniGame", "World", "HitIt", false, QVec3(0, 0, 0), 1},
-                    SEntryCase{"HomeToMiniGame", "LunaHome", "Boat", false, QVec3(0, 0, 0), 1},
-                    SEntryCase{"MenuToMiniGame", "MainMenu", "HitIt", false, QVec3(0, 0, 0), 0}),
-    [](const testing::TestParamInfo<SEntryCase>& info) { return std::string(info.param.name); });
-
 TEST_F(GameLogicTest, ExitScreenFollowsTheReturnMode) {
-  Manager().GetFader().Step(0.2f);
+  FinishFade();
   ASSERT_TRUE(Logic().SwitchMode("mainmenu", "HitIt"));
   EXPECT_STREQ(GetExitScreenName(), "Exit-MainMenu");
-  delete g_pGameLogic;  // a fresh game logic, without a return mode
-  g_pShaderManager = new CShaderManager("Materials\\");
-  g_pGameLogic = new CGameLogic;
-  Manager().GetFader().Step(0.2f);
+  RestartLogic();  // without a return mode
+  FinishFade();
   ASSERT_TRUE(Logic().SwitchMode("World", "HitIt"));
   EXPECT_STREQ(GetExitScreenName(), "Exit-Wendamor");
 }
