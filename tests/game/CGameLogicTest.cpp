@@ -32,6 +32,7 @@
 #include "support/TempDir.h"
 #include "tools/formats/FntFile.h"
 #include "tools/formats/ResListWriter.h"
+#include "tools/formats/WaveWriter.h"
 #include "tools/formats/XmlFiles.h"
 
 namespace {
@@ -45,11 +46,13 @@ class CLoggingMode : public Base {
   CLoggingMode(const char* name, Log* log) : m_name(name), m_log(log) {}
   bool Load() override {
     m_log->push_back("Load " + m_name);
+    listsLoadedAtLoad = FindResource<CSoundRes>(CResManager::GROUP_SOUND, "beep") != nullptr;
     this->m_bLoaded = loadResult && !loadLeavesUnloaded;
     return loadResult;
   }
   void Unload() override {
     m_log->push_back("Unload " + m_name);
+    listsLoadedAtUnload = FindResource<CSoundRes>(CResManager::GROUP_SOUND, "beep") != nullptr;
     this->m_bLoaded = false;
   }
   bool Activate() override {
@@ -66,6 +69,8 @@ class CLoggingMode : public Base {
   bool loadResult = true;
   bool loadLeavesUnloaded = false;
   bool activateResult = true;
+  bool listsLoadedAtLoad = false;
+  bool listsLoadedAtUnload = false;
   int updates = 0;
   int renders = 0;
 
@@ -125,8 +130,13 @@ class GameLogicTest : public testing::Test {
     font.atlasWidth = font.atlasHeight = 2;
     font.alpha.assign(4, 15);
     Data("Fonts/hel.fnt", WriteFnt(font));
-    for (const char* list : {"res.xml", "res_pause_m.xml", "res_pause.xml"})
+    for (const char* list : {"res.xml", "res_pause_m.xml"})
       Data(std::string("General/Config/") + list, WriteResList({}));
+    // One general resource, to see the general lists come and go with the modes.
+    SWaveDesc beep;
+    beep.samples = {1, 2, 3};
+    Data("General/Sounds/beep.wav", WriteWave(beep));
+    Data("General/Config/res_pause.xml", WriteResList({{"Sound", "beep", "General\\Sounds\\beep.wav", {}}}));
     Data("minigame.xml", "<Other _=\"x\" />\r\n");
     m_cwd = std::make_unique<CScopedWorkingDir>(m_dir.Path());
     m_session = std::make_unique<CEngineSession>();
@@ -196,6 +206,7 @@ class GameLogicTest : public testing::Test {
     }
     return frames;
   }
+  static bool GeneralListsLoaded() { return FindResource<CSoundRes>(CResManager::GROUP_SOUND, "beep") != nullptr; }
   static void MarkTextureManager() {
     const uint32_t pixel = 0xFFFFFFFFu;
     g_pTextureManager->CreateFromMemory("marker", 1, 1, 4, &pixel);
@@ -213,6 +224,7 @@ TEST_F(GameLogicTest, SwitchCoversFreezesSwapsTheModesAndUncovers) {
   auto* hitIt = Register("HitIt");
   Enter("World");
   EXPECT_EQ(m_log, (Log{"Load World", "Activate World"}));
+  EXPECT_TRUE(GeneralListsLoaded());
   EXPECT_EQ(world->updates, 3);
   EXPECT_FLOAT_EQ(g_pSoundManager->GetSoundLevelLeft(), 0.4f);  // the settings 4 and 8
   EXPECT_FLOAT_EQ(g_pSoundManager->GetMusicLevelRight(), 0.8f);
@@ -252,6 +264,8 @@ TEST_F(GameLogicTest, SwitchCoversFreezesSwapsTheModesAndUncovers) {
   EXPECT_EQ(frames, 41);  // 0.04 per frame: done at -0.1 after 41 steps
   EXPECT_EQ(world->updates, 3);  // no update while covering
   EXPECT_EQ(m_log, (Log{"Deactivate World", "Unload World", "Load HitIt", "Activate HitIt"}));
+  EXPECT_FALSE(world->listsLoadedAtUnload);  // the general lists go first
+  EXPECT_TRUE(hitIt->listsLoadedAtLoad);      // and come back before the new mode loads
   EXPECT_STREQ(Manager().GetCurrentModeName(), "HitIt");
   EXPECT_EQ(Manager().GetCurrentMode(), hitIt);
   EXPECT_EQ(g_pTextureManager->Find("marker"), nullptr);  // the managers were rebuilt
@@ -282,8 +296,32 @@ TEST_F(GameLogicTest, SwitchCoversFreezesSwapsTheModesAndUncovers) {
                         "Unload HitIt", "Load World", "Activate World"}));
 }
 
+TEST_F(GameLogicTest, PlayTimeCountsWholeMinutesOfModeUpdatesOnly) {
+  auto* hitIt = Register("HitIt");
+  Enter("HitIt");
+  CMiniGameManager& manager = Manager();
+  const float start = manager.GetPlaySeconds();
+  g_fFrameTime = 0.1f;
+  int steps = 0;
+  while (m_save.minutes == 0 && steps < 1000) {
+    manager.Update();
+    ++steps;
+  }
+  EXPECT_NEAR(steps, static_cast<int>((60.0f - start) / 0.1f), 2);
+  EXPECT_EQ(manager.GetPlaySeconds(), 0.0f);
+  // While the switch fade covers the screen nothing counts.
+  const int updates = hitIt->updates;
+  manager.GetFader().StartFadeOut();
+  for (int i = 0; i < 30; ++i)
+    manager.Update();
+  EXPECT_EQ(hitIt->updates, updates);
+  EXPECT_EQ(manager.GetPlaySeconds(), 0.0f);
+  EXPECT_EQ(g_bGamePaused, 1);
+  g_fFrameTime = 0.0f;
+}
+
 TEST_F(GameLogicTest, WorldReloadKeepsTheManagersUnlessATutorialIsRequested) {
-  Register<CTestPrimary>("World");
+  auto* world = Register<CTestPrimary>("World");
   Enter("World");
   MarkTextureManager();
   m_log.clear();
@@ -292,12 +330,15 @@ TEST_F(GameLogicTest, WorldReloadKeepsTheManagersUnlessATutorialIsRequested) {
   EXPECT_EQ(m_log, (Log{"Deactivate World", "Unload World", "Load World", "Activate World"}));
   EXPECT_EQ(g_bWorldReload, 1);
   EXPECT_NE(g_pTextureManager->Find("marker"), nullptr);
+  EXPECT_TRUE(world->listsLoadedAtUnload);  // the general lists stay across the reload
   EXPECT_STREQ(Logic().GetReturnMode(), "");  // the world is no mini-game
 
   Manager().RequestTutorial("River");
   ASSERT_TRUE(Logic().SwitchMode("World", "World"));
   SwitchNow();
   EXPECT_EQ(g_bWorldReload, 0);
+  EXPECT_FALSE(world->listsLoadedAtUnload);  // unloaded with the old mode,
+  EXPECT_TRUE(world->listsLoadedAtLoad);      // loaded again for the new one
   EXPECT_EQ(g_pTextureManager->Find("marker"), nullptr);
 }
 
