@@ -49,7 +49,7 @@ class CMiniGame {
   virtual bool Activate() = 0;
   virtual void Deactivate() = 0;
   // Once a frame while current and not covered by the switch fade; starts with
-  // m_FrameTime.Advance().
+  // dt = GetFrameTime() and time += dt on m_FrameTime.
   virtual void Update() = 0;
   virtual void Render() = 0;
   virtual bool IsLoaded() const { return m_bLoaded; }

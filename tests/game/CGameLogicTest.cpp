@@ -61,7 +61,8 @@ class CLoggingMode : public Base {
   }
   void Deactivate() override { m_log->push_back("Deactivate " + m_name); }
   void Update() override {
-    this->m_FrameTime.Advance();
+    this->m_FrameTime.dt = GetFrameTime();
+    this->m_FrameTime.time += this->m_FrameTime.dt;
     ++updates;
   }
   void Render() override { ++renders; }

@@ -5,6 +5,7 @@
 //   stereo   "kamni", the river stones' pair
 //   model    "figure", the skinned figure of boxes (animated, not static)
 //   anims    "figure_idle" and "figure_walk"
+//   textures "particle" and "track", the pets' particle and trail textures
 //
 // The background music is played by file name and the fonts are opened by file
 // name, so neither appears in a list.
@@ -39,6 +40,8 @@ std::vector<SResEntry> GeneralResources() {
   list.push_back({"Model", "figure", "Characters\\Figure\\Figure.bmo", {{"Static", "false"}}});
   list.push_back({"Anim", "figure_idle", "Characters\\Figure\\Figure_Idle.ban", {}});
   list.push_back({"Anim", "figure_walk", "Characters\\Figure\\Figure_Walk.ban", {}});
+  list.push_back({"Texture", "particle", "Textures\\Particle.bmp", {}});
+  list.push_back({"Texture", "track", "Textures\\Track.bmp", {}});
   return list;
 }
 

@@ -2,6 +2,9 @@
 #include "tools/viewer/Viewer.h"
 #include "tools/viewer/ViewerAnim.h"
 #include "tools/viewer/ViewerModel.h"
+#include "tools/viewer/ViewerParticles.h"
+#include "tools/viewer/ViewerPath.h"
+#include "tools/viewer/ViewerScene.h"
 #include "tools/viewer/ViewerText.h"
 
 const std::vector<SViewerMode>& ViewerModes() {
@@ -15,7 +18,13 @@ const std::vector<SViewerMode>& ViewerModes() {
        "a resource list under the data folder, a Model and an Anim resource it names, and the time in "
        "seconds: LIST,MODEL,ANIMATION[,SECONDS] (General\\Config\\res.xml,figure,figure_walk,0.5)",
        OpenViewerResAnim},
+      {"particles",
+       "a particle file and, optionally, a spline it follows: PARTICLES[,SPLINE] "
+       "(Particles\\fire.ptd,Particles\\Fx_Spline.spl)",
+       OpenViewerParticles},
+      {"path", "a path file under the data folder, seen from above (World\\Models\\S1_path.bpa)", OpenViewerPath},
       {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
+      {"scene", "the test scene's resource list (General\\Config\\testscene.xml)", OpenViewerScene},
   };
   return modes;
 }

@@ -1,0 +1,85 @@
+// The sample game's perk grid, phrases and an optional save file.
+#include "tools/samplegame/SampleSaveData.h"
+
+#include <cstdio>
+#include <string>
+
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/SaveFileWriter.h"
+
+namespace {
+
+// Four kinds of perk, three levels each; the first level of "Claws" comes learned.
+const char* const kPerkTypeTexts[4] = {"Claws", "Fur", "Wings", "Heart"};
+
+// Perk n (1..12, type by type) is named by the phrase "perk_name_<nn>", the name
+// combat looks for; its effects are "perk_effect_<nn>" and, on the last level,
+// "perk_extra_<nn>".
+std::string PerkId(int type, int level) {
+  char id[16];
+  std::snprintf(id, sizeof id, "%02d", type * 3 + level + 1);
+  return id;
+}
+
+std::string PerkFile() {
+  std::string text = "<Perks Types=\"4\" Levels=\"3\">\r\n";
+  for (int type = 0; type < 4; ++type) {
+    text += "  <Type>\r\n";
+    for (int level = 0; level < 3; ++level) {
+      std::string id = PerkId(type, level);
+      text += "    <Perk Name=\"perk_name_" + id + "\" Effect1=\"perk_effect_" + id + "\"";
+      if (level == 2)
+        text += " Effect2=\"perk_extra_" + id + "\"";
+      if (type == 0 && level == 0)
+        text += " Learned=\"true\"";
+      text += " />\r\n";
+    }
+    text += "  </Type>\r\n";
+  }
+  return text + "</Perks>\r\n";
+}
+
+std::string Phrase(const std::string& name, const std::string& text) {
+  return "  <Phrase Name=\"" + name + "\" Text=\"" + text + "\" />\r\n";
+}
+
+std::string PhraseFile() {
+  std::string text = "<Phrases>\r\n";
+  text += Phrase("timeplayed", "Time played");
+  text += Phrase("moons", "Moons");
+  text += Phrase("komilevel", "Komi level");
+  for (int type = 0; type < 4; ++type) {
+    for (int level = 0; level < 3; ++level) {
+      std::string id = PerkId(type, level);
+      std::string title = std::string(kPerkTypeTexts[type]) + " " + std::to_string(level + 1);
+      text += Phrase("perk_name_" + id, title);
+      text += Phrase("perk_effect_" + id, "+" + std::to_string(level + 1) + " to " + kPerkTypeTexts[type]);
+      if (level == 2)
+        text += Phrase("perk_extra_" + id, "skipme Master skipme of " + std::string(kPerkTypeTexts[type]));
+    }
+  }
+  return text + "</Phrases>\r\n";
+}
+
+bool Write(const std::string& root, const std::string& relative, const std::string& bytes) {
+  if (WriteGameFile(root, relative, bytes))
+    return true;
+  std::fprintf(stderr, "samplegame: cannot write %s/%s\n", root.c_str(), relative.c_str());
+  return false;
+}
+
+}  // namespace
+
+bool BuildSaveData(const SSampleGame& game) {
+  return Write(game.Data(), "World\\Config\\perks.xml", PerkFile()) &&
+         Write(game.Data(), "Dialogs\\Phrases\\phrases.xml", PhraseFile());
+}
+
+bool WriteSampleSaveFile(const std::string& root, int usedSlots) {
+  CSaveFileBuilder builder;
+  for (int slot = 0; slot < usedSlots && slot < 5; ++slot) {
+    builder.UsedSlot(slot, 150 + 250 * slot, 35 + 70 * slot, slot, slot > 0);
+    builder.Text(CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_MODE_NAME), 32, "World");
+  }
+  return Write(root, "Halvereen.sav", builder.Bytes());
+}
