@@ -19,23 +19,34 @@
 class CObj;
 class CModelInstance;
 class CCompositeGirl;
+class CLightPair;
+class CSceneLights;
+class CFrustum;
+struct QMatrix;
 
-// What the mode lists read of a scene object (its name, instance name and "render"
-// property), answered by the scene objects' layer.
-struct SSceneObjectReader {
+// What the mode lists read of a scene object: its name, its instance name and
+// whether it is drawn at all.
+struct SObjReader {
   static const char* GetName(const CObj* object);
   static const char* GetInstanceName(const CObj* object);
   // True when the object has no property set, or its "render" property reads true.
   static bool IsRendered(const CObj* object);
 };
 
+using CObjList = CObjectList<CObj>;
+
 class CMiniGame {
  public:
-  using ObjectLists = CModeObjectLists<CObj, SSceneObjectReader>;
+  using ObjectLists = CModeObjectLists<CObj, SObjReader>;
   using Predicate = ObjectLists::Predicate;
 
   // Loads nothing: a new mode is not loaded. The mode flag starts at 1.
   CMiniGame();
+  // Queues every object of the scene on the smart renderer.
+  virtual void SubmitAllObjects();
+  // Queues the render-list objects that pass IsObjectInView; with a null camera
+  // matrix the whole render list.
+  virtual void SubmitVisibleObjects(const QMatrix* camera, float viewAngle, const CFrustum* frustum);
   // Frees the list nodes, never the objects.
   virtual ~CMiniGame();
   CMiniGame(const CMiniGame&) = delete;
@@ -58,13 +69,18 @@ class CMiniGame {
   virtual CObj* FindObject(Predicate predicate) { return m_Objects.Find(predicate); }
   virtual CObj* FindObjectByName(const char* name) { return m_Objects.FindByName(name); }
   virtual CObj* FindObjectByInstanceName(const char* name) { return m_Objects.FindByInstanceName(name); }
-  virtual void CollectObjects(CObjectList<CObj>& out, Predicate predicate) { m_Objects.Collect(out, predicate); }
-  virtual void CollectObjectsByName(CObjectList<CObj>& out, const char* name) {
+  virtual void CollectObjects(CObjList& out, Predicate predicate) { m_Objects.Collect(out, predicate); }
+  virtual void CollectObjectsByName(CObjList& out, const char* name) {
     m_Objects.CollectByName(out, name);
   }
   virtual void AddObject(CObj* object) { m_Objects.Add(object); }
   virtual void RemoveObjectByName(const char* name, bool all) { m_Objects.RemoveByName(name, all); }
   virtual void RemoveObject(CObj* object) { m_Objects.Remove(object); }
+  // The matrix (and for animated objects the light pair) the render-list objects are
+  // drawn with; neither is copied, so both must outlive the frame's drawing.
+  virtual void SetViewProjection(const QMatrix* viewProjection, CLightPair* lights);
+  // Lights the static objects of the render list (ApplyLightsToObjectList).
+  virtual void ApplyLights(const CLightPair& lights, CSceneLights* sceneLights);
   virtual void CommitObjects() { m_Objects.Commit(); }
   virtual void RemoveAllObjects() { m_Objects.RemoveAll(); }
   // The heroine's model instance in the world and her home; null elsewhere.
@@ -94,6 +110,23 @@ class CPrimaryGame : public CMiniGame {
   // Volume 0..1 of the sounds of the mode's trigger dummies.
   virtual void SetSoundVolume(float factor) = 0;
 };
+
+// The visibility test. With a frustum: the object's bounding sphere, moved to its
+// position and grown by 1.15, against the frustum. Without one: the direction from
+// the camera (translation row of the camera matrix) to the object within half the
+// view angle (radians) of the camera's forward axis (its second row).
+bool IsObjectInView(CObj* object, const QMatrix* camera, float viewAngle, const CFrustum* frustum);
+// Queues the objects of the list that are in view on the smart renderer; with a
+// null camera matrix every object.
+void SubmitVisibleObjectList(const CObjList& list, const QMatrix* camera, float viewAngle, const CFrustum* frustum);
+// For each static object of the list: the light pair, filled from the object's
+// "light" properties when a scene light set is given, its colours scaled by the
+// object's colour / 128, handed to CStaticObj::SetLights with the ambient 128.
+void ApplyLightsToObjectList(const CLightPair& lights, const CObjList& list, CSceneLights* sceneLights);
+// The view-projection matrix to every object of the list (and the light pair to the
+// animated ones), chosen by the object's is-static flag, then its
+// OnViewProjectionSet hook.
+void SetObjectListViewProjection(const CObjList& list, const QMatrix* viewProjection, CLightPair* lights);
 
 // "Exit-MainMenu" when the mode that started the current mini-game is the main menu
 // (any letter case), else "Exit-Wendamor": the exit screen of the mini-games' pauses.
