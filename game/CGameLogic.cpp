@@ -15,13 +15,12 @@
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "game/CMiniGame.h"
 #include "game/CMiniGameManager.h"
-#include "game/GameFlowSaveData.h"
+#include "game/CGameData.h"
 #include "resources/qwresource.h"
 #include "resources/xml.h"
 
 CGameLogic* g_pGameLogic = nullptr;
 CResManager* g_pResManager = nullptr;
-CGameFlowSaveData* g_pGameFlowSaveData = nullptr;
 
 namespace {
 
@@ -78,8 +77,7 @@ int CGameLogic::GetModeClass(const char* name) {
 void CGameLogic::Start() {
   m_pManager->RegisterModes();
   g_pTextureManager = new CTextureManager("");
-  if (g_pGameFlowSaveData)
-    g_pGameFlowSaveData->Load(false);
+  CGameData::GetInstance()->Load(false);
   delete g_pTextureManager;
   g_pTextureManager = nullptr;
   CXMLDocument document;
@@ -170,9 +168,11 @@ void CGameLogic::UpdateSwitchFade() {
   if (m_strPending.empty() || fader.GetState() != CScreenFader::STATE_COVERING)
     return;
   const float f = fader.GetRemaining() / fader.GetDuration();
-  if (g_pGameFlowSaveData && g_pSoundManager) {
-    const float music = static_cast<float>(g_pGameFlowSaveData->GetMusicSetting()) / 10.0f * f;
-    g_pSoundManager->SetMusicVolume(music, music);
+  if (g_pSoundManager) {
+    int sound = 0, music = 0;
+    CGameData::GetInstance()->GetVolumeSettings(&sound, &music);
+    const float volume = static_cast<float>(music) / 10.0f * f;
+    g_pSoundManager->SetMusicVolume(volume, volume);
   }
   if (CPrimaryGame* primary = GetActivePrimaryGame(m_pManager))
     primary->SetSoundVolume(f);
@@ -187,20 +187,19 @@ void CGameLogic::DoPendingSwitch() {
 }
 
 void CGameLogic::PrepareModeEntry(const char* from, const char* to) {
-  if (!g_pGameFlowSaveData)
-    return;
+  CSaveSlot& live = CGameData::GetInstance()->GetLiveSlot();
   if (SameName(from, "World") && SameName(to, "LunaHome")) {
-    g_pGameFlowSaveData->SetHeroinePosition(QVec3(10.0f, 10.0f, 10.0f));
+    live.SetVec3(CSaveSlot::OFS_POSITION, QVec3(10.0f, 10.0f, 10.0f));
   } else if (SameName(from, "LunaHome") && SameName(to, "World")) {
-    g_pGameFlowSaveData->SetHeroinePosition(QVec3(730.0f, 1556.76f, 0.0f));
+    live.SetVec3(CSaveSlot::OFS_POSITION, QVec3(730.0f, 1556.76f, 0.0f));
   } else if (SameName(from, "LunaHome") && SameName(to, "DressingLuna")) {
     CMiniGame* home = m_pManager->GetMode("LunaHome");
     if (CModelInstance* model = home ? home->GetPlayerModel() : nullptr)
-      g_pGameFlowSaveData->SetHeroinePosition(model->m_vPosition);
+      live.SetVec3(CSaveSlot::OFS_POSITION, model->m_vPosition);
   }
   if ((SameName(from, "World") || SameName(from, "LunaHome")) && GetModeClass(to) == CLASS_MINI_GAME &&
       !SameName(to, "DressingLuna"))
-    g_pGameFlowSaveData->AddMiniGamePlayed();
+    live.SetInt(CSaveSlot::OFS_MINIGAMES_PLAYED, live.GetInt(CSaveSlot::OFS_MINIGAMES_PLAYED) + 1);
 }
 
 int GetNPCIndex(const char* name) {

@@ -16,7 +16,6 @@
 #include "game/CMiniGame.h"
 #include "game/CMyFont.h"
 #include "game/CUnbuiltMode.h"
-#include "game/GameFlowSaveData.h"
 #include "game/GameServices.h"
 #include "resources/qwresource.h"
 
@@ -162,18 +161,17 @@ bool CMiniGameManager::ActivateMode(const char* name) {
     DeactivateCurrent();
   if (!mode->Activate())
     return false;
-  if (g_pGameFlowSaveData && g_pSoundManager) {
-    const float sound = static_cast<float>(g_pGameFlowSaveData->GetSoundSetting()) / 10.0f;
-    const float music = static_cast<float>(g_pGameFlowSaveData->GetMusicSetting()) / 10.0f;
-    g_pSoundManager->SetSoundVolume(sound, sound);
-    g_pSoundManager->SetMusicVolume(music, music);
+  CGameData* data = CGameData::GetInstance();
+  if (g_pSoundManager) {
+    int sound = 0, music = 0;
+    data->GetVolumeSettings(&sound, &music);
+    g_pSoundManager->SetSoundVolume(static_cast<float>(sound) / 10.0f, static_cast<float>(sound) / 10.0f);
+    g_pSoundManager->SetMusicVolume(static_cast<float>(music) / 10.0f, static_cast<float>(music) / 10.0f);
   }
   m_pCurrent = mode;
   m_strCurrent = name;
-  if (g_pGameFlowSaveData) {
-    g_pGameFlowSaveData->SetGameLock(name, 0);
-    g_pGameFlowSaveData->MarkTutorialSeen(name);
-  }
+  data->SetGameLock(name, 0);
+  data->MarkTutorialSeen(name);
   g_bGamePaused = 0;
   // The mouse-delta reader of the scene layer is reset here once it exists.
   return true;
@@ -216,7 +214,7 @@ bool CMiniGameManager::LoadOrActivate(const char* name, bool unloadPrevious) {
     delete g_pTextureManager;
     g_pTextureManager = nullptr;
   }
-  if (g_pGameFlowSaveData && !g_pGameFlowSaveData->IsTutorialSeen(name))
+  if (!CGameData::GetInstance()->IsTutorialSeen(name))
     PlayTutorialSlideShow(name);
   if (m_bTutorialRequest) {
     PlayTutorialSlideShow(m_strTutorialRequest.c_str());
@@ -249,8 +247,8 @@ void CMiniGameManager::Update() {
       mode->Update();
       m_fPlaySeconds += g_fFrameTime;
       if (m_fPlaySeconds >= 60.0f) {
-        if (g_pGameFlowSaveData)
-          g_pGameFlowSaveData->AddMinutePlayed();
+        CSaveSlot& live = CGameData::GetInstance()->GetLiveSlot();
+        live.SetInt(CSaveSlot::OFS_MINUTES_PLAYED, live.GetInt(CSaveSlot::OFS_MINUTES_PLAYED) + 1);
         m_fPlaySeconds = 0.0f;
       }
     } else if (m_Fader.GetState() == CScreenFader::STATE_COVERING) {

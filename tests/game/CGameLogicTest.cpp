@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,6 @@
 #include "game/CMiniGame.h"
 #include "game/CMiniGameManager.h"
 #include "game/CUnbuiltMode.h"
-#include "game/GameFlowSaveData.h"
 #include "resources/qwresource.h"
 #include "resources/xml.h"
 #include "support/EngineSession.h"
@@ -97,29 +97,17 @@ class CTestPrimary : public CLoggingMode<CPrimaryGame> {
   CModelInstance* playerModel = nullptr;
 };
 
-class CRecordingSaveData : public CGameFlowSaveData {
- public:
-  int Load(bool keepSettings) override {
-    loads.push_back(keepSettings);
-    return 0;
-  }
-  int GetSoundSetting() override { return 4; }
-  int GetMusicSetting() override { return 8; }
-  void SetGameLock(const char* mode, int value) override { locks.push_back(mode + std::string("=") + std::to_string(value)); }
-  bool IsTutorialSeen(const char*) override { return true; }
-  void MarkTutorialSeen(const char* mode) override { marked.push_back(mode); }
-  void AddMinutePlayed() override { ++minutes; }
-  void AddMiniGamePlayed() override { ++miniGames; }
-  void SetHeroinePosition(const QVec3& p) override {
-    position = p;
-    ++positions;
-  }
+// The live slot's counters and entry position, read back from the save data.
+int LiveInt(int offset) { return CGameData::GetInstance()->GetLiveSlot().GetInt(offset); }
+QVec3 LivePosition() { return CGameData::GetInstance()->GetLiveSlot().GetVec3(CSaveSlot::OFS_POSITION); }
 
-  std::vector<bool> loads;
-  std::vector<std::string> locks, marked;
-  int minutes = 0, miniGames = 0, positions = 0;
-  QVec3 position{0, 0, 0};
-};
+// The save data as a fresh game has it, with the settings Sound 4 and Music 8.
+void ResetSaveData() {
+  CGameData* data = CGameData::GetInstance();
+  data->ResetSaveFile();
+  data->GetLiveSlot().Reset();
+  data->SetSettings(4, 8, false);
+}
 
 class GameLogicTest : public testing::Test {
  protected:
@@ -146,13 +134,12 @@ class GameLogicTest : public testing::Test {
     g_pFileOpener = new CFileOpener("QW_BigFile\\");
     LoadXMLNameChars();
     g_pShaderManager = new CShaderManager("Materials\\");
-    g_pGameFlowSaveData = &m_save;
+    ResetSaveData();
     g_pGameLogic = new CGameLogic;
   }
   void TearDown() override {
     delete g_pGameLogic;
     g_pGameLogic = nullptr;
-    g_pGameFlowSaveData = nullptr;
     delete g_pFileOpener;
     g_pFileOpener = nullptr;
     delete g_pSpriteView;
@@ -166,13 +153,13 @@ class GameLogicTest : public testing::Test {
   }
 
   void Data(const std::string& relative, const std::string& bytes) { m_dir.Write("QW_BigFile/" + relative, bytes); }
-  // A fresh game logic (and save-data record) in the same engine session, for the
-  // next case of a table.
+  // A fresh game logic (and save data) in the same engine session, for the next case
+  // of a table.
   void RestartLogic() {
     delete g_pGameLogic;
     g_pShaderManager = new CShaderManager("Materials\\");
     g_pGameLogic = new CGameLogic;
-    m_save = CRecordingSaveData();
+    ResetSaveData();
     m_log.clear();
   }
   CGameLogic& Logic() { return *g_pGameLogic; }
@@ -216,7 +203,6 @@ class GameLogicTest : public testing::Test {
   CTempDir m_dir;
   std::unique_ptr<CScopedWorkingDir> m_cwd;
   std::unique_ptr<CEngineSession> m_session;
-  CRecordingSaveData m_save;
   Log m_log;
 };
 
@@ -231,6 +217,10 @@ TEST_F(GameLogicTest, SwitchCoversFreezesSwapsTheModesAndUncovers) {
   EXPECT_FLOAT_EQ(g_pSoundManager->GetMusicLevelRight(), 0.8f);
   MarkTextureManager();
   m_log.clear();
+  CGameData* data = CGameData::GetInstance();
+  data->SetGameLock("HitIt", 1);
+  ASSERT_FALSE(data->IsTutorialSeen("HitIt"));
+  ASSERT_FALSE(std::filesystem::exists(m_dir.File("Halvereen.sav")));
 
   ASSERT_TRUE(Logic().SwitchMode("World", "HitIt"));
   EXPECT_FALSE(Logic().SwitchMode("World", "Boat"));  // one switch at a time
@@ -276,9 +266,11 @@ TEST_F(GameLogicTest, SwitchCoversFreezesSwapsTheModesAndUncovers) {
   EXPECT_STREQ(Logic().GetPendingMode(), "");
   EXPECT_EQ(fader.GetDirection(), 1);  // the fade-in starts
   EXPECT_EQ(fader.GetRemaining(), 1.5f);
-  EXPECT_EQ(m_save.locks.back(), "HitIt=0");
-  EXPECT_EQ(m_save.marked.back(), "HitIt");
-  EXPECT_EQ(m_save.miniGames, 1);
+  // Entering the game unlocked it and marked its tutorial seen, in the save file too.
+  EXPECT_EQ(data->GetGameLock("HitIt"), 0);
+  EXPECT_TRUE(data->IsTutorialSeen("HitIt"));
+  EXPECT_TRUE(std::filesystem::exists(m_dir.File("Halvereen.sav")));
+  EXPECT_EQ(LiveInt(CSaveSlot::OFS_MINIGAMES_PLAYED), 1);
 
   // The new mode already updates while the fade-in uncovers it, but requests wait
   // until the fader is done.
@@ -304,7 +296,7 @@ TEST_F(GameLogicTest, PlayTimeCountsWholeMinutesOfModeUpdatesOnly) {
   const float start = manager.GetPlaySeconds();
   g_fFrameTime = 0.1f;
   int steps = 0;
-  while (m_save.minutes == 0 && steps < 1000) {
+  while (LiveInt(CSaveSlot::OFS_MINUTES_PLAYED) == 0 && steps < 1000) {
     manager.Update();
     ++steps;
   }
@@ -404,14 +396,15 @@ TEST_F(GameLogicTest, SwitchRecordsEntryPositionAndMiniGamesPlayed) {
     RestartLogic();
     Register<CTestPrimary>("LunaHome")->playerModel = &heroine;
     FinishFade();  // the start-up fade has settled
+    const QVec3 before(-5, -6, -7);
+    CGameData::GetInstance()->GetLiveSlot().SetVec3(CSaveSlot::OFS_POSITION, before);
     ASSERT_TRUE(Logic().SwitchMode(c.from, c.to));
-    EXPECT_EQ(m_save.positions, c.position ? 1 : 0);
-    if (c.position) {
-      EXPECT_FLOAT_EQ(m_save.position.x, c.expected.x);
-      EXPECT_FLOAT_EQ(m_save.position.y, c.expected.y);
-      EXPECT_FLOAT_EQ(m_save.position.z, c.expected.z);
-    }
-    EXPECT_EQ(m_save.miniGames, c.miniGames);
+    const QVec3 expected = c.position ? c.expected : before;
+    const QVec3 position = LivePosition();
+    EXPECT_FLOAT_EQ(position.x, expected.x);
+    EXPECT_FLOAT_EQ(position.y, expected.y);
+    EXPECT_FLOAT_EQ(position.z, expected.z);
+    EXPECT_EQ(LiveInt(CSaveSlot::OFS_MINIGAMES_PLAYED), c.miniGames);
   }
 }
 
@@ -428,8 +421,15 @@ TEST_F(GameLogicTest, ExitScreenFollowsTheReturnMode) {
 TEST_F(GameLogicTest, StartRegistersTheModesAndEntersTheModeOfMinigameXml) {
   auto* sandbox = Register("Sandbox");
   Data("minigame.xml", "<GameDir _=\"sandbox\" />\r\n");
+  // The save data is read with its settings: those of the settings file win.
+  m_dir.Write("GameConfig.ini", "[Settings]\r\nSound=3\r\nMusic=7\r\n");
   Logic().Start();
-  EXPECT_EQ(m_save.loads, (std::vector<bool>{false}));
+  int sound = 0, music = 0;
+  CGameData::GetInstance()->GetVolumeSettings(&sound, &music);
+  EXPECT_EQ(sound, 3);
+  EXPECT_EQ(music, 7);
+  EXPECT_FLOAT_EQ(g_pSoundManager->GetSoundLevelLeft(), 0.3f);  // applied at activation
+  EXPECT_FLOAT_EQ(g_pSoundManager->GetMusicLevelRight(), 0.7f);
   EXPECT_EQ(Manager().GetCurrentMode(), sandbox);
   EXPECT_EQ(m_log, (Log{"Load Sandbox", "Activate Sandbox"}));
   EXPECT_EQ(g_pTextureManager->GetCount() >= 1, true);  // the manager font's page
