@@ -140,6 +140,7 @@ class GameLogicTest : public testing::Test {
   void TearDown() override {
     delete g_pGameLogic;
     g_pGameLogic = nullptr;
+    ResetSaveData();  // the save data is the game's one instance: leave it fresh
     delete g_pFileOpener;
     g_pFileOpener = nullptr;
     delete g_pSpriteView;
