@@ -52,8 +52,7 @@ bool BuildSettings(const SSampleGame& game) {
 }
 
 bool BuildDataFolder(const SSampleGame& game) {
-  return Write(game.Data(), "validchars.dat", MakeXmlNameChars()) &&
-         Write(game.Data(), "minigame.xml", "<GameDir _=\"World\" />\r\n");
+  return Write(game.Data(), "validchars.dat", MakeXmlNameChars());
 }
 
 bool BuildSampleGame(const SSampleGame& game) {
@@ -68,5 +67,6 @@ bool BuildSampleGame(const SSampleGame& game) {
          BuildTestScene(game) &&
          BuildStrikeTextures(game) &&
          BuildResourceLists(game) &&
-         BuildSaveData(game);
+         BuildSaveData(game) &&
+         BuildGameFlowFiles(game);
 }

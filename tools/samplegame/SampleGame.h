@@ -30,6 +30,8 @@ bool BuildParticles(const SSampleGame& game);
 bool BuildTestScene(const SSampleGame& game);
 // The resource lists naming the sample resources (ResourceLists.cpp).
 bool BuildResourceLists(const SSampleGame& game);
+// "minigame.xml" naming the first mode, and the pause resource lists (GameFlowFiles.cpp).
+bool BuildGameFlowFiles(const SSampleGame& game);
 // Walk meshes of the world sectors and of Luna's home (SamplePaths.cpp).
 bool BuildPathMeshes(const SSampleGame& game);
 // The strike effects' textures and the battle's common list naming them (StrikeTextures.cpp).
