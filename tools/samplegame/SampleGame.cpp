@@ -6,6 +6,7 @@
 
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/XmlFiles.h"
+#include "tools/samplegame/SampleTerrain.h"
 
 namespace fs = std::filesystem;
 
@@ -59,5 +60,6 @@ bool BuildSampleGame(const SSampleGame& game) {
   std::error_code ec;
   fs::create_directories(fs::path(game.root) / "Videos", ec);
   return BuildSettings(game) && BuildDataFolder(game) && BuildFonts(game) && BuildSkinnedFigure(game) &&
-         BuildProps(game) && CopyShaders(game) && BuildSounds(game) && BuildResourceLists(game);
+         BuildProps(game) && CopyShaders(game) && BuildSounds(game) && BuildResourceLists(game) &&
+         BuildTerrain(game);
 }

@@ -2,6 +2,7 @@
 #include "tools/viewer/Viewer.h"
 #include "tools/viewer/ViewerAnim.h"
 #include "tools/viewer/ViewerModel.h"
+#include "tools/viewer/ViewerScene.h"
 #include "tools/viewer/ViewerText.h"
 
 const std::vector<SViewerMode>& ViewerModes() {
@@ -16,6 +17,9 @@ const std::vector<SViewerMode>& ViewerModes() {
        "seconds: LIST,MODEL,ANIMATION[,SECONDS] (General\\Config\\res.xml,figure,figure_walk,0.5)",
        OpenViewerResAnim},
       {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
+      {"scene", "a \".bsc\" scene file under the data folder (World\\Terrain\\sector1l2.bsc)", OpenViewerScene},
+      {"terrain", "a terrain \".bsc\" file, read with its \"_1.bsc\" companion (World\\Terrain\\sector1l1.bsc)",
+       OpenViewerTerrain},
   };
   return modes;
 }
