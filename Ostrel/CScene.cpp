@@ -195,36 +195,40 @@ void ReadSceneFile(CBufferedFile* file, const char* path, CSceneMesh* mesh, std:
     mesh->m_vScale.z = in.Float() * 16.0f;
   }
 
-  // Vertices, a batch at a time from one read.
-  std::vector<uint8_t> bytes;
+  // Vertices, read in slices that stay in the cache while they are converted.
+  constexpr int kSliceBytes = 32768;
+  uint8_t slice[kSliceBytes];
+  const int sliceVertices = kSliceBytes / vertexBytes;
   const int positionBytes = quantised ? 6 : 12;
   for (CSceneChunk& chunk : *chunks) {
     float lo[3] = {1e10f, 1e10f, 1e10f}, hi[3] = {-1e10f, -1e10f, -1e10f};
     for (CSceneBatch& batch : chunk.m_Batches) {
       CShader* shader = batch.m_pShader;
-      const int count = shader->GetCount(batch.m_pData);
-      bytes.resize(size_t(count) * vertexBytes);
-      in.Bytes(bytes.data(), int64_t(bytes.size()));
-      const uint8_t* v = bytes.data();
-      for (int i = 0; i < count; ++i, v += vertexBytes) {
-        float p[3];
-        for (int a = 0; a < 3; ++a) {
-          p[a] = quantised ? Decode16(v + 2 * a) : LittleFloat(v + 4 * a);
-          if (p[a] < lo[a])
-            lo[a] = p[a];
-          if (p[a] > hi[a])
-            hi[a] = p[a];
+      for (int left = shader->GetCount(batch.m_pData); left > 0;) {
+        const int count = left < sliceVertices ? left : sliceVertices;
+        left -= count;
+        in.Bytes(slice, int64_t(count) * vertexBytes);
+        const uint8_t* v = slice;
+        for (int i = 0; i < count; ++i, v += vertexBytes) {
+          float p[3];
+          for (int a = 0; a < 3; ++a) {
+            p[a] = quantised ? Decode16(v + 2 * a) : LittleFloat(v + 4 * a);
+            if (p[a] < lo[a])
+              lo[a] = p[a];
+            if (p[a] > hi[a])
+              hi[a] = p[a];
+          }
+          const uint8_t* rest = v + positionBytes;
+          float nx = 0, ny = 0, nz = 1;
+          if (normals) {
+            nx = LittleFloat(rest);
+            ny = LittleFloat(rest + 4);
+            nz = LittleFloat(rest + 8);
+            rest += 12;
+          }
+          shader->AddVertex(batch.m_pData, p[0], p[1], p[2], nx, ny, nz, rest[8], rest[9], rest[10], rest[11],
+                            LittleFloat(rest), LittleFloat(rest + 4));
         }
-        const uint8_t* rest = v + positionBytes;
-        float nx = 0, ny = 0, nz = 1;
-        if (normals) {
-          nx = LittleFloat(rest);
-          ny = LittleFloat(rest + 4);
-          nz = LittleFloat(rest + 8);
-          rest += 12;
-        }
-        shader->AddVertex(batch.m_pData, p[0], p[1], p[2], nx, ny, nz, rest[8], rest[9], rest[10], rest[11],
-                          LittleFloat(rest), LittleFloat(rest + 4));
       }
       shader->CreateBuffer(batch.m_pData);
       AdvanceLoadScreen();
