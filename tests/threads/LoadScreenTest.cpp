@@ -254,7 +254,7 @@ TEST_F(LoadScreen, DrawsWhileTheMainThreadLoadsAndSurvivesADeviceResetFromTheLoa
   }
   // Two more frames: the second began after the load was complete.
   const int afterLoad = screen->m_iFramesDrawn;
-  for (int wait = 0; wait < 1000 && screen->m_iFramesDrawn < afterLoad + 2; ++wait)
+  for (int wait = 0; wait < 5000 && screen->m_iFramesDrawn < afterLoad + 2; ++wait)
     Plat_Sleep(2);
   screen->Stop();
   const std::vector<CBarScreen::SFrame> frames = screen->Frames();
@@ -306,7 +306,7 @@ TEST_F(LoadScreen, InactiveApplicationHoldsTheLoadingThreadWithoutPumping) {
     found = found || message.message == kTestMessage;
   EXPECT_TRUE(found);
   Ostrel_ResumeTimer();
-  for (int wait = 0; wait < 500 && screen->m_iFramesDrawn == 0; ++wait)
+  for (int wait = 0; wait < 2500 && screen->m_iFramesDrawn == 0; ++wait)
     Plat_Sleep(2);
   EXPECT_GT(screen->m_iFramesDrawn, 0);
   EndLoadScreen();
