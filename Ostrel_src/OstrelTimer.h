@@ -3,9 +3,9 @@
 // into the game time and frame time, and stands still while paused. The timer is
 // updated by whichever thread begins a frame (the main or the loading-screen thread).
 //
-// Threads: the fields both threads read are atomic; every operation below holds
-// the clock's lock, so the compound updates (pause readings and offsets, the
-// smoothing ring, which only the operations touch) never interleave.
+// Threads: the fields both threads read are atomic; every operation that changes
+// the clock holds the clock's lock, so the compound updates (pause readings and
+// offsets, the smoothing ring, which only those operations touch) never interleave.
 #pragma once
 #include <atomic>
 #include <cstdint>
