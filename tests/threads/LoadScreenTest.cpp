@@ -248,6 +248,9 @@ TEST_F(LoadScreen, DrawsWhileTheMainThreadLoadsAndSurvivesADeviceResetFromTheLoa
     scenes.push_back(std::make_unique<CScene>("Big.bsc"));
     if (loaded >= kScenes / 2)
       scenes.erase(scenes.begin());  // deletes on the registry during the load too
+    // The main thread reads the clock the loading thread's frames advance.
+    EXPECT_GE(g_fGameTime.load(), 0.0f);
+    EXPECT_LE(GetFrameTime(), 0.1f);
     const int frames = screen->m_iFramesDrawn;
     for (int wait = 0; wait < 500 && screen->m_iFramesDrawn == frames; ++wait)
       Plat_Sleep(2);
