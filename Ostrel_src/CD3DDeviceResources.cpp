@@ -16,17 +16,28 @@
 
 namespace {
 const char kFile[] = ".\\Ostrel_src\\CD3DDeviceResources";
+using CRegistryHold = std::lock_guard<std::recursive_mutex>;
 }
 
 CD3DDeviceResources::~CD3DDeviceResources() {
+  CRegistryHold hold(m_lock);
   for (auto* node = m_Resources.GetHead(); node; node = node->next)
     delete node->item;
   m_Resources.Clear();
 }
 
-void CD3DDeviceResources::Add(CResource* resource) { m_Resources.PushFront(resource); }
+void CD3DDeviceResources::Add(CResource* resource) {
+  CRegistryHold hold(m_lock);
+  m_Resources.PushFront(resource);
+}
+
+int CD3DDeviceResources::GetCount() {
+  CRegistryHold hold(m_lock);
+  return m_Resources.GetCount();
+}
 
 void CD3DDeviceResources::Delete(CResource* resource) {
+  CRegistryHold hold(m_lock);
   if (!m_Resources.Find(resource))
     OSTREL_FATAL_AT(kFile, 432, "%s", "");
   m_Resources.Remove(resource);
@@ -34,11 +45,13 @@ void CD3DDeviceResources::Delete(CResource* resource) {
 }
 
 void CD3DDeviceResources::ReleaseAll() {
+  CRegistryHold hold(m_lock);
   for (auto* node = m_Resources.GetHead(); node; node = node->next)
     node->item->Release();
 }
 
 void CD3DDeviceResources::RestoreAll() {
+  CRegistryHold hold(m_lock);
   for (auto* node = m_Resources.GetHead(); node; node = node->next)
     node->item->Restore();
   // The next selection sets its shader on the new device.
@@ -88,12 +101,14 @@ template class CResource_Buffer<CPlatVertexBuffer>;
 template class CResource_Buffer<CPlatIndexBuffer>;
 
 CResource_VertexBuffer* CD3DDeviceResources::CreateVertexBuffer(const void* data, uint32_t fvf, uint32_t size) {
+  CRegistryHold hold(m_lock);
   auto* resource = new CResource_VertexBuffer(data, fvf, size);
   Add(resource);
   return resource;
 }
 
 CResource_IndexBuffer* CD3DDeviceResources::CreateIndexBuffer(const void* data, uint32_t format, uint32_t size) {
+  CRegistryHold hold(m_lock);
   auto* resource = new CResource_IndexBuffer(data, format, size);
   Add(resource);
   return resource;
@@ -129,6 +144,7 @@ void CResource_VertexShader::Restore() {
 }
 
 CResource_VertexShader* CD3DDeviceResources::CreateVertexShader(const char* path) {
+  CRegistryHold hold(m_lock);
   auto* resource = new CResource_VertexShader(path);
   Add(resource);
   return resource;

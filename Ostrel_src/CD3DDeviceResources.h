@@ -7,11 +7,14 @@
 // the resource, which stays valid across device changes, and fetch the current
 // device object from it when they draw.
 //
-// The registry owns its resources. It has no lock: resources are created on the
-// main thread, and a reset from the loading-screen thread relies on the device's
-// own lock.
+// The registry owns its resources. Threads: resources are made on the main thread
+// while a device reset may come from the loading-screen thread, so every change
+// and every walk of the list holds the registry's lock, and a create holds it
+// until the new resource is registered. Whoever needs both takes the registry's
+// lock before the device's (Ostrel_ResetDevice holds both across the reset).
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -189,9 +192,12 @@ class CD3DDeviceResources {
   // Release / Restore of every resource in list order.
   void ReleaseAll();
   void RestoreAll();
-  int GetCount() const { return m_Resources.GetCount(); }
+  int GetCount();
+  // The registry's lock (recursive).
+  std::recursive_mutex& Lock() { return m_lock; }
 
  private:
+  std::recursive_mutex m_lock;
   CObjectList<CResource> m_Resources;
 };
 

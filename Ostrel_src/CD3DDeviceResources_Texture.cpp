@@ -29,12 +29,10 @@ void ReleaseTexture(CPlatTexture** texture) {
   *texture = nullptr;
 }
 
-// Holds the device lock (when there is a device) while a resource is made and
-// registered, so that a reset from the loading thread never sees half of it.
-std::unique_lock<std::recursive_mutex> LockDevice() {
-  if (g_Engine.pDevice)
-    return std::unique_lock<std::recursive_mutex>(g_Engine.pDevice->Lock());
-  return {};
+// Holds the registry's lock while a resource is made and registered, so that a
+// reset from the loading thread never sees half of it.
+std::unique_lock<std::recursive_mutex> LockRegistry(CD3DDeviceResources* registry) {
+  return std::unique_lock<std::recursive_mutex>(registry->Lock());
 }
 
 }  // namespace
@@ -155,7 +153,7 @@ CResource_TextureFile* CD3DDeviceResources::CreateTextureFile(const char* name) 
     g_pFileOpener->GetFullPath(path, sizeof path, name);
   else
     std::snprintf(path, sizeof path, "%s", name);
-  auto lock = LockDevice();
+  auto lock = LockRegistry(this);
   auto* resource = new CResource_TextureFile(path);
   Add(resource);
   return resource;
@@ -163,14 +161,14 @@ CResource_TextureFile* CD3DDeviceResources::CreateTextureFile(const char* name) 
 
 CResource_TextureMemory* CD3DDeviceResources::CreateTextureMemory(int width, int height, int bytesPerPixel,
                                                                    const void* pixels) {
-  auto lock = LockDevice();
+  auto lock = LockRegistry(this);
   auto* resource = new CResource_TextureMemory(width, height, pixels);
   Add(resource);
   return resource;
 }
 
 CResource_RenderTargetTexture* CD3DDeviceResources::CreateRenderTarget(int width, int height) {
-  auto lock = LockDevice();
+  auto lock = LockRegistry(this);
   auto* resource = new CResource_RenderTargetTexture(width, height);
   Add(resource);
   return resource;

@@ -15,6 +15,7 @@
 #include "Ostrel_src/Ostrel_Error.h"
 #include "game/GameMain.h"
 #include "game/MainWindowProc.h"
+#include "platform/win/PlatThread.h"
 #include "platform/win/PlatTime.h"
 
 namespace {
@@ -142,6 +143,12 @@ bool Ostrel_PumpMessages() {
 }
 
 bool Ostrel_FrameStart() {
+  if (!g_bTimerRunning && !Plat_IsMainThread()) {
+    // Window messages are pumped on the main thread only (their window procedure
+    // may swap the device): the loading thread waits for the timer to run again.
+    Plat_Sleep(100);
+    return false;
+  }
   if (!g_bTimerRunning) {
     Ostrel_PauseClock();
     while (!g_bTimerRunning && Ostrel_PumpMessages())
@@ -190,7 +197,7 @@ PLAT_RESULT Ostrel_FrameFinish() {
     g_iFpsFrame = (g_iFpsFrame + 1) % 16;
     if (g_iFpsFrame == 0) {
       char title[256];
-      std::snprintf(title, sizeof title, "%0.2f fps", 1.0 / std::max(g_fDeltaTime, 0.00001f));
+      std::snprintf(title, sizeof title, "%0.2f fps", 1.0 / std::max(g_fDeltaTime.load(), 0.00001f));
       Plat_SetWindowText(g_Engine.hWnd, title);
     }
   }
@@ -204,7 +211,9 @@ void Ostrel_ResetDevice() {
   while (device->TestCooperativeLevel() == PLAT_ERR_DEVICELOST)
     Plat_Sleep(100);
   // The loading-screen thread may recover while the main thread makes resources:
-  // no other thread uses the device between the release and the restore.
+  // no resource is made or deleted, and no other thread uses the device, between
+  // the release and the restore. The registry's lock comes first, as everywhere.
+  std::lock_guard<std::recursive_mutex> holdRegistry(g_pDeviceResources->Lock());
   std::lock_guard<std::recursive_mutex> hold(device->Lock());
   Ostrel_PauseTimer();
   g_pDeviceResources->ReleaseAll();

@@ -117,7 +117,9 @@ void Ostrel_Shutdown();
 // False once the quit message has been seen (then for ever); otherwise dispatches
 // every waiting message and returns true.
 bool Ostrel_PumpMessages();
-// Begins a frame; true when the scene was begun. Waits while the timer is not running.
+// Begins a frame; true when the scene was begun. On the main thread it pumps
+// messages and waits while the timer is not running; any other thread (the
+// loading screen's) never pumps: it sleeps 100 ms and returns false instead.
 bool Ostrel_FrameStart();
 // Ends the frame begun by Ostrel_FrameStart and presents it; returns the last
 // device result. Fatal without a begun frame.

@@ -1,41 +1,52 @@
 // The raw clock and the smoothed game timer.
 #include "Ostrel_src/OstrelTimer.h"
 
+#include <mutex>
+
 #include "platform/win/PlatTime.h"
 
-uint32_t g_dwClockStart = 0;
-uint32_t g_dwClockPause = 0;
+std::atomic<uint32_t> g_dwClockStart{0};
+std::atomic<uint32_t> g_dwClockPause{0};
 
-int g_iTimerPauseCount = 1;
+std::atomic<int> g_iTimerPauseCount{1};
 std::atomic<int> g_bTimerRunning{0};
-float g_fPauseReading = 0.0f;
+std::atomic<float> g_fPauseReading{0.0f};
 float g_afClockRing[16];
 int g_iClockRingPos = 0;
 float g_fClockRingSum = 0.0f;
 bool g_bClockRingRefill = true;
-float g_fTimeOffset = 0.0f;
-float g_fGameTime = 0.0f;
-float g_fFrameTime = 0.0f;
-float g_fDeltaTime = 0.01f;
-int g_bGamePaused = 0;
+std::atomic<float> g_fTimeOffset{0.0f};
+std::atomic<float> g_fGameTime{0.0f};
+std::atomic<float> g_fFrameTime{0.0f};
+std::atomic<float> g_fDeltaTime{0.01f};
+std::atomic<int> g_bGamePaused{0};
 std::atomic<int> g_iFrameCounter{0};
 
+namespace {
+// The clock's lock: both threads pause, resume and update the clock.
+std::recursive_mutex g_clockLock;
+using CClockHold = std::lock_guard<std::recursive_mutex>;
+}  // namespace
+
 float Ostrel_GetTime() {
+  CClockHold hold(g_clockLock);
   if (g_dwClockStart == 0) {
     Plat_TimeBeginPeriod(1);
     g_dwClockStart = Plat_TimeGetTime();
     return 0.0f;
   }
-  uint32_t end = g_dwClockPause != 0 ? g_dwClockPause : Plat_TimeGetTime();
+  uint32_t end = g_dwClockPause != 0 ? g_dwClockPause.load() : Plat_TimeGetTime();
   return static_cast<float>(static_cast<uint32_t>(end - g_dwClockStart) * 0.001);
 }
 
 void Ostrel_PauseClock() {
+  CClockHold hold(g_clockLock);
   if (g_dwClockPause == 0)
     g_dwClockPause = Plat_TimeGetTime();
 }
 
 void Ostrel_ResumeClock() {
+  CClockHold hold(g_clockLock);
   if (g_dwClockPause != 0) {
     g_dwClockStart += Plat_TimeGetTime() - g_dwClockPause;
     g_dwClockPause = 0;
@@ -43,6 +54,7 @@ void Ostrel_ResumeClock() {
 }
 
 void Ostrel_PauseTimer() {
+  CClockHold hold(g_clockLock);
   Ostrel_PauseClock();
   if (++g_iTimerPauseCount == 1) {
     g_bTimerRunning = 0;
@@ -51,6 +63,7 @@ void Ostrel_PauseTimer() {
 }
 
 void Ostrel_ResumeTimer() {
+  CClockHold hold(g_clockLock);
   if (--g_iTimerPauseCount <= 0) {
     g_iTimerPauseCount = 0;
     g_bTimerRunning = 1;
@@ -60,6 +73,7 @@ void Ostrel_ResumeTimer() {
 }
 
 void Ostrel_UpdateTimer() {
+  CClockHold hold(g_clockLock);
   ++g_iFrameCounter;
   float t = Ostrel_GetTime();
   if (g_bClockRingRefill) {
@@ -81,10 +95,11 @@ void Ostrel_UpdateTimer() {
     g_fGameTime = average - g_fTimeOffset;
     g_fFrameTime = g_fGameTime - previous;
   }
-  g_fDeltaTime = g_fFrameTime;
+  g_fDeltaTime = g_fFrameTime.load();
 }
 
 void Ostrel_ResetTimer() {
+  CClockHold hold(g_clockLock);
   g_bClockRingRefill = true;
   g_dwClockStart = 0;
   g_fGameTime = 0.0f;

@@ -2,27 +2,32 @@
 // paused spans; the game timer smooths the raw readings over the last 16 frames
 // into the game time and frame time, and stands still while paused. The timer is
 // updated by whichever thread begins a frame (the main or the loading-screen thread).
+//
+// Threads: the fields both threads read are atomic; every operation that changes
+// the clock holds the clock's lock, so the compound updates (pause readings and
+// offsets, the smoothing ring, which only those operations touch) never interleave.
 #pragma once
 #include <atomic>
 #include <cstdint>
 
 // Raw clock (milliseconds of the platform clock); 0 while not started / not paused.
-extern uint32_t g_dwClockStart;
-extern uint32_t g_dwClockPause;
+extern std::atomic<uint32_t> g_dwClockStart;
+extern std::atomic<uint32_t> g_dwClockPause;
 
 // Game timer.
-extern int g_iTimerPauseCount;        // nesting depth of Ostrel_PauseTimer; starts at 1
-extern std::atomic<int> g_bTimerRunning;  // 1 when the pause count is 0
-extern float g_fPauseReading;
+extern std::atomic<int> g_iTimerPauseCount;  // nesting depth of Ostrel_PauseTimer; starts at 1
+extern std::atomic<int> g_bTimerRunning;     // 1 when the pause count is 0
+extern std::atomic<float> g_fPauseReading;
+// The smoothing ring: touched only under the clock's lock.
 extern float g_afClockRing[16];
 extern int g_iClockRingPos;
 extern float g_fClockRingSum;
 extern bool g_bClockRingRefill;
-extern float g_fTimeOffset;
-extern float g_fGameTime;   // seconds
-extern float g_fFrameTime;  // change of the game time at the last update
-extern float g_fDeltaTime;  // copy of g_fFrameTime (GetFrameTime clamps it)
-extern int g_bGamePaused;   // written by the game layers: 1 freezes the game time
+extern std::atomic<float> g_fTimeOffset;
+extern std::atomic<float> g_fGameTime;   // seconds
+extern std::atomic<float> g_fFrameTime;  // change of the game time at the last update
+extern std::atomic<float> g_fDeltaTime;  // copy of g_fFrameTime (GetFrameTime clamps it)
+extern std::atomic<int> g_bGamePaused;   // written by the game layers: 1 freezes the game time
 extern std::atomic<int> g_iFrameCounter;
 
 // Raw seconds; the first call starts the clock and returns 0.

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Builds every test (with AddressSanitizer and UndefinedBehaviorSanitizer) and the
-# benchmarks, then runs the tests.
+# benchmarks, then runs the tests. The threaded tests (the loading-screen thread)
+# are also built alone with ThreadSanitizer in build/tsan and run there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON -DQW_TESTS=ON -DQW_BENCH=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
+tsan="$root/build/tsan"
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DQW_TSAN=ON \
+  -DQW_TESTS=ON >/dev/null
+cmake --build "$tsan" --parallel "$(nproc)" --target qw_thread_tests
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+cd "$tsan"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 300 -R '^qw_thread_tests\.'

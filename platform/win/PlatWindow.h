@@ -4,10 +4,9 @@
 // buttons and moves, close), delivered through Plat_PeekMessage and
 // Plat_DispatchMessage to the window procedure of the window's class.
 //
-// Threads: windows are created and destroyed on the main thread. The message
-// queue may be pumped from any thread (the loading-screen thread pumps while the
-// game is inactive); the queue has its own lock and window procedures run on the
-// pumping thread. Handles of destroyed windows stay harmless: every call on them
+// Threads: windows are created and destroyed on the main thread, and the engine
+// pumps the message queue there only (the loading-screen thread waits instead);
+// the queue has its own lock and window procedures run on the pumping thread. Handles of destroyed windows stay harmless: every call on them
 // fails quietly.
 #pragma once
 #include <cstdint>

@@ -6,7 +6,7 @@
 
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/XmlFiles.h"
-#include "tools/samplegame/SampleSaveData.h"
+;
 
 namespace fs = std::filesystem;
 
@@ -66,7 +66,8 @@ bool BuildSampleGame(const SSampleGame& game) {
          BuildPathMeshes(game) &&
          BuildTestScene(game) &&
          BuildStrikeTextures(game) &&
+         BuildGameFlowFiles(game) &&
+         BuildTerrain(game) &&
          BuildResourceLists(game) &&
-         BuildSaveData(game) &&
-         BuildGameFlowFiles(game);
+         BuildSaveData(game);
 }

@@ -6,6 +6,7 @@
 #include "tools/viewer/ViewerPath.h"
 #include "tools/viewer/ViewerScene.h"
 #include "tools/viewer/ViewerStrike.h"
+#include "tools/viewer/ViewerTestScene.h"
 #include "tools/viewer/ViewerText.h"
 
 const std::vector<SViewerMode>& ViewerModes() {
@@ -25,8 +26,11 @@ const std::vector<SViewerMode>& ViewerModes() {
        OpenViewerParticles},
       {"path", "a path file under the data folder, seen from above (World\\Models\\S1_path.bpa)", OpenViewerPath},
       {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
-      {"scene", "the test scene's resource list (General\\Config\\testscene.xml)", OpenViewerScene},
+      {"scene", "a \".bsc\" scene file under the data folder (World\\Terrain\\sector1l2.bsc)", OpenViewerScene},
       {"strike", "a strike kind (quick, strong, mega), outcome 0..4 and seconds after its start, optionally two points: KIND,OUTCOME,SECONDS[,X1,Y1,Z1,X2,Y2,Z2] (mega,0,2.2)", OpenViewerStrike},
+      {"terrain", "a terrain \".bsc\" file, read with its \"_1.bsc\" companion (World\\Terrain\\sector1l1.bsc)",
+       OpenViewerTerrain},
+      {"testscene", "the test scene's resource list (General\\Config\\testscene.xml)", OpenViewerTestScene},
   };
   return modes;
 }

@@ -1,163 +1,137 @@
-// The "scene" mode: render objects placed by hand, seen from the viewer's turning
-// eye through a CQWCamera, with the game's reverse depth and draw order.
+// The "scene" and "terrain" modes and the viewer's loading screen.
 #include "tools/viewer/ViewerScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <vector>
 
-#include "Common/Render/Primitives/RenderStates.h"
-#include "Ostrel_src/CModelInstance.h"
-#include "Ostrel_src/OstrelTimer.h"
-#include "resources/qwresource.h"
-#include "scene/animatedobj.h"
-#include "scene/lightpair.h"
-#include "scene/property.h"
-#include "scene/qwcamera.h"
-#include "scene/smartrender.h"
-#include "scene/staticobj.h"
+#include "Ostrel/CScene.h"
+#include "Ostrel/optimizedscene.h"
+#include "Ostrel_src/CShaderManager.h"
+#include "Ostrel_src/CTextureManager.h"
+#include "Ostrel_src/CVFS.h"
+#include "Ostrel_src/CVertexShaderManager.h"
+#include "Ostrel_src/Ostrel.h"
+#include "platform/d3d/PlatDevice.h"
+#include "platform/win/PlatThread.h"
+#include "tools/viewer/ViewerModel.h"
 
-QVec3 EyeFromViewProjection(const QMatrix& viewProjection) {
-  QMatrix inverse;
-  if (!MatrixInverse(&inverse, nullptr, &viewProjection))
-    return QVec3(0, 0, 0);
-  // The eye has clip coordinates (0, 0, c, 0): it is the third row of the inverse.
-  const float w = inverse._34;
-  return w != 0 ? QVec3(inverse._31 / w, inverse._32 / w, inverse._33 / w) : QVec3(0, 0, 0);
+void CViewerLoadScreen::Draw() {
+  const int width = static_cast<int>(std::min(1.0f, m_fProgress.load()) * 760.0f);
+  PLAT_RECT frame{18, 288, 782, 312};
+  g_Engine.pDevice->Clear(1, &frame, PLAT_CLEAR_TARGET, 0xFF606870u, 0.0f, 0);
+  if (width > 0) {
+    PLAT_RECT bar{20, 290, 20 + width, 310};
+    g_Engine.pDevice->Clear(1, &bar, PLAT_CLEAR_TARGET, 0xFFE0C060u, 0.0f, 0);
+  }
 }
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-const QVec3 kSun(600, -900, 1200);
-const QVec3 kSunColour(110, 105, 95);  // 0..255, 128 full
-const QVec3 kSkyColour(70, 72, 85);    // second light and ambient of the figures
-const QVec3 kAmbient(40, 40, 45);
-
-QMatrix TurnZ(float angle) {
-  QMatrix m;
-  MatrixRotationZ(&m, angle);
-  return m;
+// Scenes read with the material and texture folders of their own folder, under
+// the viewer's loading screen; both folders are reset afterwards.
+template <class T>
+std::unique_ptr<T> LoadUnderLoadScreen(const std::string& path, int steps) {
+  std::string folder = path;
+  size_t slash = folder.rfind('\\');
+  folder.erase(slash == std::string::npos ? 0 : slash + 1);
+  g_pShaderManager->SetFolder((folder + "Materials\\").c_str());
+  g_pTextureManager->SetPathPrefix((folder + "Textures\\").c_str());
+  auto* screen = new CViewerLoadScreen;
+  screen->m_iTotalSteps = std::max(1, steps);
+  screen->SetPriority(PLAT_THREAD_PRIORITY_LOWEST);
+  g_pLoadScreen = screen;
+  screen->Start();
+  auto scene = std::make_unique<T>(path.c_str());
+  EndLoadScreen();
+  g_pShaderManager->SetFolder("");
+  g_pTextureManager->SetPathPrefix("");
+  return scene;
 }
 
-class CTestScene : public CViewerScene {
- public:
-  explicit CTestScene(std::unique_ptr<CResManager> resources) : m_pResources(std::move(resources)) {
-    m_fStart = g_fGameTime;
-    m_lights.m_vFirstPosition = m_lights.m_vSecondPosition = kSun;
-    m_lights.m_vFirstColour = kSunColour;
-    m_lights.m_vSecondColour = kSkyColour;
-
-    AddStatic("ground", {0, 0, 0}, 0, {{"VisibleDistance", "-1"}});
-    for (const QVec3& p : {QVec3(-160, -40, 0), QVec3(-110, 60, 0), QVec3(170, -90, 0)})
-      AddStatic("crate", p, p.x * 0.01f, {});
-    for (const QVec3& p : {QVec3(150, 120, 0), QVec3(240, 20, 0), QVec3(-240, 170, 0)})
-      AddStatic("tree", p, 0, {});
-    // The near house shows its main model; the far one is beyond its short change band
-    // and shows its far model.
-    AddStatic("house", {-60, 280, 0}, 0, {});
-    AddStatic("house", {330, 420, 0}, -0.4f, {{"StartChange", "300"}, {"EndChange", "500"}, {"StartFade", "4000"},
-                                                {"VisibleDistance", "5000"}});
-    // Translucent panes in front of the figures.
-    AddStatic("pane", {-80, -230, 0}, 0.2f, {})->SetAlpha(64);
-    AddStatic("panegold", {70, -210, 0}, -0.3f, {})->SetAlpha(80);
-    for (CStaticObj* pane : {m_statics[m_statics.size() - 2], m_statics.back()})
-      pane->m_bAlphaLocked = true;
-
-    const struct {
-      QVec3 position;
-      const char* anim;
-      float phase;
-    } figures[] = {{{-50, -90, 0}, "scenefigure_walk", 0}, {{0, -130, 0}, "scenefigure_idle", 0.3f},
-                   {{55, -85, 0}, "scenefigure_walk", 0.5f}};
-    for (const auto& f : figures) {
-      auto* figure = new CAnimatedObj("figure", "scenefigure", true);
-      figure->SetPosition(f.position);
-      figure->SetRotation(TurnZ(kPi));
-      figure->GetModel()->m_vScale = QVec3(2, 2, 2);  // the figure is a child's height beside the props
-      if (auto* anim = FindResource<CAnimRes>(CResManager::GROUP_ANIM, f.anim)) {
-        figure->GetModel()->AddTrack(anim->m_pAnimator, 0, 1, true, PLAY_FORWARD);
-        figure->GetModel()->SetPhase(anim->m_pAnimator, f.phase);
-      }
-      m_animated.emplace_back(figure);
+// The sphere around the chunk boxes of the lists that have batches.
+void SceneBounds(std::initializer_list<const std::vector<CSceneChunk>*> lists, QVec3* centre, float* radius) {
+  QVec3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+  for (const auto* list : lists)
+    for (const CSceneChunk& c : *list) {
+      if (c.m_Batches.empty())
+        continue;
+      lo = QVec3(std::min(lo.x, c.m_fMinX), std::min(lo.y, c.m_fMinY), std::min(lo.z, c.m_fMinZ));
+      hi = QVec3(std::max(hi.x, c.m_fMaxX), std::max(hi.y, c.m_fMaxY), std::max(hi.z, c.m_fMaxZ));
     }
+  if (lo.x > hi.x) {
+    *centre = QVec3(0, 0, 0);
+    *radius = 1;
+    return;
   }
-  ~CTestScene() override {
-    for (CStaticObj* s : m_statics)
-      delete s;
-    m_animated.clear();
-    if (g_pResManager == m_pResources.get())
-      g_pResManager = nullptr;
-  }
+  *centre = (lo + hi) * 0.5f;
+  QVec3 half = (hi - lo) * 0.5f;
+  *radius = std::max(Vec3Length(&half), 0.01f);
+}
 
+class CSceneView : public CViewerScene {
+ public:
+  explicit CSceneView(std::unique_ptr<CScene> scene) : m_scene(std::move(scene)) {}
   void GetBounds(QVec3* centre, float* radius) const override {
-    *centre = QVec3(0, 40, 60);
-    *radius = 420;
+    SceneBounds({&m_scene->m_pMesh->m_Chunks}, centre, radius);
   }
+  void Draw(const QMatrix& viewProjection, uint32_t) override { m_scene->m_pMesh->Draw(&viewProjection); }
 
-  void Draw(const QMatrix& viewProjection, uint32_t timeMs) override {
-    g_fFrameTime = 0;
-    g_fGameTime = m_fStart + static_cast<float>(timeMs) / 1000.0f;
-    QVec3 centre;
-    float radius;
-    GetBounds(&centre, &radius);
-    m_camera.SetPosition(EyeFromViewProjection(viewProjection));
-    m_camera.LookAt(centre, QVec3(0, 0, 1));
-    m_camera.MakeCurrent();
-    const QMatrix& vp = m_camera.GetViewProjection();
-    const QVec3& eye = m_camera.GetPosition();
+ private:
+  std::unique_ptr<CScene> m_scene;
+};
 
-    // The game's depth: cleared to 0, nearer is larger.
-    ClearZBuffer();
-    CSmartRenderer& renderer = *CSmartRenderer::GetInstance();
-    for (CStaticObj* s : m_statics)
-      if (s->UpdateVisibility(eye)) {
-        s->SetViewProjection(&vp);
-        renderer.Push(s);
-      }
-    for (auto& a : m_animated)
-      if (a->UpdateVisibility(eye)) {
-        a->SetViewProjection(&vp, &m_lights);
-        renderer.Push(a.get());
-      }
-    renderer.ComputeKeys(eye, nullptr);
-    renderer.Sort();
-    renderer.Draw(nullptr);
-    renderer.Reset();
+class CTerrainView : public CViewerScene {
+ public:
+  explicit CTerrainView(std::unique_ptr<COptimizedScene> scene) : m_scene(std::move(scene)) {}
+  void GetBounds(QVec3* centre, float* radius) const override {
+    SceneBounds({&m_scene->m_pOptMesh->m_Chunks, &m_scene->m_pOptMesh->m_SecondChunks}, centre, radius);
+  }
+  void Draw(const QMatrix& viewProjection, uint32_t) override {
+    // The terrain sets no lights of its own: the viewer's light and bones at rest.
+    QMatrix identity;
+    MatrixIdentity(&identity);
+    for (int bone = 0; bone < 4; ++bone)
+      SetBoneMatrix(bone, &identity);
+    SetViewerLights();
+    m_scene->m_pOptMesh->Draw(&viewProjection);
   }
 
  private:
-  CStaticObj* AddStatic(const char* model, const QVec3& position, float turn,
-                        std::initializer_list<std::pair<const char*, const char*>> properties) {
-    auto* o = new CStaticObj(model, model);
-    o->SetTransform(position, QVec3(1, 1, 1), TurnZ(turn));
-    o->SetLights(kSun, kSunColour, 1, kSun, kSkyColour, 0, kAmbient);
-    auto* set = new CPropertySet;
-    for (const auto& p : properties)
-      set->Add(p.first, p.second);
-    o->SetPropertySet(set);
-    m_statics.push_back(o);
-    return o;
-  }
-
-  std::unique_ptr<CResManager> m_pResources;  // outlives every object
-  std::vector<CStaticObj*> m_statics;
-  std::vector<std::unique_ptr<CAnimatedObj>> m_animated;
-  CLightPair m_lights;
-  CQWCamera m_camera;
-  float m_fStart = 0;
+  std::unique_ptr<COptimizedScene> m_scene;
 };
+
+// Progress steps of a scene file: a guess from its size is enough for a bar (the
+// screen clamps the progress at the end).
+int StepsOf(const std::string& path) {
+  CBufferedFile* file = g_pFileOpener->Open(path.c_str());
+  if (!file)
+    return 1;
+  int size = file->GetSize();
+  g_pFileOpener->Close(file);
+  return 6 + size / 2048;
+}
+
+bool Exists(const std::string& path) {
+  CBufferedFile* file = g_pFileOpener->Open(path.c_str());
+  if (file)
+    g_pFileOpener->Close(file);
+  else
+    std::fprintf(stderr, "qw_viewer: no scene file \"%s\" in the data folder\n", path.c_str());
+  return file != nullptr;
+}
 
 }  // namespace
 
 std::unique_ptr<CViewerScene> OpenViewerScene(const std::string& argument) {
-  auto resources = std::make_unique<CResManager>();
-  g_pResManager = resources.get();
-  if (!resources->LoadList(argument.c_str())) {
-    std::fprintf(stderr, "scene: %s is not a resource list\n", argument.c_str());
-    g_pResManager = nullptr;
+  if (!Exists(argument))
     return nullptr;
-  }
-  return std::make_unique<CTestScene>(std::move(resources));
+  return std::make_unique<CSceneView>(LoadUnderLoadScreen<CScene>(argument, StepsOf(argument)));
+}
+
+std::unique_ptr<CViewerScene> OpenViewerTerrain(const std::string& argument) {
+  if (!Exists(argument))
+    return nullptr;
+  const int steps = StepsOf(argument) + StepsOf(COptimizedScene::CompanionPath(argument.c_str()));
+  return std::make_unique<CTerrainView>(LoadUnderLoadScreen<COptimizedScene>(argument, steps));
 }

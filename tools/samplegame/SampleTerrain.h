@@ -1,0 +1,32 @@
+// The sample game's height-field terrain: one rolling landscape over six sectors
+// (3 x 2 squares of 4,000 units, sector 1 at the origin), each stored as the
+// three terrain scenes the world loads per sector, with a height grid in each.
+//
+// Files, under the data folder:
+//   World\Terrain\sector<N>l1.bsc     the ground, grass and rock (version 261, normals)
+//   World\Terrain\sector<N>l1_1.bsc   its companion: the ground's far half
+//   World\Terrain\sector<N>lm.bsc     a sandy path across the sector (version 260, no normals)
+//   World\Terrain\sector<N>l2.bsc     water where the ground dips below it (version 258)
+//   World\Terrain\Materials\Grass.mat, Rock.mat, Path.mat, Water.mat   textured ("Texture1")
+//   World\Terrain\Textures\grass.bmp, rock.bmp, path.bmp, water.bmp
+#pragma once
+#include "tools/formats/BscWriter.h"
+#include "tools/samplegame/SampleGame.h"
+
+// A square of the landscape: `cells` x `cells` cells of `cellSize` units from
+// (originX, originY), cut into chunks of `chunkCells` x `chunkCells` cells.
+struct SHeightField {
+  float originX = 0, originY = 0;
+  int cells = 40;
+  float cellSize = 100;
+  int chunkCells = 10;
+};
+
+// The landscape's height at a world point.
+float SampleTerrainHeight(float x, float y);
+// The ground of a square as one scene: chunk rows [firstRow, lastRow) of the
+// square (all of them by default), grass and rock batches per chunk, vertex
+// colours lit by the sun, the frame around the square and its height grid.
+SBscScene MakeHeightFieldGround(const SHeightField& field, int firstRow = 0, int lastRow = -1);
+// Writes the terrain of the six sectors, its materials and textures.
+bool BuildTerrain(const SSampleGame& game);
