@@ -183,6 +183,12 @@ std::string WithPalette(int index, uint16_t version) {
   return WriteBmo(m, version);
 }
 
+std::string WithPaletteSize(int size) {
+  SBmoModel m = SampleModel();
+  m.meshes[0].palette.assign(size, 1);
+  return WriteBmo(m, BMO_VERSION_202);
+}
+
 std::string WithVertexCount(int announced, uint16_t version) {
   SBmoModel m = SampleModel();
   m.meshes[0].announcedVertices = announced;
@@ -216,6 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
         SBrokenModel{"ZeroRootCount", WithBones(5, 0), "B.bmo.*no root bone"},
         SBrokenModel{"PaletteIndexPastBones", WithPalette(5, BMO_VERSION_202), "B.bmo.*palette bone index"},
         SBrokenModel{"WidePaletteIndexPastBones", WithPalette(40000, BMO_VERSION_200), "palette bone index"},
+        SBrokenModel{"PaletteLargerThanBones", WithPaletteSize(6), "B.bmo. malformed: palette larger than the bones"},
         SBrokenModel{"DeepTree", WriteBmo(Chain(BMO_MAX_TREE_DEPTH + 1), BMO_VERSION_200),
                      "B.bmo.*bone tree too deep"},
         SBrokenModel{"HugeVertexCount", WithVertexCount(2000000000, BMO_VERSION_200),
