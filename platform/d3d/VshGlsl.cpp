@@ -130,8 +130,7 @@ std::string CTranslator::DestName(const SVshDest& dst) const {
 std::string CTranslator::Run() {
   std::string s =
       "#version 330 core\n"
-      "layout(std140) uniform " + std::string(VSH_CONSTANT_BLOCK) + " { vec4 c[" + std::to_string(VSH_CONST_COUNT) +
-      "]; };\n"
+      "uniform vec4 " + std::string(VSH_CONSTANT_ARRAY) + "[" + std::to_string(VSH_CONST_COUNT) + "];\n"
       "layout(std140) uniform " + std::string(DRAW_STATE_BLOCK) +
       " { vec4 qw_Adjust; vec4 qw_ClipPlane0; vec4 qw_AlphaRef; vec4 qw_Reserved; };\n";
   for (const SVshInput& in : m_program.inputs)
