@@ -1,8 +1,10 @@
 // Keyframed animators: the ".ban" reader, key sampling, event keys and offset animations.
 #include "Ostrel_src/CAnimator_Keyframed.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Ostrel_src/CAnimEventQueue.h"
 #include "Ostrel_src/CModel.h"
@@ -61,6 +63,21 @@ void ToOffsets(CKeyList<V>* list, int reference, const V& rest, Combine combine)
                                               : rest;
   for (auto& key : list->m_keys)
     key.m_value = combine(key.m_value, base);
+}
+
+// A frame position the key sampling can wrap and compare: no NaN, no infinity.
+float ClampFrame(float frame) {
+  if (std::isnan(frame))
+    return 0;
+  return std::clamp(frame, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+}
+
+// A whole frame number; frames beyond the range of the event frames are clamped.
+int64_t FrameNumber(float frame) {
+  constexpr float kLimit = 1e18f;
+  if (std::isnan(frame))
+    return 0;
+  return static_cast<int64_t>(std::clamp(frame, -kLimit, kLimit));
 }
 
 }  // namespace
@@ -179,7 +196,7 @@ void CAnimator_Keyframed::ApplyToBone(CBone* bone, CAttachedInfo* attachment) {
 }
 
 void CAnimator_Keyframed::SetTime(float time, float delta, bool loop) {
-  m_fCurrentFrame = time * m_fFramesPerSecond;
+  m_fCurrentFrame = ClampFrame(time * m_fFramesPerSecond);
   m_bLoop = loop;
   if (m_events.empty())
     return;
@@ -187,9 +204,9 @@ void CAnimator_Keyframed::SetTime(float time, float delta, bool loop) {
   // the current frame counts, taken to the nearest whole frame. Otherwise the whole
   // frames passed since the previous time count, each once: a frame reached by the
   // previous application is not queued again.
-  const int64_t last = static_cast<int64_t>(std::floor(m_fCurrentFrame));
-  const int64_t first = delta < 0 ? static_cast<int64_t>(m_fCurrentFrame + 0.5f)
-                                  : static_cast<int64_t>(std::floor((time - delta) * m_fFramesPerSecond)) + 1;
+  const int64_t last = FrameNumber(std::floor(m_fCurrentFrame));
+  const int64_t first = delta < 0 ? FrameNumber(m_fCurrentFrame + 0.5f)
+                                  : FrameNumber(std::floor((time - delta) * m_fFramesPerSecond)) + 1;
   CreateAnimEventQueue();
   for (const SAnimEvent& event : m_events)
     if (event.m_uFrame >= first && event.m_uFrame <= last)

@@ -60,12 +60,14 @@ void CCollisionManager::AddBox(const QVec3& corner, const QVec3& edge1, const QV
 
 void CCollisionManager::Process() {
   const int frame = g_iCollisionFrame;
+  // Contacts may add spheres and so move the array: the spheres are copied, and
+  // those added meanwhile wait for the next frame.
   const int count = m_spheres.GetCount();
   for (int i = 0; i < count; ++i) {
-    const SCollisionSphere& si = m_spheres[i];
+    const SCollisionSphere si = m_spheres[i];
     CCollidable* a = si.owner;
     for (int j = i + 1; j < count; ++j) {
-      const SCollisionSphere& sj = m_spheres[j];
+      const SCollisionSphere sj = m_spheres[j];
       CCollidable* b = sj.owner;
       if (b == a || (a->m_iFrameStamp == frame && b->m_iFrameStamp == frame))
         continue;

@@ -140,7 +140,10 @@ CModel::CModel(const char* path) : m_name(path) {
   int64_t vertexTotal = 0;
   for (CModelMesh& mesh : m_meshes) {
     std::string material = in.String();
-    mesh.m_palette.resize(in.Byte());
+    const int paletteSize = in.Byte();
+    if (paletteSize > boneCount)
+      in.Malformed("palette larger than the bones");
+    mesh.m_palette.resize(paletteSize);
     for (CBone*& entry : mesh.m_palette) {
       int index = in.Count(wide);
       if (index >= boneCount)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Ostrel_src/CAnimEventQueue.h"
 #include "Ostrel_src/CCollisionManager.h"
@@ -46,7 +47,8 @@ CAnimationTrack::~CAnimationTrack() {
 }
 
 void CAnimationTrack::UpdateTime() {
-  if (m_bStopped || m_iPlayMode == PLAY_FROZEN)
+  // A speed of 0 holds the track where it is.
+  if (m_bStopped || m_iPlayMode == PLAY_FROZEN || m_fSpeed == 0)
     return;
   const float length = m_pAnimator->GetLength();
   const float c = (g_fGameTime - m_fStartTime) * m_fSpeed;
@@ -69,6 +71,8 @@ void CAnimationTrack::Apply() {
 }
 
 void CAnimationTrack::SyncStartTime() {
+  if (m_fSpeed == 0)
+    return;  // the clock is not read while the track is held
   if (m_iPlayMode == PLAY_BACKWARD)
     m_fStartTime = g_fGameTime + (m_fTime - m_pAnimator->GetLength()) / m_fSpeed;
   else
@@ -197,14 +201,19 @@ void CModelInstance::Update() {
     }
   }
 
+  // The event handler may add, remove or replace tracks, so walk a copy of the list
+  // and skip the tracks it has taken away meanwhile.
+  std::vector<CAnimationTrack*> tracks;
+  tracks.reserve(static_cast<size_t>(m_tracks.GetCount()));
+  for (CTrackList::Node* n = m_tracks.GetHead(); n; n = n->next)
+    tracks.push_back(n->item);
   CreateAnimEventQueue();
-  for (CTrackList::Node* n = m_tracks.GetHead(); n; n = n->next) {
-    CAnimationTrack* t = n->item;
-    if (t->m_bStopped)
+  for (CAnimationTrack* t : tracks) {
+    if (!m_tracks.Find(t) || t->m_bStopped)
       continue;
     t->Apply();
     if (m_pEventHandler)
-      while (!AnimEventIsEmpty(g_pAnimEventQueue))
+      while (!AnimEventIsEmpty(g_pAnimEventQueue) && m_tracks.Find(t))
         m_pEventHandler->OnAnimationEvent(t, AnimEventPop(g_pAnimEventQueue));
     AnimEventClear(g_pAnimEventQueue);
   }

@@ -28,11 +28,16 @@ class CTextConsole {
   // D3DXCreateFont failed!" titled "ERROR", and the console stays without a font.
   void CreateFont();
   // Draws the whole grid at the top left of the current render target in opaque
-  // white with the depth test off, and switches the depth test on again. Nothing
+  // white with the depth test off, and switches the depth test on again; the
+  // other states it needs are restored. Nothing
   // without a font, or when the font was made on another device.
   void Draw();
-  // Gives the font's device objects back (the engine does so before its device goes).
+  // Gives the font back for good (the engine does so at shutdown).
   void ReleaseFont();
+  // The engine's device is about to go: the font's device objects go with it, and
+  // a font that was made is made again on the next device (OnDeviceCreated).
+  void OnDeviceReleased();
+  void OnDeviceCreated();
   bool HasFont() const { return m_pFont != nullptr; }
 
   const char* GetText() const { return m_pText; }
@@ -53,6 +58,7 @@ class CTextConsole {
   int m_iCursorColumn = 0;
   int m_iCursorRow = 0;
   SConsoleFont* m_pFont = nullptr;
+  bool m_bFontWanted = false;  // CreateFont was called and no ReleaseFont since
 };
 
 // The game's console, 80 columns by 24 rows, alive for the whole process.

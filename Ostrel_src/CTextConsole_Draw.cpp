@@ -3,6 +3,7 @@
 // engine, so that it can draw before any data file is read and whichever
 // registries exist (a fatal error may come at any time).
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "Ostrel_src/CTextConsole.h"
@@ -52,10 +53,22 @@ struct SConsoleFont {
 void CTextConsole::ReleaseFont() {
   delete m_pFont;
   m_pFont = nullptr;
+  m_bFontWanted = false;
+}
+
+void CTextConsole::OnDeviceReleased() {
+  delete m_pFont;
+  m_pFont = nullptr;
+}
+
+void CTextConsole::OnDeviceCreated() {
+  if (m_bFontWanted && g_Engine.pDevice)
+    CreateFont();
 }
 
 void CTextConsole::CreateFont() {
   ReleaseFont();
+  m_bFontWanted = true;
   CPlatDevice* device = g_Engine.pDevice;
   auto font = new SConsoleFont;
   font->pDevice = device;
@@ -113,6 +126,17 @@ void CTextConsole::Draw() {
   }
   device->SetRenderState(PLAT_RS_ZENABLE, PLAT_ZB_FALSE);
   if (!vertices.empty()) {
+    // Every other state changed for the text is put back afterwards.
+    static const PLAT_RENDERSTATETYPE kStates[] = {PLAT_RS_CULLMODE, PLAT_RS_ALPHATESTENABLE,
+                                                   PLAT_RS_ALPHABLENDENABLE, PLAT_RS_SRCBLEND, PLAT_RS_DESTBLEND};
+    static const PLAT_TEXTURESTAGESTATETYPE kStageStates[] = {PLAT_TSS_COLOROP, PLAT_TSS_COLORARG1,
+                                                              PLAT_TSS_COLORARG2, PLAT_TSS_ALPHAOP,
+                                                              PLAT_TSS_ALPHAARG1, PLAT_TSS_ALPHAARG2};
+    uint32_t states[std::size(kStates)] = {}, stageStates[std::size(kStageStates)] = {};
+    for (size_t i = 0; i < std::size(kStates); ++i)
+      device->GetRenderState(kStates[i], &states[i]);
+    for (size_t i = 0; i < std::size(kStageStates); ++i)
+      device->GetTextureStageState(0, kStageStates[i], &stageStates[i]);
     device->SetRenderState(PLAT_RS_CULLMODE, PLAT_CULL_NONE);
     device->SetRenderState(PLAT_RS_ALPHATESTENABLE, 0);
     device->SetRenderState(PLAT_RS_ALPHABLENDENABLE, 1);
@@ -141,6 +165,10 @@ void CTextConsole::Draw() {
     device->SetSamplerState(0, PLAT_SAMP_MINFILTER, minFilter);
     device->SetSamplerState(0, PLAT_SAMP_MAGFILTER, magFilter);
     device->SetViewport(&oldViewport);
+    for (size_t i = 0; i < std::size(kStates); ++i)
+      device->SetRenderState(kStates[i], states[i]);
+    for (size_t i = 0; i < std::size(kStageStates); ++i)
+      device->SetTextureStageState(0, kStageStates[i], stageStates[i]);
   }
   device->SetRenderState(PLAT_RS_ZENABLE, PLAT_ZB_TRUE);
 }

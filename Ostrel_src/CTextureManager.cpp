@@ -6,13 +6,22 @@
 #include "Ostrel_src/CD3DDeviceResources.h"
 #include "Ostrel_src/CSpriteView.h"
 #include "Ostrel_src/CTextConsole.h"
+#include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/Ostrel_Error.h"
 #include "platform/d3d/PlatTexture.h"
 
 namespace {
 const char kFile[] = ".\\Ostrel_src\\CTextureManager";
+
+bool DataFileExists(const std::string& path) {
+  CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(path.c_str()) : nullptr;
+  if (!file)
+    return false;
+  g_pFileOpener->Close(file);
+  return true;
 }
+}  // namespace
 
 CTextureManager* g_pTextureManager = nullptr;
 
@@ -91,7 +100,9 @@ CTexture* CTextureManager::GetTexture(const char* name, int kind) {
     return cached;
   }
   g_pTextConsole->Printf("%s\n", key.c_str());
-  const std::string path = MakePath(name);
+  std::string path = MakePath(name);
+  if (!m_strFallbackPrefix.empty() && !DataFileExists(path))
+    path = m_strFallbackPrefix + name;
   CResource_TextureFile* resource = g_pDeviceResources->CreateTextureFile(path.c_str());
   if (!resource->Get()) {
     // A texture that did not load would be drawn as a missing object: stop here,

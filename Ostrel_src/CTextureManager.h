@@ -72,12 +72,17 @@ class CTextureManager : public CManager {
   // Draws into the back buffer again. A true flag is fatal "Not implemented".
   void RestoreRenderTarget(bool flag);
 
+  // A second folder, tried for a texture whose file is missing under the folder
+  // prefix (a language folder without that texture); empty: none.
+  void SetFallbackPathPrefix(const char* prefix) { m_strFallbackPrefix = prefix ? prefix : ""; }
+
   int GetCount() const { return m_Table.GetCount(); }
   CTexture* Find(const char* name) { return m_Table.FindValue(name); }
 
  private:
   CTexture* Add(const char* key, CResource_Texture* resource);
 
+  std::string m_strFallbackPrefix;
   CNameHash<CTexture> m_Table{113};
   CPlatSurface* m_pBackBuffer = nullptr;
   CPlatSurface* m_pRenderTarget = nullptr;  // level 0 of the texture drawn into, when any

@@ -201,6 +201,7 @@ PLAT_RESULT Ostrel_FrameFinish() {
       Plat_SetWindowText(g_Engine.hWnd, title);
     }
   }
+  Ostrel_PaceFrame();
   return result;
 }
 

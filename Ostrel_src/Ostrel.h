@@ -125,6 +125,14 @@ bool Ostrel_FrameStart();
 // device result. Fatal without a begun frame.
 PLAT_RESULT Ostrel_FrameFinish();
 void Ostrel_ResetDevice();
+// Frame pacing: with pacing on (the default), Ostrel_FrameFinish sleeps after
+// presenting until 1/60 s after the frame began, on the millisecond clock; a frame
+// that took longer is not delayed further. Turning pacing on starts the count of
+// frames at the present moment; tests and benchmarks turn it off.
+void Ostrel_SetFramePacing(bool on);
+bool Ostrel_GetFramePacing();
+// The wait itself, called by Ostrel_FrameFinish.
+void Ostrel_PaceFrame();
 void Ostrel_CheckWindowSize();
 void Ostrel_SetFullscreen();
 void Ostrel_SetWindowed();

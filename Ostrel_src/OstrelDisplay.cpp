@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Ostrel_src/CD3DDeviceResources.h"
+#include "Ostrel_src/CTextConsole.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "Ostrel_src/Ostrel_Error.h"
@@ -284,8 +285,10 @@ void Ostrel_CreateDevice() {
     }
   }
   // With no device nothing is reported here; the next frame finds it missing.
-  if (g_Engine.pDevice)
+  if (g_Engine.pDevice) {
     g_pDeviceResources->RestoreAll();
+    g_pTextConsole->OnDeviceCreated();
+  }
   Ostrel_ResumeTimer();
 }
 
@@ -293,6 +296,7 @@ void Ostrel_ReleaseDevice() {
   Ostrel_PauseTimer();
   if (g_pDeviceResources)
     g_pDeviceResources->ReleaseAll();
+  g_pTextConsole->OnDeviceReleased();
   if (g_Engine.pDevice)
     g_Engine.pDevice->Release();
   g_Engine.pDevice = nullptr;

@@ -2,7 +2,8 @@
 // character, each blending a walk and an idle track, measured on the CPU apart
 // from drawing, and the whole frame with every instance drawn through the skinned
 // vertex shader (headless, on the software rasterizer the tests use), with the pose
-// and draw times of that frame reported as separate counters. The model and
+// and draw times of that frame reported as separate counters, against the same
+// meshes drawn through a static material. The model and
 // animations are written with the format writers into a temporary game folder and
 // read back through the engine's readers.
 #include <benchmark/benchmark.h>
@@ -84,7 +85,8 @@ SBanFile Swing(float amplitude, float lift) {
 // so the meshes get vertex buffers.
 class CSkinningWorld {
  public:
-  explicit CSkinningWorld(bool withDevice = false)
+  // `material`: the meshes' material, skinned unless a static one is given.
+  explicit CSkinningWorld(bool withDevice = false, const SMatFile& material = MatDiffuse("DiffuseSkin", 200, 150, 100))
       : m_root(fs::temp_directory_path() / ("qw_bench_skinning_" + std::to_string(::getpid()))) {
     fs::create_directories(m_root);
     const std::string root = m_root.string();
@@ -93,7 +95,7 @@ class CSkinningWorld {
       for (const auto& e : fs::directory_iterator(fs::path(QW_SOURCE_DIR) / "VFS" / "Shaders"))
         fs::copy_file(e.path(), m_root / "VFS" / "Shaders" / e.path().filename(), fs::copy_options::overwrite_existing);
     }
-    WriteGameFile(root, "QW_BigFile\\Materials\\Skin.mat", WriteMat(MatDiffuse("DiffuseSkin", 200, 150, 100)));
+    WriteGameFile(root, "QW_BigFile\\Materials\\Skin.mat", WriteMat(material));
     WriteGameFile(root, "QW_BigFile\\Models\\Character.bmo", WriteBmo(Character(), 0x0202));
     WriteGameFile(root, "QW_BigFile\\Anims\\Walk.ban", WriteBan(Swing(0.6f, 1.0f)));
     WriteGameFile(root, "QW_BigFile\\Anims\\Idle.ban", WriteBan(Swing(0.1f, 0.3f)));
@@ -167,11 +169,18 @@ void BM_PoseHundredCharacters(benchmark::State& state) {
 }
 BENCHMARK(BM_PoseHundredCharacters)->Unit(benchmark::kMicrosecond);
 
+constexpr int kWarmUpFrames = 10;
+double g_staticDrawMs = 0;
+
 // Whole frames: each instance poses and then draws at once (the pose lives in the
 // shared model), the picture is read back so the rasterizer finishes. Counters
-// pose_ms and draw_ms split the frame's time between the two.
-void BM_DrawHundredCharacters(benchmark::State& state) {
-  CSkinningWorld world(true);
+// pose_ms and draw_ms split the frame's time between the two. Frames are drawn
+// before timing, so that compiling programs and starting the rasterizer are not
+// what is measured. With `skinned` false the meshes use a static textured
+// material: the same vertices through the static vertex shader, the baseline of
+// the skinned draws (counter ratio_to_static).
+void DrawHundredCharacters(benchmark::State& state, bool skinned) {
+  CSkinningWorld world(true, skinned ? MatDiffuse("DiffuseSkin", 200, 150, 100) : MatTextured("Texture1", "none.bmp"));
   CPlatDevice* device = g_Engine.pDevice;
   if (!device) {
     state.SkipWithError("no device");
@@ -189,7 +198,7 @@ void BM_DrawHundredCharacters(benchmark::State& state) {
   std::vector<uint32_t> pixels;
   using Clock = std::chrono::steady_clock;
   Clock::duration pose{}, draw{};
-  for (auto _ : state) {
+  auto frame = [&] {
     CSkinningWorld::Advance();
     device->BeginScene();
     device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0, 0, 0);
@@ -206,15 +215,28 @@ void BM_DrawHundredCharacters(benchmark::State& state) {
     device->EndScene();
     device->ReadBackBuffer(&pixels, nullptr, nullptr);
     draw += Clock::now() - t2;
-  }
+  };
+  for (int i = 0; i < kWarmUpFrames; ++i)
+    frame();
+  pose = draw = Clock::duration{};
+  for (auto _ : state)
+    frame();
   const double frames = static_cast<double>(state.iterations() ? state.iterations() : 1);
+  const double drawMs = std::chrono::duration<double, std::milli>(draw).count() / frames;
   state.counters["pose_ms"] = std::chrono::duration<double, std::milli>(pose).count() / frames;
-  state.counters["draw_ms"] = std::chrono::duration<double, std::milli>(draw).count() / frames;
+  state.counters["draw_ms"] = drawMs;
+  if (!skinned)
+    g_staticDrawMs = drawMs;
+  else if (g_staticDrawMs > 0)
+    state.counters["ratio_to_static"] = drawMs / g_staticDrawMs;
   int lit = 0;
   for (uint32_t p : pixels)
     lit += (p & 0xFFFFFF) != 0;
   state.counters["lit"] = lit;
 }
+void BM_DrawHundredStaticCharacters(benchmark::State& state) { DrawHundredCharacters(state, false); }
+void BM_DrawHundredCharacters(benchmark::State& state) { DrawHundredCharacters(state, true); }
+BENCHMARK(BM_DrawHundredStaticCharacters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawHundredCharacters)->Unit(benchmark::kMillisecond);
 
 }  // namespace

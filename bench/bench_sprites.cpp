@@ -4,7 +4,9 @@
 // vertices, with the same 24-byte layout, in the same run. Each frame clears,
 // draws and reads the 800 x 600 picture back so both finish their work. The
 // counter ratio_to_bare of the sprite batch is its time per frame over the bare
-// program's; it should stay within 1.5. Headless on llvmpipe like the tests.
+// program's; it should stay within 1.2. The bare program follows the device's
+// pixel-centre rule, so both draw the same picture (the counter lit). Headless on
+// llvmpipe like the tests.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchHeadless.h"
@@ -52,9 +54,10 @@ struct SVertex {
   float u, v;
 };
 
-// The strip CGPSprite builds: four corners per sprite, joined by two repeated vertices.
-std::vector<SVertex> StripVertices() {
-  std::vector<SVertex> v;
+// The strip CGPSprite builds: four corners per sprite, joined by two repeated
+// vertices. The array is kept between frames, as the batch keeps its own.
+void StripVertices(std::vector<SVertex>& v) {
+  v.clear();
   v.reserve(6 * kSprites);
   for (int i = 0; i < kSprites; ++i) {
     float a[3], b[3];
@@ -70,7 +73,6 @@ std::vector<SVertex> StripVertices() {
     v.push_back({b[0], a[1], a[2], c, 1, 0});
     v.push_back({b[0], b[1], b[2], c, 1, 1});
   }
-  return v;
 }
 
 // The bare program's OpenGL entry points, loaded through SDL as the device loads its own.
@@ -154,7 +156,12 @@ void BM_BareGL(benchmark::State& state) {
                                   "layout(location = 0) in vec4 p; layout(location = 2) in vec4 c;\n"
                                   "layout(location = 4) in vec2 t; uniform mat4 m;\n"
                                   "out vec4 color; out vec2 uv;\n"
-                                  "void main() { gl_Position = m * p; color = c; uv = t; }\n"));
+                                  // The device's pixel-centre rule: D3D samples pixels at their
+                                  // integer corners, so positions move just short of half a pixel
+                                  // right and down, as the device's vertex programs move them.
+                                  "const vec2 qw_half = vec2(2.0 * (0.5 - 1.0 / 256.0)) * vec2(1.0 / 800.0, -1.0 / 600.0);\n"
+                                  "void main() { gl_Position = m * p; gl_Position.xy += qw_half * gl_Position.w;\n"
+                                  "  color = c; uv = t; }\n"));
   gl.AttachShader(program, Compile(GL_FRAGMENT_SHADER,
                                   "#version 330 core\nin vec4 color; in vec2 uv; out vec4 o;\n"
                                   "void main() { o = color; }\n"));
@@ -182,9 +189,10 @@ void BM_BareGL(benchmark::State& state) {
   gl.EnableVertexAttribArray(4);
   gl.VertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, sizeof(SVertex), reinterpret_cast<void*>(16));
   std::vector<uint32_t> pixels(kWidth * kHeight);
+  std::vector<SVertex> v;
   auto frame = [&] {
     // The vertices are built every frame, as the batch builds its own.
-    std::vector<SVertex> v = StripVertices();
+    StripVertices(v);
     gl.Clear(GL_COLOR_BUFFER_BIT);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(SVertex)), v.data(), GL_STREAM_DRAW);
     gl.DrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(v.size()));

@@ -16,14 +16,20 @@ CModel* LoadResourceModel(const char* path, bool languageTextures) {
   g_pShaderManager->SetFolder((folder + "Materials\\").c_str());
   if (g_pTextureManager) {
     std::string textures = folder + "Textures";
-    if (languageTextures)
+    if (languageTextures) {
+      // A texture the language folder lacks comes from the plain folder, as every
+      // other language variant falls back to the plain file.
+      g_pTextureManager->SetFallbackPathPrefix((textures + "\\").c_str());
       textures += CGameData::GetInstance()->GetLanguageSuffix();
+    }
     g_pTextureManager->SetPathPrefix((textures + "\\").c_str());
   }
   CModel* model = g_pModelManager->GetModel(path);
   g_pShaderManager->SetFolder("");
-  if (g_pTextureManager)
+  if (g_pTextureManager) {
     g_pTextureManager->SetPathPrefix("");
+    g_pTextureManager->SetFallbackPathPrefix("");
+  }
   return model;
 }
 

@@ -204,6 +204,7 @@ class CPlatDevice : public CPlatRefCounted {
   friend PLAT_RESULT Plat_UploadTextureLevel(CPlatTexture* texture, unsigned level, const void* data);
   class CCall;
   struct SDrawData;
+  struct SDrawProgram;
 
   CPlatDevice(CPlatDirect3D* direct3d, unsigned adapter, PLAT_DEVTYPE type, uint32_t behavior,
               std::shared_ptr<CPlatGLContexts> contexts, std::shared_ptr<CPlatWindow> window);
@@ -263,7 +264,9 @@ class CPlatDevice : public CPlatRefCounted {
   void DeleteBufferObject(unsigned name);
   void ForgetBufferBindings();
   SFixedFunctionKey CurrentFixedFunctionKey() const;
-  unsigned ProgramFor(const SFixedFunctionKey& key);
+  SDrawProgram* ProgramFor(const SFixedFunctionKey& key);
+  // Sets the constant registers the program's copy does not have yet.
+  void UploadConstants(SDrawProgram* program);
   PLAT_RESULT CheckDraw(uint32_t type) const;
   bool PrepareDraw(SPlatGLContext* ctx);
   void BindStageTexture(SPlatGLContext* ctx);

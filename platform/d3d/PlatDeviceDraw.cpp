@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <string>
 #include <sstream>
 
 #include "platform/d3d/FixedFunction.h"
@@ -24,7 +26,6 @@
 
 namespace {
 
-constexpr GLuint kConstantBinding = 0;
 constexpr GLuint kStateBinding = 1;
 std::atomic<uint64_t> g_shaderIds{1};
 
@@ -72,6 +73,16 @@ bool Plat_AssembleShaderFromFile(const std::string& path, SVshProgram* program, 
   return Vsh_Assemble(text.str(), path, program, errors);
 }
 
+// A linked program and the constant registers it holds. Uniform values belong to
+// the program (shared by every context), so one copy per program tells which
+// registers a draw must still set.
+struct CPlatDevice::SDrawProgram {
+  GLuint name = 0;
+  GLint locations[VSH_CONST_COUNT] = {};  // of c[i]; -1 past the registers the shader keeps
+  float constants[VSH_CONST_COUNT][4] = {};
+  uint64_t constantsVersion = 0;  // the device's version the copy matches; 0: none yet
+};
+
 // Everything the drawing code keeps for the device.
 struct CPlatDevice::SDrawData {
   // Bound objects are not referenced: each tells the device when it goes.
@@ -88,13 +99,13 @@ struct CPlatDevice::SDrawData {
   CPlatTexture* textures[PLAT_MAX_TEXTURE_STAGES] = {};
   uint64_t textureEpoch = 1;  // moves on when a texture goes (its name may come back)
   // Shared OpenGL objects.
-  GLuint constantBuffer = 0, stateBuffer = 0, upBuffer = 0, upIndexBuffer = 0;
+  GLuint stateBuffer = 0, upBuffer = 0, upIndexBuffer = 0;
   GLsizeiptr upSize = 0;
   GLuint sampler = 0;
   uint32_t appliedSampler[PLAT_SAMP_SLOT_COUNT] = {};
   bool samplerKnown = false;
   std::map<uint64_t, GLuint> fragmentShaders;                    // by fixed-function key
-  std::map<std::pair<uint64_t, uint64_t>, GLuint> programs;     // by shader id and key
+  std::map<std::pair<uint64_t, uint64_t>, std::unique_ptr<SDrawProgram>> programs;  // by shader id and key
 };
 
 void CPlatDevice::SDrawDataDeleter::operator()(SDrawData* data) const { delete data; }
@@ -122,11 +133,11 @@ void CPlatDevice::DeleteDrawData() {
   SDrawData& d = *m_draw;
   if (m_contexts->Acquire()) {
     for (auto& [key, program] : d.programs)
-      GL(DeleteProgram)(program);
+      GL(DeleteProgram)(program->name);
     for (auto& [key, shader] : d.fragmentShaders)
       GL(DeleteShader)(shader);
-    GLuint buffers[4] = {d.constantBuffer, d.stateBuffer, d.upBuffer, d.upIndexBuffer};
-    GL(DeleteBuffers)(4, buffers);
+    GLuint buffers[3] = {d.stateBuffer, d.upBuffer, d.upIndexBuffer};
+    GL(DeleteBuffers)(3, buffers);
     if (d.sampler)
       GL(DeleteSamplers)(1, &d.sampler);
   }
@@ -171,7 +182,7 @@ void CPlatDevice::ForgetVertexShader(CPlatVertexShader* shader) {
   if (m_draw) {
     for (auto it = m_draw->programs.begin(); it != m_draw->programs.end();) {
       if (it->first.first == shader->m_uId) {
-        GL(DeleteProgram)(it->second);
+        GL(DeleteProgram)(it->second->name);
         it = m_draw->programs.erase(it);
       } else {
         ++it;
@@ -371,12 +382,12 @@ SFixedFunctionKey CPlatDevice::CurrentFixedFunctionKey() const {
   return k;
 }
 
-unsigned CPlatDevice::ProgramFor(const SFixedFunctionKey& key) {
+CPlatDevice::SDrawProgram* CPlatDevice::ProgramFor(const SFixedFunctionKey& key) {
   SDrawData& d = *m_draw;
   uint64_t packed = key.Pack();
   auto found = d.programs.find({d.shader->m_uId, packed});
   if (found != d.programs.end())
-    return found->second;
+    return found->second.get();
   GLuint& fragment = d.fragmentShaders[packed];
   if (!fragment) {
     std::string source = FF_BuildFragmentShader(key);
@@ -395,16 +406,44 @@ unsigned CPlatDevice::ProgramFor(const SFixedFunctionKey& key) {
   GL(GetProgramiv)(program, GL_LINK_STATUS, &ok);
   if (!ok) {
     GL(DeleteProgram)(program);
-    return 0;
+    return nullptr;
   }
-  GLuint constants = GL(GetUniformBlockIndex)(program, VSH_CONSTANT_BLOCK);
-  if (constants != GL_INVALID_INDEX)
-    GL(UniformBlockBinding)(program, constants, kConstantBinding);
   GLuint state = GL(GetUniformBlockIndex)(program, DRAW_STATE_BLOCK);
   if (state != GL_INVALID_INDEX)
     GL(UniformBlockBinding)(program, state, kStateBinding);
-  d.programs[{d.shader->m_uId, packed}] = program;
-  return program;
+  auto made = std::make_unique<SDrawProgram>();
+  made->name = program;
+  // The registers the shader keeps run from c[0] to its highest read; the rest
+  // have no location.
+  bool past = false;
+  for (int i = 0; i < VSH_CONST_COUNT; ++i) {
+    const std::string element = std::string(VSH_CONSTANT_ARRAY) + "[" + std::to_string(i) + "]";
+    made->locations[i] = past ? -1 : GL(GetUniformLocation)(program, element.c_str());
+    past = made->locations[i] < 0;
+  }
+  SDrawProgram* result = made.get();
+  d.programs[{d.shader->m_uId, packed}] = std::move(made);
+  return result;
+}
+
+void CPlatDevice::UploadConstants(SDrawProgram* program) {
+  SDrawData& d = *m_draw;
+  // A new program starts with every register 0, as its copy does.
+  int r = 0;
+  while (r < VSH_CONST_COUNT && program->locations[r] >= 0) {
+    if (std::memcmp(program->constants[r], d.constants[r], sizeof d.constants[r]) == 0) {
+      ++r;
+      continue;
+    }
+    // One call for each run of changed registers.
+    const int first = r;
+    while (r < VSH_CONST_COUNT && program->locations[r] >= 0 &&
+           std::memcmp(program->constants[r], d.constants[r], sizeof d.constants[r]) != 0)
+      ++r;
+    GL(Uniform4fv)(program->locations[first], r - first, d.constants[first]);
+    std::memcpy(program->constants[first], d.constants[first], sizeof d.constants[0] * (r - first));
+  }
+  program->constantsVersion = d.constantsVersion;
 }
 
 bool CPlatDevice::PrepareDraw(SPlatGLContext* ctx) {
@@ -416,34 +455,25 @@ bool CPlatDevice::PrepareDraw(SPlatGLContext* ctx) {
   }
   SyncState(ctx);
 
-  GLuint program = ProgramFor(CurrentFixedFunctionKey());
+  SDrawProgram* program = ProgramFor(CurrentFixedFunctionKey());
   if (!program)
     return false;
-  if (c.program != program) {
-    GL(UseProgram)(program);
-    c.program = program;
+  if (c.program != program->name) {
+    GL(UseProgram)(program->name);
+    c.program = program->name;
   }
+  if (program->constantsVersion != d.constantsVersion)
+    UploadConstants(program);
 
-  // Shared buffers of the two blocks, made on first use.
-  if (!d.constantBuffer) {
-    GLuint names[2];
-    GL(GenBuffers)(2, names);
-    d.constantBuffer = names[0];
-    d.stateBuffer = names[1];
-    GL(BindBuffer)(GL_UNIFORM_BUFFER, d.constantBuffer);
-    GL(BufferData)(GL_UNIFORM_BUFFER, sizeof d.constants, nullptr, GL_DYNAMIC_DRAW);
+  // The shared buffer of the draw-state block, made on first use.
+  if (!d.stateBuffer) {
+    GL(GenBuffers)(1, &d.stateBuffer);
     GL(BindBuffer)(GL_UNIFORM_BUFFER, d.stateBuffer);
     GL(BufferData)(GL_UNIFORM_BUFFER, sizeof(SDrawStateBlock), nullptr, GL_DYNAMIC_DRAW);
   }
   if (!c.blocksBound) {
-    GL(BindBufferBase)(GL_UNIFORM_BUFFER, kConstantBinding, d.constantBuffer);
     GL(BindBufferBase)(GL_UNIFORM_BUFFER, kStateBinding, d.stateBuffer);
     c.blocksBound = true;
-  }
-  if (c.constantsVersion != d.constantsVersion) {
-    GL(BindBuffer)(GL_UNIFORM_BUFFER, d.constantBuffer);
-    GL(BufferSubData)(GL_UNIFORM_BUFFER, 0, sizeof d.constants, d.constants);
-    c.constantsVersion = d.constantsVersion;
   }
   SDrawStateInput in;
   in.viewportWidth = m_viewport.Width;

@@ -76,6 +76,8 @@
   X(PFNGLUSEPROGRAMPROC, UseProgram)                                      \
   X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex)                  \
   X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding)                    \
+  X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                      \
+  X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                      \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                                      \
   X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                \
   X(PFNGLBINDBUFFERPROC, BindBuffer)                                      \

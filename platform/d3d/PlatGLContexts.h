@@ -53,7 +53,6 @@ struct SPlatDrawContext {
   uint64_t deviceSerial = 0;
   GLuint program = 0;
   bool blocksBound = false;
-  uint64_t constantsVersion = 0;
   bool stateKnown = false;
   unsigned char state[64] = {};  // the last per-draw block sent
   bool clipKnown = false;

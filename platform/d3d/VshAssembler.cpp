@@ -436,10 +436,16 @@ bool CAssembler::CheckRead(const SVshSource& src, unsigned components) {
 bool CAssembler::CheckSources(const SVshInstruction& ins) {
   int count = Vsh_SourceCount(ins.op);
   const SVshSource* constant = nullptr;
+  const SVshSource* input = nullptr;
   for (int s = 0; s < count; ++s) {
     const SVshSource& src = ins.src[s];
     if (!CheckRead(src, ReadComponents(ins.op, s, ins.dst.mask)))
       return false;
+    if (src.reg == EVshReg::Input) {
+      if (input && input->index != src.index)
+        return Fail("an instruction may read only one input register");
+      input = &src;
+    }
     if (src.reg != EVshReg::Const)
       continue;
     if (constant && (constant->index != src.index || constant->relative != src.relative))

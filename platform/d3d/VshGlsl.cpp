@@ -1,5 +1,5 @@
 // vs_1_1 program to GLSL 330: one GLSL statement per instruction, with D3D's
-// special cases (rcp and rsq of 1, lit's clamped power, expp, a0 by floor) in
+// special cases (rcp and rsq of 1 and of 0, lit's clamped power, expp, a0 by floor) in
 // small helper functions.
 #include "platform/d3d/VshGlsl.h"
 
@@ -130,8 +130,7 @@ std::string CTranslator::DestName(const SVshDest& dst) const {
 std::string CTranslator::Run() {
   std::string s =
       "#version 330 core\n"
-      "layout(std140) uniform " + std::string(VSH_CONSTANT_BLOCK) + " { vec4 c[" + std::to_string(VSH_CONST_COUNT) +
-      "]; };\n"
+      "uniform vec4 " + std::string(VSH_CONSTANT_ARRAY) + "[" + std::to_string(VSH_CONST_COUNT) + "];\n"
       "layout(std140) uniform " + std::string(DRAW_STATE_BLOCK) +
       " { vec4 qw_Adjust; vec4 qw_ClipPlane0; vec4 qw_AlphaRef; vec4 qw_Reserved; };\n";
   for (const SVshInput& in : m_program.inputs)
@@ -147,8 +146,10 @@ std::string CTranslator::Run() {
     s += "  if (i == " + std::to_string(d.reg) + ") return " + DefineLiteral(d) + ";\n";
   s += "  return (i >= 0 && i < " + std::to_string(VSH_CONST_COUNT) + ") ? c[i] : vec4(0.0);\n}\n";
   s +=
-      "float qw_rcp(float x) { return x == 1.0 ? 1.0 : 1.0 / x; }\n"
-      "float qw_rsq(float x) { float a = abs(x); return a == 1.0 ? 1.0 : inversesqrt(a); }\n"
+      "float qw_rcp(float x) { return x == 1.0 ? 1.0 : x == 0.0 ? uintBitsToFloat(0x7F800000u) : 1.0 / x; }\n"
+      "float qw_rsq(float x) {\n"
+      "  float a = abs(x);\n"
+      "  return a == 1.0 ? 1.0 : a == 0.0 ? uintBitsToFloat(0x7F800000u) : inversesqrt(a);\n}\n"
       "vec4 qw_expp(float x) { float f = floor(x); return vec4(exp2(f), x - f, exp2(x), 1.0); }\n"
       "vec4 qw_lit(vec4 s) {\n"
       "  vec4 d = vec4(1.0, 0.0, 0.0, 1.0);\n"

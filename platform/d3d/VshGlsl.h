@@ -3,10 +3,12 @@
 // fragment programs:
 //
 // - inputs: one "in vec4 vN" per dcl line at Plat_VertexInputLocation of its usage;
-// - constants: the uniform block QwVertexConstants { vec4 c[96]; }, std140, filled
-//   with the registers exactly as the game sends them (matrices in their stored row
-//   layout; the shader text does the row-vector arithmetic). def lines override
-//   their registers inside the shader, as in D3D;
+// - constants: the plain uniform array "uniform vec4 c[96];", filled with the
+//   registers exactly as the game sends them (matrices in their stored row layout;
+//   the shader text does the row-vector arithmetic). def lines override their
+//   registers inside the shader, as in D3D. A plain array rather than a uniform
+//   block: the device sets only the registers that changed, and a software
+//   rasterizer copies far less state per draw than for a rewritten block;
 // - draw state: the uniform block QwDrawState (SDrawStateBlock below), shared with
 //   the fragment programs;
 // - outputs: qw_oD0, qw_oD1 (clamped to 0..1 as D3D does), qw_oT0..qw_oT3.
@@ -21,7 +23,7 @@
 
 #include "platform/d3d/VshProgram.h"
 
-constexpr const char* VSH_CONSTANT_BLOCK = "QwVertexConstants";
+constexpr const char* VSH_CONSTANT_ARRAY = "c";
 constexpr const char* DRAW_STATE_BLOCK = "QwDrawState";
 
 // The QwDrawState block, std140 (four vec4).

@@ -8,6 +8,7 @@
 namespace {
 std::mutex g_sourceLock;
 std::function<uint32_t()> g_source;
+std::function<void(uint32_t)> g_sleep;
 
 uint32_t RealMilliseconds() {
   static const auto start = std::chrono::steady_clock::now();
@@ -27,7 +28,14 @@ void Plat_TimeBeginPeriod(uint32_t) {}
 uint32_t Plat_GetTickCount() { return Plat_TimeGetTime(); }
 
 void Plat_Sleep(uint32_t ms) {
-  if (ms == 0)
+  std::function<void(uint32_t)> handler;
+  {
+    std::lock_guard<std::mutex> lock(g_sourceLock);
+    handler = g_sleep;
+  }
+  if (handler)
+    handler(ms);
+  else if (ms == 0)
     std::this_thread::yield();
   else
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -36,4 +44,9 @@ void Plat_Sleep(uint32_t ms) {
 void Plat_SetMillisecondSource(std::function<uint32_t()> source) {
   std::lock_guard<std::mutex> lock(g_sourceLock);
   g_source = std::move(source);
+}
+
+void Plat_SetSleepHandler(std::function<void(uint32_t)> handler) {
+  std::lock_guard<std::mutex> lock(g_sourceLock);
+  g_sleep = std::move(handler);
 }

@@ -15,3 +15,6 @@ void Plat_Sleep(uint32_t ms);
 
 // Replaces the millisecond source (tests); an empty function restores the real clock.
 void Plat_SetMillisecondSource(std::function<uint32_t()> source);
+// Replaces what Plat_Sleep does (tests that move an injected clock instead of
+// waiting); an empty function restores the real sleep.
+void Plat_SetSleepHandler(std::function<void(uint32_t)> handler);

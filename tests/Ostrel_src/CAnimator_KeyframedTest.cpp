@@ -10,6 +10,7 @@
 #include "Ostrel_src/CAnimEventQueue.h"
 #include "MaterialTestSupport.h"
 #include "PoseExpect.h"
+#include "support/HandBytes.h"
 #include "tools/formats/BanWriter.h"
 
 namespace {
@@ -99,6 +100,49 @@ TEST_P(AnimatorVersionTest, ReadsKeysRestValuesAndEventsOfItsVersion) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, AnimatorVersionTest, testing::Values(0x0100, 0x0101, 0x0102),
                          [](const auto& info) { return "v" + std::to_string(info.param); });
+
+class AnimatorHandLaidTest : public AnimatorTest, public testing::WithParamInterface<uint16_t> {};
+
+// The animation laid out by hand (HandLaidBan), every field checked.
+TEST_P(AnimatorHandLaidTest, ReadsEveryField) {
+  const uint16_t version = GetParam();
+  Data("Anims\\Hand.ban", HandLaidBan(version));
+  CAnimator_Keyframed anim("Anims\\Hand.ban");
+  EXPECT_EQ(anim.m_iFrameCount, 10);
+  EXPECT_EQ(anim.m_fFramesPerSecond, 5.0f);
+  ASSERT_EQ(anim.GetChannelCount(), 1);
+  const CKeyframedAnimation& ch = *anim.m_channels[0];
+  EXPECT_EQ(ch.m_name, "ARM");
+  const bool rest = version >= 0x0101;
+  EXPECT_EQ(ch.m_vRestPosition, rest ? QVec3(1, 2, 3) : QVec3(0, 0, 0));
+  EXPECT_EQ(ch.m_qRestRotation.x, 0);
+  EXPECT_EQ(ch.m_qRestRotation.y, rest ? 1 : 0);
+  EXPECT_EQ(ch.m_qRestRotation.z, 0);
+  EXPECT_EQ(ch.m_qRestRotation.w, rest ? 0 : 1);
+  EXPECT_EQ(ch.m_vRestScale, rest ? QVec3(2, 2, 2) : QVec3(1, 1, 1));
+  ASSERT_EQ(ch.m_positions.GetCount(), 2);
+  EXPECT_EQ(ch.m_positions.m_keys[0].m_iFrame, 0);
+  EXPECT_EQ(ch.m_positions.m_keys[0].m_value, QVec3(1, 0, 0));
+  EXPECT_EQ(ch.m_positions.m_keys[1].m_iFrame, 4);
+  EXPECT_EQ(ch.m_positions.m_keys[1].m_value, QVec3(0, 0, 2));
+  ASSERT_EQ(ch.m_rotations.GetCount(), 1);
+  EXPECT_EQ(ch.m_rotations.m_keys[0].m_iFrame, 3);
+  const QQuat& q = ch.m_rotations.m_keys[0].m_value;
+  EXPECT_EQ(q.x, 0.5f);
+  EXPECT_EQ(q.y, 0);
+  EXPECT_EQ(q.z, 0);
+  EXPECT_EQ(q.w, -1);
+  EXPECT_EQ(ch.m_scales.GetCount(), 0);
+  if (version >= 0x0102) {
+    ASSERT_EQ(anim.m_events.size(), 1u);
+    EXPECT_EQ(anim.m_events[0].m_uFrame, 3u);
+    EXPECT_EQ(anim.m_events[0].m_uId, 42u);
+  } else {
+    EXPECT_TRUE(anim.m_events.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, AnimatorHandLaidTest, testing::Values(0x0100, 0x0101, 0x0102));
 
 TEST_F(AnimatorTest, SamplesBetweenKeysAndAcrossTheLoop) {
   auto anim = Load(HipAnimation(0x0102));

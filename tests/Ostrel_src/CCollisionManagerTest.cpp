@@ -103,6 +103,35 @@ TEST_F(CollisionTest, AnAcceptedContactEndsTheOwnersContactsForTheFrame) {
   EXPECT_EQ(a.m_contacts[1].other, &c);
 }
 
+// A contact that adds spheres (a thrown object, say) moves the sphere array while
+// the pair being tested is still in use.
+TEST_F(CollisionTest, ContactThatAddsSpheresLeavesThePairIntact) {
+  class CSpawner : public CRecorder {
+   public:
+    CSpawner(CCollisionManager* manager) : CRecorder(1, 3, false), m_pManager(manager) {}
+    bool Contact(const QVec3& p, const QVec3& d, float depth, CCollidable* other) override {
+      for (int i = 0; i < 45; ++i)
+        m_pManager->AddSphere({100.0f + 10 * i, 0, 0}, 1, this);
+      return CRecorder::Contact(p, d, depth, other);
+    }
+    CCollisionManager* m_pManager;
+  };
+  CSpawner a(&m_manager);
+  CRecorder b(2, 0);
+  a.m_fFloorHeight = -2;  // the floor test reads the sphere again after the contact
+  m_manager.BeginFrame();
+  m_manager.AddSphere({0, 0, 0}, 3, &a);
+  m_manager.AddSphere({6, 0, 0}, 5, &b);
+  m_manager.Process();
+  ASSERT_EQ(a.m_contacts.size(), 2u);
+  EXPECT_EQ(a.m_contacts[0].point, QVec3(3, 0, 0));
+  EXPECT_EQ(a.m_contacts[0].other, &b);
+  EXPECT_EQ(a.m_contacts[1].point, QVec3(0, 0, -2));  // below the first sphere's centre
+  EXPECT_FLOAT_EQ(a.m_contacts[1].depth, 2.0f);
+  EXPECT_EQ(a.m_contacts[1].other, g_pFloor);
+  EXPECT_EQ(m_manager.GetSpheres().GetCount(), 2 + 2 * 45);  // the new spheres wait for the next frame
+}
+
 TEST_F(CollisionTest, FloorTestNeedsBitZeroAndAReachedFloor) {
   struct Case {
     int mask;

@@ -90,6 +90,29 @@ TEST_F(FontDrawTest, AlignedTextLandsWhereTheLayoutPutsIt) {
   }
 }
 
+// Render draws what was added since the last Render, once; ResetBatch starts over.
+TEST_F(FontDrawTest, RenderBookkeeping) {
+  auto draws = [] { return g_Engine.pDevice->GetCounters().calls[PLAT_OP_DRAWPRIMITIVE]; };
+  Draw(1900, 1940, "AB");
+  EXPECT_EQ(m_font->GetDrawnUpTo(), 12);
+  ClearTo(kBlack);
+  Draw(2000, 1980, "C");
+  EXPECT_EQ(m_font->GetDrawnUpTo(), 18);
+  auto pixels = Pixels();
+  EXPECT_EQ(At2D(pixels, 2005, 1986), kWhite);  // C
+  EXPECT_EQ(At2D(pixels, 1905, 1946), kBlack);  // A is not drawn again
+  const uint64_t before = draws();
+  m_font->Render(false);  // nothing new: no draw
+  EXPECT_EQ(draws(), before);
+  m_font->ResetBatch();
+  EXPECT_EQ(m_font->GetVertexCount(), 0);
+  EXPECT_EQ(m_font->GetDrawnUpTo(), 0);
+  Draw(1900, 1940, "A");  // the batch refills from its start
+  EXPECT_EQ(m_font->GetDrawnUpTo(), 6);
+  EXPECT_EQ(draws(), before + 1);
+  EXPECT_EQ(At2D(Pixels(), 1905, 1946), kWhite);
+}
+
 TEST_F(FontDrawTest, WrapsAtTheRightEdgeOntoTheNextLine) {
   m_font->m_bWrap = true;
   // A at 2280, B at 2290; C would pass 2304 and goes to 1792 one line lower.

@@ -3,6 +3,7 @@
 
 #include "Ostrel_src/CFont.h"
 #include "Ostrel_src/CVFS.h"
+#include "support/HandBytes.h"
 #include "support/TempDir.h"
 #include "tools/formats/FntFile.h"
 
@@ -82,6 +83,60 @@ TEST_P(FontFileVersionTest, ReadsRecordsLineHeightPitchAndAtlas) {
   const std::vector<uint32_t> expected = {0x33FFFFFF, 0xFFFFFFFF, 0x00FFFFFF, 0x11FFFFFF,
                                           0x88FFFFFF, 0x77FFFFFF, 0xFFFFFFFF, 0x00FFFFFF};
   EXPECT_EQ(m_data.atlas, expected);
+}
+
+// A font laid out by hand for each version: glyphs 32 and 33 spelled out, the other
+// 222 records zero, and a 3 x 2 atlas.
+std::string HandLaidFnt(uint16_t version) {
+  const bool wide = version > 256;
+  std::string f;
+  f += Bytes({0x78, 0x56, 0x34, 0x12});                                       // header, ignored
+  f += Bytes({uint8_t(version & 0xFF), uint8_t(version >> 8)});               // version
+  if (version > 257)
+    f += Bytes({0x4D, 0x00});                                                 // line height 77
+  if (wide) {
+    f += Bytes({0x01, 0x00, 0x02, 0x00,                                       // code 32: x 1, y 2,
+                0x08, 0x00, 0x0C, 0x00,                                       //   width 8, height 12,
+                0xFF, 0xFF, 0xFE, 0xFF,                                       //   x offset -1, y offset -2,
+                0x09, 0x00});                                                 //   advance 9
+    f += Bytes({0x2C, 0x01, 0x04, 0x00,                                       // code 33: x 300, y 4,
+                0x05, 0x00, 0x06, 0x00,                                       //   width 5, height 6,
+                0x01, 0x00, 0x03, 0x00,                                       //   x offset 1, y offset 3,
+                0x07, 0x00});                                                 //   advance 7
+  } else {
+    f += Bytes({0x01, 0x00, 0x02, 0x00, 0x08, 0x0C, 0xFF, 0xFE, 0x09});       // code 32, as above
+    f += Bytes({0x2C, 0x01, 0x04, 0x00, 0x05, 0x06, 0x01, 0x03, 0x07});       // code 33, as above
+  }
+  f += std::string(222 * (wide ? 14 : 9), '\0');                              // codes 34..255: zero records
+  f += Bytes({0x03, 0x00, 0x02, 0x00});                                       // atlas width 3, height 2
+  f += Bytes({0x21, 0x43, 0xF5});                                             // alpha 1, 2, 3, 4, 5, 15
+  return f;
+}
+
+TEST_P(FontFileVersionTest, HandLaidFileReadsEveryField) {
+  const uint16_t version = GetParam();
+  Write(HandLaidFnt(version));
+  ReadFontFile("Fonts\\t.fnt", &m_data);
+  // The smallest y offset (-2) is moved to 0; without a stored line height it is the
+  // lowest glyph bottom (12 - 2) from there.
+  EXPECT_EQ(m_data.iLineHeight, version > 257 ? 77 : 12);
+  const SFontGlyph want[3] = {{1, 2, 9, 14, -1, 0, 9}, {300, 4, 305, 10, 1, 5, 7}, {0, 0, 0, 0, 0, 2, 0}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const SFontGlyph& g = m_data.aGlyphs[i];
+    EXPECT_EQ(g.iLeft, want[i].iLeft);
+    EXPECT_EQ(g.iTop, want[i].iTop);
+    EXPECT_EQ(g.iRight, want[i].iRight);
+    EXPECT_EQ(g.iBottom, want[i].iBottom);
+    EXPECT_EQ(g.iOffsetX, want[i].iOffsetX);
+    EXPECT_EQ(g.iOffsetY, want[i].iOffsetY);
+    EXPECT_EQ(g.iAdvance, want[i].iAdvance);
+  }
+  EXPECT_EQ(m_data.fPitch, 0.0f);  // A..Z are zero records
+  ASSERT_EQ(m_data.iAtlasWidth, 3);
+  ASSERT_EQ(m_data.iAtlasHeight, 2);
+  EXPECT_EQ(m_data.atlas, (std::vector<uint32_t>{0x11FFFFFF, 0x22FFFFFF, 0x33FFFFFF, 0x44FFFFFF, 0x55FFFFFF,
+                                                 0xFFFFFFFF}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, FontFileVersionTest, testing::Values(256, 257, 258));

@@ -337,13 +337,14 @@ TEST(FontLayout, StopsAfter256LineBreaks) {
   EXPECT_EQ(font.Quads(), 0);
 }
 
-TEST(FontLayout, RenderBookkeeping) {
+// What Render then draws is checked with the device (CFontDrawTest).
+TEST(FontLayout, AddTextCountsTheBatchAndResetEmptiesIt) {
   CTestFont font;
   EXPECT_EQ(font.AddText("AB"), 12);
   EXPECT_EQ(font.AddText("C"), 18);
   font.ResetBatch();
   EXPECT_EQ(font.GetVertexCount(), 0);
-  EXPECT_EQ(font.GetDrawnUpTo(), 0);
+  EXPECT_EQ(font.AddText("D"), 6);
 }
 
 using FontLayoutDeathTest = testing::Test;

@@ -340,6 +340,92 @@ TEST_F(ModelInstanceTest, EventsReachTheHandlerOncePerPass) {
   EXPECT_TRUE(AnimEventIsEmpty(g_pAnimEventQueue));
 }
 
+// Handlers may change the tracks while the instance walks them.
+TEST_F(ModelInstanceTest, HandlerMayRemoveOrReplaceTracksDuringAnEvent) {
+  class CChangingHandler : public CAnimationEventHandler {
+   public:
+    void OnAnimationEvent(CAnimationTrack* track, int id) override {
+      ++m_iEvents;
+      if (m_bReplace)
+        m_pInstance->Play(m_pNext, 0, 1, true, PLAY_FORWARD);  // every track goes
+      else
+        m_pInstance->RemoveTrack(track->m_pAnimator);
+    }
+    CModelInstance* m_pInstance;
+    CAnimator* m_pNext;
+    bool m_bReplace;
+    int m_iEvents = 0;
+  };
+  for (bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "replace" : "remove");
+    g_fGameTime = 10;
+    CModelInstance inst(&m_model);
+    CChangingHandler handler;
+    handler.m_pInstance = &inst;
+    handler.m_pNext = m_idle.get();
+    handler.m_bReplace = replace;
+    inst.m_pEventHandler = &handler;
+    inst.AddTrack(m_walk.get(), 0, 1, true, PLAY_FORWARD);
+    inst.AddTrack(m_lean.get(), 0, 1, true, PLAY_FORWARD);  // additive: walked after Walk
+    g_fGameTime = 10.5f;  // frame 5, where Walk's event is
+    inst.Update();
+    EXPECT_EQ(handler.m_iEvents, 1);
+    EXPECT_EQ(inst.FindTrack(m_walk.get()), nullptr);
+    EXPECT_EQ(inst.m_tracks.GetCount(), 1);
+    EXPECT_NE(inst.FindTrack(replace ? static_cast<CAnimator*>(m_idle.get()) : m_lean.get()), nullptr);
+    g_fGameTime = 10.6f;
+    inst.Update();
+    if (replace)
+      EXPECT_VEC3(Root().m_vPosition, 0, 4, 0);  // Idle alone
+  }
+}
+
+// A held track (speed 0) and clock readings far outside the animation give a pose
+// of finite numbers.
+TEST_F(ModelInstanceTest, SpeedZeroHoldsAndHugeTimesStayFinite) {
+  m_instance.AddTrack(m_walk.get(), 0, 1, true, PLAY_FORWARD);
+  m_instance.SetTime(m_walk.get(), 0.3f);
+  m_instance.SetSpeed(m_walk.get(), 0);
+  Step(5);
+  CAnimationTrack* t = m_instance.FindTrack(m_walk.get());
+  EXPECT_NEAR(t->m_fTime, 0.3f, kEps);
+  EXPECT_VEC3(Root().m_vPosition, 6, 0, 0);
+  m_instance.SetSpeed(m_walk.get(), 1);  // runs on from where it was held
+  Step(0.1f);
+  EXPECT_NEAR(t->m_fTime, 0.4f, kEps);
+
+  auto expectFinite = [&] {
+    for (CBone* bone : {&Root(), &Arm()}) {
+      EXPECT_TRUE(std::isfinite(bone->m_vPosition.x) && std::isfinite(bone->m_vPosition.y) &&
+                  std::isfinite(bone->m_vPosition.z));
+      EXPECT_TRUE(std::isfinite(bone->m_qRotation.x) && std::isfinite(bone->m_qRotation.w));
+    }
+  };
+  for (bool loop : {true, false}) {
+    SCOPED_TRACE(loop);
+    m_instance.SetLooping(m_walk.get(), loop);
+    m_instance.SetTime(m_walk.get(), 1e30f);
+    Step(0.1f);
+    expectFinite();
+    m_instance.SetTime(m_walk.get(), -1e30f);
+    Step(0.1f);
+    expectFinite();
+  }
+  // The animator on its own: far times, infinity and NaN.
+  for (float time : {1e30f, -1e30f, INFINITY, NAN}) {
+    SCOPED_TRACE(time);
+    for (bool loop : {true, false}) {
+      m_walk->SetTime(time, 0.1f, loop);
+      m_walk->SetTime(time, -1, loop);
+      CAnimationTrack* walk = m_instance.FindTrack(m_walk.get());
+      for (auto& b : walk->m_bindings)
+        m_walk->ApplyToBone(b.bone, b.attachment);
+      expectFinite();
+    }
+  }
+  AnimEventClear(g_pAnimEventQueue);
+}
+
 TEST_F(ModelInstanceTest, BoneMatrixTurnsAboutThePivotAndMovesToThePosition) {
   m_instance.AddTrack(m_walk.get(), 0, 1, true, PLAY_FORWARD);
   Step(0.5f);  // frame 5: arm a quarter turn about its pivot (0, 0, 10), placed at (0, 0, 10)

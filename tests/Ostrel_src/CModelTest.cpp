@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "MaterialTestSupport.h"
+#include "support/HandBytes.h"
 #include "Ostrel_src/CShader.h"
 #include "Ostrel_src/CShader_DiffuseSkin.h"
 
@@ -87,6 +88,94 @@ TEST_P(CModelRead, EveryVersionYieldsTheSameModel) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, CModelRead, testing::Values(0x0100, BMO_VERSION_200, BMO_VERSION_201,
                                                                 BMO_VERSION_202));
+
+// A model laid out byte by byte, for each version: bone A (one sphere in 2.02) with
+// its child B, and one mesh of one vertex on a textured skinned material.
+std::string HandLaidBmo(uint16_t version) {
+  const bool wide = version < 0x0201, spheres = version == 0x0202;
+  std::string f;
+  f += Bytes({'B', 'M', 'O', ' '});                                           // magic
+  f += Bytes({uint8_t(version & 0xFF), uint8_t(version >> 8)});               // version, u16
+  f += Bytes({'M', 0});                                                       // model name, ignored
+  f += wide ? Bytes({0x02, 0x00}) : Bytes({0x02});                            // bone count 2
+  f += wide ? Bytes({0x01, 0x00}) : Bytes({0x01});                            // root count 1
+  f += Bytes({'A', 0});                                                       // bone A: name
+  f += Bytes({0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x40, 0x40});  // pivot 1, 2, 3
+  if (spheres) {
+    f += Bytes({0x01});                                                       // sphere count 1
+    f += Bytes({0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40});  // centre 0.5, 1, 2
+    f += Bytes({0x00, 0x00, 0x80, 0x40});                                     // radius 4
+  }
+  f += wide ? Bytes({0x01, 0x00}) : Bytes({0x01});                            // child count 1
+  f += Bytes({'B', 0});                                                       // bone B: name
+  f += Bytes({0x00, 0x00, 0x80, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0xBF});  // pivot 4, 0, -1
+  if (spheres)
+    f += Bytes({0x00});                                                       // sphere count 0
+  f += wide ? Bytes({0x00, 0x00}) : Bytes({0x00});                            // child count 0
+  f += Bytes({0x01, 0x00});                                                   // mesh count 1, u16
+  f += Bytes({'S', 'k', 'i', 'n', 0});                                        // material name
+  f += Bytes({0x02});                                                         // palette size 2
+  f += wide ? Bytes({0x01, 0x00, 0x00, 0x00}) : Bytes({0x01, 0x00});          // palette: bone 1, bone 0
+  f += Bytes({0x07});                                                         // vertex format 7
+  f += wide ? Bytes({0x01, 0x00, 0x00, 0x00}) : Bytes({0x01, 0x00});          // vertex count 1
+  f += Bytes({0x00, 0x00, 0x80, 0xBF, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x20, 0x41});  // position -1, 2, 10
+  f += Bytes({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00});  // normal 0, 1, 0
+  f += Bytes({0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x80, 0x3E});              // texture u 0.5, v 0.25
+  f += Bytes({0x0A, 0x14, 0x1E, 0x28});                                       // vertex bytes 10, 20, 30, 40
+  if (wide)
+    f += Bytes({0xFF, 0xFF, 0xFF, 0xFF});                                     // four bytes, ignored
+  return f;
+}
+
+class CModelHandLaid : public CMaterialWorld, public testing::WithParamInterface<uint16_t> {};
+
+TEST_P(CModelHandLaid, ReadsEveryField) {
+  const uint16_t version = GetParam();
+  Mat("Materials\\Skin.mat", MatTextured("Texture1Skin", "t.bmp"));
+  Data("H.bmo", HandLaidBmo(version));
+  CModel model("H.bmo");
+  ASSERT_EQ(model.GetBoneCount(), 2);
+  CBone* a = model.GetBone(0);
+  CBone* b = model.GetBone(1);
+  EXPECT_EQ(a->m_name, "A");
+  EXPECT_EQ(a->m_pParent, nullptr);
+  EXPECT_EQ(a->m_vPivot, QVec3(1, 2, 3));
+  EXPECT_EQ(b->m_name, "B");
+  EXPECT_EQ(b->m_pParent, a);
+  EXPECT_EQ(b->m_vPivot, QVec3(4, 0, -1));
+  EXPECT_TRUE(b->m_spheres.empty());
+  if (version == 0x0202) {
+    ASSERT_EQ(a->m_spheres.size(), 1u);
+    EXPECT_EQ(a->m_spheres[0].m_vCentre, QVec3(0.5f, 1, 2));
+    EXPECT_EQ(a->m_spheres[0].m_fRadius, 4);
+  } else {
+    EXPECT_TRUE(a->m_spheres.empty());
+  }
+  ASSERT_EQ(model.GetMeshCount(), 1);
+  CModelMesh* mesh = model.GetMesh(0);
+  EXPECT_EQ(mesh->m_pShader, m_materials.Find("Materials\\Skin"));
+  ASSERT_EQ(mesh->GetPaletteSize(), 2);
+  EXPECT_EQ(mesh->m_palette[0], b);
+  EXPECT_EQ(mesh->m_palette[1], a);
+  EXPECT_EQ(mesh->m_iVertexFormat, 7);
+  ASSERT_EQ(mesh->m_pShader->GetCount(mesh->m_pData), 1);
+  const SShaderVertexTextured* v = mesh->m_pShader->GetTexturedVertex(mesh->m_pData, 0);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->x, -1);
+  EXPECT_EQ(v->y, 2);
+  EXPECT_EQ(v->z, 10);
+  EXPECT_EQ(v->nx, 0);
+  EXPECT_EQ(v->ny, 1);
+  EXPECT_EQ(v->nz, 0);
+  EXPECT_EQ(v->u, 0.5f);
+  EXPECT_EQ(v->v, 0.75f);  // stored as 1 - v by the material's texture transform
+  EXPECT_EQ(v->colour, ShaderPackBytes(10, 20, 30, 40));
+  EXPECT_EQ(model.m_vBoxMin, QVec3(-1, 2, 10));
+  EXPECT_EQ(model.m_vBoxMax, QVec3(-1, 2, 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, CModelHandLaid, testing::Values(BMO_VERSION_200, BMO_VERSION_201,
+                                                                   BMO_VERSION_202));
 
 TEST_F(CMaterialWorld, ModelFindsBonesByExactName) {
   Mat("Materials\\Skin.mat", MatDiffuse("DiffuseSkin", 1, 2, 3));
@@ -183,6 +272,12 @@ std::string WithPalette(int index, uint16_t version) {
   return WriteBmo(m, version);
 }
 
+std::string WithPaletteSize(int size) {
+  SBmoModel m = SampleModel();
+  m.meshes[0].palette.assign(size, 1);
+  return WriteBmo(m, BMO_VERSION_202);
+}
+
 std::string WithVertexCount(int announced, uint16_t version) {
   SBmoModel m = SampleModel();
   m.meshes[0].announcedVertices = announced;
@@ -216,6 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
         SBrokenModel{"ZeroRootCount", WithBones(5, 0), "B.bmo.*no root bone"},
         SBrokenModel{"PaletteIndexPastBones", WithPalette(5, BMO_VERSION_202), "B.bmo.*palette bone index"},
         SBrokenModel{"WidePaletteIndexPastBones", WithPalette(40000, BMO_VERSION_200), "palette bone index"},
+        SBrokenModel{"PaletteLargerThanBones", WithPaletteSize(6), "B.bmo. malformed: palette larger than the bones"},
         SBrokenModel{"DeepTree", WriteBmo(Chain(BMO_MAX_TREE_DEPTH + 1), BMO_VERSION_200),
                      "B.bmo.*bone tree too deep"},
         SBrokenModel{"HugeVertexCount", WithVertexCount(2000000000, BMO_VERSION_200),

@@ -1,6 +1,7 @@
 // The engine's pointer list: node order, first-match removal, and empty-list no-ops.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "Ostrel_src/CObjectList.h"
@@ -92,16 +93,34 @@ TEST_F(CObjectListTest, AbsentItemsAndEmptyListsAreNoOps) {
   EXPECT_EQ(list.GetCount(), 1);
 }
 
-TEST_F(CObjectListTest, PopFrontAndClearDeleteNodesNotItems) {
-  list.PushBack(&a);
-  list.PushBack(&b);
-  list.PushBack(&c);
-  list.PopFront();
-  EXPECT_EQ(Items(list), (std::vector<int*>{&b, &c}));
-  list.Clear();
-  EXPECT_EQ(list.GetCount(), 0);
-  EXPECT_EQ(list.GetHead(), nullptr);
-  EXPECT_EQ(b, 2);  // the items are untouched
+// Items that count their own destruction: the list must never delete one (its
+// nodes are checked by the leak check at the end of the program).
+struct SCounted {
+  explicit SCounted(int* deaths) : m_pDeaths(deaths) {}
+  ~SCounted() { ++*m_pDeaths; }
+  int* m_pDeaths;
+};
+
+TEST(CObjectListItems, PopFrontRemoveAndClearDeleteNodesNotItems) {
+  int deaths = 0;
+  std::vector<std::unique_ptr<SCounted>> items;
+  for (int i = 0; i < 4; ++i)
+    items.push_back(std::make_unique<SCounted>(&deaths));
+  {
+    CObjectList<SCounted> list;
+    for (auto& item : items)
+      list.PushBack(item.get());
+    list.PopFront();
+    list.Remove(items[2].get());
+    EXPECT_EQ(list.GetCount(), 2);
+    list.Clear();
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.GetHead(), nullptr);
+    list.PushBack(items[3].get());  // still held when the list goes
+  }
+  EXPECT_EQ(deaths, 0);
+  items.clear();  // deleting them here would be a double delete had the list done so
+  EXPECT_EQ(deaths, 4);
 }
 
 }  // namespace

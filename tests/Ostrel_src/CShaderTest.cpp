@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "MaterialTestSupport.h"
+#include "support/HandBytes.h"
 #include "Ostrel_src/CShader.h"
 #include "Ostrel_src/CShader_DiffuseSkin.h"
 #include "Ostrel_src/CShader_DirectionalLight.h"
@@ -158,6 +159,30 @@ TEST_F(CShaderFixture, SamplerListBorderFilterAndTransform) {
     EXPECT_EQ(t->m_aTransform[0][2], 0.5f);
     EXPECT_EQ(t->m_aTransform[1][1], 3);
   }
+}
+
+// The textured material written out by hand (kHandLaidMat), every field checked.
+TEST_F(CShaderFixture, HandLaidMaterialReadsEveryField) {
+  Data("Materials\\Hand.mat", kHandLaidMat);
+  CShader* shader = m_materials.GetShader("Hand");
+  ASSERT_NE(dynamic_cast<CShader_Texture1Static*>(shader), nullptr);
+  const CShaderTexturing* t = Texturing(shader);
+  EXPECT_EQ(t->m_textureName, "Wood\\bark.tga");
+  EXPECT_EQ(t->m_iGlow, 64);  // 0.5 x 128
+  ASSERT_EQ(t->m_iSamplerCount, 5);
+  const SSamplerSetting want[5] = {{SAMP_ADDRESSU, TADDRESS_CLAMP},
+                                   {SAMP_ADDRESSV, TADDRESS_MIRROR},
+                                   {SAMP_BORDERCOLOR, 1 + 2 * 256 + 3 * 65536},
+                                   {SAMP_MINFILTER, TEXF_POINT},
+                                   {SAMP_MAGFILTER, TEXF_POINT}};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(t->m_aSamplers[k].state, want[k].state) << k;
+    EXPECT_EQ(t->m_aSamplers[k].value, want[k].value) << k;
+  }
+  const float transform[2][3] = {{2, 0, 0.5f}, {0, 3, 0}};
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(t->m_aTransform[r][c], transform[r][c]) << r << c;
 }
 
 TEST_F(CShaderFixture, GlowRuleOfStaticTexturedVertices) {

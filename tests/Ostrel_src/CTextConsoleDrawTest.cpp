@@ -4,6 +4,7 @@
 
 #include "Ostrel_src/CTextConsole.h"
 #include "Ostrel_src/ConsoleGlyphs.h"
+#include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/Ostrel_Error.h"
 #include "support/DrawSession.h"
 
@@ -52,6 +53,56 @@ TEST_F(ConsoleDrawTest, DrawsTheFirstCharactersInTheirCellsAndRestoresTheDepthTe
   uint32_t z = 0;
   g_Engine.pDevice->GetRenderState(PLAT_RS_ZENABLE, &z);
   EXPECT_EQ(z, static_cast<uint32_t>(PLAT_ZB_TRUE));
+}
+
+// The states the text needs besides the depth test are put back as they were.
+TEST_F(ConsoleDrawTest, DrawRestoresTheStatesItChanges) {
+  CPlatDevice* d = g_Engine.pDevice;
+  const struct {
+    PLAT_RENDERSTATETYPE state;
+    uint32_t value;
+  } states[] = {{PLAT_RS_CULLMODE, PLAT_CULL_CW},         {PLAT_RS_ALPHATESTENABLE, 1},
+                {PLAT_RS_ALPHABLENDENABLE, 0},            {PLAT_RS_SRCBLEND, PLAT_BLEND_ONE},
+                {PLAT_RS_DESTBLEND, PLAT_BLEND_ZERO}};
+  const struct {
+    PLAT_TEXTURESTAGESTATETYPE state;
+    uint32_t value;
+  } stage[] = {{PLAT_TSS_COLOROP, PLAT_TOP_SELECTARG2}, {PLAT_TSS_COLORARG1, PLAT_TA_DIFFUSE},
+               {PLAT_TSS_COLORARG2, PLAT_TA_TEXTURE},   {PLAT_TSS_ALPHAOP, PLAT_TOP_SELECTARG1},
+               {PLAT_TSS_ALPHAARG1, PLAT_TA_DIFFUSE},   {PLAT_TSS_ALPHAARG2, PLAT_TA_TEXTURE}};
+  for (const auto& s : states)
+    d->SetRenderState(s.state, s.value);
+  for (const auto& s : stage)
+    d->SetTextureStageState(0, s.state, s.value);
+  g_pTextConsole->Draw();
+  ExpectGlyph(Pixels(), 0, 0, 'H');
+  for (const auto& s : states) {
+    uint32_t value = 0;
+    d->GetRenderState(s.state, &value);
+    EXPECT_EQ(value, s.value) << s.state;
+  }
+  for (const auto& s : stage) {
+    uint32_t value = 0;
+    d->GetTextureStageState(0, s.state, &value);
+    EXPECT_EQ(value, s.value) << s.state;
+  }
+}
+
+// A switch to full screen and back makes a new device; the console draws on it.
+TEST_F(ConsoleDrawTest, DrawsAgainOnTheDeviceOfAFullScreenSwitch) {
+  ASSERT_EQ(Ostrel_FrameFinish(), PLAT_OK);
+  for (void (*change)() : {Ostrel_SetFullscreen, Ostrel_SetWindowed}) {
+    change();
+    ASSERT_NE(g_Engine.pDevice, nullptr);
+    ASSERT_TRUE(g_pTextConsole->HasFont());
+  }
+  ASSERT_TRUE(Ostrel_FrameStart());
+  g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET, kBlue, 0.0f, 0);
+  g_pTextConsole->Draw();
+  const auto pixels = Pixels();
+  ASSERT_EQ(m_uWidth, 800u);
+  ExpectGlyph(pixels, 0, 0, 'H');
+  ExpectGlyph(pixels, 0, 1, '#');
 }
 
 TEST_F(ConsoleDrawTest, FatalPathDrawsOverTheFrameItInterruptsAndPresents) {

@@ -12,6 +12,7 @@
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "platform/d3d/PlatResource.h"
+#include "platform/win/PlatTime.h"
 #include "support/EngineSession.h"
 
 namespace {
@@ -97,6 +98,53 @@ TEST(EngineFrame, FrameClearsSetsTheFrameStatesAndPresents) {
   EXPECT_EQ(device->GetCounters().calls[PLAT_OP_SETRENDERSTATE], 7u);
   EXPECT_EQ(device->GetCounters().glCalls[PLAT_OP_SETRENDERSTATE], 0u);
   Ostrel_FrameFinish();
+}
+
+// Pacing on an injected clock whose sleeps move it: frames of 2 ms of work keep
+// to 60 a second, a 30 ms frame is not delayed, and a frame after it is paced
+// from its own start.
+TEST(EngineFrame, PacingKeepsToSixtyFramesASecond) {
+  CEngineSession session;
+  uint32_t now = 5000;
+  std::vector<uint32_t> sleeps;
+  Plat_SetMillisecondSource([&] { return now; });
+  Plat_SetSleepHandler([&](uint32_t ms) {
+    sleeps.push_back(ms);
+    now += ms;
+  });
+  auto frame = [&](uint32_t work) {
+    ASSERT_TRUE(Ostrel_FrameStart());
+    now += work;
+    EXPECT_EQ(Ostrel_FrameFinish(), PLAT_OK);
+  };
+  Ostrel_SetFramePacing(true);
+  const uint32_t start = now;
+  for (int i = 0; i < 10; ++i)
+    frame(2);
+  EXPECT_EQ(now - start, 167u);  // 10/60 s in whole milliseconds
+  EXPECT_EQ(sleeps.size(), 10u);
+  for (uint32_t ms : sleeps) {
+    EXPECT_GE(ms, 14u);
+    EXPECT_LE(ms, 15u);
+  }
+  // A full second of frames stays on 60 a second across the count's restart.
+  for (int i = 0; i < 60; ++i)
+    frame(2);
+  EXPECT_EQ(now - start, 1167u);
+
+  sleeps.clear();
+  frame(30);
+  EXPECT_TRUE(sleeps.empty());
+  const uint32_t late = now;
+  frame(2);
+  EXPECT_EQ(now - late, 17u);
+
+  Ostrel_SetFramePacing(false);
+  sleeps.clear();
+  frame(2);
+  EXPECT_TRUE(sleeps.empty());
+  Plat_SetSleepHandler({});
+  Plat_SetMillisecondSource({});
 }
 
 TEST(EngineFrame, SecondStartWithoutFinishReturnsFalseAndKeepsTheFrame) {

@@ -179,6 +179,36 @@ TEST_F(ResourceLists, OptionsOfTextureAndModelEntries) {
   EXPECT_EQ(still->m_pModel->m_iRefCount, 3);
 }
 
+// A model with language textures (under French): each texture comes from the
+// language folder when it is there, else from the plain "Textures" folder.
+TEST_F(ResourceLists, LanguageTexturesFallBackToThePlainFolder) {
+  CGameData::GetInstance()->SetLanguageIndex(1);
+  for (bool variant : {false, true}) {
+    SCOPED_TRACE(variant ? "language folder holds it" : "language folder lacks it");
+    SBmoModel m;
+    m.bones = {BmoBone("Root")};
+    SBmoMesh mesh;
+    mesh.material = "Sign";
+    mesh.palette = {0};
+    const uint8_t bytes[4] = {255, 0, 0, 0};
+    BmoAddBox(mesh, 0, 0, 0, 1, 1, 1, bytes);
+    m.meshes = {mesh};
+    Data("Models\\hut.bmo", WriteBmo(m, 0x0202));
+    Data("Models\\Materials\\Sign.mat", WriteMat(MatTextured("Texture1Skin", "sign.bmp")));
+    Texture("Models\\Textures\\sign.bmp");  // 4 x 4
+    if (variant)
+      Data("Models\\Textures_FR\\sign.bmp", WriteBmp({8, 8, std::vector<uint32_t>(64, 0xFF000000u)}, BMP_RGB24, false));
+    List("res.xml", {{"Model", "hut", "Models\\hut.bmo", {{"Multilanguage", "texture"}}}});
+    ASSERT_TRUE(g_pResManager->LoadList("res.xml"));
+    CTexture* texture = g_pTextureManager->Find("sign.bmp");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), variant ? 8 : 4);
+    // The folders are reset: a later texture is looked for under its own name only.
+    EXPECT_STREQ(g_pTextureManager->GetPathPrefix(), "");
+    ASSERT_TRUE(g_pResManager->UnloadList("res.xml"));
+  }
+}
+
 struct SSoundTypeCase {
   const char* type;  // null: no attribute
   int soundType;

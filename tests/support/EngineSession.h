@@ -41,6 +41,7 @@ class CEngineSession {
     g_Engine.iMultisample = multisample;
     g_Engine.bWindowed = true;
     Ostrel_Init();
+    Ostrel_SetFramePacing(false);  // tests run their frames unpaced
     Plat_ShowWindow(g_Engine.hWnd, PLAT_SW_SHOW);
     Ostrel_PumpMessages();  // the activation starts the timer
   }

@@ -2,9 +2,21 @@
 // plain ctest works on a machine with no display or sound device.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+// The leak check exists only in builds with AddressSanitizer; a plain (Release)
+// build of the tests runs without it.
+#if defined(__SANITIZE_ADDRESS__)
+#define QW_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QW_LEAK_CHECK 1
+#endif
+#endif
+
+#ifdef QW_LEAK_CHECK
 #include <sanitizer/lsan_interface.h>
 
 extern "C" const char* __asan_default_options() { return "detect_leaks=1:leak_check_at_exit=0:abort_on_error=0"; }
@@ -13,9 +25,10 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libGLX\nleak:libGL\nleak:libEGL\nleak:libgallium\nleak:swrast\nleak:dri\nleak:libLLVM\n"
          "leak:libSDL2\nleak:libdbus\nleak:libX11\nleak:libxcb\nleak:libglapi\nleak:libasound\n";
 }
+#endif
 
 namespace {
-int CountThreads() {
+[[maybe_unused]] int CountThreads() {
   std::error_code ec;
   int n = 0;
   for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
@@ -39,10 +52,16 @@ int main(int argc, char** argv) {
   // "threadsafe" for itself.
   GTEST_FLAG_SET(death_test_style, "fast");
   int result = RUN_ALL_TESTS();
+#ifdef QW_LEAK_CHECK
   // The leak checker stops every thread to scan it; with threads of the system's
   // GL driver or sound library still alive that scan can crash, so leaks are
-  // checked only when the main thread is the last one left.
-  if (CountThreads() == 1 && __lsan_do_recoverable_leak_check() != 0)
+  // checked only when the main thread is the last one left. A skip is said
+  // aloud, so that it cannot hide leaks unnoticed.
+  const int threads = CountThreads();
+  if (threads != 1)
+    std::fprintf(stderr, "Leak check skipped: %d threads still running\n", threads);
+  else if (__lsan_do_recoverable_leak_check() != 0)
     return 1;
+#endif
   return result;
 }

@@ -25,6 +25,7 @@
 CViewerEngine::CViewerEngine() {
   g_Engine.bWindowed = true;
   Ostrel_Init();
+  Ostrel_SetFramePacing(false);  // pictures, not a running game: no need to wait
   Plat_ShowWindow(g_Engine.hWnd, PLAT_SW_SHOW);
   Ostrel_PumpMessages();
   g_pFileOpener = new CFileOpener(GetDataFolder());

@@ -54,7 +54,8 @@ void CGPSprite::Rect4fv(const float a[3], const float b[3], int r, int g, int bl
   const CPrimitiveVertex first(0, 0, a[0], a[1], a[2], color);
   if (m_Vertices.GetCount() > 0) {
     // Two degenerate triangles join this sprite to the previous one.
-    m_Vertices.Append(m_Vertices[m_Vertices.GetCount() - 1]);
+    const CPrimitiveVertex last = m_Vertices[m_Vertices.GetCount() - 1];
+    m_Vertices.Append(last);
     m_Vertices.Append(first);
     m_iStripCount += 2;
   }

@@ -31,7 +31,9 @@ void CPrimitiveVertexArray::Empty() {
 }
 
 void CPrimitiveVertexArray::Append(const CPrimitiveVertex& vertex) {
+  // The vertex may live in this very array, so copy it before the block moves.
+  const CPrimitiveVertex copy = vertex;
   if (m_iCount >= m_iCapacity)
     Grow(m_iCapacity + m_iGrowthStep);
-  m_pBlock[m_iCount++] = vertex;
+  m_pBlock[m_iCount++] = copy;
 }

@@ -116,24 +116,21 @@ GLuint GlTest_LinkProgram(const std::string& vertexSource, const std::string& fr
 }
 
 void GlTest_SetBlocks(GLuint program, const SVec4* constants, int constantCount, const SDrawStateBlock& state) {
-  static GLuint buffers[2] = {0, 0};
-  if (!buffers[0])
-    glGenBuffers(2, buffers);
+  static GLuint buffer = 0;
+  if (!buffer)
+    glGenBuffers(1, &buffer);
   std::vector<float> c(VSH_CONST_COUNT * 4, 0.0f);
   for (int i = 0; i < constantCount && i < VSH_CONST_COUNT; ++i)
     std::memcpy(&c[i * 4], constants[i].v, sizeof(float) * 4);
-  glBindBuffer(GL_UNIFORM_BUFFER, buffers[0]);
-  glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(c.size() * sizeof(float)), c.data(), GL_DYNAMIC_DRAW);
-  glBindBuffer(GL_UNIFORM_BUFFER, buffers[1]);
+  GLint ci = glGetUniformLocation(program, VSH_CONSTANT_ARRAY);
+  if (ci >= 0)
+    glUniform4fv(ci, VSH_CONST_COUNT, c.data());
+  glBindBuffer(GL_UNIFORM_BUFFER, buffer);
   glBufferData(GL_UNIFORM_BUFFER, sizeof state, &state, GL_DYNAMIC_DRAW);
-  GLuint ci = glGetUniformBlockIndex(program, VSH_CONSTANT_BLOCK);
   GLuint si = glGetUniformBlockIndex(program, DRAW_STATE_BLOCK);
-  if (ci != GL_INVALID_INDEX)
-    glUniformBlockBinding(program, ci, 0);
   if (si != GL_INVALID_INDEX)
     glUniformBlockBinding(program, si, 1);
-  glBindBufferBase(GL_UNIFORM_BUFFER, 0, buffers[0]);
-  glBindBufferBase(GL_UNIFORM_BUFFER, 1, buffers[1]);
+  glBindBufferBase(GL_UNIFORM_BUFFER, 1, buffer);
 }
 
 bool GlTest_RunVertex(const std::string& vertexSource, const std::vector<std::pair<int, SVec4>>& inputs,

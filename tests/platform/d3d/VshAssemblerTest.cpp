@@ -16,7 +16,7 @@ TEST(VshAssembler, ReadsDeclarationsDefinesAndOperands) {
       "def c90, 1.0, -0.5, 2e1, 0\n"
       "\n"
       "mov a0.x, v5.z\n"
-      "MAD r1.xz, -v0.yxw, c[ a0.x + 4 ], v7.w\n"
+      "MAD r1.xz, -v0.yxw, c[ a0.x + 4 ], v0.w\n"
       "m4x4 oPos, v0, c32\n"
       "mov oT1.rg, v7.b\n";
   SVshProgram p;
@@ -104,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         SErrorCase{POS "mov oPos, a0\n", 3, "a0 can only be used as a constant index"},
         SErrorCase{POS "mov oPos, v0\nmov r0, oPos\n", 4, "output register 'opos' cannot be read"},
         SErrorCase{POS "add oPos, c1, c2\n", 3, "only one constant register"},
+        SErrorCase{POS "dcl_normal v3\nadd oPos, v0, v3\n", 4, "only one input register"},
         SErrorCase{POS "mov c3, v0\n", 3, "'c3' cannot be written"},
         SErrorCase{POS "mov oPos, c96\n", 3, "c96 is out of range"},
         SErrorCase{POS "mov oPos, r12\n", 3, "r12 is out of range"},

@@ -37,7 +37,7 @@ std::map<int, SVec4> MatrixAt(int reg) {
 std::vector<SProgramCase> Cases() {
   return {
       {"add_sub_swizzle_negate",
-       HEAD "add oPos, v0, -v1.wzyx\nsub oT0, v0, v1.x\n",
+       HEAD "mov r1, v1\nadd oPos, v0, -r1.wzyx\nsub oT0, v0, r1.x\n",
        {{0, V(1, 2, 3, 4)}, {1, V(10, 20, 30, 40)}},
        {},
        V(-39, -28, -17, -6), V(-9, -8, -7, -6), Skip(), Skip()},
@@ -68,6 +68,12 @@ std::vector<SProgramCase> Cases() {
        {{0, V(4, -4, 0.25f, 1)}},
        {},
        V(0.25f, 0.5f, 1, 2), V(4, 4, 4, 4), Skip(), Skip()},
+      // Of 0 and of -0 both give +infinity, whatever the driver would do.
+      {"rcp_rsq_of_zero",
+       HEAD "mov oPos, v0\nrcp r0.x, v0.z\nrcp r0.y, v0.w\nrsq r0.z, v0.z\nrsq r0.w, v0.w\nmov oT0, r0\n",
+       {{0, V(1, 2, 0, -0.0f)}},
+       {},
+       V(1, 2, 0, -0.0f), V(INFINITY, INFINITY, INFINITY, INFINITY), Skip(), Skip()},
       {"min_max_slt_sge",
        HEAD "min oPos, v0, c3\nmax oT0, v0, c3\nslt oD0, v0, c3\nsge oD1, v0, c3\n",
        {{0, V(1, 2, 3, 4)}},
@@ -121,6 +127,10 @@ void ExpectVec(const SVec4& got, const SVec4& want, const char* what, const char
   if (want.v[0] == kUnset)
     return;
   for (int i = 0; i < 4; ++i) {
+    if (std::isinf(want.v[i])) {
+      EXPECT_EQ(got.v[i], want.v[i]) << name << " " << what << "[" << i << "]";
+      continue;
+    }
     float tolerance = 1e-4f * std::max(1.0f, std::fabs(want.v[i]));
     EXPECT_NEAR(got.v[i], want.v[i], tolerance) << name << " " << what << "[" << i << "]";
   }

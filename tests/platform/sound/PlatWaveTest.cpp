@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/sound/PlatWave.h"
+#include "support/HandBytes.h"
 #include "support/TempDir.h"
 #include "tools/formats/WaveWriter.h"
 
@@ -68,6 +69,42 @@ INSTANTIATE_TEST_SUITE_P(Formats, PlatWaveVariants,
                                          SVariant{"Stereo8_22k", 2, 8, 22050, false},
                                          SVariant{"Mono16_22k", 1, 16, 22050, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stereo 16-bit wave laid out by hand, every field checked.
+TEST(PlatWave, HandLaidFileReadsEveryField) {
+  std::string f;
+  f += Bytes({'R', 'I', 'F', 'F'});               // chunk id
+  f += Bytes({0x2C, 0x00, 0x00, 0x00});           // chunk size 44: "WAVE" + fmt chunk 24 + data chunk 16
+  f += Bytes({'W', 'A', 'V', 'E'});               // form type
+  f += Bytes({'f', 'm', 't', ' '});               // format chunk id
+  f += Bytes({0x10, 0x00, 0x00, 0x00});           // size 16
+  f += Bytes({0x01, 0x00});                       // format tag 1 (PCM)
+  f += Bytes({0x02, 0x00});                       // channels 2
+  f += Bytes({0x22, 0x56, 0x00, 0x00});           // samples per second 22050
+  f += Bytes({0x88, 0x58, 0x01, 0x00});           // average bytes per second 88200
+  f += Bytes({0x04, 0x00});                       // block align 4
+  f += Bytes({0x10, 0x00});                       // bits per sample 16
+  f += Bytes({'d', 'a', 't', 'a'});               // data chunk id
+  f += Bytes({0x08, 0x00, 0x00, 0x00});           // size 8
+  f += Bytes({0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08});  // two frames of two samples
+  CTempDir dir;
+  dir.Write("hand.wav", f);
+  CPlatWaveReader reader;
+  ASSERT_TRUE(reader.Open(dir.Path() + "/hand.wav"));
+  const SPlatWaveFormat& format = reader.GetFormat();
+  EXPECT_EQ(format.formatTag, PLAT_WAVE_FORMAT_PCM);
+  EXPECT_EQ(format.channels, 2);
+  EXPECT_EQ(format.samplesPerSec, 22050u);
+  EXPECT_EQ(format.avgBytesPerSec, 88200u);
+  EXPECT_EQ(format.blockAlign, 4);
+  EXPECT_EQ(format.bitsPerSample, 16);
+  EXPECT_TRUE(format.extra.empty());
+  EXPECT_EQ(reader.GetDataSize(), 8u);
+  uint8_t samples[16] = {};
+  ASSERT_EQ(reader.Read(samples, sizeof samples), 8u);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(samples[i], i + 1);
+}
 
 TEST(PlatWave, NonPcmFormatKeepsItsExtension) {
   SWaveDesc desc;

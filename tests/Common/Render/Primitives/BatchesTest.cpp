@@ -60,6 +60,34 @@ TEST_F(Batches, SpriteStripJoinsSpritesWithDegenerateTriangles) {
   ExpectBox(p, 400, 300, 800, 600, 0xFF00FF00u);
 }
 
+// A batch may be given more sprites than it was made for; the strip then grows
+// while a vertex of it is being repeated.
+TEST_F(Batches, SpriteBatchGrowsPastItsSize) {
+  DisableAlphaBlend();
+  SetZBufferState(false, false);
+  CGPSprite sprites(nullptr, 1);
+  sprites.Begin();
+  for (int i = 0; i < 40; ++i) {
+    // A 10 x 4 grid of 32-unit squares (50 x 75 pixels), 75 pixels apart across
+    // and 150 down.
+    const float x = 1792.0f + 48.0f * static_cast<float>(i % 10), y = 1920.0f + 64.0f * static_cast<float>(i / 10);
+    const float a[3] = {x, y, 1}, b[3] = {x + 32, y + 32, 1};
+    sprites.Rect4fv(a, b, 0, 0, 128, 128);
+  }
+  ASSERT_EQ(sprites.GetVertexCount(), 40 * 6 - 2);
+  const CPrimitiveVertexArray& v = sprites.GetVertices();
+  for (int i = 1; i < 40; ++i) {
+    const int join = 6 * i - 2;  // the repeated last vertex of sprite i - 1
+    EXPECT_EQ(v[join].x, v[join - 1].x) << i;
+    EXPECT_EQ(v[join].y, v[join - 1].y) << i;
+    EXPECT_EQ(v[join].u, 1.0f) << i;
+  }
+  sprites.End(true);
+  std::vector<uint32_t> p = Pixels();
+  ExpectBox(p, 0, 0, 50, 75, 0xFF0000FFu);
+  ExpectBox(p, 675, 450, 725, 525, 0xFF0000FFu);  // the 40th sprite
+}
+
 TEST_F(Batches, OncePerFrame) {
   CGPSprite sprites(nullptr, 2);
   sprites.Begin();
