@@ -36,7 +36,9 @@ CViewerEngine::CViewerEngine() {
   g_pModelManager = new CModelManager("");
   // Resource lists name sounds too; without an audio device they stay silent.
   g_pSoundManager = new CExtSoundManager("");
-  LoadXMLNameChars();
+  // The XML name characters are read when a mode first reads a list: a folder
+  // with models only needs no "validchars.dat".
+  ForgetXMLNameChars();
 }
 
 CViewerEngine::~CViewerEngine() {
@@ -54,6 +56,7 @@ CViewerEngine::~CViewerEngine() {
   g_pVertexShaderManager = nullptr;
   delete g_pFileOpener;
   g_pFileOpener = nullptr;
+  ForgetXMLNameChars();
   Ostrel_Shutdown();
   if (g_Engine.hWnd)
     Plat_DestroyWindow(g_Engine.hWnd);
