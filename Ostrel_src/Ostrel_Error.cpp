@@ -17,40 +17,16 @@
 const char* g_szErrorFile = nullptr;
 int g_iErrorLine = 0;
 
-namespace {
-
-// The console rows up to the cursor, without the blanks that pad each row; an
-// unfinished last row ends without a line feed, as the next text continues it.
-std::string ConsoleTextSoFar() {
-  std::string text;
-  const int columns = g_pTextConsole->GetColumns();
-  const int cursorRow = g_pTextConsole->GetCursorRow();
-  for (int row = 0; row <= cursorRow; ++row) {
-    const bool last = row == cursorRow;
-    std::string cells(g_pTextConsole->GetRow(row), last ? g_pTextConsole->GetCursorColumn() : columns);
-    if (!last)
-      cells.erase(cells.find_last_not_of(' ') + 1);
-    text += cells;
-    if (!last)
-      text += '\n';
-  }
-  // Rows above the first text are blank.
-  text.erase(0, text.find_first_not_of('\n') == std::string::npos ? text.size() : text.find_first_not_of('\n'));
-  return text;
-}
-
-}  // namespace
-
 void Ostrel_FatalErrorV(const char* format, va_list args) {
   // Copy the location first: nothing below may change what is reported.
   const char* file = g_szErrorFile;
   int line = g_iErrorLine;
   char message[4096];
   std::vsnprintf(message, sizeof message, format, args);
-  // Standard error gets the report too, whole: the console's earlier lines as the
-  // box shows them, then the fatal line unwrapped (the console cuts it into rows
-  // of 80 and scrolls long ones away).
-  const std::string earlier = ConsoleTextSoFar();
+  // Standard error gets the report too, whole: the console's last lines and the
+  // fatal line as they were printed (the console cuts them into rows of 80 and
+  // scrolls long ones away).
+  const std::string earlier = g_pTextConsole->GetRecentLines(g_pTextConsole->GetRows() - 1);
   // A failed check carries no location; it prints as an empty path.
   g_pTextConsole->Printf("%s:%d> %s\n", file ? file : "", line, message);
   std::fprintf(stderr, "[Console]\n%s%s:%d> %s\n", earlier.c_str(), file ? file : "", line, message);
