@@ -234,6 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CMaterialWorld, MissingModelFileIsFatal) {
   EXPECT_EXIT(CModel("Models\\Nowhere.bmo"), testing::ExitedWithCode(1),
               "CModel:22> Failed to load model from \".*Nowhere.bmo\"!");
+  // A model that exists but cannot be read says so.
+  Data("Models\\Folder.bmo\\inside.txt", "");
+  EXPECT_EXIT(CModel("Models\\Folder.bmo"), testing::ExitedWithCode(1), "Model file \".*Folder.bmo\" is a folder");
 }
 
 // A bone name far longer than any fixed buffer is kept whole.
