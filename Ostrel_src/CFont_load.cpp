@@ -20,27 +20,17 @@ void ReadFontFile(const char* path, SFontFileData* data) {
   if (!file)
     OSTREL_FATAL_AT(kFile, 27, "Font file %s not found", path);
 
-  // Every count and size is checked against the file's length before it is used,
-  // so a cut or corrupted file is reported by name instead of read past its end.
-  const long size = file->GetSize();
-  auto require = [&](long bytes, const char* what) {
-    long left = size - file->GetPosition();
-    if (bytes > left)
-      OSTREL_FATAL_AT(kFile, __LINE__, "Malformed font file %s: %s needs %ld bytes, %ld left", path, what,
-                      bytes, left < 0 ? 0 : left);
-  };
-
-  require(6, "header");
+  // A file that ends early is fatal "End of file passed!" from the reader, after a
+  // console line naming the file; the atlas size is checked against what is left
+  // before room is made for it.
   file->ReadDword();
   const int version = file->ReadWord();
   const bool wide = version > 256;
   int storedLineHeight = 0;
-  if (version > 257) {
-    require(2, "line height");
+  if (version > 257)
     storedLineHeight = file->ReadWord();
-  }
 
-  require(static_cast<long>(FONT_GLYPH_COUNT) * (wide ? WIDE_RECORD : COMPACT_RECORD), "glyph records");
+  file->Require(static_cast<int64_t>(FONT_GLYPH_COUNT) * (wide ? WIDE_RECORD : COMPACT_RECORD));
   int minOffsetY = 32767;
   int maxBottom = -32767;
   for (SFontGlyph& g : data->aGlyphs) {
@@ -78,7 +68,6 @@ void ReadFontFile(const char* path, SFontFileData* data) {
     capitals += data->aGlyphs[c - FONT_FIRST_CODE].iAdvance;
   data->fPitch = capitals / 26.0f;
 
-  require(4, "atlas size");
   data->iAtlasWidth = file->ReadWord();
   data->iAtlasHeight = file->ReadWord();
   if (data->iAtlasWidth == 0 || data->iAtlasHeight == 0)
@@ -86,7 +75,7 @@ void ReadFontFile(const char* path, SFontFileData* data) {
                     data->iAtlasHeight);
   const long pixels = static_cast<long>(data->iAtlasWidth) * data->iAtlasHeight;
   const long bytes = pixels / 2;
-  require(bytes, "atlas");
+  file->Require(bytes);
 
   // Each nibble becomes a white pixel with alpha n x 17, the low nibble first. A
   // pixel count that is odd leaves the last pixel without a nibble: transparent.

@@ -15,8 +15,9 @@ namespace {
 
 const char kFile[] = ".\\Ostrel_src\\CModel";
 
-// Typed reads that first make sure the file holds the bytes, so a broken file ends
-// in a fatal error naming it rather than a read past its end.
+// Typed reads of the model file. A file that ends early is fatal "End of file
+// passed!" from the reader, after a console line naming the file; counts that do
+// not fit and bad indices are reported here, naming the file too.
 class CModelReader {
  public:
   CModelReader(CBufferedFile* file, const char* path) : m_pFile(file), m_path(path) {}
@@ -25,33 +26,13 @@ class CModelReader {
     OSTREL_FATAL_AT(kFile, __LINE__, "\"%s\" malformed: %s", m_path, what);
   }
   int64_t Remaining() { return int64_t(m_pFile->GetSize()) - m_pFile->GetPosition(); }
-  void Need(int64_t bytes) {
-    if (Remaining() < bytes)
-      Malformed("ends too early");
-  }
-  uint8_t Byte() {
-    Need(1);
-    return m_pFile->ReadByte();
-  }
-  uint16_t Word() {
-    Need(2);
-    return m_pFile->ReadWord();
-  }
-  uint32_t Dword() {
-    Need(4);
-    return m_pFile->ReadDword();
-  }
-  float Float() {
-    Need(4);
-    return m_pFile->ReadFloat();
-  }
+  uint8_t Byte() { return m_pFile->ReadByte(); }
+  uint16_t Word() { return m_pFile->ReadWord(); }
+  uint32_t Dword() { return m_pFile->ReadDword(); }
+  float Float() { return m_pFile->ReadFloat(); }
   // A u16 in files before 2.01, a byte from 2.01 on.
   int Count(bool wide) { return wide ? Word() : Byte(); }
   std::string String() { return m_pFile->ReadString(); }
-  void Bytes(void* out, int count) {
-    Need(count);
-    m_pFile->Read(out, count, true);
-  }
 
  private:
   CBufferedFile* m_pFile;
@@ -71,6 +52,8 @@ CModel::CModel() = default;
 
 CModel::CModel(const char* path) : m_name(path) {
   CBufferedFile* file = g_pFileOpener->Open(path);
+  if (!file && !g_pFileOpener->OpenFoundNothing())
+    OSTREL_FATAL_AT(kFile, __LINE__, "Model file \"%s\" %s", path, g_pFileOpener->GetOpenFailure().c_str());
   if (!file)
     OSTREL_FATAL_AT(kFile, 22, "Failed to load model from \"%s\"!", path);
   CModelReader in(file, path);
@@ -154,8 +137,7 @@ CModel::CModel(const char* path) : m_name(path) {
     uint32_t count = wide ? in.Dword() : in.Word();
     // Every announced vertex must be in the file before room is made for it.
     vertexTotal += count;
-    if (vertexTotal * vertexBytes > in.Remaining())
-      in.Malformed("more vertices than the file holds");
+    file->Require(vertexTotal * vertexBytes);
     mesh.m_pShader = g_pShaderManager->GetShader(material.c_str());
     mesh.m_pData = mesh.m_pShader->DataInit(static_cast<int>(count), mesh.m_iVertexFormat);
   }
@@ -163,7 +145,7 @@ CModel::CModel(const char* path) : m_name(path) {
   for (CModelMesh& mesh : m_meshes) {
     CShader* shader = mesh.m_pShader;
     int count = shader->GetCount(mesh.m_pData);
-    in.Need(int64_t(count) * vertexBytes);
+    file->Require(int64_t(count) * vertexBytes);
     for (int i = 0; i < count; ++i) {
       file->Read(v, vertexBytes, true);
       float x = LittleFloat(v), y = LittleFloat(v + 4), z = LittleFloat(v + 8);

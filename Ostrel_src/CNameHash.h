@@ -2,7 +2,9 @@
 // upper case (ASCII letters only), so lookups ignore letter case; entries are chained
 // per bucket and also kept in insertion order so owners can release their objects
 // oldest first. The table maps names to values it does not own; reference counts
-// live in the cached objects.
+// live in the cached objects. A table that holds more than four entries per bucket
+// takes more buckets, so a lookup stays short however many names a resource list
+// brings (with a fixed count, loading a list cost time in the square of its length).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -69,6 +71,8 @@ class CNameHash {
 
   // Appends without checking for an entry of the same name (owners look up first).
   Entry* Add(const char* name, T* value) {
+    if (static_cast<unsigned>(m_iCount) >= kMaxPerBucket * m_uBucketCount)
+      Grow(GetTableSize(m_iCount * static_cast<int>(kMaxPerBucket)));
     auto* e = new Entry;
     e->name = CopyUpper(name);
     e->value = value;
@@ -158,6 +162,26 @@ class CNameHash {
   }
 
  private:
+  static constexpr unsigned kMaxPerBucket = 4;
+
+  // Spreads every entry over `bucketCount` buckets, in insertion order, so entries
+  // of one name keep their order in their bucket (the oldest is found first).
+  void Grow(unsigned bucketCount) {
+    delete[] m_ppBuckets;
+    m_uBucketCount = bucketCount;
+    m_ppBuckets = new Entry*[m_uBucketCount]();
+    for (Entry* e = m_pFirst; e; e = e->next) {
+      e->nextInBucket = nullptr;
+      e->bucketTail = nullptr;
+      Entry*& head = m_ppBuckets[Hash(e->name.c_str())];
+      if (!head)
+        head = e;
+      else
+        head->bucketTail->nextInBucket = e;
+      head->bucketTail = e;
+    }
+  }
+
   unsigned m_uBucketCount;
   int m_iCount = 0;
   Entry** m_ppBuckets;

@@ -47,7 +47,7 @@ void CParser::Begin() {
 void CParser::Append(char c, int line) {
   m_pBuffer[m_iLength++] = c;
   if (m_iLength >= m_iLimit)
-    OSTREL_FATAL_AT(kFile, line, "Out of buffer space");
+    m_pFile->FatalWhileReading(kFile, line, "Out of buffer space");
 }
 
 // Drops the byte after a carriage return (the line feed of a CR LF pair), if any.

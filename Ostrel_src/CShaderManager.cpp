@@ -13,6 +13,7 @@
 #include "Ostrel_src/CShader_Texture1SkinCustom.h"
 #include "Ostrel_src/CShader_Texture1Static.h"
 #include "Ostrel_src/CTextConsole.h"
+#include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/Ostrel_Error.h"
 
 CShaderManager* g_pShaderManager = nullptr;
@@ -52,6 +53,10 @@ const SShaderType* FindType(const char* word) {
   return nullptr;
 }
 
+// While a material that failed fetches its folder's Default instead: its file and
+// what was wrong, for the console line before "Default.mat not found!".
+std::string g_fallbackFor;
+
 // The part of a key after its last backslash.
 const char* LastPart(const std::string& key) {
   size_t slash = key.rfind('\\');
@@ -88,9 +93,13 @@ CShader* CShaderManager::Load(const std::string& key, const std::string& fileNam
   {
     CParser parser(fileName.c_str(), 256);
     if (parser.HasFailed()) {
-      if (isDefault)
+      if (isDefault) {
+        // Name the material that failed first, then the fallback that failed too.
+        if (!g_fallbackFor.empty())
+          g_pTextConsole->Printf("Material %s\n", g_fallbackFor.c_str());
         OSTREL_FATAL_AT(kFile, 76, "Default.mat not found!");
-      return GetShader("Default");
+      }
+      return Fallback(fileName + " " + (g_pFileOpener ? g_pFileOpener->GetOpenFailure() : std::string("not found")));
     }
     if (std::strcmp(parser.GetWord(), "MAT") != 0)
       OSTREL_FATAL_AT(kFile, 85, "%s not a MAT file", fileName.c_str());
@@ -124,8 +133,16 @@ CShader* CShaderManager::Load(const std::string& key, const std::string& fileNam
     }
   }
   if (!shader)
-    return GetShader("Default");
+    return Fallback(fileName + " has an unknown type");
   m_shaders.Add(key.c_str(), shader);
+  return shader;
+}
+
+CShader* CShaderManager::Fallback(const std::string& failure) {
+  const std::string outer = g_fallbackFor;
+  g_fallbackFor = failure;
+  CShader* shader = GetShader("Default");
+  g_fallbackFor = outer;
   return shader;
 }
 

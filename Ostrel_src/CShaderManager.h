@@ -47,6 +47,8 @@ class CShaderManager {
 
  private:
   CShader* Load(const std::string& key, const std::string& fileName);
+  // The folder's Default material for one that failed (`failure` says which and why).
+  CShader* Fallback(const std::string& failure);
 
   std::string m_folder;
   bool m_bFolderInKey = false;

@@ -98,6 +98,8 @@ CSoundHandle* CSoundManager::GetSound(const char* name) {
   std::string path = MakePath(name) + ".wav";
   g_pTextConsole->Printf("SND:%s\n", path.c_str());
   CBufferedFile* file = g_pFileOpener->Open(path.c_str());
+  if (!file && !g_pFileOpener->OpenFoundNothing())
+    OSTREL_FATAL_AT(kFile, __LINE__, "File \"%s\" %s", path.c_str(), g_pFileOpener->GetOpenFailure().c_str());
   if (!file)
     OSTREL_FATAL_AT(kFile, 117, "File \"%s\" not found", path.c_str());
   g_pFileOpener->Close(file);

@@ -28,6 +28,7 @@ void CTextConsole::Clear() {
   m_pText[m_iRows * m_iRowStride] = '\0';
   m_iCursorColumn = 0;
   m_iCursorRow = 0;
+  m_history.clear();
 }
 
 void CTextConsole::NewLine() {
@@ -44,12 +45,34 @@ void CTextConsole::Print(const char* text) {
     signed char c = static_cast<signed char>(*p);
     if (c == '\n') {
       NewLine();
+      m_history += '\n';
     } else if (c >= 32) {  // 32..127; bytes above 127 are negative and dropped
       m_pText[m_iCursorRow * m_iRowStride + m_iCursorColumn] = c;
+      m_history += static_cast<char>(c);
       if (++m_iCursorColumn >= m_iColumns)
         NewLine();
     }
   }
+  // Keep the last few kilobytes, from a line start on.
+  constexpr size_t kKeep = 8192;
+  if (m_history.size() > 2 * kKeep) {
+    size_t cut = m_history.find('\n', m_history.size() - kKeep);
+    m_history.erase(0, cut == std::string::npos ? m_history.size() - kKeep : cut + 1);
+  }
+}
+
+std::string CTextConsole::GetRecentLines(int count) const {
+  // Line starts from the end backwards; an unfinished last line is one of the lines.
+  size_t start = m_history.size();
+  size_t searchFrom = start;
+  if (start > 0 && m_history.back() == '\n')
+    --searchFrom;
+  for (; count > 0 && start > 0; --count) {
+    size_t feed = searchFrom == 0 ? std::string::npos : m_history.rfind('\n', searchFrom - 1);
+    start = feed == std::string::npos ? 0 : feed + 1;
+    searchFrom = feed == std::string::npos ? 0 : feed;
+  }
+  return m_history.substr(start);
 }
 
 void CTextConsole::Printf(const char* format, ...) {

@@ -3,6 +3,7 @@
 // printable string, each row closed by a line feed. No lock: callers keep to one
 // thread at a time, as the game does.
 #pragma once
+#include <string>
 
 struct SConsoleFont;
 
@@ -47,6 +48,9 @@ class CTextConsole {
   int GetCursorRow() const { return m_iCursorRow; }
   // The text of one row, without its line feed.
   const char* GetRow(int row) const { return m_pText + row * m_iRowStride; }
+  // The last `count` lines printed since the last Clear, as printed (not cut into
+  // rows), each closed by a line feed; an unfinished last line comes without one.
+  std::string GetRecentLines(int count) const;
 
  private:
   void NewLine();
@@ -59,6 +63,7 @@ class CTextConsole {
   int m_iCursorRow = 0;
   SConsoleFont* m_pFont = nullptr;
   bool m_bFontWanted = false;  // CreateFont was called and no ReleaseFont since
+  std::string m_history;  // the recent printed text, for reports that want whole lines
 };
 
 // The game's console, 80 columns by 24 rows, alive for the whole process.

@@ -1,8 +1,10 @@
 // File opener over the data folder and the 64 KB windowed reader.
 #include "Ostrel_src/CVFS.h"
 
+#include <cerrno>
 #include <cstring>
 
+#include "Ostrel_src/CTextConsole.h"
 #include "Ostrel_src/Ostrel_Error.h"
 #include "platform/win/PlatFile.h"
 
@@ -58,8 +60,19 @@ int CBufferedFile::ReadSlow(void* destination, int count, bool mustRead) {
       break;
   }
   if (mustRead && count > 0)
-    OSTREL_FATAL_AT(kFile, 43, "End of file passed!");
+    FatalWhileReading(kFile, 43, "End of file passed!");
   return copied;
+}
+
+void CBufferedFile::Require(int64_t bytes) {
+  if (bytes > static_cast<int64_t>(GetSize()) - m_iPosition)
+    FatalWhileReading(kFile, 43, "End of file passed!");
+}
+
+void CBufferedFile::FatalWhileReading(const char* sourceFile, int line, const char* message) {
+  // The console keeps 80 columns: the name gets a line of its own.
+  g_pTextConsole->Printf("While reading \"%s\":\n", m_name.c_str());
+  OSTREL_FATAL_AT(sourceFile, line, "%s", message);
 }
 
 uint8_t CBufferedFile::ReadByte() {
@@ -151,8 +164,19 @@ CFileOpener::~CFileOpener() {
 CBufferedFile* CFileOpener::Open(const char* name) {
   std::string path = GetFullPath(name);
   FILE* stream = std::fopen(path.c_str(), "rb");
-  if (!stream)
+  if (!stream) {
+    const int error = errno;
+    m_bOpenFoundNothing = error == ENOENT || error == ENOTDIR;
+    m_openFailure = m_bOpenFoundNothing ? "not found" : std::string("cannot be read: ") + std::strerror(error);
     return nullptr;
+  }
+  // A folder opens as a stream, but has neither a size nor bytes to read.
+  if (Plat_IsFolderStream(stream)) {
+    std::fclose(stream);
+    m_bOpenFoundNothing = false;
+    m_openFailure = "is a folder";
+    return nullptr;
+  }
   auto* file = new CBufferedFile(stream, name);
   m_openFiles.PushFront(file);
   return file;

@@ -15,7 +15,8 @@ class CBufferedFile {
   static constexpr int WINDOW_SIZE = 65536;
 
   // Copies up to `count` bytes to `destination`; returns the bytes copied. With
-  // `mustRead`, a read that passes the end of the file is fatal "End of file passed!".
+  // `mustRead`, a read that passes the end of the file is fatal "End of file passed!",
+  // with the file's name on the console line before it.
   int Read(void* destination, int count, bool mustRead) {
     // The common case, a request the window already holds, is one copy.
     if (m_iPosition >= m_iWindowStart && count > 0 && count <= m_iWindowEnd - m_iPosition) {
@@ -39,6 +40,12 @@ class CBufferedFile {
   std::string ReadString();
   // Position at or past the file size.
   bool IsEof();
+  // Fatal "End of file passed!", as a read of that many bytes would be, when fewer
+  // than `bytes` are left: loaders check a count before they make room for it.
+  void Require(int64_t bytes);
+  // Writes the file's name on a console line, then raises the fatal error at the
+  // caller's source and line: for damage found while reading this file.
+  [[noreturn]] void FatalWhileReading(const char* sourceFile, int line, const char* message);
   // Moves the stream (not the read position); returns the new stream position.
   long Seek(long offset, int origin);
 
@@ -77,9 +84,15 @@ class CFileOpener {
   CFileOpener(const CFileOpener&) = delete;
   CFileOpener& operator=(const CFileOpener&) = delete;
 
-  // Opens base path + name for reading; null when it cannot be opened. The opener
-  // owns the file until Close (or its own deletion).
+  // Opens base path + name for reading; null when it cannot be opened (a folder
+  // of that name counts as a file that cannot be read). The opener owns the file
+  // until Close (or its own deletion).
   CBufferedFile* Open(const char* name);
+  // Why the last Open that returned null failed, to follow the file name in a
+  // message: "not found", "is a folder" or "cannot be read: " and the reason.
+  const std::string& GetOpenFailure() const { return m_openFailure; }
+  // True when the last failed Open found no file of that name at all.
+  bool OpenFoundNothing() const { return m_bOpenFoundNothing; }
   void Close(CBufferedFile* file);
   // Writes the resolved full path of a data file into the buffer (truncated to fit).
   void GetFullPath(char* buffer, size_t size, const char* name) const;
@@ -94,6 +107,8 @@ class CFileOpener {
   std::string m_dataFolder;  // as given, e.g. "QW_BigFile\\"
   std::string m_basePath;    // m_rootDir + "\\" + m_dataFolder
   CObjectList<CBufferedFile> m_openFiles;
+  std::string m_openFailure;
+  bool m_bOpenFoundNothing = false;
 };
 
 extern CFileOpener* g_pFileOpener;

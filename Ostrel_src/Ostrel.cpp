@@ -79,6 +79,9 @@ int WinMain(PLAT_HINSTANCE instance, PLAT_HINSTANCE, const char* commandLine, in
 
 void Ostrel_Init() {
   g_Engine.pD3D = Plat_Direct3DCreate(PLAT_SDK_VERSION_DEBUG);
+  // No display (a run over SSH): say so rather than run on in a window nobody sees.
+  if (!g_Engine.pD3D)
+    OSTREL_FATAL_AT(kFile, __LINE__, "%s", Plat_GetVideoError().c_str());
   Ostrel_EnumerateAdapters();
   if (!g_Engine.hWnd) {
     PLAT_WNDCLASS windowClass;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 
 #include "Ostrel_src/CTextConsole.h"
 #include "Ostrel_src/Ostrel.h"
@@ -22,12 +23,19 @@ void Ostrel_FatalErrorV(const char* format, va_list args) {
   int line = g_iErrorLine;
   char message[4096];
   std::vsnprintf(message, sizeof message, format, args);
+  // Standard error gets the report too, whole: the console's last lines and the
+  // fatal line as they were printed (the console cuts them into rows of 80 and
+  // scrolls long ones away).
+  const std::string earlier = g_pTextConsole->GetRecentLines(g_pTextConsole->GetRows() - 1);
   // A failed check carries no location; it prints as an empty path.
   g_pTextConsole->Printf("%s:%d> %s\n", file ? file : "", line, message);
-  if (Plat_IsDisplayVisible())
+  std::fprintf(stderr, "[Console]\n%s%s:%d> %s\n", earlier.c_str(), file ? file : "", line, message);
+  std::fflush(stderr);
+  if (Plat_IsDisplayVisible()) {
     Ostrel_ShowConsoleOverFrame();
-  // The window layer's box handler raises the main window before it shows the box.
-  g_pTextConsole->ShowMessageBox();
+    // The window layer's box handler raises the main window before it shows the box.
+    g_pTextConsole->ShowMessageBox();
+  }
   std::fflush(nullptr);
   // A fatal error is a failure: end with a non-zero code, without running the
   // destructors of objects another thread may still be using.

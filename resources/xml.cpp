@@ -109,16 +109,29 @@ bool EqualNoCase(const char* a, const char* b) {
 void LoadXMLNameChars() {
   std::lock_guard<std::mutex> lock(g_nameCharsLock);
   std::memset(g_abNameChars, 0, sizeof(g_abNameChars));
-  if (g_pFileOpener) {
-    if (CBufferedFile* file = g_pFileOpener->Open("validchars.dat")) {
-      unsigned char bytes[256];
-      int got = file->Read(bytes, 256, false);
-      for (int i = 0; i < got; ++i)
-        g_abNameChars[bytes[i]] = true;
-      g_pFileOpener->Close(file);
-    }
-  }
+  // Without name characters every tag would be nameless and the game would start
+  // with no resources at all, silently: the file must be there and hold bytes.
+  const char kNameFile[] = "validchars.dat";
+  if (!g_pFileOpener)
+    OSTREL_FATAL_AT(kFile, __LINE__, "Name-character file %s not found: no data folder is open", kNameFile);
+  CBufferedFile* file = g_pFileOpener->Open(kNameFile);
+  if (!file)
+    OSTREL_FATAL_AT(kFile, __LINE__, "Name-character file %s %s", g_pFileOpener->GetFullPath(kNameFile).c_str(),
+                    g_pFileOpener->GetOpenFailure().c_str());
+  unsigned char bytes[256];
+  int got = file->Read(bytes, 256, false);
+  g_pFileOpener->Close(file);
+  if (got <= 0)
+    OSTREL_FATAL_AT(kFile, __LINE__, "Name-character file %s is empty", g_pFileOpener->GetFullPath(kNameFile).c_str());
+  for (int i = 0; i < got; ++i)
+    g_abNameChars[bytes[i]] = true;
   g_bNameCharsLoaded.store(true, std::memory_order_release);
+}
+
+void ForgetXMLNameChars() {
+  std::lock_guard<std::mutex> lock(g_nameCharsLock);
+  std::memset(g_abNameChars, 0, sizeof(g_abNameChars));
+  g_bNameCharsLoaded.store(false, std::memory_order_release);
 }
 
 bool IsXMLNameChar(unsigned char c) {
@@ -339,13 +352,26 @@ bool CXMLTagList::Remove(CXMLTag* tag) {
 }
 
 void CXMLTagList::DeleteAll() {
-  Node* n = m_pHead;
+  if (!m_pHead)
+    return;
+  // Subtrees are freed from a list of tags still to delete, not by recursion: the
+  // reader is lenient, so a damaged file can nest tags hundreds of thousands deep.
+  // Each tag's children are taken over before it is deleted, so its own destructor
+  // finds an empty list.
+  std::vector<CXMLTag*> pending;
+  for (Node* n = m_pHead; n; n = n->next)
+    pending.push_back(n->item);
   m_pHead = m_pTail = nullptr;
   m_iCount = 0;
-  while (n) {
-    Node* following = n->next;
-    delete n->item;
-    n = following;
+  while (!pending.empty()) {
+    CXMLTag* tag = pending.back();
+    pending.pop_back();
+    CXMLTagList& children = tag->m_children;
+    for (Node* n = children.m_pHead; n; n = n->next)
+      pending.push_back(n->item);
+    children.m_pHead = children.m_pTail = nullptr;
+    children.m_iCount = 0;
+    delete tag;
   }
 }
 

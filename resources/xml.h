@@ -4,8 +4,8 @@
 // ignored and nothing is validated. Callers look values up by name with a default.
 //
 // Name characters come from "validchars.dat" in the data folder (every byte of its
-// first 256 counts as a name character), read once per process the first time the
-// tokenizer needs them. Main thread, or the loading thread while the main one waits.
+// first 256 counts as a name character; the file must exist), read once per process
+// the first time the tokenizer needs them. Main thread, or the loading thread while the main one waits.
 #pragma once
 #include <string>
 #include <string_view>
@@ -186,9 +186,11 @@ class CXMLDocument {
 };
 
 // Fills the name-character table from "validchars.dat" through the global file
-// opener (all bytes stay non-name characters when the file is missing). Runs by
-// itself the first time a name character is asked for; calling it again reloads.
+// opener. Runs by itself the first time a name character is asked for; calling it
+// again reloads. A missing, unreadable or empty file is fatal, naming the file.
 void LoadXMLNameChars();
+// Empties the table; the next use reads the file again (a new data folder).
+void ForgetXMLNameChars();
 bool IsXMLNameChar(unsigned char c);
 // Copies the n-th token (from 1) of a tag text into out; an empty string past the
 // last token. False only when the text ends inside a quote, parenthesis or bracket

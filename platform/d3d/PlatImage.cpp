@@ -5,8 +5,10 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/d3d/PlatImageDds.h"
 
@@ -126,6 +128,19 @@ bool CutShort(const uint8_t* b, size_t size) {
   return LooksLikeTga(b, size) && !TgaComplete(b, size);
 }
 
+// The largest side a texture may have, as for DDS files and the device.
+constexpr int kMaxSide = 16384;
+
+// A side of 0 leaves nothing to draw (and no level to halve); a huge one is a
+// damaged header that would ask for gigabytes.
+bool SizeInRange(int w, int h, std::string* error) {
+  if (w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide)
+    return true;
+  *error = "image size " + std::to_string(w) + " x " + std::to_string(h) + " out of range (1 to " +
+           std::to_string(kMaxSide) + " per side)";
+  return false;
+}
+
 bool DecodeWithStb(const uint8_t* bytes, size_t size, SPlatImage* image, std::string* error) {
   if (CutShort(bytes, size)) {
     *error = "image file cut short";
@@ -136,10 +151,19 @@ bool DecodeWithStb(const uint8_t* bytes, size_t size, SPlatImage* image, std::st
     return false;
   }
   int w = 0, h = 0, channels = 0;
+  // The header's size is checked before any pixel is decoded.
+  // (A top-down BMP reports its height negative here.)
+  if (stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &channels) &&
+      !SizeInRange(std::abs(w), std::abs(h), error))
+    return false;
   stbi_uc* rgba = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
   if (!rgba) {
     const char* reason = stbi_failure_reason();
     *error = std::string("not a readable image (") + (reason ? reason : "unknown") + ")";
+    return false;
+  }
+  if (!SizeInRange(w, h, error)) {
+    stbi_image_free(rgba);
     return false;
   }
   // Sources with an alpha channel keep it; the others become opaque 32-bit images.
@@ -263,7 +287,7 @@ std::vector<uint32_t> Plat_ImageLevelToARGB(const SPlatImage& image, size_t inde
 }
 
 void Plat_BuildMipChain(SPlatImage* image) {
-  if (image->levels.empty())
+  if (image->levels.empty() || image->Width() == 0 || image->Height() == 0)
     return;
   const unsigned full = Plat_FullMipCount(image->Width(), image->Height());
   if (image->levels.size() > full)

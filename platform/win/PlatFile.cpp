@@ -94,3 +94,8 @@ std::string Plat_ResolvePath(const std::string& base, const std::string& name) {
     result += '/';
   return result;
 }
+
+bool Plat_IsFolderStream(FILE* stream) {
+  struct stat info;
+  return stream && fstat(fileno(stream), &info) == 0 && S_ISDIR(info.st_mode);
+}

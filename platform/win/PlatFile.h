@@ -1,6 +1,7 @@
 // File names as the game data writes them ("Textures\Track.bmp": backslashes, any
 // letter case) resolved on a case-sensitive Linux file system.
 #pragma once
+#include <cstdio>
 #include <string>
 
 // Turns backslashes into slashes and resolves each path component that does not
@@ -15,3 +16,7 @@ std::string Plat_ResolvePath(const std::string& base, const std::string& name);
 
 // The working directory, without a trailing separator.
 std::string Plat_GetCurrentDirectory();
+
+// True when an open stream is a folder (which opens for reading on Linux but has
+// no bytes to give).
+bool Plat_IsFolderStream(FILE* stream);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/win/PlatMessageBox.h"
@@ -20,6 +21,7 @@ uintptr_t g_nextHandle = 1;
 
 bool g_bVideoStarted = false;
 bool g_bDisplayVisible = false;
+std::string g_videoError;  // why the video system did not start
 
 // Our cursors: the arrow is the one real cursor; SDL owns the cursor images.
 struct SPlatCursorTag {};
@@ -66,10 +68,22 @@ bool Plat_InitVideo() {
   std::lock_guard<std::mutex> lock(g_windowLock);
   if (g_bVideoStarted)
     return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    g_videoError = std::string("The video system could not start: ") + SDL_GetError();
     return false;
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
   g_bDisplayVisible = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+  // Without a display SDL falls back to an invisible window: the game would run on
+  // unseen. Only a run that asked for such a driver gets one.
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!g_bDisplayVisible && !(asked && driver && std::strstr(asked, driver))) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g_videoError =
+        "No display found (neither DISPLAY nor WAYLAND_DISPLAY leads to one). Start the game on a desktop, "
+        "or set SDL_VIDEODRIVER=offscreen to run it without a window.";
+    return false;
+  }
   // Every window can hold an OpenGL 3.3 core context; the device draws into its
   // own framebuffer objects, so the window's surface needs neither depth nor alpha.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -88,6 +102,11 @@ bool Plat_InitVideo() {
   g_bVideoStarted = true;
   Plat_SetMessageBoxHandler(ShowFatalBox);
   return true;
+}
+
+std::string Plat_GetVideoError() {
+  std::lock_guard<std::mutex> lock(g_windowLock);
+  return g_videoError;
 }
 
 bool Plat_IsDisplayVisible() {

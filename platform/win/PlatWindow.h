@@ -10,6 +10,7 @@
 // fails quietly.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Opaque handles. A window handle is a number, never a pointer to freed memory.
 struct SPlatWindowHandle;
@@ -117,6 +118,10 @@ void Plat_UnregisterAllClasses();
 // True when windows appear on a display someone can see (not the offscreen or
 // dummy drivers).
 bool Plat_IsDisplayVisible();
+// Why windows cannot be made, when the video system did not start: no display
+// was found (and no offscreen driver was asked for with SDL_VIDEODRIVER), or SDL
+// failed. Empty while nothing failed.
+std::string Plat_GetVideoError();
 
 // The frame of our windows belongs to the desktop, not to the window rectangle:
 // the window rectangle is the client rectangle, so this leaves `rect` unchanged.

@@ -158,14 +158,13 @@ TEST_F(FontFileDeathTest, MissingOrMalformedFilesAreFatalNamingTheFile) {
               "CFont:27> Font file Fonts.none.fnt not found");
 
   const std::string whole = WriteFnt(MakeFont(257));
-  // Cut inside the glyph records.
-  Write(whole.substr(0, 100));
-  EXPECT_EXIT(ReadFontFile("Fonts\\t.fnt", &m_data), testing::ExitedWithCode(1),
-              "Malformed font file Fonts.t.fnt: glyph records");
-  // Cut inside the atlas.
-  Write(whole.substr(0, whole.size() - 1));
-  EXPECT_EXIT(ReadFontFile("Fonts\\t.fnt", &m_data), testing::ExitedWithCode(1),
-              "Malformed font file Fonts.t.fnt: atlas");
+  // A file that ends early: the reader's error, after a line naming the file.
+  const char* const endOfFile = "While reading \"Fonts.t\\.fnt\":\n\\.\\\\Ostrel_src\\\\CVFS:43> End of file passed!";
+  for (size_t keep : {size_t(4), size_t(100), whole.size() - 1}) {
+    SCOPED_TRACE(keep);
+    Write(whole.substr(0, keep));
+    EXPECT_EXIT(ReadFontFile("Fonts\\t.fnt", &m_data), testing::ExitedWithCode(1), endOfFile);
+  }
 
   // An atlas size far beyond the file is refused before anything is allocated.
   SFntFile huge = MakeFont(258);
@@ -176,8 +175,7 @@ TEST_F(FontFileDeathTest, MissingOrMalformedFilesAreFatalNamingTheFile) {
   bytes[bytes.size() - 5] = bytes[bytes.size() - 4] = '\xFF';  // width 65535
   bytes[bytes.size() - 3] = bytes[bytes.size() - 2] = '\xFF';  // height 65535
   Write(bytes);
-  EXPECT_EXIT(ReadFontFile("Fonts\\t.fnt", &m_data), testing::ExitedWithCode(1),
-              "Malformed font file Fonts.t.fnt: atlas");
+  EXPECT_EXIT(ReadFontFile("Fonts\\t.fnt", &m_data), testing::ExitedWithCode(1), endOfFile);
 
   SFntFile empty = MakeFont(258);
   empty.atlasWidth = 0;

@@ -286,6 +286,8 @@ std::string WithVertexCount(int announced, uint16_t version) {
 
 std::string Cut(std::string bytes, size_t keep) { return bytes.substr(0, keep); }
 
+const char kEndOfFile[] = "While reading \"B\\.bmo\":\n\\.\\\\Ostrel_src\\\\CVFS:43> End of file passed!";
+
 class CBrokenModel : public CMaterialWorld, public testing::WithParamInterface<SBrokenModel> {};
 
 TEST_P(CBrokenModel, IsFatalNamingTheFile) {
@@ -314,16 +316,23 @@ INSTANTIATE_TEST_SUITE_P(
         SBrokenModel{"PaletteLargerThanBones", WithPaletteSize(6), "B.bmo. malformed: palette larger than the bones"},
         SBrokenModel{"DeepTree", WriteBmo(Chain(BMO_MAX_TREE_DEPTH + 1), BMO_VERSION_200),
                      "B.bmo.*bone tree too deep"},
-        SBrokenModel{"HugeVertexCount", WithVertexCount(2000000000, BMO_VERSION_200),
-                     "B.bmo. malformed: more vertices than the file holds"},
-        SBrokenModel{"MoreVerticesThanFile", WithVertexCount(7, BMO_VERSION_202), "more vertices than"},
-        SBrokenModel{"CutInTree", Cut(WriteBmo(SampleModel(), BMO_VERSION_202), 20), "B.bmo.*ends too early"},
-        SBrokenModel{"CutAfterName", Cut(WriteBmo(SampleModel(), BMO_VERSION_201), 12), "ends too early"}),
+        // A file shorter than what it announces ends early: the reader's error, after
+        // a line naming the file, before any room is made for the vertices.
+        SBrokenModel{"HugeVertexCount", WithVertexCount(2000000000, BMO_VERSION_200), kEndOfFile},
+        SBrokenModel{"MoreVerticesThanFile", WithVertexCount(7, BMO_VERSION_202), kEndOfFile},
+        SBrokenModel{"CutInTree", Cut(WriteBmo(SampleModel(), BMO_VERSION_202), 20), kEndOfFile},
+        SBrokenModel{"CutAfterName", Cut(WriteBmo(SampleModel(), BMO_VERSION_201), 12), kEndOfFile},
+        SBrokenModel{"CutInVertices", Cut(WriteBmo(SampleModel(), BMO_VERSION_202),
+                                          WriteBmo(SampleModel(), BMO_VERSION_202).size() - 1),
+                     kEndOfFile}),
     [](const testing::TestParamInfo<SBrokenModel>& info) { return std::string(info.param.label); });
 
 TEST_F(CMaterialWorld, MissingModelFileIsFatal) {
   EXPECT_EXIT(CModel("Models\\Nowhere.bmo"), testing::ExitedWithCode(1),
               "CModel:22> Failed to load model from \".*Nowhere.bmo\"!");
+  // A model that exists but cannot be read says so.
+  Data("Models\\Folder.bmo\\inside.txt", "");
+  EXPECT_EXIT(CModel("Models\\Folder.bmo"), testing::ExitedWithCode(1), "Model file \".*Folder.bmo\" is a folder");
 }
 
 // A bone name far longer than any fixed buffer is kept whole.

@@ -50,6 +50,32 @@ TEST(CNameHashTest, TableSizes) {
 
 TEST(CNameHashTest, DefaultsTo113Buckets) { EXPECT_EQ(Table().GetBucketCount(), 113u); }
 
+TEST(CNameHashTest, AFullTableTakesMoreBucketsAndKeepsEveryEntryInOrder) {
+  // A resource list of many entries must not make every lookup walk a long chain.
+  Table table(3);
+  std::vector<int> values(2000);
+  int first = -1, second = -2;
+  table.Add("twice", &first);
+  for (int i = 0; i < 2000; ++i) {
+    table.Add(("n" + std::to_string(i)).c_str(), &values[i]);
+    if (i == 1000)
+      table.Add("TWICE", &second);
+  }
+  EXPECT_GE(table.GetBucketCount() * 4, 2002u);
+  for (int i = 0; i < 2000; ++i)
+    ASSERT_EQ(table.FindValue(("N" + std::to_string(i)).c_str()), &values[i]) << i;
+  std::vector<std::string> order = InsertionOrder(table);
+  ASSERT_EQ(order.size(), 2002u);
+  EXPECT_EQ(order[0], "TWICE");
+  EXPECT_EQ(order[1002], "TWICE");
+  EXPECT_EQ(order[2001], "N1999");
+  // Of two entries of one name the older is found, and removed, first.
+  EXPECT_EQ(table.FindValue("twice"), &first);
+  table.Remove("twice");
+  EXPECT_EQ(table.FindValue("twice"), &second);
+  EXPECT_EQ(table.GetCount(), 2001);
+}
+
 TEST(CNameHashTest, LookupsIgnoreLetterCase) {
   Table table;
   int value = 7;

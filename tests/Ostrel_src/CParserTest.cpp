@@ -157,8 +157,10 @@ TEST_P(CParserOverflowDeathTest, IsFatalOutOfBufferSpace) {
     else
       parser->GetLine();
   };
+  // The file being parsed is named on the line before.
   EXPECT_EXIT(read(), testing::ExitedWithCode(1),
-              "\\.\\\\Ostrel_src\\\\CParser:" + std::to_string(c.line) + "> Out of buffer space");
+              "While reading \"Materials\\\\Test\\.mat\":\n\\.\\\\Ostrel_src\\\\CParser:" + std::to_string(c.line) +
+                  "> Out of buffer space");
 }
 
 INSTANTIATE_TEST_SUITE_P(Limit, CParserOverflowDeathTest, testing::ValuesIn(kOverflowCases), SCaseName());

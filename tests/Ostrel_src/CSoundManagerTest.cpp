@@ -55,6 +55,10 @@ TEST_F(SoundManager, MissingWaveIsFatalNamingIt) {
   CSoundManager manager("");
   EXPECT_EXIT(manager.GetSound("Sounds\\none"), testing::ExitedWithCode(1),
               "Ostrel_src.CSoundManager:117> File \"Sounds.none\\.wav\" not found");
+  // A wave that exists but cannot be read says so.
+  m_data.Raw("Sounds/folder.wav/inside.txt", "");
+  EXPECT_EXIT(manager.GetSound("Sounds\\folder"), testing::ExitedWithCode(1),
+              "File \"Sounds.folder\\.wav\" is a folder");
 }
 
 struct SBrokenWave {

@@ -105,6 +105,20 @@ TEST_F(CTextConsoleTest, ClearBlanksTheGridAndHomesTheCursor) {
   EXPECT_EQ(console.GetCursorRow(), 0);
 }
 
+TEST_F(CTextConsoleTest, RecentLinesComeWholeAsPrinted) {
+  // Error reports take whole lines, which the grid cuts into rows of 80.
+  const std::string longLine(130, 'x');
+  console.Printf("one\ntwo\n%s\nfour", longLine.c_str());
+  EXPECT_EQ(console.GetRecentLines(1), "four");
+  EXPECT_EQ(console.GetRecentLines(2), longLine + "\nfour");
+  EXPECT_EQ(console.GetRecentLines(9), "one\ntwo\n" + longLine + "\nfour");
+  console.Print("\n");
+  EXPECT_EQ(console.GetRecentLines(1), "four\n");
+  EXPECT_EQ(console.GetRecentLines(0), "");
+  console.Clear();
+  EXPECT_EQ(console.GetRecentLines(5), "");
+}
+
 TEST(TextConsoleGlobalTest, TheGameConsoleIs80By24) {
   ASSERT_NE(g_pTextConsole, nullptr);
   EXPECT_EQ(g_pTextConsole->GetColumns(), 80);

@@ -16,9 +16,22 @@ void RaiseUtilsFatal() {
 }
 
 TEST(FatalErrorDeathTest, PrintsPathLineAndMessageAfterTheConsoleHistoryAndExitsWithOne) {
-  // Headless, the box text (the whole console) goes to standard error.
+  // The console text goes to standard error, rows without their padding.
   EXPECT_EXIT(RaiseUtilsFatal(), testing::ExitedWithCode(1),
-              "Console\\]\nearlier line +\n\\.\\\\Ostrel_src\\\\Utils:17> Failed to get mem +\n");
+              "Console\\]\nearlier line\n\\.\\\\Ostrel_src\\\\Utils:17> Failed to get mem\n");
+}
+
+void RaiseLongFatal() {
+  g_pTextConsole->Clear();
+  for (int i = 0; i < 30; ++i)
+    g_pTextConsole->Printf("line %d\n", i);
+  OSTREL_FATAL_AT(".\\Ostrel_src\\Utils", 18, "%s", (std::string(100, 'a') + "|" + std::string(100, 'b')).c_str());
+}
+
+TEST(FatalErrorDeathTest, StandardErrorGetsTheFatalLineWhole) {
+  // The console wraps the line at 80 columns; standard error keeps it on one line.
+  EXPECT_EXIT(RaiseLongFatal(), testing::ExitedWithCode(1),
+              "line 29\n\\.\\\\Ostrel_src\\\\Utils:18> a{100}\\|b{100}\n");
 }
 
 TEST(FatalErrorDeathTest, FormatsTheMessageArguments) {

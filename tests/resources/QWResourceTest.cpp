@@ -11,6 +11,7 @@
 
 #include "Ostrel_src/CAnimator_Keyframed.h"
 #include "Ostrel_src/CTextConsole.h"
+#include "support/RegexText.h"
 #include "support/ResourceWorld.h"
 
 namespace {
@@ -437,9 +438,26 @@ class ResourceListFailures : public CResourceWorld {
 TEST_F(ResourceListFailures, UnreadableListIsFatal) {
   EXPECT_EXIT(g_pResManager->LoadList("Config\\missing.xml"), testing::ExitedWithCode(1),
               "\\.\\\\proxy:72> Proxy file Config.missing\\.xml not found");
-  Data("Config\\empty.xml", "no tags at all");
-  EXPECT_EXIT(g_pResManager->UnloadList("Config\\empty.xml"), testing::ExitedWithCode(1),
-              "\\.\\\\proxy:107> Proxy file Config.empty\\.xml not found");
+  // A list that exists says what is wrong with it.
+  const struct {
+    const char* name;
+    std::string text;
+    const char* failure;
+  } cases[] = {
+      {"Config\\notags.xml", "no tags at all", "holds no \"Resources\" tag"},
+      {"Config\\empty.xml", "", "is empty"},
+      {"Config\\quote.xml", "<Resources><Res Name=\"open>", "is malformed"},
+  };
+  for (const auto& c : cases) {
+    Data(c.name, c.text);
+    const std::string pattern = std::string("Proxy file ") + c.name + " " + c.failure;
+    EXPECT_EXIT(g_pResManager->UnloadList(c.name), testing::ExitedWithCode(1), "proxy:107> " + RegexEscaped(pattern));
+    EXPECT_EXIT(g_pResManager->LoadList(c.name), testing::ExitedWithCode(1), "proxy:72> " + RegexEscaped(pattern));
+  }
+  // A folder where the list should be cannot be read.
+  Data("Config\\folder.xml\\inside.txt", "");
+  EXPECT_EXIT(g_pResManager->LoadList("Config\\folder.xml"), testing::ExitedWithCode(1),
+              "Proxy file Config.folder\\.xml is a folder");
 }
 
 TEST_F(ResourceListFailures, MissingSoundIsReportedByTheSoundManager) {

@@ -26,7 +26,7 @@ class XmlTest : public testing::Test {
   void TearDown() override {
     delete g_pFileOpener;
     g_pFileOpener = nullptr;
-    LoadXMLNameChars();  // no opener: no name characters for whoever comes next
+    ForgetXMLNameChars();  // the next data folder brings its own
   }
   bool Load(CXMLDocument& doc, const std::string& text, bool clear) {
     m_dir.Write("QW_BigFile/Config/test.xml", text);
@@ -216,15 +216,43 @@ TEST_F(XmlTest, TokensAndTheirFailure) {
   }
 }
 
-TEST_F(XmlTest, MissingNameCharsGiveEmptyNames) {
+TEST_F(XmlTest, MissingEmptyOrUnreadableNameCharsAreFatalNamingTheFile) {
+  // Without name characters every tag would be nameless: nothing could load.
   delete g_pFileOpener;
   g_pFileOpener = new CFileOpener("Elsewhere\\");
-  LoadXMLNameChars();
-  EXPECT_FALSE(IsXMLNameChar('a'));
-  CXMLDocument doc;
   m_dir.Write("Elsewhere/t.xml", "<abc><def>");
-  ASSERT_TRUE(doc.LoadFile("t.xml", true));
-  EXPECT_EQ("{}", Dump(doc));
+  CXMLDocument doc;
+  EXPECT_EXIT(LoadXMLNameChars(), testing::ExitedWithCode(1), "Elsewhere/validchars\\.dat not found");
+  ForgetXMLNameChars();
+  EXPECT_EXIT(doc.LoadFile("t.xml", true), testing::ExitedWithCode(1), "validchars\\.dat not found");
+  m_dir.Write("Elsewhere/validchars.dat", "");
+  EXPECT_EXIT(LoadXMLNameChars(), testing::ExitedWithCode(1), "Elsewhere/validchars\\.dat is empty");
+  m_dir.Write("Else2/validchars.dat/x", "");
+  delete g_pFileOpener;
+  g_pFileOpener = new CFileOpener("Else2\\");
+  EXPECT_EXIT(LoadXMLNameChars(), testing::ExitedWithCode(1), "Else2/validchars\\.dat is a folder");
+}
+
+TEST_F(XmlTest, DeepNestingIsReadAndFreedWithoutRecursion) {
+  // A damaged file whose closing tags are lost nests every tag in the one before.
+  const int depth = 300000;
+  std::string text;
+  text.reserve(depth * 8);
+  for (int i = 0; i < depth; ++i)
+    text += "<a v=\"1\">";
+  auto doc = std::make_unique<CXMLDocument>();
+  ASSERT_TRUE(doc->LoadText(text, "deep.xml"));
+  int levels = 0;
+  for (const CXMLTag* tag = doc->GetTag("a"); tag; tag = tag->GetChild("a"))
+    ++levels;
+  EXPECT_EQ(levels, depth);
+  doc.reset();  // would overflow the stack if tags freed their children recursively
+  // A tag tree built by hand goes the same way.
+  auto* root = new CXMLTag("root");
+  CXMLTag* tip = root;
+  for (int i = 0; i < depth; ++i)
+    tip = tip->AddChild(new CXMLTag("c"));
+  delete root;
 }
 
 TEST_F(XmlTest, TagTextLimit) {

@@ -58,7 +58,7 @@ class CResourceWorld : public testing::Test {
     g_pShaderManager = nullptr;
     delete g_pFileOpener;
     g_pFileOpener = nullptr;
-    LoadXMLNameChars();  // no opener: no name characters for whoever comes next
+    ForgetXMLNameChars();  // the next data folder brings its own
     CGameData::GetInstance()->SetLanguageIndex(0);
     m_session.reset();
     m_cwd.reset();

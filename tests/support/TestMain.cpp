@@ -20,11 +20,8 @@
 #include <sanitizer/lsan_interface.h>
 
 extern "C" const char* __asan_default_options() { return "detect_leaks=1:leak_check_at_exit=0:abort_on_error=0"; }
-// Leaks inside the system's GL driver and SDL are not ours to fix.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libGLX\nleak:libGL\nleak:libEGL\nleak:libgallium\nleak:swrast\nleak:dri\nleak:libLLVM\n"
-         "leak:libSDL2\nleak:libdbus\nleak:libX11\nleak:libxcb\nleak:libglapi\nleak:libasound\n";
-}
+// The suppressions of leaks inside the system's libraries come with every program
+// of a sanitizer build (platform/main/PlatSanitizerOptions.cpp).
 #endif
 
 namespace {

@@ -37,7 +37,9 @@ CViewerEngine::CViewerEngine() {
   g_pModelManager = new CModelManager("");
   // Resource lists name sounds too; without an audio device they stay silent.
   g_pSoundManager = new CExtSoundManager("");
-  LoadXMLNameChars();
+  // The XML name characters are read when a mode first reads a list: a folder
+  // with models only needs no "validchars.dat".
+  ForgetXMLNameChars();
 }
 
 CViewerEngine::~CViewerEngine() {
@@ -55,6 +57,7 @@ CViewerEngine::~CViewerEngine() {
   g_pVertexShaderManager = nullptr;
   delete g_pFileOpener;
   g_pFileOpener = nullptr;
+  ForgetXMLNameChars();
   Ostrel_Shutdown();
   if (g_Engine.hWnd)
     Plat_DestroyWindow(g_Engine.hWnd);

@@ -12,7 +12,13 @@
 #include "platform/d3d/PlatDevice.h"
 #include "resources/qwresource.h"
 
-CModel* LoadViewerModel(const std::string& name) { return LoadResourceModel(name.c_str(), false); }
+CModel* LoadViewerModel(const std::string& name) {
+  // Data names use backslashes; a name typed with slashes ("Props/House") must find
+  // the model's "Materials\" and "Textures\" folders as well.
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return LoadResourceModel(path.c_str(), false);
+}
 
 void SetViewerLights() {
   // Light 1 from above (z) and in front (-y), light 2 off, a grey ambient at full level.

@@ -14,11 +14,11 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"model", "a model path under the data folder, without \".bmo\" (Props\\Crate)", OpenViewerModel},
       {"anim",
        "a model and a \".ban\" file under the data folder, and the time in seconds: "
-       "MODEL,ANIMATION[,SECONDS] (Characters\\Figure\\Figure,Characters\\Figure\\Figure_Walk.ban,0.5)",
+       "MODEL,ANIMATION[,SECONDS] (Characters\\Figure\\Figure,Characters\\Figure\\Figure_Walk.ban,0.25)",
        OpenViewerAnim},
       {"resanim",
        "a resource list under the data folder, a Model and an Anim resource it names, and the time in "
-       "seconds: LIST,MODEL,ANIMATION[,SECONDS] (General\\Config\\res.xml,figure,figure_walk,0.5)",
+       "seconds: LIST,MODEL,ANIMATION[,SECONDS] (General\\Config\\res.xml,figure,figure_walk,0.25)",
        OpenViewerResAnim},
       {"particles",
        "a particle file and, optionally, a spline it follows: PARTICLES[,SPLINE] "

@@ -187,6 +187,12 @@ TEST(PlatImageTest, DamagedOrUnknownFilesAreReported) {
       {"DDS of width 0", patched(dxt, 16, 0)},
       {"DDS cube map", patched(dxt, 112, 0x200)},
       {"DDS header of a wrong size", patched(dxt, 4, 100)},
+      // Sizes a decoder would take: nothing to draw, or more than any texture holds.
+      {"BMP of width 0", patched(bmp, 18, 0)},
+      {"BMP of height 0", patched(bmp, 22, 0)},
+      {"BMP wider than a texture can be", patched(bmp, 18, 16385)},
+      {"PNG taller than a texture can be", patched(png, 20, 0x00500000u)},  // 20480, big-endian
+      {"TGA of width 0", tga.substr(0, 12) + std::string(2, '\0') + tga.substr(14)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

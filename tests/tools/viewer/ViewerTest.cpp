@@ -86,6 +86,13 @@ TEST_F(ViewerProps, HouseRoofIsItsPlainRedAboveTheBrickWall) {
   EXPECT_GT(Red(roof), 2 * Blue(roof)) << std::hex << roof;
 }
 
+TEST_F(ViewerProps, ModelNamedWithSlashesFindsItsMaterialsAsWithBackslashes) {
+  // Typed in a shell, "Props/House" needs no quoting; it must draw the same house.
+  std::vector<uint32_t> slashes = Render("Props/House");
+  ASSERT_EQ(slashes.size(), 800u * 600u);
+  EXPECT_TRUE(slashes == Render("Props\\House"));
+}
+
 TEST_F(ViewerProps, PngModeWritesTheFrame) {
   SViewerOptions options;
   options.argument = "Props\\Tree";
