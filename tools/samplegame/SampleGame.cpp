@@ -64,6 +64,7 @@ bool BuildSampleGame(const SSampleGame& game) {
          BuildParticles(game) &&
          BuildPathMeshes(game) &&
          BuildTestScene(game) &&
+         BuildSampleLevel(game) &&
          BuildResourceLists(game) &&
          BuildSaveData(game);
 }
