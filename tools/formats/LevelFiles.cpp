@@ -10,8 +10,9 @@ SLevelMatrix LevelMatrixIdentity() { return LevelMatrix(0, 0, 0); }
 
 SLevelMatrix LevelMatrix(float x, float y, float z, float yaw, float scale) {
   const float c = std::cos(yaw) * scale, s = std::sin(yaw) * scale;
-  // Game rows: right (c, s, 0), forward (-s, c, 0), up (0, 0, scale), position.
-  const float game[4][4] = {{c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, scale, 0}, {x, y, z, 1}};
+  // Game rows: right (c, s, 0), forward (-s, c, 0), up (0, 0, scale), position
+  // (0 - s keeps an unturned matrix free of negative zeros).
+  const float game[4][4] = {{c, s, 0, 0}, {0.0f - s, c, 0, 0}, {0, 0, scale, 0}, {x, y, z, 1}};
   SLevelMatrix out;
   for (int row = 0; row < 4; ++row) {
     out.m[row * 4 + 0] = game[row][0];

@@ -15,7 +15,8 @@ using SLevelProperties = std::vector<std::pair<std::string, std::string>>;
 struct SLevelMatrix {
   float m[16];
 };
-// The identity.
+// The file matrix of an object at the origin, unturned and unscaled (the game's
+// identity, its second and third columns swapped).
 SLevelMatrix LevelMatrixIdentity();
 // The file matrix of an object at `x, y, z` (game axes, z up), turned by `yaw`
 // radians about z, scaled by `scale` on every axis.
