@@ -2,8 +2,10 @@
 // number conversions.
 #include "scene/baseloader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "Ostrel_src/CModelInstance.h"
 #include "Ostrel_src/CTextConsole.h"
@@ -77,24 +79,24 @@ int CTagScanner::Scan(const char* text, const char* open, const char* close) {
   if (L < A || L < B)
     return 0;
   m_text.assign(text, L);
-  const char* t = m_text.c_str();
-  const size_t last = std::min(L - A, L - 1);
+  const std::string_view t(m_text);
+  // Open markers start at most at min(L - A, L - 1); a block's close marker at
+  // most at min(L - B, L - 1).
+  const size_t lastOpen = std::min(L - A, L - 1), lastClose = std::min(L - B, L - 1);
   size_t i = 0;
-  while (i <= last) {
-    if (std::strncmp(t + i, open, A) != 0 || L - i <= B) {
-      ++i;
-      continue;
-    }
-    const size_t from = i + A, to = std::min(L - B, L - 1);
-    size_t j = from;
-    while (j <= to && std::strncmp(t + j, close, B) != 0)
-      ++j;
-    // The search for a close marker never reaches further than `to`, so once one
-    // is missing no later open marker can find one either.
-    if (j > to)
+  while (i <= lastOpen) {
+    const size_t at = t.find(open, i, A);
+    // An open marker with no room for a close marker after it: neither has any later one.
+    if (at == std::string_view::npos || at > lastOpen || L - at <= B)
+      break;
+    const size_t from = at + A;
+    const size_t j = t.find(close, from, B);
+    // The search for a close marker never reaches beyond lastClose, so once one is
+    // missing no later open marker can find one either.
+    if (j == std::string_view::npos || j > lastClose)
       break;
     m_results.push_back({from, j - from});
-    i = j + B;
+    i = std::max(j + B, at + 1);  // two empty markers still move on
   }
   return GetCount();
 }
@@ -105,10 +107,10 @@ int CTagScanner::Split(const char* text, const char* delimiter) {
   if (L == 0 || D == 0 || D > L)
     return 0;
   m_text.assign(text, L);
+  const std::string_view t(m_text);
   std::vector<size_t> after;
-  for (size_t i = 0; i + D <= L; ++i)
-    if (std::strncmp(m_text.c_str() + i, delimiter, D) == 0)
-      after.push_back(i + D);
+  for (size_t i = t.find(delimiter, 0, D); i != std::string_view::npos; i = t.find(delimiter, i + 1, D))
+    after.push_back(i + D);
   if (after.empty())
     return 0;
   m_results.push_back({0, after[0] - D});
