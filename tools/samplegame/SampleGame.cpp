@@ -69,6 +69,7 @@ bool BuildSampleGame(const SSampleGame& game) {
          BuildStrikeTextures(game) &&
          BuildGameFlowFiles(game) &&
          BuildTerrain(game) &&
+         BuildSampleLevel(game);
          BuildResourceLists(game) &&
          BuildSaveData(game);
 }

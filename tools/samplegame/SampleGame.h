@@ -28,6 +28,8 @@ bool BuildSounds(const SSampleGame& game);
 bool BuildParticles(const SSampleGame& game);
 // The viewer's test scene: far house model, panes, ground and its list (SampleScene.cpp).
 bool BuildTestScene(const SSampleGame& game);
+// The two-sector sample level, its level file and resource list (SampleLevel.cpp).
+bool BuildSampleLevel(const SSampleGame& game);
 // The resource lists naming the sample resources (ResourceLists.cpp).
 bool BuildResourceLists(const SSampleGame& game);
 // "minigame.xml" naming the first mode, and the pause resource lists (GameFlowFiles.cpp).

@@ -1,0 +1,17 @@
+// CreateModelObj: the class of a model's render object from its resource.
+#include "world/modelobj.h"
+
+#include "resources/qwresource.h"
+#include "scene/animatedobj.h"
+#include "scene/staticobj.h"
+
+CObj* CreateModelObj(const char* name, const char* model, bool fromResources) {
+  if (!fromResources)
+    return new CAnimatedObj(name, model, false);
+  const CModelRes* resource = FindResource<CModelRes>(CResManager::GROUP_MODEL, model);
+  if (!resource)
+    return nullptr;
+  if (resource->m_bStatic)
+    return new CStaticObj(name, model);
+  return new CAnimatedObj(name, model, true);
+}
