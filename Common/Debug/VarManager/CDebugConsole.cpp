@@ -110,19 +110,17 @@ void CDebugConsole::Draw() {
   font->ResetBatch();
   font->SetColor(128, 128, 128, 128);
   const int start = (IsActive() ? m_iViewPos : m_iWritePos) - n;
-  const uint8_t shadowAlpha = font->m_byShadowAlpha;
   for (int k = 0; k < n; ++k) {
     const int index = ((start + k) % DEBUGCONSOLE_LINES + DEBUGCONSOLE_LINES) % DEBUGCONSOLE_LINES;
+    // The oldest line fades out during the last second of the recent timer; the
+    // font's shadow follows the text alpha.
     if (k == 0 && m_fRecentTimer < 1.0f) {
       const float fade = m_fRecentTimer < 0 ? 0 : m_fRecentTimer;
-      font->m_byShadowAlpha = static_cast<uint8_t>(static_cast<float>(shadowAlpha) * fade);
       font->SetColor(128, 128, 128, static_cast<int>(fade * 128.0f));
     } else if (k == 1) {
-      font->m_byShadowAlpha = shadowAlpha;
       font->SetColor(128, 128, 128, 128);
     }
     font->Printf("%s\n", m_aszLines[index]);
   }
-  font->m_byShadowAlpha = shadowAlpha;
   font->Render(false);
 }
