@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Common/Debug/VarManager/DebugPageText.h"
 #include "Ostrel_src/CFont.h"
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/Ostrel_Error.h"
@@ -120,7 +121,7 @@ void CDebugConsole::Draw() {
     } else if (k == 1) {
       font->SetColor(128, 128, 128, 128);
     }
-    font->Printf("%s\n", m_aszLines[index]);
+    DebugPagePrintf(font, m_fLineHeight, "%s\n", m_aszLines[index]);
   }
   font->Render(false);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Common/Debug/VarManager/DebugPageText.h"
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Common/Render/Primitives/TriangleBatches.h"
 #include "Ostrel_src/CFont.h"
@@ -370,7 +371,7 @@ void CDebugVarManager::Draw() {
   font->SetColor(100, 100, 100, 128);
   font->m_iAlignH = 0;
   font->m_iAlignV = 1;
-  font->Printf("--VAR CONSOLE--\n");
+  DebugPagePrintf(font, m_fLineHeight, "--VAR CONSOLE--\n");
 
   char value[DEBUGVAR_TEXT_SIZE];
   for (int i = m_iFirstVisible; i < m_iFirstVisible + m_iVisibleLines && i < m_iVarCount; ++i) {
@@ -385,7 +386,7 @@ void CDebugVarManager::Draw() {
     else
       font->SetColor(100, 100, 100, 128);
     entry.pType->Format(entry, selected && m_bEditMode, value);
-    font->Printf("[%c] %-26s %s\n", entry.pType->TypeLetter(), entry.szName, value);
+    DebugPagePrintf(font, m_fLineHeight, "[%c] %-26s %s\n", entry.pType->TypeLetter(), entry.szName, value);
   }
   font->Render(false);
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "Common/Debug/VarManager/DebugPageText.h"
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Common/Render/Primitives/TriangleBatches.h"
 #include "Ostrel_src/CFont.h"
@@ -138,7 +139,7 @@ void CProfiler::DrawPage() {
   m_pFont->m_fPenY = 1970;
   m_pFont->SetColor(100, 100, 100, 128);
   FormatHeader(text, sizeof(text));
-  m_pFont->Printf("%s", text);
+  DebugPagePrintf(m_pFont, 20.0f, "%s", text);
   m_pFont->Render(false);
 
   const int count = static_cast<int>(m_Sections.size());
@@ -148,7 +149,7 @@ void CProfiler::DrawPage() {
     else
       m_pFont->SetColor(100, 100, 100, 128);
     FormatRow(*m_Sections[i], text, sizeof(text));
-    m_pFont->Printf("%s", text);
+    DebugPagePrintf(m_pFont, 20.0f, "%s", text);
   }
   m_pFont->Render(false);
 }

@@ -1,6 +1,7 @@
 // The memory counters, their page and the memory-maximum mark.
 #include "Common/System/Memory/CMemCheck.h"
 
+#include "Common/Debug/VarManager/DebugPageText.h"
 #include "Ostrel_src/CFont.h"
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/Ostrel_Error.h"
@@ -48,10 +49,12 @@ int CMemCheck::Update() {
 void CMemCheck::Draw(CFont* font) {
   if (!m_bShown)
     return;
+  // One line of the font at its current scale.
+  const float lh = static_cast<float>(font->GetLineHeight()) * font->m_fScaleY;
   font->m_fPenX = 1842;
   font->m_fPenY = 1970;
   font->SetColor(100, 100, 100, 128);
-  font->Printf("%-36s %-4s\n", "--MEMCHECK--", "size");
+  DebugPagePrintf(font, lh, "%-36s %-4s\n", "--MEMCHECK--", "size");
   font->SetFixedPitch(true, 0);
   const int count = GetCounterCount();
   for (int i = m_iFirstVisible; i < m_iFirstVisible + m_iVisibleLines && i < count; ++i) {
@@ -59,13 +62,13 @@ void CMemCheck::Draw(CFont* font) {
       font->SetColor(128, 128, 128, 128);
     else
       font->SetColor(100, 100, 100, 128);
-    font->Printf("%-36s %5d\n", m_Counters[i]->name.c_str(), m_Counters[i]->value);
+    DebugPagePrintf(font, lh, "%-36s %5d\n", m_Counters[i]->name.c_str(), m_Counters[i]->value);
   }
   font->SetFixedPitch(false, 0);
   font->SetColor(128, 100, 100, 128);
-  font->Printf("FreeMem: %d blocks with block size of %d B\n", m_iFreeMem / 1024, 1024);
-  font->Printf("UsedMem: %d blocks with block size of %d B\n", m_iUsedMem / 1024, 1024);
-  font->Printf("PoolMem: %d blocks with block size of %d B\n", m_iThirdMem, 1024);
+  DebugPagePrintf(font, lh, "FreeMem: %d blocks with block size of %d B\n", m_iFreeMem / 1024, 1024);
+  DebugPagePrintf(font, lh, "UsedMem: %d blocks with block size of %d B\n", m_iUsedMem / 1024, 1024);
+  DebugPagePrintf(font, lh, "PoolMem: %d blocks with block size of %d B\n", m_iThirdMem, 1024);
 }
 
 CMemCounterHandle::CMemCounterHandle(const char* name, int mode)
