@@ -1,6 +1,7 @@
 // The viewer's modes. Each mode lives in its own file; add its line here.
 #include "tools/viewer/Viewer.h"
 #include "tools/viewer/ViewerAnim.h"
+#include "tools/viewer/ViewerFlight.h"
 #include "tools/viewer/ViewerModel.h"
 #include "tools/viewer/ViewerParticles.h"
 #include "tools/viewer/ViewerPath.h"
@@ -25,6 +26,8 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"path", "a path file under the data folder, seen from above (World\\Models\\S1_path.bpa)", OpenViewerPath},
       {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
       {"scene", "the test scene's resource list (General\\Config\\testscene.xml)", OpenViewerScene},
+      {"flight", "the test scene's resource list and a console font: LIST[,FONT] (General\\Config\\testscene.xml)",
+       OpenViewerFlight},
   };
   return modes;
 }
