@@ -1,12 +1,16 @@
 // The triangle clipper: results against the screen edges and other plane lists,
 // weights and re-interpolated colours and attributes, the pools, and the
-// segment-plane intersection.
+// segment-plane intersection, the screen projection and the debug box.
 #include "Common/Render/Primitives/ClipperEx.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "Common/Render/Primitives/TriangleBatches.h"
+#include "Ostrel_src/CVertexShaderManager.h"
+#include "support/DrawSession.h"
 
 namespace {
 
@@ -231,6 +235,42 @@ TEST(ProjectTriangleToScreen2D, MapsClipSpaceOntoTheVirtualScreen) {
   EXPECT_FLOAT_EQ(points[1][1], 1920);
   EXPECT_FLOAT_EQ(points[2][0], 1792);
   EXPECT_FLOAT_EQ(points[2][1], 2176);
+}
+
+}  // namespace
+
+
+namespace {
+
+class DebugBoxDraw : public DrawSessionTest {};
+
+TEST_F(DebugBoxDraw, TwoTrianglesPerFaceInTheFaceColours) {
+  // A unit cube: bottom c0..c3, top c4..c7.
+  const float corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                               {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  QMatrix identity;
+  MatrixIdentity(&identity);
+  SetTransformMatrix(&identity);
+  CDebugBox box;
+  box.Draw(corners);
+  const CPrimitiveVertexArray& v = g_Triangle3D.GetVertices();
+  ASSERT_EQ(v.GetCount(), 36);
+  // Side face 0 is (c0, c1, c5) and (c0, c5, c4) in (128, 128, 40): bytes 255, 255, 80.
+  const int want[6] = {0, 1, 5, 0, 5, 4};
+  for (int i = 0; i < 6; ++i) {
+    const CPrimitiveVertex& p = v.GetData()[i];
+    EXPECT_EQ(p.x, corners[want[i]][0]);
+    EXPECT_EQ(p.y, corners[want[i]][1]);
+    EXPECT_EQ(p.z, corners[want[i]][2]);
+    EXPECT_EQ(p.color, 0xFFFFFF50u);
+  }
+  // Face 5, the last, is (c0, c1, c2) and (c0, c2, c3) in (40, 40, 128).
+  EXPECT_EQ(v.GetData()[35].color, 0xFF5050FFu);
+  EXPECT_EQ(v.GetData()[35].z, 0);
+
+  box.m_bDraw = false;
+  box.Draw(corners);
+  EXPECT_EQ(g_Triangle3D.GetVertices().GetCount(), 0) << "nothing to draw";
 }
 
 }  // namespace
