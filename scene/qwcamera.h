@@ -74,6 +74,8 @@ class CQWCamera {
 
   bool IsMatrixDirty() const { return m_bMatrixDirty; }
   bool IsProjectionDirty() const { return m_bProjectionDirty; }
+  // Asks for the view-projection to be rebuilt at the next Update.
+  void SetProjectionDirty() { m_bProjectionDirty = true; }
 
  private:
   int m_iSplitMode = 0;

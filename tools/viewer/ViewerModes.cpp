@@ -1,6 +1,7 @@
 // The viewer's modes. Each mode lives in its own file; add its line here.
 #include "tools/viewer/Viewer.h"
 #include "tools/viewer/ViewerAnim.h"
+#include "tools/viewer/ViewerFlight.h"
 #include "tools/viewer/ViewerLevel.h"
 #include "tools/viewer/ViewerModel.h"
 #include "tools/viewer/ViewerParticles.h"
@@ -27,6 +28,8 @@ const std::vector<SViewerMode>& ViewerModes() {
        OpenViewerParticles},
       {"path", "a path file under the data folder, seen from above (World\\Models\\S1_path.bpa)", OpenViewerPath},
       {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
+      {"flight", "the test scene's resource list and a console font: LIST[,FONT] (General\\Config\\testscene.xml)",
+       OpenViewerFlight},
       {"level",
        "a resource list and a level file: LIST,LEVEL (General\\Config\\samplelevel.xml,World\\Levels\\SampleLevel.txt)",
        OpenViewerLevel},
