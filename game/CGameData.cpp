@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Ostrel_src/Ostrel_Error.h"
+#include "dialog/CDialogManager.h"
+#include "dialog/CDialogVars.h"
 #include "game/CPetStats.h"
 #include "game/CPhraseManager.h"
 #include "game/GameServices.h"
@@ -127,14 +129,23 @@ int CGameData::Save() {
 }
 
 void CGameData::CaptureState(int flags) {
-  // The script variables, quests, minimap marks, inventories, position, mode,
-  // dressing state, plasma balls and strategy weights keep the bytes their owners
-  // last wrote into the live slot.
+  // The minimap marks, inventories, position, mode, dressing state, plasma balls and
+  // strategy weights keep the bytes their owners last wrote into the live slot.
+  if (flags & CAPTURE_DIALOG) {
+    CDialogVars::GetInstance()->SaveToGameData(m_liveSlot);
+    if (CDialogManager* manager = CDialogManager::GetInstance())
+      manager->SaveState(m_liveSlot);
+  }
   if (flags & CAPTURE_PET)
     CPetStats::GetInstance()->SaveToSlot();
 }
 
-void CGameData::RestoreState() { CPetStats::GetInstance()->LoadFromSlot(); }
+void CGameData::RestoreState() {
+  CDialogVars::GetInstance()->LoadFromGameData(m_liveSlot);
+  if (CDialogManager* manager = CDialogManager::GetInstance())
+    manager->LoadState(m_liveSlot);
+  CPetStats::GetInstance()->LoadFromSlot();
+}
 
 void CGameData::StoreLiveSlot(int index) {
   if (index < 0 || index >= SLOT_COUNT)
