@@ -63,5 +63,6 @@ bool BuildSampleGame(const SSampleGame& game) {
          BuildProps(game) && CopyShaders(game) && BuildSounds(game) &&
          BuildParticles(game) &&
          BuildResourceLists(game) &&
-         BuildSaveData(game);
+         BuildSaveData(game) &&
+         BuildDialogs(game);
 }

@@ -28,3 +28,5 @@ bool BuildSounds(const SSampleGame& game);
 bool BuildParticles(const SSampleGame& game);
 // The resource lists naming the sample resources (ResourceLists.cpp).
 bool BuildResourceLists(const SSampleGame& game);
+// The conversations of the villagers and the special ones (SampleDialogs.cpp).
+bool BuildDialogs(const SSampleGame& game);
