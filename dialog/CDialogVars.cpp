@@ -6,6 +6,7 @@
 #include "Ostrel_src/CTextConsole.h"
 #include "Ostrel_src/Ostrel_Error.h"
 #include "dialog/CDialogManager.h"
+#include "dialog/CInventoryData.h"
 #include "dialog/NPCTable.h"
 #include "game/CGameData.h"
 #include "game/CPerkTable.h"
@@ -142,6 +143,31 @@ void CDialogVars::ClearItemVars() {
   }
 }
 
+void CDialogVars::ExportInventory() {
+  ClearItemVars();
+  CGirlData* luna = GetLunaInventory();
+  SetInt("Luna.Moons", luna->GetMoney());
+  for (int i = 0; i < luna->GetSlotCount(); ++i) {
+    const CInventoryData::SSlot& slot = luna->GetSlot(i);
+    if (!slot.name.empty() && slot.count > 0)
+      SetInt(("Luna.Items." + slot.name).c_str(), slot.count);
+  }
+}
+
+void CDialogVars::ImportInventory() {
+  CGirlData* luna = GetLunaInventory();
+  luna->Clear();
+  luna->SetMoney(GetInt("Luna.Moons", 0));
+  // Walk by index: adding an item never creates a variable, but stay safe anyway.
+  for (size_t i = 0; i < m_ints.order.size(); ++i) {
+    const auto* variable = static_cast<const CIntVariable*>(m_ints.order[i]->variable.get());
+    const std::string& name = variable->GetName();
+    if (name.find("Luna.Items.") == std::string::npos || variable->m_iValue <= 0)
+      continue;
+    luna->AddItem(name.substr(name.rfind('.') + 1).c_str(), variable->m_iValue);
+  }
+}
+
 void CDialogVars::ExportNPCMoods() {
   const CSaveSlot& slot = LiveSlot();
   for (int i = 0; i < NPC_COUNT; ++i) {
@@ -150,17 +176,15 @@ void CDialogVars::ExportNPCMoods() {
   }
 }
 
-// The statistics are the pet's own values: the jewellery bonuses come with the item
-// database, which does not exist yet.
 void CDialogVars::ExportPetData() {
   CPetStats* pet = CPetStats::GetInstance();
   const SPetRecord& record = pet->Record();
   SetInt("Komi.Mood", Percent(record.mood));
   SetInt("Komi.Food", Percent(record.food));
   SetInt("Komi.SkillPoints", pet->GetSkillPoints());
-  SetInt("Komi.Agility", pet->GetAgility());
-  SetInt("Komi.Strength", pet->GetStrength());
-  SetInt("Komi.Endurance", pet->GetEndurance());
+  SetInt("Komi.Agility", pet->GetTotalAgility());
+  SetInt("Komi.Strength", pet->GetTotalStrength());
+  SetInt("Komi.Endurance", pet->GetTotalEndurance());
   int level = pet->GetLevel();
   CPerkTable* perks = CPerkTable::GetInstance();
   int learned = perks->CountLearned();
@@ -177,18 +201,20 @@ void CDialogVars::ImportPetData() {
   pet->Record().mood = static_cast<float>(GetInt("Komi.Mood", 0)) / 100.0f;
   pet->Record().food = static_cast<float>(GetInt("Komi.Food", 0)) / 100.0f;
   pet->SetSkillPoints(GetInt("Komi.SkillPoints", 0));
-  pet->SetAgility(GetInt("Komi.Agility", 0));
-  pet->SetStrength(GetInt("Komi.Strength", 0));
-  pet->SetEndurance(GetInt("Komi.Endurance", 0));
+  pet->SetAgility(GetInt("Komi.Agility", 0) - pet->GetJewelryAgility());
+  pet->SetStrength(GetInt("Komi.Strength", 0) - pet->GetJewelryStrength());
+  pet->SetEndurance(GetInt("Komi.Endurance", 0) - pet->GetJewelryEndurance());
 }
 
 void CDialogVars::ExportGameState() {
+  ExportInventory();
   ExportNPCMoods();
   ExportPetData();
   SetInt("Outfits.Locked", LiveSlot().GetInt(CSaveSlot::OFS_OUTFITS_LOCKED));
 }
 
 void CDialogVars::ImportGameState() {
+  ImportInventory();
   ImportPetData();
   CSaveSlot& slot = LiveSlot();
   for (int i = 0; i < CGameData::GAME_LOCK_COUNT; ++i)

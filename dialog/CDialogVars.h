@@ -67,6 +67,12 @@ class CDialogVars {
 
   // Every integer variable whose name holds "Luna.Items." becomes 0.
   void ClearItemVars();
+  // Luna's money into "Luna.Moons" and each item she holds into "Luna.Items.<item>".
+  void ExportInventory();
+  // Luna's inventory rebuilt from those variables (items above 0, named by the text
+  // after the last ".").
+  void ImportInventory();
+  void RefreshInventory() { ImportInventory(); }
   // npc name + ".Mood" = the NPC's mood (from the live slot's dressing record) x 100.
   void ExportNPCMoods();
   // The pet's mood, food, skill points, statistics, level and perk counts into the
@@ -74,9 +80,9 @@ class CDialogVars {
   void ExportPetData();
   // Mood, food, skill points and statistics back from the "Komi." variables.
   void ImportPetData();
-  // Moods, pet data and "Outfits.Locked" into variables.
+  // Inventory, moods, pet data and "Outfits.Locked" into variables.
   void ExportGameState();
-  // Pet data, the six mini-game locks and the outfit lock back into the game.
+  // Inventory, pet data, the six mini-game locks and the outfit lock back into the game.
   void ImportGameState();
 
   // The integer variables into the slot's variable block, in insertion order. At

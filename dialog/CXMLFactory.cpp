@@ -5,6 +5,7 @@
 
 #include "dialog/CActionsBlock.h"
 #include "dialog/CInterruptStatetment.h"
+#include "dialog/CInventoryItem.h"
 #include "dialog/CLineStatetment.h"
 #include "resources/xml.h"
 
@@ -33,6 +34,9 @@ void RegisterXMLFactories() {
   static CXMLFactoryOf<CStatetment, CExecuteStatetment> executeFactory("Execute");
   static CXMLFactoryOf<CStatetment, CIfBlock> ifFactory("If");
   static CXMLFactoryOf<CStatetment, CInterruptStatetment> interruptFactory("Interrupt");
+  // The item definitions of the item database.
+  static CXMLFactoryOf<CInventoryItem, CInventoryItem> itemFactory("Item");
+  static CXMLFactoryOf<CInventoryItem, CJewelry> jewelryFactory("jewelry");
 }
 
 CStatetmentFactory::Registry& GetStatetmentFactoryRegistry() { return CStatetmentFactory::GetRegistry(); }

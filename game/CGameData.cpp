@@ -8,6 +8,7 @@
 #include "Ostrel_src/Ostrel_Error.h"
 #include "dialog/CDialogManager.h"
 #include "dialog/CDialogVars.h"
+#include "dialog/CInventoryData.h"
 #include "game/CPetStats.h"
 #include "game/CPhraseManager.h"
 #include "game/GameServices.h"
@@ -129,13 +130,17 @@ int CGameData::Save() {
 }
 
 void CGameData::CaptureState(int flags) {
-  // The minimap marks, inventories, position, mode, dressing state, plasma balls and
-  // strategy weights keep the bytes their owners last wrote into the live slot.
+  // The minimap marks, the traders' stocks, position, mode, dressing state, plasma
+  // balls and strategy weights keep the bytes their owners last wrote into the live slot.
   if (flags & CAPTURE_DIALOG) {
+    if (flags & CAPTURE_INVENTORY)
+      CDialogVars::GetInstance()->ExportInventory();
     CDialogVars::GetInstance()->SaveToGameData(m_liveSlot);
     if (CDialogManager* manager = CDialogManager::GetInstance())
       manager->SaveState(m_liveSlot);
   }
+  if (flags & CAPTURE_INVENTORY)
+    GetLunaInventory()->SaveToGameData(m_liveSlot);
   if (flags & CAPTURE_PET)
     CPetStats::GetInstance()->SaveToSlot();
 }
@@ -144,6 +149,7 @@ void CGameData::RestoreState() {
   CDialogVars::GetInstance()->LoadFromGameData(m_liveSlot);
   if (CDialogManager* manager = CDialogManager::GetInstance())
     manager->LoadState(m_liveSlot);
+  GetLunaInventory()->LoadFromGameData(m_liveSlot);
   CPetStats::GetInstance()->LoadFromSlot();
 }
 
