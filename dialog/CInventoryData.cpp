@@ -7,8 +7,10 @@
 
 #include "dialog/CInventoryItem.h"
 #include "dialog/CLunaData.h"
+#include "dialog/NPCTable.h"
 #include "game/CGameData.h"
 #include "game/CSaveSlot.h"
+#include "resources/xml.h"
 
 namespace {
 
@@ -142,5 +144,67 @@ void CGirlData::LoadFromGameData(const CSaveSlot& slot) {
 }
 
 void CGirlData::LoadFromGameData() { LoadFromGameData(CGameData::GetInstance()->GetLiveSlot()); }
+
+CNPCInventoryData::CNPCInventoryData(const char* trader) : CInventoryData(SLOT_COUNT), m_trader(trader) {}
+
+bool CNPCInventoryData::Load(const char* fileName) {
+  CXMLDocument document;
+  if (!document.LoadFile(fileName, true))
+    return false;
+  const CXMLTag* root = document.GetTag("NPCs");
+  const CXMLTag* rows = root ? root->GetChild(m_trader.c_str()) : nullptr;
+  if (!rows)
+    return false;
+  int index = 0;
+  for (auto* node = rows->GetChildren().GetHead(); node && index < SLOT_COUNT; node = node->next, ++index) {
+    SSlot& slot = GetSlot(index);
+    slot.name = node->item->GetString("Name", "Unknown");
+    slot.count = static_cast<int>(node->item->GetFloat("Count", 0.0f));
+  }
+  return true;
+}
+
+void CNPCInventoryData::SaveToGameData(CSaveSlot& slot, int index) const {
+  uint8_t* block = slot.Region(CSaveSlot::OFS_TRADER_STOCKS + index * CSaveSlot::TRADER_STOCK_SIZE);
+  SaveSlots(block);
+  WriteSaveInt(block + SLOT_COUNT * kRecordSize, m_iMoney);
+}
+
+void CNPCInventoryData::LoadFromGameData(const CSaveSlot& slot, int index) {
+  const uint8_t* block = slot.Region(CSaveSlot::OFS_TRADER_STOCKS + index * CSaveSlot::TRADER_STOCK_SIZE);
+  LoadSlots(block);
+  m_iMoney = ReadSaveInt(block + SLOT_COUNT * kRecordSize);
+}
+
+CNPCInventoryTable* CNPCInventoryTable::GetInstance() {
+  static CNPCInventoryTable table;
+  return &table;
+}
+
+CNPCInventoryTable::CNPCInventoryTable() {
+  m_stocks.reserve(NPC_COUNT);
+  for (const char* name : kNPCNames)
+    m_stocks.emplace_back(name);
+}
+
+CNPCInventoryData* CNPCInventoryTable::Find(const char* trader) {
+  int index = GetNPCIndex(trader);
+  return index < 0 ? nullptr : &m_stocks[index];
+}
+
+void CNPCInventoryTable::Load(const char* fileName) {
+  for (CNPCInventoryData& stock : m_stocks)
+    stock.Load(fileName);
+}
+
+void CNPCInventoryTable::SaveToGameData(CSaveSlot& slot) const {
+  for (int i = 0; i < NPC_COUNT; ++i)
+    m_stocks[i].SaveToGameData(slot, i);
+}
+
+void CNPCInventoryTable::LoadFromGameData(const CSaveSlot& slot) {
+  for (int i = 0; i < NPC_COUNT; ++i)
+    m_stocks[i].LoadFromGameData(slot, i);
+}
 
 CGirlData* GetLunaInventory() { return CLunaData::GetInstance()->GetInventory(); }

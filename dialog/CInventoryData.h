@@ -75,5 +75,48 @@ class CGirlData : public CInventoryData {
   int m_iMoney = 1000;
 };
 
+class CNPCInventoryData : public CInventoryData {
+ public:
+  static constexpr int SLOT_COUNT = 7;
+  static constexpr int NAME_SIZE = 32;
+
+  explicit CNPCInventoryData(const char* trader = "");
+  ~CNPCInventoryData() override = default;
+
+  // The rows under "NPCs" / <trader> (any letter case) fill slots 0, 1, ... in file
+  // order ("Name", "Count"; at most seven); later slots and the money stay. False
+  // when the file, "NPCs" or the trader's element is missing (nothing changes).
+  bool Load(const char* fileName);
+  // The stock block of trader `index` (0..11) of the slot: 7 records and the money.
+  void SaveToGameData(CSaveSlot& slot, int index) const;
+  void LoadFromGameData(const CSaveSlot& slot, int index);
+
+  const char* GetTraderName() const { return m_trader.c_str(); }
+  int GetMoney() const { return m_iMoney; }
+  void SetMoney(int money) { m_iMoney = money; }
+
+ private:
+  std::string m_trader;
+  int m_iMoney = 0;
+};
+
+// The twelve traders' stocks, named after the villagers in table order.
+class CNPCInventoryTable {
+ public:
+  static CNPCInventoryTable* GetInstance();
+  CNPCInventoryTable();
+
+  // The stock of that trader (any letter case); another name gives null.
+  CNPCInventoryData* Find(const char* trader);
+  CNPCInventoryData* Get(int index) { return &m_stocks[index]; }
+  // Every stock from "World\Config\npcinventories.xml".
+  void Load(const char* fileName = "World\\Config\\npcinventories.xml");
+  void SaveToGameData(CSaveSlot& slot) const;
+  void LoadFromGameData(const CSaveSlot& slot);
+
+ private:
+  std::vector<CNPCInventoryData> m_stocks;
+};
+
 // Luna's inventory and money, kept in her record.
 CGirlData* GetLunaInventory();

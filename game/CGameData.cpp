@@ -130,8 +130,8 @@ int CGameData::Save() {
 }
 
 void CGameData::CaptureState(int flags) {
-  // The minimap marks, the traders' stocks, position, mode, dressing state, plasma
-  // balls and strategy weights keep the bytes their owners last wrote into the live slot.
+  // The minimap marks, position, mode, dressing state, plasma balls and strategy
+  // weights keep the bytes their owners last wrote into the live slot.
   if (flags & CAPTURE_DIALOG) {
     if (flags & CAPTURE_INVENTORY)
       CDialogVars::GetInstance()->ExportInventory();
@@ -139,8 +139,10 @@ void CGameData::CaptureState(int flags) {
     if (CDialogManager* manager = CDialogManager::GetInstance())
       manager->SaveState(m_liveSlot);
   }
-  if (flags & CAPTURE_INVENTORY)
+  if (flags & CAPTURE_INVENTORY) {
+    CNPCInventoryTable::GetInstance()->SaveToGameData(m_liveSlot);
     GetLunaInventory()->SaveToGameData(m_liveSlot);
+  }
   if (flags & CAPTURE_PET)
     CPetStats::GetInstance()->SaveToSlot();
 }
@@ -151,6 +153,7 @@ void CGameData::RestoreState() {
     manager->LoadState(m_liveSlot);
   GetLunaInventory()->LoadFromGameData(m_liveSlot);
   CPetStats::GetInstance()->LoadFromSlot();
+  CNPCInventoryTable::GetInstance()->LoadFromGameData(m_liveSlot);
 }
 
 void CGameData::StoreLiveSlot(int index) {

@@ -151,6 +151,42 @@ TEST_F(InventoryTest, ReadsTheHeroineBlockSpelledOutByteByByte) {
   EXPECT_EQ(out.GetInt(CSaveSlot::OFS_MONEY), 12345);
 }
 
+TEST_F(InventoryTest, TraderStocksLoadFromTheFileAndRoundTripThroughTheSlot) {
+  std::string rows;
+  for (int i = 0; i < 9; ++i)
+    rows += "<Row Name=\"item" + std::to_string(i) + "\" Count=\"" + std::to_string(i + 1) + ".9\" />";
+  m_folder.Dir().Write("QW_BigFile\\World\\Config\\npcinventories.xml",
+                       "<NPCs><JOE>" + rows + "</JOE><Matt><Row Name=\"a\" Count=\"1\" /><Row /></Matt></NPCs>\r\n");
+  CNPCInventoryTable table;
+  CNPCInventoryData* matt = table.Find("matt");
+  ASSERT_NE(matt, nullptr);
+  EXPECT_EQ(table.Find("Luna"), nullptr);
+  matt->AddItem("x", 1);
+  matt->AddItem("y", 1);
+  matt->AddItem("z", 5);
+  table.Load();
+  CNPCInventoryData* joe = table.Find("Joe");
+  EXPECT_EQ(joe->GetSlot(6).name, "item6");
+  EXPECT_EQ(joe->GetSlot(6).count, 7);
+  EXPECT_EQ(joe->GetCount("item7"), 0);
+  EXPECT_EQ(matt->GetSlot(1).name, "Unknown");  // defaults
+  EXPECT_EQ(matt->GetSlot(1).count, 0);
+  EXPECT_EQ(matt->GetCount("z"), 5);  // behind the rows: kept
+  EXPECT_FALSE(table.Find("Nil")->Load("World\\Config\\npcinventories.xml"));
+
+  joe->SetMoney(321);
+  joe->GetSlot(0).count = 0;
+  CSaveSlot slot;
+  table.SaveToGameData(slot);
+  EXPECT_EQ(ReadSaveInt(slot.Region(CSaveSlot::OFS_TRADER_STOCKS + 3 * 480 + 476)), 321);
+  CNPCInventoryTable loaded;
+  loaded.LoadFromGameData(slot);
+  EXPECT_TRUE(loaded.Find("Joe")->GetSlot(0).IsEmpty());
+  EXPECT_EQ(loaded.Find("Joe")->GetCount("item3"), 4);
+  EXPECT_EQ(loaded.Find("Joe")->GetMoney(), 321);
+  EXPECT_EQ(loaded.Find("Matt")->GetCount("z"), 5);
+}
+
 TEST_F(InventoryTest, ItemVariablesMirrorLunasInventory) {
   CDialogVars* vars = CDialogVars::GetInstance();
   CGirlData* luna = GetLunaInventory();
