@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Ostrel_src/CTextConsole.h"
 #include "dialog/CDialogManager.h"
 #include "dialog/CDialogVars.h"
 #include "dialog/CLineStatetment.h"
@@ -159,7 +160,9 @@ TEST_F(DialogVarsTest, StopsAt320VariablesBeforeTheTraderStocks) {
   CDialogVars vars;
   for (int i = 0; i < 330; ++i)
     vars.SetInt(("Var." + std::to_string(i)).c_str(), i);
+  g_pTextConsole->Clear();
   vars.SaveToGameData(slot);
+  EXPECT_EQ(std::string(g_pTextConsole->GetRow(0), 43), "Only 320 variables saved, Var.320 and later");
   EXPECT_EQ(RecordName(slot, 319), "Var.319");
   EXPECT_EQ(ReadSaveInt(Record(slot, 319) + 128), 319);
   for (int i = 0; i < 16; ++i)

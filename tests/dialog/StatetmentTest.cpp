@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "Ostrel_src/CTextConsole.h"
 #include "dialog/CActionsBlock.h"
 #include "dialog/CDialogVars.h"
 #include "dialog/CLineStatetment.h"
@@ -243,6 +244,9 @@ TEST_F(LineStatetmentTest, OperatorsWrapIn32BitsAndDivisionBy0KeepsTheValue) {
   };
   for (const SCase& c : cases)
     EXPECT_EQ(ApplyLineOperator(c.v, c.op, c.n), c.expected) << c.v << " op " << c.op << " " << c.n;
+  g_pTextConsole->Clear();
+  ApplyLineOperator(9, LINE_DIV, 0);
+  EXPECT_EQ(std::string(g_pTextConsole->GetRow(0), 43), "Division of 9 by 0 in a script line ignored");
   EXPECT_EQ(ParseLineOperator("Ge"), LINE_GE);
   EXPECT_EQ(ParseLineOperator("=="), -1);
 }
