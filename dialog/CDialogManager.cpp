@@ -49,7 +49,7 @@ bool CDialogManager::Load() {
   // the active mission is the first.
   m_missions.SetActiveIndex(0);
   m_bLoaded = true;
-  for (const char* name : kNPCNames)
+  for (const char* name : kNPCTable)
     m_conversations.push_back(std::make_unique<CConversation>(name));
   for (const char* name : kSpecialConversations)
     m_conversations.push_back(std::make_unique<CConversation>(name));

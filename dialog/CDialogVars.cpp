@@ -172,7 +172,7 @@ void CDialogVars::ExportNPCMoods() {
   const CSaveSlot& slot = LiveSlot();
   for (int i = 0; i < NPC_COUNT; ++i) {
     float mood = ReadSaveFloat(slot.Region(kNPCMoodsOffset + 4 * i));
-    SetInt((std::string(kNPCNames[i]) + ".Mood").c_str(), Percent(mood));
+    SetInt((std::string(kNPCTable[i]) + ".Mood").c_str(), Percent(mood));
   }
 }
 

@@ -183,7 +183,7 @@ CNPCInventoryTable* CNPCInventoryTable::GetInstance() {
 
 CNPCInventoryTable::CNPCInventoryTable() {
   m_stocks.reserve(NPC_COUNT);
-  for (const char* name : kNPCNames)
+  for (const char* name : kNPCTable)
     m_stocks.emplace_back(name);
 }
 

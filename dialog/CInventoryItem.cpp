@@ -99,7 +99,7 @@ bool CItemDatabase::LoadValues(const char* fileName) {
   if (!root)
     return true;
   for (int trader = 0; trader < NPC_COUNT; ++trader) {
-    const CXMLTag* rows = root->GetChild(kNPCNames[trader]);
+    const CXMLTag* rows = root->GetChild(kNPCTable[trader]);
     if (!rows)
       continue;
     for (auto* node = rows->GetChildren().GetHead(); node; node = node->next) {

@@ -7,7 +7,7 @@ int GetNPCIndex(const char* name) {
   if (!name)
     return -1;
   for (int i = 0; i < NPC_COUNT; ++i) {
-    if (strcasecmp(kNPCNames[i], name) == 0)
+    if (strcasecmp(kNPCTable[i], name) == 0)
       return i;
   }
   return -1;

@@ -3,7 +3,7 @@
 #pragma once
 
 constexpr int NPC_COUNT = 12;
-inline constexpr const char* kNPCNames[NPC_COUNT] = {"Matt", "Atli", "Artus", "Joe",  "Bobo", "Ailo",
+inline constexpr const char* kNPCTable[NPC_COUNT] = {"Matt", "Atli", "Artus", "Joe",  "Bobo", "Ailo",
                                                      "Isyla", "Oli", "Ket",   "Hoka", "Erla", "Nil"};
 
 // 0..11 for a villager's name in any letter case, -1 otherwise.
