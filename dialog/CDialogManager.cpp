@@ -112,7 +112,8 @@ void CDialogManager::Update(float dt) {
     if (!conversation->IsActive())
       FinishConversation();
   }
-  // The quest log window and the screen fader join here with their own issues.
+  // With nothing running, the quest log window is updated here once it exists.
+  m_fader.Step(dt);
 }
 
 void CDialogManager::HandleInterrupt() {

@@ -11,6 +11,7 @@
 
 #include "dialog/CConversation.h"
 #include "dialog/NPCTable.h"
+#include "game/CFader.h"
 
 class CDialogController;
 class CSaveSlot;
@@ -90,6 +91,11 @@ class CDialogManager {
   // Clears flags 1 and 2 of all twelve records (Luna changed sector).
   void ResetNPCRecords();
 
+  // The screen fader of the Fade statement, stepped by every Update; the world draws
+  // it in its Render.
+  CScreenFader& GetScreenFader() { return m_fader; }
+  void DrawScreenFade() { m_fader.Draw(); }
+
   // Music during conversations: 0.05 x, and back to 0.1 x, the music setting,
   // applied to the registered music channel or else to the global music.
   void LowerMusic();
@@ -136,6 +142,7 @@ class CDialogManager {
   bool m_bInterrupt = false;
   std::unique_ptr<CDialogController> m_pLuna;
   std::unique_ptr<CDialogController> m_pNPC;
+  CScreenFader m_fader;
   int m_iMusicBuffer = -1;
   CSoundHandle* m_pMusicSound = nullptr;
 };

@@ -4,53 +4,22 @@
 #include <cstring>
 #include <string>
 
-#include "Common/Render/Primitives/RenderStates.h"
-#include "Ostrel_src/CExtSoundManager.h"
-#include "Ostrel_src/CModel.h"
 #include "Ostrel_src/CShaderManager.h"
 #include "Ostrel_src/CSpriteView.h"
 #include "Ostrel_src/CTextConsole.h"
-#include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
+#include "game/CGameLogic.h"
 #include "game/GameServices.h"
 #include "platform/sound/PlatMixer.h"
 #include "platform/win/PlatIni.h"
 #include "resources/qwresource.h"
 #include "resources/xml.h"
 
-// The game logic owns the resource manager; until it arrives the game main makes it.
-CResManager* g_pResManager = nullptr;
-
 namespace {
 const char kConfigFile[] = ".\\GameConfig.ini";
-
-// The caches of the first game mode and the common resource list, which the
-// game-mode manager will make and load for every mode.
-void CreateModeResources() {
-  // Sound goes to the audio device while the game runs; without one it stays silent.
-  Plat_GetMixer().OpenDevice();
-  g_pTextureManager = new CTextureManager("");
-  g_pModelManager = new CModelManager("");
-  g_pSoundManager = new CExtSoundManager("");
-  g_pResManager = new CResManager;
-  g_pResManager->LoadList("General\\Config\\res.xml");
-}
-
-// The resources release their objects into the caches first.
-void DeleteModeResources() {
-  delete g_pResManager;
-  g_pResManager = nullptr;
-  delete g_pSoundManager;
-  g_pSoundManager = nullptr;
-  delete g_pModelManager;
-  g_pModelManager = nullptr;
-  delete g_pTextureManager;
-  g_pTextureManager = nullptr;
-  Plat_GetMixer().CloseDevice();
-}
 }  // namespace
 
 void ChooseConfiguredFullscreenMode() {
@@ -99,16 +68,18 @@ int GameMain() {
   g_pSpriteView = new CSpriteView;
   g_pShaderManager = new CShaderManager("Materials\\");
   g_pShaderManager->SetFolderInKey(true);
-  CreateModeResources();
-  // Until the game flow arrives, a frame polls the keyboard and shows the cleared screen.
-  while (Ostrel_PumpMessages()) {
-    UpdateKeyboard();
-    if (Ostrel_FrameStart()) {
-      ResetRenderStates();
-      Ostrel_FrameFinish();
-    }
-  }
-  DeleteModeResources();
+  // Sound goes to the audio device while the game runs; without one it stays silent.
+  Plat_GetMixer().OpenDevice();
+  g_pGameLogic = new CGameLogic;
+  g_pGameLogic->Start();
+  while (Ostrel_PumpMessages())
+    g_pGameLogic->Frame();
+  // The game logic deletes the mode managers, the resource and the shader manager.
+  delete g_pGameLogic;
+  g_pGameLogic = nullptr;
+  Plat_GetMixer().CloseDevice();
+  delete g_pResManager;
+  g_pResManager = nullptr;
   delete g_pShaderManager;
   g_pShaderManager = nullptr;
   delete g_pSpriteView;

@@ -1,7 +1,7 @@
 // The game main: settings, the device switched to full screen, the pads and the
 // animation-event queue, the file opener over the data folder with the engine
-// caches and the common resource list "General\Config\res.xml", then frames until
-// the quit message. The game flow that runs between start and end joins it later.
+// caches, then the game logic: started on the first mode of "minigame.xml" and run
+// one frame per loop until the quit message.
 #pragma once
 
 // Called once by WinMain after the engine started and the window was shown.

@@ -97,6 +97,13 @@ TEST_F(DialogManagerTest, LoadsTheVillagersAndTheSpecialConversations) {
   EXPECT_EQ(Manager()->GetConversation(12)->GetBlockCount(), 0);  // no file
   EXPECT_EQ(Var("Mission.Stage1"), 1);
   EXPECT_EQ(Manager()->GetMissions().GetActiveIndex(), 0);
+  // Every update steps the screen fader, also with nothing running.
+  CScreenFader& fader = Manager()->GetScreenFader();
+  fader.SetDuration(1.0f);
+  fader.StartFadeOut();
+  float before = fader.GetRemaining();
+  Manager()->Update(0.25f);
+  EXPECT_FLOAT_EQ(fader.GetRemaining(), before - 0.25f);
 }
 
 TEST_F(DialogManagerTest, StartsAnApplicableConversationAndRefusesOtherwise) {

@@ -8,19 +8,21 @@
 #include <string>
 #include <thread>
 
+#include "Ostrel_src/CShaderManager.h"
 #include "Ostrel_src/CSpriteView.h"
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "Ostrel_src/CVFS.h"
+#include "game/CGameLogic.h"
 #include "platform/d3d/PlatDirect3D.h"
 #include "resources/qwresource.h"
 #include "support/EngineSession.h"
 #include "support/GameShaders.h"
 #include "support/TempDir.h"
+#include "tools/formats/FntFile.h"
 #include "tools/formats/ResListWriter.h"
-#include "tools/formats/WaveWriter.h"
 #include "tools/formats/XmlFiles.h"
 
 namespace {
@@ -85,36 +87,48 @@ INSTANTIATE_TEST_SUITE_P(
                     "Beta GPU (HAL)", "1024 x  768, 24 bit,  60 Hz"}),
     [](const testing::TestParamInfo<SConfigCase>& info) { return std::string(info.param.name); });
 
-// The program as the player starts it: WinMain opens the window, the game main
-// switches to full screen, loads the common resource list and runs frames until
-// the window is closed.
-TEST(GameRun, RunsFramesUntilTheWindowIsClosed) {
-  CTempDir dir;
+// A game folder for the whole program: settings, shaders, name characters, the
+// manager font, the general resource lists and "minigame.xml" with the given text.
+void WriteGameFolder(const CTempDir& dir, const std::string& minigameXml) {
   dir.Write("GameConfig.ini", "[Settings]\r\nAdapter=\r\nResolution=800x 600, 32 bit\r\nWidescreen=0\r\n");
   CopyGameShaders(dir);
   dir.Write("QW_BigFile/validchars.dat", MakeXmlNameChars());
-  SWaveDesc beep;
-  beep.samples = {1, 2, 3};
-  dir.Write("QW_BigFile/General/Sounds/beep.wav", WriteWave(beep));
-  dir.Write("QW_BigFile/General/Config/res.xml", WriteResList({{"Sound", "beep", "General\\Sounds\\beep.wav", {}}}));
+  SFntFile font;
+  font.lineHeight = 16;
+  font.atlasWidth = font.atlasHeight = 2;
+  font.alpha.assign(4, 15);
+  dir.Write("QW_BigFile/Fonts/hel.fnt", WriteFnt(font));
+  for (const char* list : {"res.xml", "res_pause_m.xml", "res_pause.xml"})
+    dir.Write(std::string("QW_BigFile/General/Config/") + list, WriteResList({}));
+  dir.Write("QW_BigFile/minigame.xml", minigameXml);
+}
+
+// The program as the player starts it: WinMain opens the window, the game main
+// switches to full screen and starts the game logic, which runs frames until the
+// window is closed. This "minigame.xml" names no first mode, so no mode is current.
+TEST(GameRun, RunsFramesUntilTheWindowIsClosed) {
+  CTempDir dir;
+  WriteGameFolder(dir, "<Comment _=\"no first mode\" />\r\n");
   CScopedWorkingDir cwd(dir.Path());
   ResetEngineGlobals();
   const int startFrames = g_iFrameCounter;
   std::atomic<uint64_t> presented{0};
-  std::atomic<bool> listLoaded{false};
+  std::atomic<bool> logicRunning{false};
   std::thread closer([&] {
     // Two counts per frame: the pump and the timer update.
     while (g_iFrameCounter - startFrames < 60)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     presented = g_Engine.pDevice->GetCounters().calls[PLAT_OP_PRESENT];
-    listLoaded = FindResource<CSoundRes>(CResManager::GROUP_SOUND, "BEEP") != nullptr;
+    logicRunning = g_pGameLogic != nullptr && g_pResManager != nullptr;
     Plat_PostMessage(g_Engine.hWnd, PLAT_WM_CLOSE, 0, 0);
   });
   EXPECT_EQ(WinMain(nullptr, nullptr, "-multisample 2", 1), 0);
   closer.join();
   EXPECT_GE(presented.load(), 10u);
-  EXPECT_TRUE(listLoaded.load());
-  EXPECT_EQ(g_pResManager, nullptr);  // released again at the end
+  EXPECT_TRUE(logicRunning.load());
+  EXPECT_EQ(g_pGameLogic, nullptr);  // released again at the end, with its managers
+  EXPECT_EQ(g_pResManager, nullptr);
+  EXPECT_EQ(g_pShaderManager, nullptr);
   EXPECT_EQ(g_pFileOpener, nullptr);
   EXPECT_TRUE(g_bQuit);
   EXPECT_EQ(g_Engine.iMultisample, 2);
@@ -129,6 +143,21 @@ TEST(GameRun, RunsFramesUntilTheWindowIsClosed) {
   EXPECT_EQ(g_pVertexShaderManager, nullptr);  // made at start, deleted at the end
   EXPECT_EQ(g_pSpriteView, nullptr);
   DestroyGamePads();
+  ResetEngineGlobals();
+}
+
+// The sample game names the main menu as its first mode; until the main menu is
+// built, the game stops there with the fatal error that names it.
+TEST(GameRun, StopsAtTheFirstModeWhenItIsNotBuilt) {
+  CTempDir dir;
+  WriteGameFolder(dir, "<GameDir _=\"MainMenu\" />\r\n");
+  CScopedWorkingDir cwd(dir.Path());
+  ResetEngineGlobals();
+  // Threads left by earlier tests make a forked child unsafe: this one starts afresh.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(WinMain(nullptr, nullptr, "", 1), testing::ExitedWithCode(1),
+              "unbuiltmode.cpp:7> Game mode MainMenu is not built yet");
+  GTEST_FLAG_SET(death_test_style, "fast");
   ResetEngineGlobals();
 }
 

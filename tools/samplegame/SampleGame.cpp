@@ -52,17 +52,22 @@ bool BuildSettings(const SSampleGame& game) {
 }
 
 bool BuildDataFolder(const SSampleGame& game) {
-  return Write(game.Data(), "validchars.dat", MakeXmlNameChars()) &&
-         Write(game.Data(), "minigame.xml", "<GameDir _=\"World\" />\r\n");
+  return Write(game.Data(), "validchars.dat", MakeXmlNameChars());
 }
 
 bool BuildSampleGame(const SSampleGame& game) {
   std::error_code ec;
   fs::create_directories(fs::path(game.root) / "Videos", ec);
   return BuildSettings(game) && BuildDataFolder(game) && BuildFonts(game) && BuildSkinnedFigure(game) &&
-         BuildProps(game) && CopyShaders(game) && BuildSounds(game) &&
+         BuildProps(game) &&
+         CopyShaders(game) &&
+         BuildSounds(game) &&
          BuildParticles(game) &&
+         BuildPathMeshes(game) &&
+         BuildTestScene(game) &&
+         BuildStrikeTextures(game) &&
          BuildResourceLists(game) &&
          BuildSaveData(game) &&
+         BuildGameFlowFiles(game) &&
          BuildDialogs(game);
 }

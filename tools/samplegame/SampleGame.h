@@ -26,7 +26,15 @@ bool BuildProps(const SSampleGame& game);
 bool BuildSounds(const SSampleGame& game);
 // The pets' particle and spline files and their textures (SampleParticles.cpp).
 bool BuildParticles(const SSampleGame& game);
+// The viewer's test scene: far house model, panes, ground and its list (SampleScene.cpp).
+bool BuildTestScene(const SSampleGame& game);
 // The resource lists naming the sample resources (ResourceLists.cpp).
 bool BuildResourceLists(const SSampleGame& game);
+// "minigame.xml" naming the first mode, and the pause resource lists (GameFlowFiles.cpp).
+bool BuildGameFlowFiles(const SSampleGame& game);
+// Walk meshes of the world sectors and of Luna's home (SamplePaths.cpp).
+bool BuildPathMeshes(const SSampleGame& game);
+// The strike effects' textures and the battle's common list naming them (StrikeTextures.cpp).
+bool BuildStrikeTextures(const SSampleGame& game);
 // The conversations of the villagers and the special ones (SampleDialogs.cpp).
 bool BuildDialogs(const SSampleGame& game);

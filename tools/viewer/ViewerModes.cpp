@@ -3,6 +3,9 @@
 #include "tools/viewer/ViewerAnim.h"
 #include "tools/viewer/ViewerModel.h"
 #include "tools/viewer/ViewerParticles.h"
+#include "tools/viewer/ViewerPath.h"
+#include "tools/viewer/ViewerScene.h"
+#include "tools/viewer/ViewerStrike.h"
 #include "tools/viewer/ViewerText.h"
 
 const std::vector<SViewerMode>& ViewerModes() {
@@ -20,7 +23,10 @@ const std::vector<SViewerMode>& ViewerModes() {
        "a particle file and, optionally, a spline it follows: PARTICLES[,SPLINE] "
        "(Particles\\fire.ptd,Particles\\Fx_Spline.spl)",
        OpenViewerParticles},
+      {"path", "a path file under the data folder, seen from above (World\\Models\\S1_path.bpa)", OpenViewerPath},
       {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
+      {"scene", "the test scene's resource list (General\\Config\\testscene.xml)", OpenViewerScene},
+      {"strike", "a strike kind (quick, strong, mega), outcome 0..4 and seconds after its start, optionally two points: KIND,OUTCOME,SECONDS[,X1,Y1,Z1,X2,Y2,Z2] (mega,0,2.2)", OpenViewerStrike},
   };
   return modes;
 }

@@ -1,0 +1,275 @@
+// The game-mode registry and the mode change.
+#include "game/CMiniGameManager.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "Common/Render/Primitives/RenderStates.h"
+#include "Ostrel_src/CExtSoundManager.h"
+#include "Ostrel_src/CModel.h"
+#include "Ostrel_src/CTextureManager.h"
+#include "Ostrel_src/CVFS.h"
+#include "Ostrel_src/Ostrel_Error.h"
+#include "Ostrel_src/OstrelTimer.h"
+#include "dialog/CDialogVars.h"
+#include "game/CGameData.h"
+#include "game/CMiniGame.h"
+#include "game/CMyFont.h"
+#include "game/CUnbuiltMode.h"
+#include "game/GameServices.h"
+#include "resources/qwresource.h"
+
+int g_bWorldReload = 0;
+
+namespace {
+
+// The modes in registration order. Each is registered as not built until its
+// subsystem replaces the entry with the real class.
+const char* const kModeNames[14] = {"MainMenu", "World",        "Labyrinth", "HitIt",  "ArrowWorld",
+                                    "CombatInWorld", "Boat",    "LunaHome",  "Invent", "Rabbits",
+                                    "LabClean",      "Kitten",  "DressingLuna", "CombatInArena"};
+
+const char* const kGeneralLists[3] = {"General\\Config\\res.xml", "General\\Config\\res_pause_m.xml",
+                                      "General\\Config\\res_pause.xml"};
+
+struct STutorial {
+  const char* mode;
+  const char* folder;
+  bool russianSuffix;  // the folder takes the language suffix in Russian
+};
+const STutorial kTutorials[] = {
+    {"LabClean", "LAB.PSS", false},       {"Invent", "INVENT.PSS", false},   {"Rabbits", "RABBITS.PSS", false},
+    {"Boat", "BOAT.PSS", true},           {"Kitten", "KITTEN.PSS", true},    {"HitIt", "HITIT.PSS", false},
+    {"DressingLuna", "DRESS.PSS", false}, {"CombatInWorld", "COMBAT.PSS", false},
+    {"CombatInArena", "COMBAT.PSS", false}, {"ArrowWorld", "ARROWS.PSS", false},
+    {"River", "RIVER.PSS", false},        {"Meditation", "SPLASH.PSS", false}};
+
+const char* const kModesWithTutorial[12] = {"LabClean", "ArrowWorld", "DressingLuna",  "Invent",
+                                            "Rabbits",  "Boat",       "Kitten",        "HitIt",
+                                            "CombatInWorld", "CombatInArena", "River", "Meditation"};
+
+bool SameName(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
+
+}  // namespace
+
+std::string GetTutorialSlideShowFolder(const char* name) {
+  if (!name)
+    return {};
+  for (const STutorial& t : kTutorials) {
+    if (!SameName(name, t.mode))
+      continue;
+    std::string folder = t.folder;
+    if (t.russianSuffix && CGameData::GetInstance()->GetLanguageIndex() == 5)
+      folder += CGameData::GetInstance()->GetLanguageSuffix();
+    return folder;
+  }
+  return {};
+}
+
+bool IsModeWithTutorial(const char* name) {
+  if (!name)
+    return false;
+  for (const char* mode : kModesWithTutorial)
+    if (SameName(name, mode))
+      return true;
+  return false;
+}
+
+void PlayTutorialSlideShow(const char* name) {
+  if (GetTutorialSlideShowFolder(name).empty())
+    return;
+  // The slide-show player ("SlideShow\<folder>\" with the titles file
+  // "SlideShow\titles<suffix>.xml") joins the game with the video pages; until then a
+  // tutorial shows nothing.
+}
+
+CMiniGameManager::CMiniGameManager() = default;
+
+CMiniGameManager::~CMiniGameManager() {
+  if (m_pCurrent) {
+    m_pCurrent->Deactivate();
+    m_pCurrent = nullptr;
+    m_strCurrent.clear();
+    CDialogVars::GetInstance()->ExportGameState();
+  }
+  while (auto* entry = m_Registry.GetNext(nullptr)) {
+    CMiniGame* mode = entry->value;
+    if (mode && mode->IsLoaded())
+      mode->Unload();
+    delete mode;
+    m_Registry.RemoveEntry(entry);
+  }
+  delete m_pFont;
+  m_pFont = nullptr;
+}
+
+void CMiniGameManager::RegisterModes() {
+  for (const char* name : kModeNames)
+    RegisterMode(name, new CUnbuiltMode(name));
+}
+
+void CMiniGameManager::RegisterMode(const char* name, CMiniGame* mode) { m_Registry.Insert(name, mode); }
+
+CMiniGame* CMiniGameManager::GetMode(const char* name) { return m_Registry.FindValue(name); }
+
+bool CMiniGameManager::IsRegistered(const char* name) { return GetMode(name) != nullptr; }
+
+bool CMiniGameManager::IsModeLoaded(const char* name) {
+  CMiniGame* mode = GetMode(name);
+  return mode && mode->IsLoaded();
+}
+
+bool CMiniGameManager::IsCurrentMode(const char* name) {
+  CMiniGame* mode = GetMode(name);
+  return mode && mode == m_pCurrent;
+}
+
+bool CMiniGameManager::LoadMode(const char* name) {
+  CMiniGame* mode = GetMode(name);
+  if (!mode || mode->IsLoaded())
+    return false;
+  if (!g_bWorldReload)
+    for (const char* list : kGeneralLists)
+      g_pResManager->LoadList(list);
+  Ostrel_ResetTimer();
+  return mode->Load();
+}
+
+void CMiniGameManager::UnloadMode(const char* name) {
+  CMiniGame* mode = GetMode(name);
+  if (!mode || !mode->IsLoaded())
+    return;
+  if (!g_bWorldReload)
+    for (int i = 2; i >= 0; --i)
+      g_pResManager->UnloadList(kGeneralLists[i]);
+  mode->Unload();
+}
+
+void CMiniGameManager::DeactivateCurrent() {
+  if (m_pCurrent)
+    m_pCurrent->Deactivate();
+  m_pCurrent = nullptr;
+  m_strCurrent.clear();
+  CDialogVars::GetInstance()->ExportGameState();
+}
+
+bool CMiniGameManager::ActivateMode(const char* name) {
+  CMiniGame* mode = GetMode(name);
+  if (!mode || !mode->IsLoaded())
+    return false;
+  if (m_pCurrent)
+    DeactivateCurrent();
+  if (!mode->Activate())
+    return false;
+  CGameData* data = CGameData::GetInstance();
+  if (g_pSoundManager) {
+    int sound = 0, music = 0;
+    data->GetVolumeSettings(&sound, &music);
+    g_pSoundManager->SetSoundVolume(static_cast<float>(sound) / 10.0f, static_cast<float>(sound) / 10.0f);
+    g_pSoundManager->SetMusicVolume(static_cast<float>(music) / 10.0f, static_cast<float>(music) / 10.0f);
+  }
+  m_pCurrent = mode;
+  m_strCurrent = name;
+  data->SetGameLock(name, 0);
+  data->MarkTutorialSeen(name);
+  g_bGamePaused = 0;
+  // The mouse-delta reader of the scene layer is reset here once it exists.
+  return true;
+}
+
+void CMiniGameManager::UpdateWorldReload(const char* name) {
+  g_bWorldReload = (SameName(name, "World") && SameName(m_strCurrent.c_str(), "World") && !m_bTutorialRequest) ? 1 : 0;
+}
+
+void CMiniGameManager::SwitchFileOpener(const char* name) {
+  const bool world = SameName(name, "World");
+  if (world == (m_iWorldOpener == 1))
+    return;
+  delete g_pFileOpener;
+  g_pFileOpener = new CFileOpener(GetDataFolder());
+  m_iWorldOpener = world ? 1 : 0;
+}
+
+void CMiniGameManager::RequestTutorial(const char* name) {
+  m_bTutorialRequest = true;
+  m_strTutorialRequest.assign(name ? name : "", 0, 63);
+}
+
+bool CMiniGameManager::LoadOrActivate(const char* name, bool unloadPrevious) {
+  const std::string previous = m_strCurrent;
+  UpdateWorldReload(name);
+  if (unloadPrevious) {
+    if (m_pCurrent)
+      m_pCurrent->Deactivate();
+    m_pCurrent = nullptr;
+    m_strCurrent.clear();
+    CDialogVars::GetInstance()->ExportGameState();
+    UnloadMode(previous.c_str());
+  }
+  if (!g_bWorldReload) {
+    delete m_pFont;
+    m_pFont = nullptr;
+    delete g_pModelManager;
+    g_pModelManager = nullptr;
+    delete g_pTextureManager;
+    g_pTextureManager = nullptr;
+  }
+  if (!CGameData::GetInstance()->IsTutorialSeen(name))
+    PlayTutorialSlideShow(name);
+  if (m_bTutorialRequest) {
+    PlayTutorialSlideShow(m_strTutorialRequest.c_str());
+    m_bTutorialRequest = false;
+  }
+  SwitchFileOpener(name);
+  if (!g_bWorldReload) {
+    g_pTextureManager = new CTextureManager("");
+    g_pModelManager = new CModelManager("");
+    // The key-hint glyphs join this font with the hint messages.
+    m_pFont = new CMyFont("Fonts\\hel.fnt");
+  }
+  delete g_pSoundManager;
+  g_pSoundManager = new CExtSoundManager("");
+  g_pResManager->ReloadGroups(g_bWorldReload ? CResManager::RELOAD_SOUNDS_ONLY : CResManager::RELOAD_MODE_SWITCH);
+  if (IsModeLoaded(name) || LoadMode(name)) {
+    g_pSoundManager->Flush();
+    if (ActivateMode(name))
+      return true;
+  }
+  OSTREL_FATAL_AT("minigamemanager.cpp", 531, "Could not load or activate minigame %s", name);
+}
+
+void CMiniGameManager::Update() {
+  for (;;) {
+    CMiniGame* mode = m_pCurrent;
+    if (!mode)
+      return;
+    if (m_Fader.IsDone() || m_Fader.GetDirection() == 1) {
+      mode->Update();
+      m_fPlaySeconds += g_fFrameTime;
+      if (m_fPlaySeconds >= 60.0f) {
+        CSaveSlot& live = CGameData::GetInstance()->GetLiveSlot();
+        live.SetInt(CSaveSlot::OFS_MINUTES_PLAYED, live.GetInt(CSaveSlot::OFS_MINUTES_PLAYED) + 1);
+        m_fPlaySeconds = 0.0f;
+      }
+    } else if (m_Fader.GetState() == CScreenFader::STATE_COVERING) {
+      g_bGamePaused = 1;
+    }
+    m_Fader.Step(0.04f);
+    if (m_pCurrent == mode)
+      return;
+  }
+}
+
+void CMiniGameManager::Render() {
+  if (!m_pCurrent)
+    return;
+  ResetRenderStates();
+  m_pCurrent->Render();
+  m_Fader.Draw();
+}
+
+void CMiniGameManager::Commit() {
+  if (m_pCurrent)
+    m_pCurrent->CommitObjects();
+}

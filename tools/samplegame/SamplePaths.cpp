@@ -1,0 +1,130 @@
+// Walk meshes of the sample game: one per world sector and one for Luna's home.
+// Each is a height-field ground (two counter-clockwise triangles per quad) walled
+// all round, with a few walled blocks standing on it (houses, rocks, furniture).
+// Walls are cut into lengths no longer than a ground quad and follow the ground,
+// so that a step never passes over a wall because the wall's ends lie low.
+//
+// The sectors' layout is still open: the table below gives each mesh its size,
+// grid, hills and blocks, and the meshes follow from it.
+//
+// Files, under the data folder:
+//   World\Models\S1_path.bpa .. S6_path.bpa   the six world sectors
+//   LunaHome\Models\patch.bpa                 the floor of Luna's home
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/formats/BpaWriter.h"
+#include "tools/formats/ByteWriter.h"
+#include "tools/samplegame/SampleGame.h"
+
+namespace {
+
+// A block walled all round, from (x0, y0) to (x1, y1).
+struct SBlock {
+  float x0, y0, x1, y1;
+};
+
+struct SGround {
+  const char* file;
+  float originX, originY;  // the low corner of ground and grid
+  float sizeX, sizeY;      // the ground fills the grid
+  int cells;               // grid cells per side
+  int quads;               // height-field quads per side
+  float hill;              // height of the hills (0: flat)
+  float phase;             // shifts the hills, so that sectors differ
+  std::vector<SBlock> blocks;
+};
+
+const float kPi = 3.14159265f;
+
+float GroundHeight(const SGround& g, float x, float y) {
+  if (g.hill == 0)
+    return 0;
+  const float u = (x - g.originX) / g.sizeX, v = (y - g.originY) / g.sizeY;
+  return g.hill * (0.6f * std::sin(2 * kPi * u + g.phase) * std::cos(1.5f * kPi * v + 0.5f * g.phase) +
+                   0.4f * std::sin(3 * kPi * v + 1.3f * g.phase));
+}
+
+// The wall from a to b in lengths of at most `stretch` units, on the ground.
+void AddWall(SBpaMesh& mesh, const SGround& g, float ax, float ay, float bx, float by, float stretch) {
+  const float length = std::hypot(bx - ax, by - ay);
+  const int count = std::max(1, static_cast<int>(std::ceil(length / stretch)));
+  for (int i = 0; i < count; ++i) {
+    const float t0 = float(i) / count, t1 = float(i + 1) / count;
+    const float x0 = ax + (bx - ax) * t0, y0 = ay + (by - ay) * t0;
+    const float x1 = ax + (bx - ax) * t1, y1 = ay + (by - ay) * t1;
+    mesh.walls.push_back({QVec3(x0, y0, GroundHeight(g, x0, y0)), QVec3(x1, y1, GroundHeight(g, x1, y1)), 0});
+  }
+}
+
+void AddBox(SBpaMesh& mesh, const SGround& g, const SBlock& b, float stretch) {
+  AddWall(mesh, g, b.x0, b.y0, b.x1, b.y0, stretch);
+  AddWall(mesh, g, b.x1, b.y0, b.x1, b.y1, stretch);
+  AddWall(mesh, g, b.x1, b.y1, b.x0, b.y1, stretch);
+  AddWall(mesh, g, b.x0, b.y1, b.x0, b.y0, stretch);
+}
+
+SBpaMesh GroundMesh(const SGround& g) {
+  SBpaMesh mesh;
+  mesh.originX = g.originX;
+  mesh.originY = g.originY;
+  mesh.cells = g.cells;
+  mesh.cellWidth = g.sizeX / g.cells;
+  mesh.cellDepth = g.sizeY / g.cells;
+  const float qx = g.sizeX / g.quads, qy = g.sizeY / g.quads;
+  auto at = [&](int i, int j) {
+    const float x = g.originX + i * qx, y = g.originY + j * qy;
+    return QVec3(x, y, GroundHeight(g, x, y));
+  };
+  for (int j = 0; j < g.quads; ++j)
+    for (int i = 0; i < g.quads; ++i) {
+      BpaAddTriangle(mesh, at(i, j), at(i + 1, j), at(i + 1, j + 1));
+      BpaAddTriangle(mesh, at(i, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+  // The border stands a little inside the ground, so the ground goes on under it.
+  const float stretch = std::min(qx, qy);
+  const float inset = 0.5f * stretch;
+  AddBox(mesh, g, {g.originX + inset, g.originY + inset, g.originX + g.sizeX - inset, g.originY + g.sizeY - inset},
+         stretch);
+  for (const SBlock& b : g.blocks)
+    AddBox(mesh, g, b, stretch);
+  return mesh;
+}
+
+// Sectors of 3200 x 3200 units (about 80 m) centred on the origin.
+std::vector<SGround> SampleGrounds() {
+  auto sector = [](int number, float hill, std::vector<SBlock> blocks) {
+    static const char* const kFiles[] = {"World\\Models\\S1_path.bpa", "World\\Models\\S2_path.bpa",
+                                         "World\\Models\\S3_path.bpa", "World\\Models\\S4_path.bpa",
+                                         "World\\Models\\S5_path.bpa", "World\\Models\\S6_path.bpa"};
+    return SGround{kFiles[number - 1], -1600, -1600, 3200, 3200, 32, 48, hill, 0.9f * number, std::move(blocks)};
+  };
+  return {
+      // The village: houses, flat ground.
+      sector(1, 0, {{-900, 300, -500, 700}, {400, 400, 800, 750}, {-200, -900, 200, -600}}),
+      sector(2, 60, {{-300, -300, 300, 300}}),
+      sector(3, 90, {{-1100, -1100, -800, -800}, {700, -200, 1000, 100}}),
+      sector(4, 120, {{500, 500, 900, 900}}),
+      sector(5, 80, {{-1000, 200, -600, 500}, {0, -1000, 400, -700}}),
+      // The river sector: a long bank wall across the middle with a gap to cross.
+      sector(6, 40, {{-1500, -40, -150, 40}, {150, -40, 1500, 40}}),
+      // Luna's home: a flat floor of 900 x 700 with a bed and a table.
+      SGround{"LunaHome\\Models\\patch.bpa", -450, -350, 900, 700, 16, 18, 0, 0,
+              {{-400, 150, -200, 300}, {50, -100, 200, 0}}},
+  };
+}
+
+}  // namespace
+
+bool BuildPathMeshes(const SSampleGame& game) {
+  for (const SGround& g : SampleGrounds()) {
+    if (!WriteGameFile(game.Data(), g.file, WriteBpa(GroundMesh(g)))) {
+      std::fprintf(stderr, "samplegame: cannot write %s\n", g.file);
+      return false;
+    }
+  }
+  return true;
+}
