@@ -2,7 +2,9 @@
 // in the order fireclaws, stoneskin, windstroke, heroicmotivation (attack skills),
 // infernalweakness, blindingfog, stinkyswamp, tribalcurse (curses) and
 // healingskill; the skill table, the perk menus and combat read and raise them.
+// Then her inventory and money (GetLunaInventory).
 #pragma once
+#include "dialog/CInventoryData.h"
 
 class CLunaData {
  public:
@@ -18,6 +20,9 @@ class CLunaData {
   int GetSkillLevel(int index) const;
   void SetSkillLevel(int index, int level);
 
+  CGirlData* GetInventory() { return &m_inventory; }
+
  private:
   int m_aSkillLevels[SKILL_COUNT];
+  CGirlData m_inventory;
 };

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "Ostrel_src/Ostrel_Error.h"
+#include "dialog/CDialogManager.h"
+#include "dialog/CDialogVars.h"
+#include "dialog/CInventoryData.h"
 #include "game/CPetStats.h"
 #include "game/CPhraseManager.h"
 #include "game/GameServices.h"
@@ -127,14 +130,31 @@ int CGameData::Save() {
 }
 
 void CGameData::CaptureState(int flags) {
-  // The script variables, quests, minimap marks, inventories, position, mode,
-  // dressing state, plasma balls and strategy weights keep the bytes their owners
-  // last wrote into the live slot.
+  // The minimap marks, position, mode, dressing state, plasma balls and strategy
+  // weights keep the bytes their owners last wrote into the live slot.
+  if (flags & CAPTURE_DIALOG) {
+    if (flags & CAPTURE_INVENTORY)
+      CDialogVars::GetInstance()->ExportInventory();
+    CDialogVars::GetInstance()->SaveToGameData(m_liveSlot);
+    if (CDialogManager* manager = CDialogManager::GetInstance())
+      manager->SaveState(m_liveSlot);
+  }
+  if (flags & CAPTURE_INVENTORY) {
+    CNPCInventoryTable::GetInstance()->SaveToGameData(m_liveSlot);
+    GetLunaInventory()->SaveToGameData(m_liveSlot);
+  }
   if (flags & CAPTURE_PET)
     CPetStats::GetInstance()->SaveToSlot();
 }
 
-void CGameData::RestoreState() { CPetStats::GetInstance()->LoadFromSlot(); }
+void CGameData::RestoreState() {
+  CDialogVars::GetInstance()->LoadFromGameData(m_liveSlot);
+  if (CDialogManager* manager = CDialogManager::GetInstance())
+    manager->LoadState(m_liveSlot);
+  GetLunaInventory()->LoadFromGameData(m_liveSlot);
+  CPetStats::GetInstance()->LoadFromSlot();
+  CNPCInventoryTable::GetInstance()->LoadFromGameData(m_liveSlot);
+}
 
 void CGameData::StoreLiveSlot(int index) {
   if (index < 0 || index >= SLOT_COUNT)

@@ -13,6 +13,8 @@
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/Ostrel_Error.h"
 #include "Ostrel_src/OstrelKeyboard.h"
+#include "dialog/CDialogManager.h"
+#include "dialog/CInventoryItem.h"
 #include "game/CMiniGame.h"
 #include "game/CMiniGameManager.h"
 #include "game/CGameData.h"
@@ -45,15 +47,17 @@ CGameLogic::CGameLogic() {
   g_pTextureManager = nullptr;
   g_pModelManager = nullptr;
   g_pResManager = new CResManager;
-  // The dialog manager (phrases, missions, quests, conversations) and the item
-  // database are made and loaded here once the dialog layer is part of the game.
+  CDialogManager::Create();
+  CDialogManager::GetInstance()->Load();
+  CItemDatabase::GetInstance()->Load();
   m_pManager = new CMiniGameManager;
 }
 
 CGameLogic::~CGameLogic() {
   delete m_pManager;
   m_pManager = nullptr;
-  // The hint messages' font and the dialog manager are released here once they exist.
+  // The hint messages' font is released here once it exists.
+  CDialogManager::Destroy();
   delete g_pResManager;
   g_pResManager = nullptr;
   delete g_pModelManager;

@@ -12,6 +12,7 @@
 #include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/Ostrel_Error.h"
 #include "Ostrel_src/OstrelTimer.h"
+#include "dialog/CDialogVars.h"
 #include "game/CGameData.h"
 #include "game/CMiniGame.h"
 #include "game/CMyFont.h"
@@ -90,7 +91,7 @@ CMiniGameManager::~CMiniGameManager() {
     m_pCurrent->Deactivate();
     m_pCurrent = nullptr;
     m_strCurrent.clear();
-    // Script variables take the save data's state here once the dialog layer exists.
+    CDialogVars::GetInstance()->ExportGameState();
   }
   while (auto* entry = m_Registry.GetNext(nullptr)) {
     CMiniGame* mode = entry->value;
@@ -150,7 +151,7 @@ void CMiniGameManager::DeactivateCurrent() {
     m_pCurrent->Deactivate();
   m_pCurrent = nullptr;
   m_strCurrent.clear();
-  // Script variables take the save data's state here once the dialog layer exists.
+  CDialogVars::GetInstance()->ExportGameState();
 }
 
 bool CMiniGameManager::ActivateMode(const char* name) {
@@ -203,7 +204,7 @@ bool CMiniGameManager::LoadOrActivate(const char* name, bool unloadPrevious) {
       m_pCurrent->Deactivate();
     m_pCurrent = nullptr;
     m_strCurrent.clear();
-    // Script variables take the save data's state here once the dialog layer exists.
+    CDialogVars::GetInstance()->ExportGameState();
     UnloadMode(previous.c_str());
   }
   if (!g_bWorldReload) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "dialog/CInventoryItem.h"
 #include "game/CGameData.h"
 #include "game/CPerkTable.h"
 #include "game/CSaveSlot.h"
@@ -91,6 +92,27 @@ void CPetStats::ClearJewelrySlot(int slot) {
   if (slot >= 0 && slot < SPetRecord::JEWELRY_SLOTS)
     m_record.jewelry[slot].used = 0;
 }
+
+namespace {
+
+// The sum of one bonus over the used jewellery slots.
+int SumJewelry(const SPetRecord& record, int CJewelry::*bonus) {
+  int sum = 0;
+  for (const SPetRecord::SJewelry& slot : record.jewelry) {
+    if (!slot.used)
+      continue;
+    const auto* jewelry = dynamic_cast<const CJewelry*>(CItemDatabase::GetInstance()->GetItem(slot.name));
+    if (jewelry)
+      sum += jewelry->*bonus;
+  }
+  return sum;
+}
+
+}  // namespace
+
+int CPetStats::GetJewelryAgility() const { return SumJewelry(m_record, &CJewelry::m_iAgility); }
+int CPetStats::GetJewelryStrength() const { return SumJewelry(m_record, &CJewelry::m_iStrength); }
+int CPetStats::GetJewelryEndurance() const { return SumJewelry(m_record, &CJewelry::m_iEndurance); }
 
 const char* CPetStats::GetJewelryName(int slot) const {
   if (slot < 0 || slot >= SPetRecord::JEWELRY_SLOTS || !m_record.jewelry[slot].used)

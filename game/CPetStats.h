@@ -71,6 +71,16 @@ class CPetStats {
   void IncStrong() { ++m_record.strong; }
   void IncMega() { ++m_record.mega; }
 
+  // Bonuses of the jewellery in the used slots, from the item database; a slot
+  // whose item is not jewellery adds nothing.
+  int GetJewelryAgility() const;
+  int GetJewelryStrength() const;
+  int GetJewelryEndurance() const;
+  // Base value plus the jewellery bonus.
+  int GetTotalAgility() const { return GetAgility() + GetJewelryAgility(); }
+  int GetTotalStrength() const { return GetStrength() + GetJewelryStrength(); }
+  int GetTotalEndurance() const { return GetEndurance() + GetJewelryEndurance(); }
+
   // Integer part of (agility + strength + endurance) / 3 of the base values.
   int GetLevel() const { return ComputePetLevel(m_record.agility, m_record.strength, m_record.endurance); }
   static int ComputePetLevel(int agility, int strength, int endurance);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/CInventoryData.h"
 #include "game/CGameData.h"
 #include "game/CPetStats.h"
 #include "game/GameServices.h"
@@ -213,7 +214,7 @@ TEST_F(GameDataTest, CaptureStoreSaveLoadAndRestoreRoundTrip) {
   live.SetVec3(CSaveSlot::OFS_POSITION, QVec3(1.5f, -2.0f, 300.25f));
   live.SetModeName("World");
   live.SetModeSaveState(8);
-  live.SetInt(CSaveSlot::OFS_MONEY, 77);
+  GetLunaInventory()->SetMoney(77);  // captured into the slot with the inventory
   live.SetInt(CSaveSlot::OFS_MINUTES_PLAYED, 90);
   live.SetByte(CSaveSlot::OFS_PET_OWNED, 1);
   std::memcpy(live.Region(CSaveSlot::OFS_SCRIPT_VARIABLES), "Quest.Done\0\0", 12);
@@ -235,6 +236,7 @@ TEST_F(GameDataTest, CaptureStoreSaveLoadAndRestoreRoundTrip) {
   restored[CSaveSlot::OFS_USED] = 0;
   std::memset(restored.data() + CSaveSlot::OFS_DESCRIPTION, 0, CSaveSlot::DESCRIPTION_SIZE);
   EXPECT_EQ(restored, captured);
+  EXPECT_EQ(GetLunaInventory()->GetMoney(), 77);
   EXPECT_EQ(pet->GetAgility(), 6);
   EXPECT_EQ(pet->GetSkillPoints(), 2);
   EXPECT_FLOAT_EQ(pet->GetExperience(), 0.5f);

@@ -21,6 +21,8 @@
 #include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/OstrelTimer.h"
+#include "dialog/CDialogManager.h"
+#include "dialog/CDialogVars.h"
 #include "game/CGameData.h"
 #include "game/CMiniGame.h"
 #include "game/CMiniGameManager.h"
@@ -288,6 +290,23 @@ TEST_F(GameLogicTest, SwitchCoversFreezesSwapsTheModesAndUncovers) {
   EXPECT_STREQ(Manager().GetCurrentModeName(), "World");
   EXPECT_EQ(m_log, (Log{"Deactivate World", "Unload World", "Load HitIt", "Activate HitIt", "Deactivate HitIt",
                         "Unload HitIt", "Load World", "Activate World"}));
+}
+
+TEST_F(GameLogicTest, OwnsTheDialogManagerAndExportsTheGameStateOnModeChanges) {
+  CDialogManager* dialogs = CDialogManager::GetInstance();
+  ASSERT_NE(dialogs, nullptr);
+  EXPECT_TRUE(dialogs->IsLoaded());
+  EXPECT_EQ(dialogs->GetConversationCount(), 19);
+  Register<CTestPrimary>("World");
+  Register("HitIt");
+  Enter("World");
+  CGameData::GetInstance()->GetLiveSlot().SetInt(CSaveSlot::OFS_OUTFITS_LOCKED, 3);
+  ASSERT_TRUE(Logic().SwitchMode("World", "HitIt"));
+  RunUntilIdle();
+  EXPECT_EQ(CDialogVars::GetInstance()->GetInt("Outfits.Locked", -1), 3);
+  delete g_pGameLogic;
+  g_pGameLogic = nullptr;
+  EXPECT_EQ(CDialogManager::GetInstance(), nullptr);
 }
 
 TEST_F(GameLogicTest, PlayTimeCountsWholeMinutesOfModeUpdatesOnly) {

@@ -59,17 +59,30 @@ bool BuildDataFolder(const SSampleGame& game) {
 bool BuildSampleGame(const SSampleGame& game) {
   std::error_code ec;
   fs::create_directories(fs::path(game.root) / "Videos", ec);
-  return BuildSettings(game) && BuildDataFolder(game) && BuildFonts(game) && BuildSkinnedFigure(game) &&
-         BuildProps(game) &&
-         CopyShaders(game) &&
-         BuildSounds(game) &&
-         BuildParticles(game) &&
-         BuildPathMeshes(game) &&
-         BuildTestScene(game) &&
-         BuildStrikeTextures(game) &&
-         BuildGameFlowFiles(game) &&
-         BuildTerrain(game) &&
-         BuildSampleLevel(game);
-         BuildResourceLists(game) &&
-         BuildSaveData(game);
+  // One step a line; the resource lists and the save file come last because the
+  // steps before them add the resources the lists name.
+  using Step = bool (*)(const SSampleGame&);
+  static const Step kSteps[] = {
+      BuildSettings,
+      BuildDataFolder,
+      BuildFonts,
+      BuildSkinnedFigure,
+      BuildProps,
+      CopyShaders,
+      BuildSounds,
+      BuildParticles,
+      BuildPathMeshes,
+      BuildTestScene,
+      BuildStrikeTextures,
+      BuildGameFlowFiles,
+      BuildTerrain,
+      BuildSampleLevel,
+      BuildDialogs,
+      BuildResourceLists,
+      BuildSaveData,
+  };
+  for (Step step : kSteps)
+    if (!step(game))
+      return false;
+  return true;
 }

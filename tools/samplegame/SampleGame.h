@@ -38,3 +38,5 @@ bool BuildGameFlowFiles(const SSampleGame& game);
 bool BuildPathMeshes(const SSampleGame& game);
 // The strike effects' textures and the battle's common list naming them (StrikeTextures.cpp).
 bool BuildStrikeTextures(const SSampleGame& game);
+// The conversations of the villagers and the special ones (SampleDialogs.cpp).
+bool BuildDialogs(const SSampleGame& game);

@@ -1,0 +1,75 @@
+// Conversations and the quest-list indexes.
+#include "dialog/CConversation.h"
+
+#include "dialog/CActionsBlock.h"
+#include "dialog/CStatetment.h"
+#include "resources/xml.h"
+
+bool CDialogBlock::IsActive() { return IsChatPlaying(); }
+
+void CDialogBlock::Update(float) {}
+
+CConversation::CConversation(const char* name) : CDialogBlock(name) {
+  CXMLDocument document;
+  std::string file = std::string("Dialogs\\NPCs\\") + GetName() + ".xml";
+  if (!document.LoadFile(file.c_str(), true))
+    return;
+  const CXMLTag* root = document.GetTag("Conversations");
+  if (!root)
+    return;
+  for (auto* node = root->GetChildren().GetHead(); node; node = node->next)
+    m_blocks.push_back(std::make_unique<CIfBlock>(node->item));
+}
+
+CConversation::~CConversation() = default;
+
+bool CConversation::Begin() {
+  if (IsActive())
+    return false;
+  for (const auto& block : m_blocks) {
+    if (block->IsApplicable(GetConversationPath())) {
+      m_pCurrent = block.get();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CConversation::IsActive() { return m_pCurrent != nullptr || IsChatPlaying(); }
+
+void CConversation::Update(float dt) {
+  if (IsChatPlaying()) {
+    CDialogBlock::Update(dt);
+    return;
+  }
+  if (m_pCurrent && m_pCurrent->Execute(GetConversationPath(), dt))
+    m_pCurrent = nullptr;
+}
+
+void CConversation::Stop() {
+  if (!IsChatPlaying())
+    m_pCurrent = nullptr;
+}
+
+CDialogBlock* CQuestList::Get(int index) const {
+  return index >= 0 && index < GetCount() ? m_scripts[index].get() : nullptr;
+}
+
+const char* CQuestList::GetRunningName() const {
+  CDialogBlock* running = GetRunning();
+  return running ? running->GetName() : nullptr;
+}
+
+void CQuestList::Update(float dt) {
+  CDialogBlock* running = GetRunning();
+  if (!running)
+    return;
+  running->Update(dt);
+  if (!running->IsActive())
+    m_iRunning = -1;
+}
+
+void CQuestList::StopRunning() {
+  if (CDialogBlock* running = GetRunning())
+    running->Stop();
+}

@@ -1,0 +1,256 @@
+// The dialog manager: loading, running conversations, interrupts, NPC records,
+// music lowering and the manager's part of the save slot.
+#include "dialog/CDialogManager.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "Ostrel_src/CSoundManager.h"
+#include "Ostrel_src/CTextConsole.h"
+#include "Ostrel_src/Ostrel_Error.h"
+#include "dialog/CDialogController.h"
+#include "dialog/CDialogVars.h"
+#include "dialog/CStatetment.h"
+#include "dialog/CXMLFactory.h"
+#include "game/CGameData.h"
+#include "game/CPhraseManager.h"
+#include "game/CSaveSlot.h"
+
+CDialogManager* CDialogManager::s_pInstance = nullptr;
+
+void CDialogManager::Create() {
+  if (!s_pInstance)
+    s_pInstance = new CDialogManager;
+}
+
+void CDialogManager::Destroy() {
+  delete s_pInstance;
+  s_pInstance = nullptr;
+}
+
+CDialogManager::CDialogManager() { m_conversations.reserve(40); }
+
+CDialogManager::~CDialogManager() {
+  UnloadResources();
+  m_conversations.clear();
+  CPhraseManager::GetInstance()->Clear();
+}
+
+bool CDialogManager::Load() {
+  if (m_bLoaded)
+    return true;
+  RegisterXMLFactories();
+  std::string phrases =
+      std::string("Dialogs\\Phrases\\phrases") + CGameData::GetInstance()->GetLanguageSuffix() + ".xml";
+  CPhraseManager::GetInstance()->Load(phrases.c_str());
+  // The mission and quest lists are read with the quests; they start empty here and
+  // the active mission is the first.
+  m_missions.SetActiveIndex(0);
+  m_bLoaded = true;
+  for (const char* name : kNPCTable)
+    m_conversations.push_back(std::make_unique<CConversation>(name));
+  for (const char* name : kSpecialConversations)
+    m_conversations.push_back(std::make_unique<CConversation>(name));
+  CDialogVars::GetInstance()->SetInt("Mission.Stage1", 1);
+  return m_bLoaded;
+}
+
+bool CDialogManager::LoadResources() {
+  if (m_bResourcesLoaded)
+    return true;
+  m_iMusicBuffer = -1;
+  m_pMusicSound = nullptr;
+  m_bResourcesLoaded = true;
+  return true;
+}
+
+void CDialogManager::UnloadResources() {
+  m_pLuna.reset();
+  m_pNPC.reset();
+  m_bResourcesLoaded = false;
+}
+
+bool CDialogManager::IsBusy() const { return m_iCurrent >= 0 || m_quests.IsRunning() || m_missions.IsRunning(); }
+
+CConversation* CDialogManager::CurrentConversation() const {
+  return m_iCurrent >= 0 ? m_conversations[m_iCurrent].get() : nullptr;
+}
+
+bool CDialogManager::StartConversation(const char* name, CDialogController* luna, CDialogController* npc) {
+  std::unique_ptr<CDialogController> lunaOwned(luna), npcOwned(npc);
+  if (IsBusy() || !name)
+    return false;
+  for (size_t i = 0; i < m_conversations.size(); ++i) {
+    CConversation* conversation = m_conversations[i].get();
+    if (strcasecmp(conversation->GetName(), name) != 0)
+      continue;
+    CDialogVars::GetInstance()->ExportGameState();
+    if (!conversation->Begin())
+      continue;
+    m_iCurrent = static_cast<int>(i);
+    m_bQuestAssigned = false;
+    m_bInterrupt = false;
+    m_pLuna = std::move(lunaOwned);
+    m_pNPC = std::move(npcOwned);
+    LowerMusic();
+    return true;
+  }
+  return false;
+}
+
+void CDialogManager::Update(float dt) {
+  if (m_missions.IsRunning()) {
+    m_missions.Update(dt);
+  } else if (m_quests.IsRunning()) {
+    m_quests.Update(dt);
+  } else if (CConversation* conversation = CurrentConversation()) {
+    if (m_bInterrupt)
+      HandleInterrupt();
+    conversation->Update(dt);
+    if (!conversation->IsActive())
+      FinishConversation();
+  }
+  // With nothing running, the quest log window is updated here once it exists.
+  m_fader.Step(dt);
+}
+
+void CDialogManager::HandleInterrupt() {
+  CConversation* conversation = CurrentConversation();
+  if (!conversation || m_quests.IsRunning() || m_missions.IsRunning())
+    return;
+  conversation->Stop();
+  m_bInterrupt = false;
+  if (!conversation->IsActive())
+    GetConversationPath().Clear();
+}
+
+void CDialogManager::FinishConversation() {
+  m_iCurrent = -1;
+  CDialogVars::GetInstance()->ImportGameState();
+  if (m_pLuna)
+    m_pLuna->Play("normal");
+  if (m_pNPC)
+    m_pNPC->Play("normal");
+  m_pLuna.reset();
+  m_pNPC.reset();
+  if (g_pTextConsole)
+    g_pTextConsole->Print("Finished conversation\n");
+  RestoreMusic();
+}
+
+void CDialogManager::StopScripts() {
+  if (m_missions.IsRunning())
+    m_missions.StopRunning();
+  else if (m_quests.IsRunning())
+    m_quests.StopRunning();
+  else if (CConversation* conversation = CurrentConversation())
+    conversation->Stop();
+  GetQuestPath().Clear();
+  GetConversationPath().Clear();
+}
+
+void CDialogManager::Reset() {
+  StopScripts();
+  // Dropping the assigned quest also clears the quest marks and items once those exist.
+  m_quests.SetActiveIndex(-1);
+  m_missions.SetActiveIndex(0);
+  ResetNPCRecords();
+}
+
+void CDialogManager::SetControllers(CDialogController* luna, CDialogController* npc) {
+  m_pLuna.reset(luna);
+  m_pNPC.reset(npc);
+}
+
+void CDialogManager::PlayControllerAnimation(bool luna, const char* animation) {
+  CDialogController* controller = luna ? m_pLuna.get() : m_pNPC.get();
+  if (controller)
+    controller->Play(animation);
+}
+
+bool CDialogManager::IsTalkingTo(const char* name) const {
+  return m_pNPC && name && strcasecmp(m_pNPC->GetName(), name) == 0;
+}
+
+const char* CDialogManager::GetConversationName() const {
+  CConversation* conversation = CurrentConversation();
+  return conversation ? conversation->GetName() : nullptr;
+}
+
+uint8_t* CDialogManager::GetNPCRecord(const char* name) {
+  int index = GetNPCIndex(name);
+  return index < 0 ? nullptr : m_aNPCRecords[index];
+}
+
+uint8_t* CDialogManager::GetCurrentNPCRecord() {
+  const char* name = GetConversationName();
+  return name ? GetNPCRecord(name) : nullptr;
+}
+
+void CDialogManager::ResetNPCRecords() {
+  for (auto& record : m_aNPCRecords) {
+    record[NPC_GREETED] = 0;
+    record[NPC_QUEST_OFFERED] = 0;
+  }
+}
+
+namespace {
+
+void ApplyMusicLevel(float factor, int buffer, CSoundHandle* sound) {
+  int soundSetting = 0, music = 0;
+  CGameData::GetInstance()->GetVolumeSettings(&soundSetting, &music);
+  float level = factor * static_cast<float>(music);
+  if (sound)
+    sound->SetVolume(buffer, level, level);
+  else if (g_pSoundManager)
+    g_pSoundManager->SetMusicVolume(level, level);
+}
+
+}  // namespace
+
+void CDialogManager::LowerMusic() { ApplyMusicLevel(0.05f, m_iMusicBuffer, m_pMusicSound); }
+
+void CDialogManager::RestoreMusic() { ApplyMusicLevel(0.1f, m_iMusicBuffer, m_pMusicSound); }
+
+void CDialogManager::SetMusicChannel(int bufferIndex, CSoundHandle* sound) {
+  m_iMusicBuffer = bufferIndex;
+  m_pMusicSound = bufferIndex >= 0 ? sound : nullptr;
+}
+
+bool CDialogManager::CanContinueQuest() {
+  if (m_quests.IsRunning())
+    OSTREL_FATAL_AT("dialogmanager", 498, "Starting quest continue check while quest still active");
+  if (!CurrentConversation())
+    OSTREL_FATAL_AT("dialogmanager", 491, "Checking quest for %s NPC not in conversation", m_pNPC ? m_pNPC->GetName() : "");
+  // Whether the assigned quest goes on is its script's answer; the quest scripts
+  // come with the quest lists, so until then no quest goes on.
+  return false;
+}
+
+bool CDialogManager::HasNewQuest() {
+  if (m_quests.IsRunning())
+    OSTREL_FATAL_AT("dialogmanager", 537, "Starting new quest check while quest still active");
+  if (!CurrentConversation())
+    OSTREL_FATAL_AT("dialogmanager", 522, "Checking quest for %s NPC not in conversation", m_pNPC ? m_pNPC->GetName() : "");
+  // A new quest is one of the quest list's scripts that can start with this NPC; the
+  // list is read with the quests, so until then none can.
+  return false;
+}
+
+void CDialogManager::SaveState(CSaveSlot& slot) const {
+  slot.SetInt(CSaveSlot::OFS_ASSIGNED_QUEST, m_quests.GetActiveIndex());
+  slot.SetInt(CSaveSlot::OFS_ACTIVE_MISSION, m_missions.GetActiveIndex());
+  std::memcpy(slot.Region(CSaveSlot::OFS_NPC_RECORDS), m_aNPCRecords, sizeof m_aNPCRecords);
+}
+
+void CDialogManager::SaveState() const { SaveState(CGameData::GetInstance()->GetLiveSlot()); }
+
+void CDialogManager::LoadState(const CSaveSlot& slot) {
+  m_quests.SetActiveIndex(slot.GetInt(CSaveSlot::OFS_ASSIGNED_QUEST));
+  m_missions.SetActiveIndex(slot.GetInt(CSaveSlot::OFS_ACTIVE_MISSION));
+  std::memcpy(m_aNPCRecords, slot.Region(CSaveSlot::OFS_NPC_RECORDS), sizeof m_aNPCRecords);
+}
+
+void CDialogManager::LoadState() { LoadState(CGameData::GetInstance()->GetLiveSlot()); }

@@ -1,0 +1,148 @@
+// CDialogManager: the one runner of the game's scripts. It owns the NPC
+// conversations, the quest and mission lists and the twelve NPC records, runs at
+// most one script at a time (a mission script before a quest script before the
+// conversation), holds the two speaker controllers of the running conversation and
+// lowers the music while one runs. Created and loaded by the game logic, driven by
+// the world and Luna's home once per frame. Main thread only.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dialog/CConversation.h"
+#include "dialog/NPCTable.h"
+#include "game/CFader.h"
+
+class CDialogController;
+class CSaveSlot;
+class CSoundHandle;
+
+class CDialogManager {
+ public:
+  static constexpr int NPC_FLAG_COUNT = 6;
+  // NPC record flags.
+  enum : int {
+    NPC_INTRODUCED = 0,
+    NPC_GREETED = 1,
+    NPC_QUEST_OFFERED = 2,
+    NPC_TRADE_SHOWN = 3,
+    NPC_PLAY_SHOWN = 4,
+    NPC_LEARN_SHOWN = 5,
+  };
+  // The special conversations, after the twelve villagers.
+  static constexpr int SPECIAL_COUNT = 7;
+  static constexpr const char* kSpecialConversations[SPECIAL_COUNT] = {
+      "Komi", "GameStart", "WorldStart", "Spirit", "UltimateLoser", "UltimateLoser2", "KittenBobo"};
+
+  // The manager's life: Create makes it (when none exists), Destroy deletes it.
+  static void Create();
+  static void Destroy();
+  static CDialogManager* GetInstance() { return s_pInstance; }
+
+  ~CDialogManager();
+  CDialogManager(const CDialogManager&) = delete;
+  CDialogManager& operator=(const CDialogManager&) = delete;
+
+  // Reads the phrases of the language, then one conversation per villager and the
+  // special ones; sets "Mission.Stage1" to 1. Does nothing when already loaded.
+  bool Load();
+  bool IsLoaded() const { return m_bLoaded; }
+  // What the running conversations draw with, from the world's or home's Load.
+  bool LoadResources();
+  // Deletes the controllers and forgets the resources.
+  void UnloadResources();
+  bool AreResourcesLoaded() const { return m_bResourcesLoaded; }
+
+  // Starts the named conversation (any letter case) when nothing runs and one of its
+  // If blocks applies. The manager owns both controllers in every case: it keeps
+  // them on success and deletes them when it refuses.
+  bool StartConversation(const char* name, CDialogController* luna, CDialogController* npc);
+  // One frame: the running mission script, else the running quest script, else the
+  // conversation (ending it in the same call when it is no longer active).
+  void Update(float dt);
+  // A conversation, a quest script or a mission script runs.
+  bool IsBusy() const;
+  bool IsConversationRunning() const { return m_iCurrent >= 0; }
+
+  // Ends the running conversation: variables back into the game, both controllers
+  // play "normal" and are deleted, the music comes back.
+  void FinishConversation();
+  // The conversation ends at the next Update.
+  void RequestInterrupt() { m_bInterrupt = true; }
+  bool IsInterruptRequested() const { return m_bInterrupt; }
+  void HandleInterrupt();
+  // Stops the top script and clears both paths.
+  void StopScripts();
+  // New game: scripts stopped, no assigned quest, mission 0, flags 1 and 2 cleared.
+  void Reset();
+
+  // Replaces the controllers (the old ones are deleted).
+  void SetControllers(CDialogController* luna, CDialogController* npc);
+  void PlayControllerAnimation(bool luna, const char* animation);
+  // An NPC controller exists and has this name (any letter case).
+  bool IsTalkingTo(const char* name) const;
+  // The running conversation's name, or null.
+  const char* GetConversationName() const;
+
+  // The six flags of a villager, or null for another name.
+  uint8_t* GetNPCRecord(const char* name);
+  // The record of the running conversation's villager, or null.
+  uint8_t* GetCurrentNPCRecord();
+  // Clears flags 1 and 2 of all twelve records (Luna changed sector).
+  void ResetNPCRecords();
+
+  // The screen fader of the Fade statement, stepped by every Update; the world draws
+  // it in its Render.
+  CScreenFader& GetScreenFader() { return m_fader; }
+  void DrawScreenFade() { m_fader.Draw(); }
+
+  // Music during conversations: 0.05 x, and back to 0.1 x, the music setting,
+  // applied to the registered music channel or else to the global music.
+  void LowerMusic();
+  void RestoreMusic();
+  void SetMusicChannel(int bufferIndex, CSoundHandle* sound);
+
+  // Whether the assigned quest can go on with the NPC in conversation, and whether
+  // another quest can start with it. Fatal while a quest script runs or outside a
+  // conversation.
+  bool CanContinueQuest();
+  bool HasNewQuest();
+  // The name of the quest whose script runs (a running mission does not count).
+  const char* GetRunningQuestName() const { return m_quests.GetRunningName(); }
+
+  // Active quest, active mission and the NPC records into / from the slot.
+  void SaveState(CSaveSlot& slot) const;
+  void SaveState() const;
+  void LoadState(const CSaveSlot& slot);
+  void LoadState();
+
+  CQuestList& GetQuests() { return m_quests; }
+  CQuestList& GetMissions() { return m_missions; }
+  int GetConversationCount() const { return static_cast<int>(m_conversations.size()); }
+  CConversation* GetConversation(int index) const { return m_conversations[index].get(); }
+  CDialogController* GetLunaController() const { return m_pLuna.get(); }
+  CDialogController* GetNPCController() const { return m_pNPC.get(); }
+  bool WasQuestAssignedInConversation() const { return m_bQuestAssigned; }
+  int GetMusicBuffer() const { return m_iMusicBuffer; }
+
+ private:
+  CDialogManager();
+  CConversation* CurrentConversation() const;
+
+  static CDialogManager* s_pInstance;
+
+  CQuestList m_quests;
+  CQuestList m_missions;
+  uint8_t m_aNPCRecords[NPC_COUNT][NPC_FLAG_COUNT] = {};
+  std::vector<std::unique_ptr<CConversation>> m_conversations;
+  bool m_bLoaded = false;
+  bool m_bResourcesLoaded = false;
+  int m_iCurrent = -1;
+  bool m_bQuestAssigned = false;
+  bool m_bInterrupt = false;
+  std::unique_ptr<CDialogController> m_pLuna;
+  std::unique_ptr<CDialogController> m_pNPC;
+  CScreenFader m_fader;
+  int m_iMusicBuffer = -1;
+  CSoundHandle* m_pMusicSound = nullptr;
+};
