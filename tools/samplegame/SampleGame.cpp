@@ -67,6 +67,7 @@ bool BuildSampleGame(const SSampleGame& game) {
          BuildPathMeshes(game) &&
          BuildTestScene(game) &&
          BuildStrikeTextures(game) &&
+         BuildSkyTextures(game) &&
          BuildResourceLists(game) &&
          BuildSaveData(game);
 }

@@ -34,3 +34,5 @@ bool BuildResourceLists(const SSampleGame& game);
 bool BuildPathMeshes(const SSampleGame& game);
 // The strike effects' textures and the battle's common list naming them (StrikeTextures.cpp).
 bool BuildStrikeTextures(const SSampleGame& game);
+// The sky, space and water textures and the list naming them (SkyTextures.cpp).
+bool BuildSkyTextures(const SSampleGame& game);

@@ -5,6 +5,7 @@
 #include "tools/viewer/ViewerParticles.h"
 #include "tools/viewer/ViewerPath.h"
 #include "tools/viewer/ViewerScene.h"
+#include "tools/viewer/ViewerSky.h"
 #include "tools/viewer/ViewerStrike.h"
 #include "tools/viewer/ViewerText.h"
 
@@ -27,6 +28,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
       {"scene", "the test scene's resource list (General\\Config\\testscene.xml)", OpenViewerScene},
       {"strike", "a strike kind (quick, strong, mega), outcome 0..4 and seconds after its start, optionally two points: KIND,OUTCOME,SECONDS[,X1,Y1,Z1,X2,Y2,Z2] (mega,0,2.2)", OpenViewerStrike},
+      {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
   };
   return modes;
 }
