@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "effects/CSpaceFx.h"
 #include "effects/EffectSupport.h"
@@ -200,6 +202,25 @@ TEST_F(SpaceFx, MotesOnPixels) {
   uint32_t test = 1;
   g_Engine.pDevice->GetRenderState(PLAT_RS_ALPHATESTENABLE, &test);
   EXPECT_EQ(test, 0u);
+}
+
+// Black screen, then both layers of the white background at blend factor 60 (byte
+// 120) over it: 120, then 120 + 120 x 135 / 255. The turned squares cover the
+// whole screen; the stars here all project off screen.
+TEST_F(SpaceFx, StarFieldLayersCoverTheScreen) {
+  LoadTextures();
+  CStarField field;
+  QMatrix offScreen;
+  offScreen._41 = 10;
+  offScreen._44 = 1;
+  for (float seconds : {0.0f, 1.25f}) {
+    field.Update(seconds, QVec3(0, 0, 0), QVec3(0, 1, 0));
+    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFFFF0000u, 0, 0);
+    field.Render(&offScreen);
+    const std::vector<uint32_t> p = Pixels();
+    for (auto [x, y] : {std::pair{400, 300}, std::pair{1, 1}, std::pair{798, 598}, std::pair{1, 598}})
+      ExpectColour(At(p, x, y), 184, 184, 184, "two layers at " + std::to_string(seconds), 2);
+  }
 }
 
 TEST_F(SpaceFx, MissingTextureIsFatal) {
