@@ -86,6 +86,7 @@ enum EPlatDeviceOp : int {
   PLAT_OP_GETRENDERTARGET,
   PLAT_OP_SETRENDERTARGET,
   PLAT_OP_STRETCHRECT,
+  PLAT_OP_DRAWINDEXEDPRIMITIVEUP,
   PLAT_OP_COUNT
 };
 
@@ -155,6 +156,12 @@ class CPlatDevice : public CPlatRefCounted {
   // Indices that reach outside the vertex buffer fail the draw.
   PLAT_RESULT DrawIndexedPrimitive(uint32_t type, int baseVertex, uint32_t minIndex, uint32_t numVertices,
                                    uint32_t startIndex, uint32_t primitiveCount);
+  // Indexed draw from memory: indices of PLAT_FMT_INDEX16 or PLAT_FMT_INDEX32, each
+  // of which must lie in minIndex .. minIndex + numVertices - 1 (the vertices the
+  // draw reads from `vertices`); anything else fails the draw.
+  PLAT_RESULT DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex, uint32_t numVertices, uint32_t primitiveCount,
+                                     const void* indices, PLAT_FORMAT indexFormat, const void* vertices,
+                                     uint32_t stride);
   // Programs made so far (tests).
   int GetProgramCount();
   // Textures and render targets (PlatDeviceTexture.cpp).

@@ -697,3 +697,52 @@ int CPlatDevice::GetProgramCount() {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   return m_draw ? static_cast<int>(m_draw->programs.size()) : 0;
 }
+
+PLAT_RESULT CPlatDevice::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex, uint32_t numVertices, uint32_t count,
+                                                const void* indexData, PLAT_FORMAT indexFormat, const void* data,
+                                                uint32_t stride) {
+  CCall call(this, PLAT_OP_DRAWINDEXEDPRIMITIVEUP);
+  PLAT_RESULT r = CheckDraw(type);
+  if (PLAT_FAILED(r))
+    return r;
+  if (!indexData || !data || stride == 0 || numVertices == 0 ||
+      (indexFormat != PLAT_FMT_INDEX16 && indexFormat != PLAT_FMT_INDEX32))
+    return PLAT_ERR_INVALIDCALL;
+  uint32_t indices = Plat_PrimitiveVertexCount(type, count);
+  if (indices == 0)
+    return PLAT_OK;
+  const uint32_t indexSize = indexFormat == PLAT_FMT_INDEX32 ? 4 : 2;
+  // Only the named vertices are copied, so every index must stay among them.
+  const uint64_t end = static_cast<uint64_t>(minIndex) + numVertices;
+  for (uint32_t i = 0; i < indices; ++i) {
+    uint32_t index;
+    if (indexSize == 4) {
+      std::memcpy(&index, static_cast<const unsigned char*>(indexData) + 4 * i, 4);
+    } else {
+      uint16_t shortIndex;
+      std::memcpy(&shortIndex, static_cast<const unsigned char*>(indexData) + 2 * i, 2);
+      index = shortIndex;
+    }
+    if (index < minIndex || index >= end)
+      return PLAT_ERR_INVALIDCALL;
+  }
+  SPlatGLContext* ctx = PrepareContext();
+  if (!ctx || !PrepareDraw(ctx))
+    return PLAT_ERR_DRIVERINTERNALERROR;
+  SDrawData& d = *m_draw;
+  if (!d.upBuffer || !d.upIndexBuffer) {
+    if (!d.upBuffer)
+      GL(GenBuffers)(1, &d.upBuffer);
+    if (!d.upIndexBuffer)
+      GL(GenBuffers)(1, &d.upIndexBuffer);
+    ForgetBufferBindings();
+  }
+  BindLayout(ctx, d.upBuffer, 0, stride);
+  GL(BindBuffer)(GL_ARRAY_BUFFER, d.upBuffer);
+  GL(BufferData)(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(end * stride), data, GL_STREAM_DRAW);
+  GL(BindBuffer)(GL_ELEMENT_ARRAY_BUFFER, d.upIndexBuffer);
+  GL(BufferData)(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices) * indexSize, indexData, GL_STREAM_DRAW);
+  GL(DrawElementsBaseVertex)(PrimitiveMode(type), static_cast<GLsizei>(indices),
+                             indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr, 0);
+  return PLAT_OK;
+}

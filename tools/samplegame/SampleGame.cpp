@@ -74,6 +74,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildPathMeshes,
       BuildTestScene,
       BuildStrikeTextures,
+      BuildSkyTextures,
       BuildGameFlowFiles,
       BuildTerrain,
       BuildSampleLevel,

@@ -7,6 +7,7 @@
 #include "tools/viewer/ViewerParticles.h"
 #include "tools/viewer/ViewerPath.h"
 #include "tools/viewer/ViewerScene.h"
+#include "tools/viewer/ViewerSky.h"
 #include "tools/viewer/ViewerStrike.h"
 #include "tools/viewer/ViewerTestScene.h"
 #include "tools/viewer/ViewerText.h"
@@ -38,6 +39,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"terrain", "a terrain \".bsc\" file, read with its \"_1.bsc\" companion (World\\Terrain\\sector1l1.bsc)",
        OpenViewerTerrain},
       {"testscene", "the test scene's resource list (General\\Config\\testscene.xml)", OpenViewerTestScene},
+      {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
   };
   return modes;
 }

@@ -140,6 +140,45 @@ TEST_F(DeviceDrawTest, IndexedDrawsCheckTheirIndices) {
   vb->Release();
 }
 
+TEST_F(DeviceDrawTest, IndexedDrawsFromMemoryWithShortAndLongIndices) {
+  const uint32_t c = 0xFF0000FFu, e = 0xFFFF0000u;
+  // Vertex 0 is never named; 1..4 a square at x 0..16, 5..8 one at x 32..48.
+  const SVertex v[9] = {{60, 40, 0, e, 0, 0}, {0, 0, 0, c, 0, 0},   {16, 0, 0, c, 0, 0},
+                        {16, 16, 0, c, 0, 0}, {0, 16, 0, c, 0, 0},  {32, 0, 0, e, 0, 0},
+                        {48, 0, 0, e, 0, 0},  {48, 16, 0, e, 0, 0}, {32, 16, 0, e, 0, 0}};
+  const uint16_t shorts[6] = {1, 2, 3, 1, 3, 4};
+  const uint32_t longs[6] = {5, 6, 7, 5, 7, 8};
+  ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(PLAT_PT_TRIANGLELIST, 1, 4, 2, shorts, PLAT_FMT_INDEX16, v,
+                                             sizeof(SVertex)),
+            PLAT_OK);
+  ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(PLAT_PT_TRIANGLELIST, 5, 4, 2, longs, PLAT_FMT_INDEX32, v,
+                                             sizeof(SVertex)),
+            PLAT_OK);
+  std::vector<uint32_t> p = Pixels();
+  EXPECT_EQ(p[8 * 64 + 8], c);
+  EXPECT_EQ(p[8 * 64 + 40], e);
+  EXPECT_EQ(p[8 * 64 + 24], 0u);
+  EXPECT_EQ(p[30 * 64 + 8], 0u);
+  EXPECT_EQ(m_device->GetCounters().calls[PLAT_OP_DRAWINDEXEDPRIMITIVEUP], 2u);
+
+  // Indices outside minIndex .. minIndex + numVertices - 1, a format that is no
+  // index format and missing data fail without drawing.
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0, 1.0f, 0), PLAT_OK);
+  EXPECT_EQ(m_device->DrawIndexedPrimitiveUP(PLAT_PT_TRIANGLELIST, 1, 3, 2, shorts, PLAT_FMT_INDEX16, v,
+                                             sizeof(SVertex)),
+            PLAT_ERR_INVALIDCALL);
+  EXPECT_EQ(m_device->DrawIndexedPrimitiveUP(PLAT_PT_TRIANGLELIST, 6, 4, 2, longs, PLAT_FMT_INDEX32, v,
+                                             sizeof(SVertex)),
+            PLAT_ERR_INVALIDCALL);
+  EXPECT_EQ(m_device->DrawIndexedPrimitiveUP(PLAT_PT_TRIANGLELIST, 5, 4, 2, longs, PLAT_FMT_A8R8G8B8, v,
+                                             sizeof(SVertex)),
+            PLAT_ERR_INVALIDCALL);
+  EXPECT_EQ(m_device->DrawIndexedPrimitiveUP(PLAT_PT_TRIANGLELIST, 5, 4, 2, nullptr, PLAT_FMT_INDEX32, v,
+                                             sizeof(SVertex)),
+            PLAT_ERR_INVALIDCALL);
+  ExpectRect(Pixels(), 0, 0, 0, 0, 0);
+}
+
 TEST_F(DeviceDrawTest, DrawsNeedASceneAShaderAndAFormat) {
   const SVertex v[3] = {};
   EXPECT_EQ(m_device->SetFVF(0x004), PLAT_ERR_INVALIDCALL);  // pre-transformed positions
