@@ -20,6 +20,8 @@ float RandomAngle() { return static_cast<float>(Plat_Rand()) * 6.28f / 32767; }
 
 // ---- CRingWaves ----
 
+CRingWaves::CRingWaves() = default;
+
 CRingWaves::~CRingWaves() { Release(); }
 
 bool CRingWaves::Init(float x, float y, float z, float halfWidth, float halfHeight, const char* waveTexture,

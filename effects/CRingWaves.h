@@ -39,7 +39,7 @@ class CRingWaves {
     float color[4] = {0, 0, 0, 0};
   };
 
-  CRingWaves() = default;
+  CRingWaves();
   ~CRingWaves();
   CRingWaves(const CRingWaves&) = delete;
   CRingWaves& operator=(const CRingWaves&) = delete;
