@@ -36,3 +36,5 @@ bool BuildGameFlowFiles(const SSampleGame& game);
 bool BuildPathMeshes(const SSampleGame& game);
 // The strike effects' textures and the battle's common list naming them (StrikeTextures.cpp).
 bool BuildStrikeTextures(const SSampleGame& game);
+// The small effects' textures, their list and the lightning sheet (EffectTextures.cpp).
+bool BuildEffectTextures(const SSampleGame& game);
