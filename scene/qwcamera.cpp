@@ -52,6 +52,8 @@ CQWCamera& CQWCamera::operator=(const CQWCamera& other) {
   m_bProjectionDirty = other.m_bProjectionDirty;
   m_mMatrix = other.m_mMatrix;
   m_mViewProjection = other.m_mViewProjection;
+  m_fPictureHorizontal = other.m_fPictureHorizontal;
+  m_fPictureVertical = other.m_fPictureVertical;
   return *this;
 }
 

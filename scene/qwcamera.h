@@ -35,6 +35,10 @@ class CQWCamera {
   float GetFov() const { return m_fFov; }
   float GetNear() const { return m_fNear; }
   float GetFar() const { return m_fFar; }
+  // The picture fractions left open by the switch-off overlay (1 = open, 0 =
+  // closed), horizontal and vertical; 1 for a new camera. Only that overlay uses them.
+  float m_fPictureHorizontal = 1;
+  float m_fPictureVertical = 1;
   void SetNearFar(float nearDistance, float farDistance);
   void SetSplitMode(int mode);
   float GetSplitFactor() const;

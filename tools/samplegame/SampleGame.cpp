@@ -75,6 +75,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildTestScene,
       BuildStrikeTextures,
       BuildSkyTextures,
+      BuildEffectTextures,
       BuildGameFlowFiles,
       BuildTerrain,
       BuildSampleLevel,

@@ -42,3 +42,5 @@ bool BuildStrikeTextures(const SSampleGame& game);
 bool BuildDialogs(const SSampleGame& game);
 // The sky, space and water textures and the list naming them (SkyTextures.cpp).
 bool BuildSkyTextures(const SSampleGame& game);
+// The small effects' textures, their list and the lightning sheet (EffectTextures.cpp).
+bool BuildEffectTextures(const SSampleGame& game);

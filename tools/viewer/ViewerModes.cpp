@@ -3,6 +3,7 @@
 #include "tools/viewer/ViewerAnim.h"
 #include "tools/viewer/ViewerFlight.h"
 #include "tools/viewer/ViewerLevel.h"
+#include "tools/viewer/ViewerEffects.h"
 #include "tools/viewer/ViewerModel.h"
 #include "tools/viewer/ViewerParticles.h"
 #include "tools/viewer/ViewerPath.h"
@@ -27,6 +28,7 @@ const std::vector<SViewerMode>& ViewerModes() {
        "a particle file and, optionally, a spline it follows: PARTICLES[,SPLINE] "
        "(Particles\\fire.ptd,Particles\\Fx_Spline.spl)",
        OpenViewerParticles},
+      {"effects", "a small effect and the seconds after its start: NAME[,SECONDS] (smoke,2.5); NAME is tv, tint, flash, feathers, shadow, smoke, wake, turbulence, splash or lightning", OpenViewerEffects},
       {"path", "a path file under the data folder, seen from above (World\\Models\\S1_path.bpa)", OpenViewerPath},
       {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
       {"flight", "the test scene's resource list and a console font: LIST[,FONT] (General\\Config\\testscene.xml)",

@@ -1,0 +1,147 @@
+// Textures of the small effects, drawn procedurally: the switch-off dot, a
+// feather, the ground shadow, a black smoke puff, the turbulence arrow, the
+// splash droplet and ring, the splash emitter's drop, and the lightning sheet.
+//
+// Files, under the data folder:
+//   Effects\Textures\<name>.tga       64 x 64 with alpha, one per texture name
+//   Effects\Textures\lightning.tga    256 x 128: four bolt frames side by side
+//   Effects\Config\res.xml            the list naming the textures (the sheet is
+//                                     read by file name, as the lightning reads it)
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/formats/ResListWriter.h"
+#include "tools/samplegame/SampleGame.h"
+
+namespace {
+
+uint32_t Pack(float a, float r, float g, float b) {
+  auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255)); };
+  return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+// w x h texels from a function of (u, v) in 0..1.
+SArgbImage Paint(unsigned w, unsigned h, const std::function<uint32_t(float, float)>& texel) {
+  SArgbImage image{w, h, std::vector<uint32_t>(w * h)};
+  for (unsigned y = 0; y < h; ++y)
+    for (unsigned x = 0; x < w; ++x)
+      image.pixels[y * w + x] = texel((x + 0.5f) / w, (y + 0.5f) / h);
+  return image;
+}
+
+float Radius(float u, float v) { return std::hypot(u - 0.5f, v - 0.5f) * 2; }
+float Smooth(float edge, float r) { return std::fmax(0.0f, std::fmin(1.0f, (1 - r) / edge)); }
+
+SArgbImage WhiteCircle() {
+  return Paint(64, 64, [](float u, float v) { return Pack(Smooth(0.15f, Radius(u, v)), 1, 1, 1); });
+}
+
+// A feather: a slim leaf shape along v with a darker spine.
+SArgbImage Feather() {
+  return Paint(64, 64, [](float u, float v) {
+    const float half = 0.32f * std::sin(v * 3.1415927f);
+    const float d = std::fabs(u - 0.5f);
+    const float inside = half > 0 ? Smooth(0.3f, d / half) : 0.0f;
+    const float barbs = 0.85f + 0.15f * std::sin(v * 60 + d * 40);
+    const float spine = d < 0.02f ? 0.8f : 1.0f;
+    return Pack(inside * barbs, spine, spine, spine * 0.97f);
+  });
+}
+
+SArgbImage Shadow() {
+  return Paint(64, 64, [](float u, float v) {
+    const float r = Radius(u, v);
+    return Pack(std::fmax(0.0f, 1 - r * r) * 0.9f, 0.05f, 0.05f, 0.08f);
+  });
+}
+
+SArgbImage SmokeBlack() {
+  return Paint(64, 64, [](float u, float v) {
+    const float r = Radius(u, v);
+    const float n = 0.75f + 0.25f * std::sin(u * 17 + v * 5) * std::sin(v * 13 - u * 7);
+    return Pack(std::fmax(0.0f, 1 - r) * n, 0.12f, 0.11f, 0.1f);
+  });
+}
+
+// The turbulence arrow: bright along the diagonal from the tail (0, 1) toward the
+// corners, glowing at the head.
+SArgbImage Turbulence() {
+  return Paint(64, 64, [](float u, float v) {
+    const float head = std::exp(-((u - 0.6f) * (u - 0.6f) + (v - 0.6f) * (v - 0.6f)) * 12);
+    return Pack(std::fmin(1.0f, head * 1.4f), 0.9f, 0.95f, 1);
+  });
+}
+
+SArgbImage WaterSplatter() {
+  return Paint(64, 64, [](float u, float v) {
+    const float r = Radius(u, v);
+    return Pack(Smooth(0.5f, r) * 0.9f, 0.8f + 0.2f * (1 - r), 0.92f, 1);
+  });
+}
+
+SArgbImage WaterWave() {
+  return Paint(64, 64, [](float u, float v) {
+    const float d = std::fabs(Radius(u, v) - 0.8f);
+    return Pack(std::fmax(0.0f, 1 - d * 7), 0.85f, 0.95f, 1);
+  });
+}
+
+SArgbImage Drop() {
+  return Paint(64, 64, [](float u, float v) {
+    const float r = std::hypot((u - 0.5f) * 2, (v - 0.6f) * 1.6f);
+    return Pack(Smooth(0.3f, r), 0.75f, 0.88f, 1);
+  });
+}
+
+// Four bolt frames: u across each frame, v along the bolt; a jagged white core
+// with a blue glow, each frame with its own zigzag.
+SArgbImage LightningSheet() {
+  return Paint(256, 128, [](float u, float v) {
+    const int frame = static_cast<int>(u * 4);
+    const float fu = u * 4 - frame;
+    const float path = 0.5f + 0.18f * std::sin(v * (9 + 3 * frame) + frame) * std::sin(v * (23 + frame));
+    const float d = std::fabs(fu - path);
+    const float core = std::fmax(0.0f, 1 - d * 30);
+    const float glow = std::exp(-d * d * 60);
+    return Pack(std::fmin(1.0f, core + glow * 0.7f), 0.7f + 0.3f * core, 0.8f + 0.2f * core, 1);
+  });
+}
+
+struct STexture {
+  const char* name;
+  SArgbImage image;
+};
+
+}  // namespace
+
+bool BuildEffectTextures(const SSampleGame& game) {
+  const std::vector<STexture> textures = {
+      {"white_circle", WhiteCircle()}, {"feather", Feather()},     {"shadow", Shadow()},
+      {"smoke_black", SmokeBlack()},   {"turbulence", Turbulence()}, {"water_splatter", WaterSplatter()},
+      {"water_wave", WaterWave()},     {"drop", Drop()},
+  };
+  std::vector<SResEntry> list;
+  for (const STexture& t : textures) {
+    const std::string file = std::string("Effects\\Textures\\") + t.name + ".tga";
+    if (!WriteGameFile(game.Data(), file, WriteTga(t.image, true))) {
+      std::fprintf(stderr, "samplegame: cannot write %s\n", file.c_str());
+      return false;
+    }
+    list.push_back({"Texture", t.name, file, {}});
+  }
+  if (!WriteGameFile(game.Data(), "Effects\\Textures\\lightning.tga", WriteTga(LightningSheet(), true))) {
+    std::fprintf(stderr, "samplegame: cannot write Effects\\Textures\\lightning.tga\n");
+    return false;
+  }
+  const std::string text = WriteResList(list);
+  if (text.empty() || !WriteGameFile(game.Data(), "Effects\\Config\\res.xml", text)) {
+    std::fprintf(stderr, "samplegame: cannot write Effects\\Config\\res.xml\n");
+    return false;
+  }
+  return true;
+}
