@@ -5,6 +5,7 @@
 
 #include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/Ostrel_Error.h"
+#include "game/CGameData.h"
 #include "game/CHintMessage.h"
 #include "resources/xml.h"
 
@@ -52,6 +53,11 @@ bool CPhraseManager::Load(const char* fileName) {
     if (auto phrase = CreatePhraseFromXML(node->item))
       m_phrases.push_back(std::move(*phrase));
   return true;
+}
+
+bool CPhraseManager::LoadLanguageFile() {
+  std::string name = std::string("Dialogs\\Phrases\\phrases") + CGameData::GetInstance()->GetLanguageSuffix() + ".xml";
+  return Load(name.c_str());
 }
 
 const char* CPhraseManager::FindPhrase(const char* name) const {

@@ -18,6 +18,10 @@ extern "C" {
 namespace {
 // Sound kept ahead of the mix at most; older sound is dropped when nothing mixes.
 constexpr size_t kMaxQueuedFrames = PLAT_MIX_RATE * 10;
+// Seconds of sound decoded ahead of the picture handed out, and the most picture
+// packets held back meanwhile.
+constexpr double kSoundAhead = 0.5;
+constexpr size_t kMaxVideoPackets = 512;
 }  // namespace
 
 class CPlatVideo::CSound : public CPlatMixerSource {
@@ -105,10 +109,14 @@ struct CPlatVideo::SDecoder {
   bool endOfFile = false;
   bool videoDrained = false;
   int64_t audioNext = -1;
+  bool flushed = false;
+  std::deque<AVPacket*> videoPackets;  // read ahead while the sound is fetched
   double lastTime = -1.0;  // next expected output frame of the sound, when known
   std::vector<float> converted;
 
   ~SDecoder() {
+    for (AVPacket* queued : videoPackets)
+      av_packet_free(&queued);
     av_frame_free(&frame);
     av_frame_free(&audioFrame);
     av_packet_free(&packet);
@@ -283,39 +291,52 @@ bool CPlatVideo::ReadFrame(SPlatVideoFrame* out) {
       }
       d->lastTime = out->time;
       av_frame_unref(d->frame);
+      // Keep the sound ahead of the pictures: the file may carry it later than them.
+      while (d->audio && !d->endOfFile && d->audioNext < static_cast<int64_t>((out->time + kSoundAhead) * PLAT_MIX_RATE) &&
+             d->videoPackets.size() < kMaxVideoPackets)
+        ReadPacket();
       return true;
     }
-    if (received == AVERROR_EOF) {
+    if (received != AVERROR(EAGAIN)) {
       d->videoDrained = true;
       return false;
     }
-    if (received != AVERROR(EAGAIN))
-      return false;
-    if (d->endOfFile) {
-      // Already drained and nothing more came.
-      d->videoDrained = true;
-      return false;
-    }
-    int read = av_read_frame(d->format, d->packet);
-    if (read < 0) {
-      // The end of the file: drain both decoders.
-      d->endOfFile = true;
-      avcodec_send_packet(d->video, nullptr);
-      if (d->audio) {
-        avcodec_send_packet(d->audio, nullptr);
-        d->TakeAudio(m_pSound.get());
+    if (!d->videoPackets.empty()) {
+      AVPacket* packet = d->videoPackets.front();
+      d->videoPackets.pop_front();
+      avcodec_send_packet(d->video, packet);
+      av_packet_free(&packet);
+    } else if (d->endOfFile) {
+      // The end of the file: drain the decoder of its remaining pictures.
+      if (d->flushed) {
+        d->videoDrained = true;
+        return false;
       }
-      // The loop now receives the remaining pictures, then the end.
-      continue;
+      avcodec_send_packet(d->video, nullptr);
+      d->flushed = true;
+    } else {
+      ReadPacket();
     }
-    if (d->packet->stream_index == d->videoIndex) {
-      avcodec_send_packet(d->video, d->packet);
-    } else if (d->audio && d->packet->stream_index == d->audioIndex) {
-      if (avcodec_send_packet(d->audio, d->packet) >= 0)
-        d->TakeAudio(m_pSound.get());
-    }
-    av_packet_unref(d->packet);
   }
+}
+
+void CPlatVideo::ReadPacket() {
+  SDecoder* d = m_pDecoder.get();
+  if (av_read_frame(d->format, d->packet) < 0) {
+    d->endOfFile = true;
+    if (d->audio) {
+      avcodec_send_packet(d->audio, nullptr);
+      d->TakeAudio(m_pSound.get());
+    }
+    return;
+  }
+  if (d->packet->stream_index == d->videoIndex) {
+    d->videoPackets.push_back(av_packet_clone(d->packet));
+  } else if (d->audio && d->packet->stream_index == d->audioIndex) {
+    if (avcodec_send_packet(d->audio, d->packet) >= 0)
+      d->TakeAudio(m_pSound.get());
+  }
+  av_packet_unref(d->packet);
 }
 
 void CPlatVideo::StartSound() {

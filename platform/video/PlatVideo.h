@@ -56,6 +56,8 @@ class CPlatVideo {
  private:
   struct SDecoder;
   class CSound;
+  // Reads one packet: sound is decoded and queued at once, pictures are held.
+  void ReadPacket();
   CPlatMixer& m_mixer;
   std::unique_ptr<SDecoder> m_pDecoder;
   std::unique_ptr<CSound> m_pSound;

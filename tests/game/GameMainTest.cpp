@@ -21,7 +21,14 @@
 #include "support/EngineSession.h"
 #include "support/GameShaders.h"
 #include "support/TempDir.h"
+#include "game/CGameData.h"
+#include "game/CVideoPlayer.h"
+#include "game/GameServices.h"
+#include "platform/win/PlatKeyboard.h"
+#include "tools/formats/ButtonsIni.h"
 #include "tools/formats/FntFile.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/formats/MpegWriter.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/formats/XmlFiles.h"
 
@@ -89,18 +96,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A game folder for the whole program: settings, shaders, name characters, the
 // manager font, the general resource lists and "minigame.xml" with the given text.
-void WriteGameFolder(const CTempDir& dir, const std::string& minigameXml) {
-  dir.Write("GameConfig.ini", "[Settings]\r\nAdapter=\r\nResolution=800x 600, 32 bit\r\nWidescreen=0\r\n");
+void WriteGameFolder(const CTempDir& dir, const std::string& minigameXml, bool widescreen = false) {
+  dir.Write("GameConfig.ini", std::string("[Settings]\r\nAdapter=\r\nResolution=800x 600, 32 bit\r\nWidescreen=") +
+                                  (widescreen ? "1" : "0") + "\r\n");
+  // The start-up screens: key bindings, the language screen's fonts, flags and pointer.
+  dir.Write("buttons.ini", WriteButtonsIni(DefaultButtonSections()));
+  SArgbImage grey{4, 4, std::vector<uint32_t>(16, 0xFF808080u)};
+  for (const char* picture : {"Textures/UK.bmp", "Textures/France.bmp", "Textures/Spain.bmp", "Textures/Italy.bmp",
+                              "Textures/Germany.bmp", "General/Textures/MousePointer.bmp"})
+    dir.Write(std::string("QW_BigFile/") + picture, WriteBmp(grey, BMP_RGB24, false));
+  dir.Write("QW_BigFile/World/Config/perks.xml", "<Perks Types=\"0\" Levels=\"0\" />\r\n");
+  dir.Write("QW_BigFile/Dialogs/Phrases/phrases.xml", "<Phrases />\r\n");
   CopyGameShaders(dir);
   dir.Write("QW_BigFile/validchars.dat", MakeXmlNameChars());
   SFntFile font;
   font.lineHeight = 16;
   font.atlasWidth = font.atlasHeight = 2;
   font.alpha.assign(4, 15);
-  dir.Write("QW_BigFile/Fonts/hel.fnt", WriteFnt(font));
+  for (const char* name : {"hel.fnt", "Arial.fnt", "Arial_ru.fnt"})
+    dir.Write(std::string("QW_BigFile/Fonts/") + name, WriteFnt(font));
   for (const char* list : {"res.xml", "res_pause_m.xml", "res_pause.xml"})
     dir.Write(std::string("QW_BigFile/General/Config/") + list, WriteResList({}));
   dir.Write("QW_BigFile/minigame.xml", minigameXml);
+}
+
+// Clicks the left mouse button until the game logic exists: the language screen
+// takes the click once it has faded in; the videos ignore it.
+void ConfirmLanguageScreen() {
+  for (int i = 0; i < 2000 && !g_pGameLogic; ++i) {
+    Plat_SetKeyState(PLAT_VK_LBUTTON, (i / 4) % 2 == 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Plat_SetKeyState(PLAT_VK_LBUTTON, false);
 }
 
 // The program as the player starts it: WinMain opens the window, the game main
@@ -111,12 +138,13 @@ TEST(GameRun, RunsFramesUntilTheWindowIsClosed) {
   WriteGameFolder(dir, "<Comment _=\"no first mode\" />\r\n");
   CScopedWorkingDir cwd(dir.Path());
   ResetEngineGlobals();
-  const int startFrames = g_iFrameCounter;
   std::atomic<uint64_t> presented{0};
   std::atomic<bool> logicRunning{false};
   std::thread closer([&] {
+    ConfirmLanguageScreen();
+    const int logicFrames = g_iFrameCounter;
     // Two counts per frame: the pump and the timer update.
-    while (g_iFrameCounter - startFrames < 60)
+    while (g_iFrameCounter - logicFrames < 60)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     presented = g_Engine.pDevice->GetCounters().calls[PLAT_OP_PRESENT];
     logicRunning = g_pGameLogic != nullptr && g_pResManager != nullptr;
@@ -155,7 +183,12 @@ TEST(GameRun, StopsAtTheFirstModeWhenItIsNotBuilt) {
   ResetEngineGlobals();
   // Threads left by earlier tests make a forked child unsafe: this one starts afresh.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(WinMain(nullptr, nullptr, "", 1), testing::ExitedWithCode(1),
+  EXPECT_EXIT(
+      {
+        std::thread(ConfirmLanguageScreen).detach();
+        WinMain(nullptr, nullptr, "", 1);
+      },
+      testing::ExitedWithCode(1),
               "unbuiltmode.cpp:7> Game mode MainMenu is not built yet");
   GTEST_FLAG_SET(death_test_style, "fast");
   ResetEngineGlobals();

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 void MpegTestPattern(const SMpegClip& clip, int frame, uint32_t* pixels) {
@@ -68,8 +69,14 @@ struct SWriter {
 }  // namespace
 
 bool WriteMpegClip(const std::string& path, const SMpegClip& clip, std::string* error) {
+  // The muxer's advice about buffer sizes for disc formats is noise here.
+  av_log_set_level(AV_LOG_ERROR);
   SWriter w;
   w.error = error;
+  std::error_code ec;
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty())
+    std::filesystem::create_directories(parent, ec);
   if (avformat_alloc_output_context2(&w.format, nullptr, "mpeg", path.c_str()) < 0 || !w.format)
     return w.Fail("output context");
   const AVCodec* videoCodec = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);

@@ -23,5 +23,5 @@ struct SMpegClip {
 // an eighth of the width wide that moves right by width / frames per frame.
 void MpegTestPattern(const SMpegClip& clip, int frame, uint32_t* pixels);
 
-// Encodes the clip into the file; false (with the reason in *error) when a step fails.
+// Encodes the clip into the file (its folders made when missing); false (with the reason in *error) when a step fails.
 bool WriteMpegClip(const std::string& path, const SMpegClip& clip, std::string* error = nullptr);

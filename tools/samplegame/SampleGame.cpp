@@ -48,7 +48,7 @@ bool BuildSettings(const SSampleGame& game) {
       !Write(game.root, "GameConfig.ini",
              "[Settings]\r\nAdapter=\r\nResolution=800x 600, 32 bit\r\nWidescreen=0\r\nSound=5\r\nMusic=5\r\n"))
     return false;
-  return Write(game.root, "buttons.ini", "");
+  return true;
 }
 
 bool BuildDataFolder(const SSampleGame& game) {
@@ -68,5 +68,6 @@ bool BuildSampleGame(const SSampleGame& game) {
          BuildStrikeTextures(game) &&
          BuildResourceLists(game) &&
          BuildSaveData(game) &&
-         BuildGameFlowFiles(game);
+         BuildGameFlowFiles(game) &&
+         BuildStartScreens(game);
 }

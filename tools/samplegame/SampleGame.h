@@ -36,3 +36,5 @@ bool BuildGameFlowFiles(const SSampleGame& game);
 bool BuildPathMeshes(const SSampleGame& game);
 // The strike effects' textures and the battle's common list naming them (StrikeTextures.cpp).
 bool BuildStrikeTextures(const SSampleGame& game);
+// buttons.ini, the language screen, key pictures, phrase files per language and the videos.
+bool BuildStartScreens(const SSampleGame& game);
