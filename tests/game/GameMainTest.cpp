@@ -14,6 +14,7 @@
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
+#include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/CVFS.h"
 #include "game/CGameLogic.h"
 #include "platform/d3d/PlatDirect3D.h"
@@ -173,6 +174,98 @@ TEST(GameRun, RunsFramesUntilTheWindowIsClosed) {
   DestroyGamePads();
   ResetEngineGlobals();
 }
+
+// What the video pictures showed during a scripted run.
+struct SVideoRecord {
+  int frames = 0;
+  int previousShown = 0;
+  std::vector<int> picturesPerVideo;  // pictures decoded and shown by each video
+  int wrongColours = 0;
+  float aspect = 0.0f;
+  bool logicExisted = false;
+};
+SVideoRecord g_Videos;
+
+void RecordVideoFrame(const CVideoPlayer& player) {
+  ++g_Videos.frames;
+  if (g_Videos.picturesPerVideo.empty() || player.GetFramesShown() < g_Videos.previousShown)
+    g_Videos.picturesPerVideo.push_back(0);
+  g_Videos.picturesPerVideo.back() = player.GetFramesShown();
+  g_Videos.previousShown = player.GetFramesShown();
+  g_Videos.aspect = GetAspectRatio();
+  g_Videos.logicExisted = g_Videos.logicExisted || g_pGameLogic != nullptr;
+  std::vector<uint32_t> pixels;
+  unsigned w = 0, h = 0;
+  if (g_Engine.pDevice->ReadBackBuffer(&pixels, &w, &h) != PLAT_OK || w == 0) {
+    ++g_Videos.wrongColours;
+    return;
+  }
+  const uint32_t left = pixels[(h / 2) * w + w / 4], right = pixels[(h / 2) * w + w * 3 / 4];
+  const bool red = ((left >> 16) & 0xFF) > 200 && (left & 0xFF) < 60;
+  const bool blue = (right & 0xFF) > 200 && ((right >> 16) & 0xFF) < 60;
+  if (!red || !blue)
+    ++g_Videos.wrongColours;
+}
+
+class GameStartTest : public testing::TestWithParam<bool> {};
+
+// The run as the player sees it: the language screen (confirmed with a click),
+// "hx.mpg" and "intro.mpg" drawn picture by picture, then the game logic and its
+// first mode; with "Widescreen=1" everything is 16:9 from the first frame.
+TEST_P(GameStartTest, LanguageScreenThenBothVideosThenTheGame) {
+  const bool widescreen = GetParam();
+  CTempDir dir;
+  WriteGameFolder(dir, "<Comment _=\"no first mode\" />\r\n", widescreen);
+  for (const char* name : {"hx.mpg", "intro.mpg"}) {
+    SMpegClip clip;
+    clip.frames = 10;
+    clip.picture = [&clip](int, uint32_t* pixels) {
+      for (int y = 0; y < clip.height; ++y)
+        for (int x = 0; x < clip.width; ++x)
+          pixels[y * clip.width + x] = x < clip.width / 2 ? 0xFFFF0000u : 0xFF0000FFu;
+    };
+    ASSERT_TRUE(WriteMpegClip(dir.File(std::string("Videos/") + name), clip));
+  }
+  CScopedWorkingDir cwd(dir.Path());
+  ResetEngineGlobals();
+  SetWidescreen(false);
+  g_Videos = SVideoRecord{};
+  CVideoPlayer::SetFrameHook(RecordVideoFrame);
+  std::atomic<float> firstAspect{0.0f};
+  std::thread closer([&] {
+    // The language screen exists once a texture manager does.
+    while (!g_pTextureManager && !g_bQuit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    firstAspect = GetAspectRatio();
+    ConfirmLanguageScreen();
+    const int logicFrames = g_iFrameCounter;
+    while (g_iFrameCounter - logicFrames < 20)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Plat_PostMessage(g_Engine.hWnd, PLAT_WM_CLOSE, 0, 0);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+  closer.join();
+  CVideoPlayer::SetFrameHook(nullptr);
+  // Two videos of ten pictures each at 25 a second, each played to its end (a
+  // slow frame shows only the latest picture that is due).
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.8);
+  EXPECT_EQ(g_Videos.picturesPerVideo, (std::vector<int>{10, 10}));
+  EXPECT_GE(g_Videos.frames, 4);
+  EXPECT_EQ(g_Videos.wrongColours, 0);
+  EXPECT_FALSE(g_Videos.logicExisted);  // the videos come before the game logic
+  const float expected = widescreen ? 16.0f / 9.0f : 4.0f / 3.0f;
+  EXPECT_FLOAT_EQ(firstAspect.load(), expected);
+  EXPECT_FLOAT_EQ(g_Videos.aspect, expected);
+  EXPECT_EQ(CGameData::GetInstance()->GetLanguageIndex(), 0);  // English stays selected
+  SetWidescreen(false);
+  DestroyGamePads();
+  ResetEngineGlobals();
+}
+INSTANTIATE_TEST_SUITE_P(Aspect, GameStartTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Widescreen" : "FourThree");
+                         });
 
 // The sample game names the main menu as its first mode; until the main menu is
 // built, the game stops there with the fatal error that names it.
