@@ -126,6 +126,17 @@ bool CVideoPlayer::Poll() {
   return true;
 }
 
+bool CVideoPlayer::ShowNextFrame() {
+  if (!m_pVideo || !m_bHasNext)
+    return false;
+  m_fLastTime = m_pNext->time;
+  Upload(*m_pNext);
+  ++m_iFramesShown;
+  m_bHasNext = m_pVideo->ReadFrame(m_pNext.get());
+  Draw();
+  return true;
+}
+
 void CVideoPlayer::Stop() {
   if (m_pVideo)
     m_pVideo->StopSound();

@@ -25,6 +25,9 @@ class CVideoPlayer {
   bool Open(const char* path, const char* overlayName);
   // Shows the picture due now; false when the video has ended (it is then stopped).
   bool Poll();
+  // Decodes the next picture and draws it at once, whatever its time; false at the
+  // end of the video.
+  bool ShowNextFrame();
   // Stops the sound and releases the decoder and the picture.
   void Stop();
 

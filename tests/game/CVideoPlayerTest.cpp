@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <cmath>
 
 #include "Ostrel_src/OstrelKeyboard.h"
@@ -19,6 +19,7 @@ namespace {
 
 struct SHookRecord {
   int calls = 0;
+  int shown = 0;  // pictures decoded and shown by the player at the last call
   int wrongColours = 0;
   uint32_t left = 0, right = 0, top = 0;
 };
@@ -27,8 +28,9 @@ SHookRecord g_Record;
 int Channel(uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
 
 // Reads the picture back where the test clip is red (left half) and blue (right half).
-void RecordFrame(const CVideoPlayer&) {
+void RecordFrame(const CVideoPlayer& player) {
   ++g_Record.calls;
+  g_Record.shown = player.GetFramesShown();
   std::vector<uint32_t> pixels;
   unsigned w = 0, h = 0;
   if (g_Engine.pDevice->ReadBackBuffer(&pixels, &w, &h) != PLAT_OK || w == 0)
@@ -48,15 +50,30 @@ void HalvesPicture(int, uint32_t* pixels, int width, int height) {
       pixels[y * width + x] = x < width / 2 ? 0xFFFF0000u : 0xFF0000FFu;
 }
 
+// The players' clock in milliseconds; the test moves it (every reading adds the
+// step when the step is not 0), so that how far a video gets does not depend on
+// how fast the machine draws.
+std::atomic<uint32_t> g_uClock{1000};
+std::atomic<uint32_t> g_uClockStep{0};
+std::atomic<int> g_iClockReads{0};
+
 class VideoPlayerTest : public DrawSessionTest {
  protected:
   void SetUp() override {
+    g_uClock = 1000;
+    g_uClockStep = 0;
+    g_iClockReads = 0;
+    Plat_SetMillisecondSource([] {
+      ++g_iClockReads;
+      return g_uClock.fetch_add(g_uClockStep) + g_uClockStep;
+    });
     DrawSessionTest::SetUp();
     Ostrel_FrameFinish();
     g_Record = SHookRecord{};
     CVideoPlayer::SetFrameHook(RecordFrame);
   }
   void TearDown() override {
+    Plat_SetMillisecondSource({});
     CVideoPlayer::SetFrameHook(nullptr);
     CKeyboard::SetDown(PLAT_VK_ESCAPE, false);
     CKeyboard::SetDown(PLAT_VK_RETURN, false);
@@ -74,9 +91,6 @@ class VideoPlayerTest : public DrawSessionTest {
     clip.picture = [w, h](int frame, uint32_t* pixels) { HalvesPicture(frame, pixels, w, h); };
     ASSERT_TRUE(WriteMpegClip(m_dir.File(std::string("Videos/") + name), clip));
   }
-  static double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-  }
 };
 
 TEST_F(VideoPlayerTest, PlaysEveryPictureLetterboxedWithItsTone) {
@@ -87,24 +101,21 @@ TEST_F(VideoPlayerTest, PlaysEveryPictureLetterboxedWithItsTone) {
   ASSERT_TRUE(player.Open("Videos\\clip.mpg", nullptr));
   std::vector<float> sound;
   std::vector<float> chunk(441 * 2);
-  const auto start = std::chrono::steady_clock::now();
-  size_t mixed = 0;
-  while (player.Poll()) {
-    // Stand in for the sound device: mix what the clock has reached.
-    const size_t due = static_cast<size_t>(Seconds(start) * 44100.0);
-    if (due > mixed) {
-      std::vector<float> block((due - mixed) * 2);
-      mixer.Render(block.data(), static_cast<int>(due - mixed));
-      sound.insert(sound.end(), block.begin(), block.end());
-      mixed = due;
-    }
-    Plat_Sleep(10);
+  int steps = 0;
+  for (;;) {
+    // 10 ms pass; the sound device (here the test) mixes those 10 ms.
+    g_uClock += 10;
+    if (!player.Poll())
+      break;
+    ++steps;
+    mixer.Render(chunk.data(), 441);
+    sound.insert(sound.end(), chunk.begin(), chunk.end());
   }
-  const double elapsed = Seconds(start);
+  // One second of pictures at their own pace: each of the 25 drawn once, in its 40 ms.
   EXPECT_EQ(player.GetFramesShown(), 25);
-  EXPECT_GE(elapsed, 0.95);  // one second of pictures at their own pace
-  EXPECT_LT(elapsed, 3.0);
-  EXPECT_GT(g_Record.calls, 10);
+  EXPECT_EQ(g_Record.calls, 25);
+  EXPECT_GE(steps, 96);
+  EXPECT_LE(steps, 106);
   EXPECT_EQ(g_Record.wrongColours, 0);
   // 16:9 in the 4:3 window: black bars above and below.
   EXPECT_EQ(g_Record.top & 0xFFFFFFu, 0u);
@@ -139,15 +150,14 @@ TEST_P(PlayVideoKeyTest, KeysEndTheVideo) {
   WriteClip("keys.mpg", 15, false, 0.0);
   if (GetParam().key)
     CKeyboard::SetDown(GetParam().key, true);
-  const auto start = std::chrono::steady_clock::now();
+  g_uClockStep = 10;
   PlayVideo("keys.mpg", GetParam().notSkippable, nullptr);
-  const double elapsed = Seconds(start);
   if (GetParam().playsToTheEnd) {
-    EXPECT_GE(elapsed, 0.55);
-    EXPECT_GE(g_Record.calls, 8);
+    EXPECT_EQ(g_Record.shown, 15);
+    EXPECT_GE(g_iClockReads.load(), 60);  // 0.6 s of the clock at 20 ms or less a pass
   } else {
-    EXPECT_LT(elapsed, 0.3);
-    EXPECT_LE(g_Record.calls, 2);
+    EXPECT_LE(g_Record.shown, 1);  // left after the first pass
+    EXPECT_LT(g_iClockReads.load(), 20);
   }
 }
 
@@ -164,9 +174,10 @@ TEST_F(VideoPlayerTest, FilesThatCannotPlayReturnAtOnce) {
   m_dir.Write("Videos/broken.mpg", std::string(2048, '\x11'));
   for (const char* name : {"missing.mpg", "broken.mpg"}) {
     SCOPED_TRACE(name);
-    const auto start = std::chrono::steady_clock::now();
+    g_uClockStep = 10;
+    g_iClockReads = 0;
     PlayVideo(name, true, nullptr);
-    EXPECT_LT(Seconds(start), 0.2);
+    EXPECT_LT(g_iClockReads.load(), 20);  // no waiting: a played video reads it 60 times and more
     EXPECT_EQ(g_Record.calls, 0);
     CVideoPlayer player;
     EXPECT_FALSE(player.Open((std::string("Videos\\") + name).c_str(), nullptr));
