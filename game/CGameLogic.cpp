@@ -16,6 +16,7 @@
 #include "game/CMiniGame.h"
 #include "game/CMiniGameManager.h"
 #include "game/CGameData.h"
+#include "game/CHintMessage.h"
 #include "resources/qwresource.h"
 #include "resources/xml.h"
 
@@ -53,7 +54,9 @@ CGameLogic::CGameLogic() {
 CGameLogic::~CGameLogic() {
   delete m_pManager;
   m_pManager = nullptr;
-  // The hint messages' font and the dialog manager are released here once they exist.
+  // The hint line's font goes while its texture manager still exists; the dialog
+  // manager is released here once it exists.
+  CHintMessage::GetInstance()->ReleaseFont();
   delete g_pResManager;
   g_pResManager = nullptr;
   delete g_pModelManager;
