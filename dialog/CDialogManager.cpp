@@ -42,9 +42,7 @@ bool CDialogManager::Load() {
   if (m_bLoaded)
     return true;
   RegisterXMLFactories();
-  std::string phrases =
-      std::string("Dialogs\\Phrases\\phrases") + CGameData::GetInstance()->GetLanguageSuffix() + ".xml";
-  CPhraseManager::GetInstance()->Load(phrases.c_str());
+  CPhraseManager::GetInstance()->LoadLanguageFile();
   // The mission and quest lists are read with the quests; they start empty here and
   // the active mission is the first.
   m_missions.SetActiveIndex(0);

@@ -18,6 +18,7 @@
 #include "game/CMiniGame.h"
 #include "game/CMiniGameManager.h"
 #include "game/CGameData.h"
+#include "game/CHintMessage.h"
 #include "resources/qwresource.h"
 #include "resources/xml.h"
 
@@ -56,7 +57,8 @@ CGameLogic::CGameLogic() {
 CGameLogic::~CGameLogic() {
   delete m_pManager;
   m_pManager = nullptr;
-  // The hint messages' font is released here once it exists.
+  // The hint line's font goes while its texture manager still exists.
+  CHintMessage::GetInstance()->ReleaseFont();
   CDialogManager::Destroy();
   delete g_pResManager;
   g_pResManager = nullptr;

@@ -1,9 +1,10 @@
 // The game's fonts: size and display-aspect correction over CFont.
 #include "game/CMyFont.h"
 
+#include "game/CHintMessage.h"
 #include "game/GameServices.h"
 
-CMyFont::CMyFont(const char* fileName) : CFont(fileName) {
+CMyFont::CMyFont(const char* fileName) : CFont(GetLocalizedFontPath(fileName)) {
   SetWidthMultiplier((4.0f / 3.0f / GetAspectRatio()) * (4.0f / 3.0f));
 }
 

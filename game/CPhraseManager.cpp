@@ -5,6 +5,8 @@
 
 #include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/Ostrel_Error.h"
+#include "game/CGameData.h"
+#include "game/CHintMessage.h"
 #include "resources/xml.h"
 
 namespace {
@@ -31,9 +33,10 @@ std::unique_ptr<SPhrase> CreatePhraseFromXML(const CXMLTag* element) {
     return nullptr;
   auto phrase = std::make_unique<SPhrase>();
   phrase->name = element->GetString("Name", "Unknown");
-  phrase->text = element->GetString("Text", " ");
-  if (phrase->text.size() > CPhraseManager::MAX_TEXT)
-    phrase->text.resize(CPhraseManager::MAX_TEXT);
+  // Key tags become their picture codes; a text longer than the buffer is cut.
+  char converted[CPhraseManager::MAX_TEXT + 1];
+  ConvertKeyHints(converted, sizeof converted, element->GetString("Text", " "));
+  phrase->text = converted;
   return phrase;
 }
 
@@ -50,6 +53,11 @@ bool CPhraseManager::Load(const char* fileName) {
     if (auto phrase = CreatePhraseFromXML(node->item))
       m_phrases.push_back(std::move(*phrase));
   return true;
+}
+
+bool CPhraseManager::LoadLanguageFile() {
+  std::string name = std::string("Dialogs\\Phrases\\phrases") + CGameData::GetInstance()->GetLanguageSuffix() + ".xml";
+  return Load(name.c_str());
 }
 
 const char* CPhraseManager::FindPhrase(const char* name) const {

@@ -26,6 +26,8 @@ class CPhraseManager {
   // is not cleared first). False when the file cannot be read; a file without a
   // "Phrases" element is read and adds nothing.
   bool Load(const char* fileName);
+  // Loads "Dialogs\Phrases\phrases" + the language suffix + ".xml".
+  bool LoadLanguageFile();
   // The text of the first phrase whose name equals `name` in any letter case,
   // valid until Clear. A name that matches nothing is fatal.
   const char* GetPhrase(const char* name) const;

@@ -11,7 +11,13 @@
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
+#include "game/CGameData.h"
 #include "game/CGameLogic.h"
+#include "game/CKeySet.h"
+#include "game/CLanguageScreen.h"
+#include "game/CPerkTable.h"
+#include "game/CPhraseManager.h"
+#include "game/CVideoPlayer.h"
 #include "game/GameServices.h"
 #include "platform/sound/PlatMixer.h"
 #include "platform/win/PlatIni.h"
@@ -52,7 +58,11 @@ void ChooseConfiguredFullscreenMode() {
 }
 
 int GameMain() {
+  // The key sets are normally read before WinMain; a game main run on its own reads them here.
+  CreateKeySets();
   ChooseConfiguredFullscreenMode();
+  // The display aspect holds from the first frame, the language screen's included.
+  SetWidescreen(Plat_GetPrivateProfileInt("Settings", "Widescreen", 0, kConfigFile) != 0);
   Ostrel_SetFullscreen();
   if (Ostrel_PumpMessages() && g_Engine.pDevice) {
     g_Engine.pDevice->SetSamplerState(0, PLAT_SAMP_MINFILTER, PLAT_TEXF_LINEAR);
@@ -68,9 +78,18 @@ int GameMain() {
   g_pSpriteView = new CSpriteView;
   g_pShaderManager = new CShaderManager("Materials\\");
   g_pShaderManager->SetFolderInKey(true);
-  // Sound goes to the audio device while the game runs; without one it stays silent.
+  // Sound goes to the audio device while the game runs (the videos' too); without
+  // one it stays silent.
   Plat_GetMixer().OpenDevice();
+  {
+    CLanguageScreen languageScreen;
+    languageScreen.Run();
+  }
+  PlayVideo("hx.mpg", false, nullptr);
+  PlayVideo("intro.mpg", false, nullptr);
+  CGameData::GetInstance();
   g_pGameLogic = new CGameLogic;
+  CPerkTable::GetInstance();
   g_pGameLogic->Start();
   while (Ostrel_PumpMessages())
     g_pGameLogic->Frame();

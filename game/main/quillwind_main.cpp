@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Ostrel_src/Ostrel.h"
+#include "game/CKeySet.h"
 
 int main(int argc, char** argv) {
   std::string commandLine;
@@ -10,5 +11,7 @@ int main(int argc, char** argv) {
       commandLine += ' ';
     commandLine += argv[i];
   }
+  // The key bindings are read before the program proper starts.
+  CreateKeySets();
   return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
 }

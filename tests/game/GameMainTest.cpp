@@ -14,6 +14,7 @@
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
+#include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/CVFS.h"
 #include "game/CGameLogic.h"
 #include "platform/d3d/PlatDirect3D.h"
@@ -21,7 +22,14 @@
 #include "support/EngineSession.h"
 #include "support/GameShaders.h"
 #include "support/TempDir.h"
+#include "game/CGameData.h"
+#include "game/CVideoPlayer.h"
+#include "game/GameServices.h"
+#include "platform/win/PlatKeyboard.h"
+#include "tools/formats/ButtonsIni.h"
 #include "tools/formats/FntFile.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/formats/MpegWriter.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/formats/XmlFiles.h"
 
@@ -89,18 +97,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A game folder for the whole program: settings, shaders, name characters, the
 // manager font, the general resource lists and "minigame.xml" with the given text.
-void WriteGameFolder(const CTempDir& dir, const std::string& minigameXml) {
-  dir.Write("GameConfig.ini", "[Settings]\r\nAdapter=\r\nResolution=800x 600, 32 bit\r\nWidescreen=0\r\n");
+void WriteGameFolder(const CTempDir& dir, const std::string& minigameXml, bool widescreen = false) {
+  dir.Write("GameConfig.ini", std::string("[Settings]\r\nAdapter=\r\nResolution=800x 600, 32 bit\r\nWidescreen=") +
+                                  (widescreen ? "1" : "0") + "\r\n");
+  // The start-up screens: key bindings, the language screen's fonts, flags and pointer.
+  dir.Write("buttons.ini", WriteButtonsIni(DefaultButtonSections()));
+  SArgbImage grey{4, 4, std::vector<uint32_t>(16, 0xFF808080u)};
+  for (const char* picture : {"Textures/UK.bmp", "Textures/France.bmp", "Textures/Spain.bmp", "Textures/Italy.bmp",
+                              "Textures/Germany.bmp", "General/Textures/MousePointer.bmp"})
+    dir.Write(std::string("QW_BigFile/") + picture, WriteBmp(grey, BMP_RGB24, false));
+  dir.Write("QW_BigFile/World/Config/perks.xml", "<Perks Types=\"0\" Levels=\"0\" />\r\n");
+  dir.Write("QW_BigFile/Dialogs/Phrases/phrases.xml", "<Phrases />\r\n");
   CopyGameShaders(dir);
   dir.Write("QW_BigFile/validchars.dat", MakeXmlNameChars());
   SFntFile font;
   font.lineHeight = 16;
   font.atlasWidth = font.atlasHeight = 2;
   font.alpha.assign(4, 15);
-  dir.Write("QW_BigFile/Fonts/hel.fnt", WriteFnt(font));
+  for (const char* name : {"hel.fnt", "Arial.fnt", "Arial_ru.fnt"})
+    dir.Write(std::string("QW_BigFile/Fonts/") + name, WriteFnt(font));
   for (const char* list : {"res.xml", "res_pause_m.xml", "res_pause.xml"})
     dir.Write(std::string("QW_BigFile/General/Config/") + list, WriteResList({}));
   dir.Write("QW_BigFile/minigame.xml", minigameXml);
+}
+
+// Clicks the left mouse button until the game logic exists: the language screen
+// takes the click once it has faded in; the videos ignore it.
+void ConfirmLanguageScreen() {
+  for (int i = 0; i < 2000 && !g_pGameLogic; ++i) {
+    Plat_SetKeyState(PLAT_VK_LBUTTON, (i / 4) % 2 == 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Plat_SetKeyState(PLAT_VK_LBUTTON, false);
 }
 
 // The program as the player starts it: WinMain opens the window, the game main
@@ -111,12 +139,13 @@ TEST(GameRun, RunsFramesUntilTheWindowIsClosed) {
   WriteGameFolder(dir, "<Comment _=\"no first mode\" />\r\n");
   CScopedWorkingDir cwd(dir.Path());
   ResetEngineGlobals();
-  const int startFrames = g_iFrameCounter;
   std::atomic<uint64_t> presented{0};
   std::atomic<bool> logicRunning{false};
   std::thread closer([&] {
+    ConfirmLanguageScreen();
+    const int logicFrames = g_iFrameCounter;
     // Two counts per frame: the pump and the timer update.
-    while (g_iFrameCounter - startFrames < 60)
+    while (g_iFrameCounter - logicFrames < 60)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     presented = g_Engine.pDevice->GetCounters().calls[PLAT_OP_PRESENT];
     logicRunning = g_pGameLogic != nullptr && g_pResManager != nullptr;
@@ -146,6 +175,98 @@ TEST(GameRun, RunsFramesUntilTheWindowIsClosed) {
   ResetEngineGlobals();
 }
 
+// What the video pictures showed during a scripted run.
+struct SVideoRecord {
+  int frames = 0;
+  int previousShown = 0;
+  std::vector<int> picturesPerVideo;  // pictures decoded and shown by each video
+  int wrongColours = 0;
+  float aspect = 0.0f;
+  bool logicExisted = false;
+};
+SVideoRecord g_Videos;
+
+void RecordVideoFrame(const CVideoPlayer& player) {
+  ++g_Videos.frames;
+  if (g_Videos.picturesPerVideo.empty() || player.GetFramesShown() < g_Videos.previousShown)
+    g_Videos.picturesPerVideo.push_back(0);
+  g_Videos.picturesPerVideo.back() = player.GetFramesShown();
+  g_Videos.previousShown = player.GetFramesShown();
+  g_Videos.aspect = GetAspectRatio();
+  g_Videos.logicExisted = g_Videos.logicExisted || g_pGameLogic != nullptr;
+  std::vector<uint32_t> pixels;
+  unsigned w = 0, h = 0;
+  if (g_Engine.pDevice->ReadBackBuffer(&pixels, &w, &h) != PLAT_OK || w == 0) {
+    ++g_Videos.wrongColours;
+    return;
+  }
+  const uint32_t left = pixels[(h / 2) * w + w / 4], right = pixels[(h / 2) * w + w * 3 / 4];
+  const bool red = ((left >> 16) & 0xFF) > 200 && (left & 0xFF) < 60;
+  const bool blue = (right & 0xFF) > 200 && ((right >> 16) & 0xFF) < 60;
+  if (!red || !blue)
+    ++g_Videos.wrongColours;
+}
+
+class GameStartTest : public testing::TestWithParam<bool> {};
+
+// The run as the player sees it: the language screen (confirmed with a click),
+// "hx.mpg" and "intro.mpg" drawn picture by picture, then the game logic and its
+// first mode; with "Widescreen=1" everything is 16:9 from the first frame.
+TEST_P(GameStartTest, LanguageScreenThenBothVideosThenTheGame) {
+  const bool widescreen = GetParam();
+  CTempDir dir;
+  WriteGameFolder(dir, "<Comment _=\"no first mode\" />\r\n", widescreen);
+  for (const char* name : {"hx.mpg", "intro.mpg"}) {
+    SMpegClip clip;
+    clip.frames = 10;
+    clip.picture = [&clip](int, uint32_t* pixels) {
+      for (int y = 0; y < clip.height; ++y)
+        for (int x = 0; x < clip.width; ++x)
+          pixels[y * clip.width + x] = x < clip.width / 2 ? 0xFFFF0000u : 0xFF0000FFu;
+    };
+    ASSERT_TRUE(WriteMpegClip(dir.File(std::string("Videos/") + name), clip));
+  }
+  CScopedWorkingDir cwd(dir.Path());
+  ResetEngineGlobals();
+  SetWidescreen(false);
+  g_Videos = SVideoRecord{};
+  CVideoPlayer::SetFrameHook(RecordVideoFrame);
+  std::atomic<float> firstAspect{0.0f};
+  std::thread closer([&] {
+    // The language screen exists once a texture manager does.
+    while (!g_pTextureManager && !g_bQuit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    firstAspect = GetAspectRatio();
+    ConfirmLanguageScreen();
+    const int logicFrames = g_iFrameCounter;
+    while (g_iFrameCounter - logicFrames < 20)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Plat_PostMessage(g_Engine.hWnd, PLAT_WM_CLOSE, 0, 0);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+  closer.join();
+  CVideoPlayer::SetFrameHook(nullptr);
+  // Two videos of ten pictures each at 25 a second, each played to its end (a
+  // slow frame shows only the latest picture that is due).
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.8);
+  EXPECT_EQ(g_Videos.picturesPerVideo, (std::vector<int>{10, 10}));
+  EXPECT_GE(g_Videos.frames, 4);
+  EXPECT_EQ(g_Videos.wrongColours, 0);
+  EXPECT_FALSE(g_Videos.logicExisted);  // the videos come before the game logic
+  const float expected = widescreen ? 16.0f / 9.0f : 4.0f / 3.0f;
+  EXPECT_FLOAT_EQ(firstAspect.load(), expected);
+  EXPECT_FLOAT_EQ(g_Videos.aspect, expected);
+  EXPECT_EQ(CGameData::GetInstance()->GetLanguageIndex(), 0);  // English stays selected
+  SetWidescreen(false);
+  DestroyGamePads();
+  ResetEngineGlobals();
+}
+INSTANTIATE_TEST_SUITE_P(Aspect, GameStartTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Widescreen" : "FourThree");
+                         });
+
 // The sample game names the main menu as its first mode; until the main menu is
 // built, the game stops there with the fatal error that names it.
 TEST(GameRun, StopsAtTheFirstModeWhenItIsNotBuilt) {
@@ -155,7 +276,12 @@ TEST(GameRun, StopsAtTheFirstModeWhenItIsNotBuilt) {
   ResetEngineGlobals();
   // Threads left by earlier tests make a forked child unsafe: this one starts afresh.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(WinMain(nullptr, nullptr, "", 1), testing::ExitedWithCode(1),
+  EXPECT_EXIT(
+      {
+        std::thread(ConfirmLanguageScreen).detach();
+        WinMain(nullptr, nullptr, "", 1);
+      },
+      testing::ExitedWithCode(1),
               "unbuiltmode.cpp:7> Game mode MainMenu is not built yet");
   GTEST_FLAG_SET(death_test_style, "fast");
   ResetEngineGlobals();

@@ -49,7 +49,7 @@ bool BuildSettings(const SSampleGame& game) {
       !Write(game.root, "GameConfig.ini",
              "[Settings]\r\nAdapter=\r\nResolution=800x 600, 32 bit\r\nWidescreen=0\r\nSound=5\r\nMusic=5\r\n"))
     return false;
-  return Write(game.root, "buttons.ini", "");
+  return true;
 }
 
 bool BuildDataFolder(const SSampleGame& game) {
@@ -76,6 +76,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildStrikeTextures,
       BuildSkyTextures,
       BuildEffectTextures,
+      BuildStartScreens,
       BuildGameFlowFiles,
       BuildTerrain,
       BuildSampleLevel,

@@ -44,3 +44,5 @@ bool BuildDialogs(const SSampleGame& game);
 bool BuildSkyTextures(const SSampleGame& game);
 // The small effects' textures, their list and the lightning sheet (EffectTextures.cpp).
 bool BuildEffectTextures(const SSampleGame& game);
+// buttons.ini, the language screen, key pictures, phrase files per language and the videos.
+bool BuildStartScreens(const SSampleGame& game);
