@@ -6,7 +6,8 @@
 
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/XmlFiles.h"
-;
+#include "tools/samplegame/SampleSaveData.h"
+#include "tools/samplegame/SampleTerrain.h"
 
 namespace fs = std::filesystem;
 
