@@ -38,6 +38,21 @@ uint8_t* CShader::NextVertex(CShaderVertexData* data) {
   return data->m_pVertices.get() + size_t(data->m_iCount++) * m_class.vertexSize;
 }
 
+uint8_t* CShader::NextVertices(CShaderVertexData* data, int count) {
+  if (count > data->m_iCapacity - data->m_iCount || (count > 0 && !data->m_pVertices))
+    OSTREL_FATAL_AT(m_class.file, m_class.overflowLine, "Index exceeds supplied with DataInit");
+  uint8_t* first = data->m_pVertices.get() + size_t(data->m_iCount) * m_class.vertexSize;
+  data->m_iCount += count;
+  return first;
+}
+
+void CShader::AddVertices(CShaderVertexData* data, const SShaderSourceVertex* vertices, int count) {
+  for (int i = 0; i < count; ++i) {
+    const SShaderSourceVertex& s = vertices[i];
+    AddVertex(data, s.x, s.y, s.z, s.nx, s.ny, s.nz, s.b[0], s.b[1], s.b[2], s.b[3], s.u, s.v);
+  }
+}
+
 void CShader::CreateBuffer(CShaderVertexData* data) {
   data->m_pVertexBuffer =
       ShaderDevice_CreateVertexBuffer(data->m_pVertices.get(), m_class.fvf, data->m_iCount * m_class.vertexSize);
@@ -136,11 +151,6 @@ void CShaderTexturing::Read(CParser* parser, float version, const char* vertexSh
 CShaderTexturing::~CShaderTexturing() {
   ShaderDevice_ReleaseTexture(m_pTexture);
   ShaderDevice_ReleaseVertexShader(m_pVertexShader);
-}
-
-void CShaderTexturing::Transform(float u, float v, float* outU, float* outV) const {
-  *outU = m_aTransform[0][0] * u + m_aTransform[0][1] * v + m_aTransform[0][2];
-  *outV = 1.0f - (m_aTransform[1][0] * u + m_aTransform[1][1] * v + m_aTransform[1][2]);
 }
 
 bool CShaderTexturing::Begin(uint32_t colourOp) const {

@@ -5,6 +5,7 @@
 // The material manager (CShaderManager) creates one object per ".mat" file; the
 // class comes from the file's shader type. Main thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -30,6 +31,14 @@ static_assert(sizeof(SShaderVertexDiffuse) == 28 && sizeof(SShaderVertexTextured
 // Vertex formats: position (0x2), normal (0x10), diffuse (0x40), one texture set (0x100).
 constexpr uint32_t SHADER_FVF_DIFFUSE = 0x52;
 constexpr uint32_t SHADER_FVF_TEXTURED = 0x152;
+
+// One vertex as a loader hands it over: the arguments of AddVertex.
+struct SShaderSourceVertex {
+  float x, y, z, nx, ny, nz;
+  float u, v;
+  uint8_t b[4];
+};
+static_assert(sizeof(SShaderSourceVertex) == 36);
 
 // The vertices of one mesh for one material.
 struct CShaderVertexData {
@@ -63,6 +72,9 @@ class CShader {
   // "Index exceeds supplied with DataInit".
   virtual void AddVertex(CShaderVertexData* data, float x, float y, float z, float nx, float ny, float nz,
                          uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, float u, float v) = 0;
+  // The same as AddVertex for each of `count` vertices in order, for loaders of
+  // large meshes; fatal as AddVertex when they do not all fit.
+  virtual void AddVertices(CShaderVertexData* data, const SShaderSourceVertex* vertices, int count);
   // Moves the vertices into a vertex buffer; the count becomes the triangle count.
   virtual void CreateBuffer(CShaderVertexData* data);
   // Deletes the record's vertex buffer and the record.
@@ -88,6 +100,9 @@ class CShader {
   CShader(const char* name, const SShaderClassInfo& info);
   // The slot of the next vertex; fatal when the record is full.
   uint8_t* NextVertex(CShaderVertexData* data);
+  // The slots of the next `count` vertices; fatal as NextVertex when they do not
+  // all fit (nothing is stored then).
+  uint8_t* NextVertices(CShaderVertexData* data, int count);
 
  private:
   const SShaderClassInfo& m_class;
@@ -139,7 +154,10 @@ class CShaderTexturing {
   ~CShaderTexturing();
 
   // (a u + b v + c, 1 - (d u + e v + f)).
-  void Transform(float u, float v, float* outU, float* outV) const;
+  void Transform(float u, float v, float* outU, float* outV) const {
+    *outU = m_aTransform[0][0] * u + m_aTransform[0][1] * v + m_aTransform[0][2];
+    *outV = 1.0f - (m_aTransform[1][0] * u + m_aTransform[1][1] * v + m_aTransform[1][2]);
+  }
 
   // Device state of a textured material: its vertex shader, the sampler list on
   // sampler 0, stage 0 colour = texture `colourOp` diffuse and alpha = texture x
@@ -162,6 +180,28 @@ inline void ShaderWriteTextured(uint8_t* slot, float x, float y, float z, float 
                                 uint32_t colour, float u, float v) {
   SShaderVertexTextured vertex{x, y, z, nx, ny, nz, colour, u, v};
   std::memcpy(slot, &vertex, sizeof(vertex));
+}
+
+// Stores `count` textured vertices from `slot` on: position and normal as given,
+// colour(vertex) as the colour and the texture coordinates through the material's
+// texture transform.
+template <class ColourFn>
+inline void ShaderWriteTexturedRun(uint8_t* slot, const SShaderSourceVertex* vertices, int count,
+                                   const CShaderTexturing& texturing, ColourFn colour) {
+  // The transform in locals and the vertex stored field by field: the same sums
+  // as Transform, without reloading the material or copying through the stack.
+  const float a = texturing.m_aTransform[0][0], b = texturing.m_aTransform[0][1], c = texturing.m_aTransform[0][2];
+  const float d = texturing.m_aTransform[1][0], e = texturing.m_aTransform[1][1], f = texturing.m_aTransform[1][2];
+  for (int i = 0; i < count; ++i, slot += sizeof(SShaderVertexTextured)) {
+    const SShaderSourceVertex& s = vertices[i];
+    const float tu = a * s.u + b * s.v + c;
+    const float tv = 1.0f - (d * s.u + e * s.v + f);
+    const uint32_t argb = colour(s);
+    std::memcpy(slot, &s, offsetof(SShaderVertexTextured, colour));
+    std::memcpy(slot + offsetof(SShaderVertexTextured, colour), &argb, sizeof argb);
+    std::memcpy(slot + offsetof(SShaderVertexTextured, u), &tu, sizeof tu);
+    std::memcpy(slot + offsetof(SShaderVertexTextured, v), &tv, sizeof tv);
+  }
 }
 
 // Texture address mode chosen by the first character of an address line.

@@ -34,6 +34,17 @@ void CShader_DiffuseSkin::AddVertex(CShaderVertexData* data, float x, float y, f
   std::memcpy(NextVertex(data), &vertex, sizeof(vertex));
 }
 
+void CShader_DiffuseSkin::AddVertices(CShaderVertexData* data, const SShaderSourceVertex* vertices, int count) {
+  if (count <= 0)
+    return;
+  uint8_t* slot = NextVertices(data, count);
+  for (int i = 0; i < count; ++i, slot += sizeof(SShaderVertexDiffuse)) {
+    const SShaderSourceVertex& s = vertices[i];
+    SShaderVertexDiffuse vertex{s.x, s.y, s.z, s.nx, s.ny, s.nz, ShaderPackBytes(s.b[0], s.b[1], s.b[2], s.b[3])};
+    std::memcpy(slot, &vertex, sizeof(vertex));
+  }
+}
+
 void CShader_DiffuseSkin::Begin() {
   if (!ShaderDevice_CanDraw() || !m_pVertexShader)
     return;

@@ -43,6 +43,15 @@ void CShader_DirectionalLight::AddVertex(CShaderVertexData* data, float x, float
                       tu, tv);
 }
 
+void CShader_DirectionalLight::AddVertices(CShaderVertexData* data, const SShaderSourceVertex* vertices,
+                                           int count) {
+  if (count <= 0)
+    return;
+  ShaderWriteTexturedRun(NextVertices(data, count), vertices, count, m_texturing, [](const SShaderSourceVertex& v) {
+    return ShaderStaticLight(QVec3(v.nx, v.ny, v.nz), v.b[0], v.b[1], v.b[2]);
+  });
+}
+
 void CShader_DirectionalLight::Begin() {
   if (!m_texturing.Begin(PLAT_TOP_MODULATE))
     return;

@@ -23,6 +23,17 @@ void CShader_Texture1Skin::AddVertex(CShaderVertexData* data, float x, float y, 
   ShaderWriteTextured(NextVertex(data), x, y, z, nx, ny, nz, ShaderPackBytes(b0, b1, b2, b3), u, 1.0f - v);
 }
 
+void CShader_Texture1Skin::AddVertices(CShaderVertexData* data, const SShaderSourceVertex* vertices, int count) {
+  if (count <= 0)
+    return;
+  uint8_t* slot = NextVertices(data, count);
+  for (int i = 0; i < count; ++i, slot += sizeof(SShaderVertexTextured)) {
+    const SShaderSourceVertex& s = vertices[i];
+    ShaderWriteTextured(slot, s.x, s.y, s.z, s.nx, s.ny, s.nz, ShaderPackBytes(s.b[0], s.b[1], s.b[2], s.b[3]), s.u,
+                        1.0f - s.v);
+  }
+}
+
 void CShader_Texture1Skin::Begin() { m_texturing.Begin(PLAT_TOP_MODULATE); }
 
 void CShader_Texture1Skin::End() { m_texturing.End(); }

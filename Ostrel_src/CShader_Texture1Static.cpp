@@ -32,6 +32,26 @@ void CShader_Texture1Static::AddVertex(CShaderVertexData* data, float x, float y
                       ShaderColour(255, ShaderGlow(b0, s), ShaderGlow(b1, s), ShaderGlow(b2, s)), tu, tv);
 }
 
+void CShader_Texture1Static::AddVertices(CShaderVertexData* data, const SShaderSourceVertex* vertices, int count) {
+  if (count <= 0)
+    return;
+  uint8_t* slot = NextVertices(data, count);
+  const uint8_t s = m_texturing.m_iGlow;
+  if (s == 0) {
+    ShaderWriteTexturedRun(slot, vertices, count, m_texturing, [](const SShaderSourceVertex& v) {
+      return ShaderColour(255, v.b[0], v.b[1], v.b[2]);
+    });
+    return;
+  }
+  // The glow rule of every byte value, worked out once for the run.
+  uint8_t glow[256];
+  for (int b = 0; b < 256; ++b)
+    glow[b] = ShaderGlow(static_cast<uint8_t>(b), s);
+  ShaderWriteTexturedRun(slot, vertices, count, m_texturing, [&glow](const SShaderSourceVertex& v) {
+    return ShaderColour(255, glow[v.b[0]], glow[v.b[1]], glow[v.b[2]]);
+  });
+}
+
 void CShader_Texture1Static::Begin() { m_texturing.Begin(PLAT_TOP_MODULATE); }
 
 void CShader_Texture1Static::End() { m_texturing.End(); }

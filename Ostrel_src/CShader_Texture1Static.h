@@ -12,6 +12,7 @@ class CShader_Texture1Static : public CShader {
 
   void AddVertex(CShaderVertexData* data, float x, float y, float z, float nx, float ny, float nz, uint8_t b0,
                  uint8_t b1, uint8_t b2, uint8_t b3, float u, float v) override;
+  void AddVertices(CShaderVertexData* data, const SShaderSourceVertex* vertices, int count) override;
   void Begin() override;
   void End() override;
 

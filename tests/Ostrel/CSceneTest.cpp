@@ -278,15 +278,27 @@ TEST_F(CSceneWorld, BatchesOfMoreThan65535VerticesNeedVersion261AndReleaseTheirM
   SBscChunk chunk;
   SBscBatch big;
   big.material = "Rock";
-  big.vertices.assign(70002, BscVertex(1, 2, 3));
+  // Every vertex its own: the texture coordinates are kept as written, the
+  // highest and lowest x sit far apart in the batch.
+  for (int i = 0; i < 70002; ++i)
+    big.vertices.push_back(BscVertex(float(i % 1000), 2, 3, float(i), 0.25f));
   chunk.batches = {big};
   s.chunks = {chunk};
   EXPECT_TRUE(WriteBsc(s, 260).empty());
   Scene("Big.bsc", s, 261);
   {
     CScene scene("Big.bsc");
-    const CSceneBatch& batch = scene.m_pMesh->m_Chunks[0].m_Batches[0];
-    EXPECT_EQ(batch.m_pShader->GetCount(batch.m_pData), 70002);
+    const CSceneChunk& read = scene.m_pMesh->m_Chunks[0];
+    const CSceneBatch& batch = read.m_Batches[0];
+    ASSERT_EQ(batch.m_pShader->GetCount(batch.m_pData), 70002);
+    int wrong = 0;
+    for (int i = 0; i < 70002; ++i) {
+      const SShaderVertexTextured* v = batch.m_pShader->GetTexturedVertex(batch.m_pData, i);
+      wrong += v->u != float(i) || v->v != 0.75f;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_NEAR(read.m_fMinX, 0, 0.01f);
+    EXPECT_NEAR(read.m_fMaxX, 999, 0.05f);
     EXPECT_EQ(m_materials.GetCount(), 1);
   }
   // The scene held the only reference: the material is gone with it.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <typeinfo>
 
@@ -286,6 +287,62 @@ TEST_F(CShaderFixture, SixVerticesBecomeTwoTriangles) {
   }
 }
 
+TEST_F(CShaderFixture, AddingARunStoresWhatAddingOneByOneStores) {
+  g_vStaticLightDir = QVec4(1, -2, 5, 0);
+  g_vStaticAmbient = QVec4(0.25f, 0.5f, 0.125f, 1);
+  g_vStaticDiffuse = QVec4(1, 0.5f, 1, 1);
+  const float nan = std::nanf("");
+  const SShaderSourceVertex run[] = {
+      {1, 2, 3, 0, 0, 1, 0.25f, 0.5f, {100, 0, 255, 9}},
+      {-4, 5.5f, 1e6f, 0.6f, -0.8f, 0, -1.5f, 2.75f, {1, 128, 64, 250}},
+      {0, 0, 0, 0, 0, 0, 0, 0, {255, 255, 255, 255}},  // a normal of length 0
+      {7, -7, 0.125f, nan, 0, 1, 1e-3f, -3, {0, 0, 0, 0}},
+      {3, 1, 4, -0.5f, 0.5f, -0.7f, 10, -10, {63, 64, 127, 128}},
+  };
+  constexpr int kCount = int(sizeof run / sizeof run[0]);
+  SMatFile glowing = MatTextured("Texture1", "t.bmp");
+  glowing.version = "1.01";
+  glowing.glow = 40 / 128.0f;
+  SMatFile transformed = MatTextured("Texture1", "t.bmp");
+  transformed.transformU[0] = 2;
+  transformed.transformU[1] = -1;
+  transformed.transformU[2] = 0.5f;
+  transformed.transformV[0] = 0.25f;
+  transformed.transformV[1] = 3;
+  transformed.transformV[2] = -0.75f;
+  SMatFile lit = transformed;
+  lit.type = "DirectionalLight";
+  const struct {
+    const char* name;
+    SMatFile mat;
+  } cases[] = {{"Diffuse", MatDiffuse("Diffuse", 1, 1, 1)},
+               {"Texture1", MatTextured("Texture1", "t.bmp")},
+               {"Glowing", glowing},
+               {"Transformed", transformed},
+               {"Lit", lit},
+               {"Texture1Skin", MatTextured("Texture1Skin", "t.bmp")},
+               {"Texture1SpecularSkin", MatTextured("Texture1SpecularSkin", "t.bmp")}};
+  for (const auto& c : cases) {
+    CShader* shader = Load(c.mat, c.name);
+    CShaderVertexData* single = shader->DataInit(kCount, 2);
+    for (const SShaderSourceVertex& v : run)
+      shader->AddVertex(single, v.x, v.y, v.z, v.nx, v.ny, v.nz, v.b[0], v.b[1], v.b[2], v.b[3], v.u, v.v);
+    // Two runs into one record: the second continues where the first ended.
+    CShaderVertexData* bulk = shader->DataInit(kCount, 2);
+    shader->AddVertices(bulk, run, 2);
+    shader->AddVertices(bulk, run + 2, 0);
+    shader->AddVertices(bulk, run + 2, kCount - 2);
+    EXPECT_EQ(bulk->m_iCount, kCount) << c.name;
+    EXPECT_EQ(std::memcmp(bulk->m_pVertices.get(), single->m_pVertices.get(),
+                          size_t(kCount) * shader->GetClassInfo().vertexSize),
+              0)
+        << c.name;
+    shader->FreeData(single);
+    shader->FreeData(bulk);
+  }
+  g_vStaticLightDir = g_vStaticAmbient = g_vStaticDiffuse = QVec4();
+}
+
 struct SOverflowCase {
   const char* type;
   const char* where;
@@ -304,6 +361,13 @@ TEST_P(CShaderOverflow, OneVertexMoreThanAnnouncedIsFatal) {
               // 80-column console rows may break the line after "with".
               std::string(GetParam().where) + "> Index exceeds supplied with");
   shader->FreeData(data);
+  // A run that passes the announced count fails the same way.
+  CShaderVertexData* bulk = shader->DataInit(2, 0);
+  const SShaderSourceVertex run[2] = {};
+  shader->AddVertices(bulk, run, 1);
+  EXPECT_EXIT(shader->AddVertices(bulk, run, 2), testing::ExitedWithCode(1),
+              std::string(GetParam().where) + "> Index exceeds supplied with");
+  shader->FreeData(bulk);
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, CShaderOverflow,
