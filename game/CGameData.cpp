@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Ostrel_src/Ostrel_Error.h"
+#include "combat/CEnemyStrategy.h"
 #include "game/CPetStats.h"
 #include "game/CPhraseManager.h"
 #include "game/GameServices.h"
@@ -128,13 +129,17 @@ int CGameData::Save() {
 
 void CGameData::CaptureState(int flags) {
   // The script variables, quests, minimap marks, inventories, position, mode,
-  // dressing state, plasma balls and strategy weights keep the bytes their owners
-  // last wrote into the live slot.
+  // dressing state and plasma balls keep the bytes their owners last wrote into the
+  // live slot. The monsters' strategy weights are copied every time.
   if (flags & CAPTURE_PET)
     CPetStats::GetInstance()->SaveToSlot();
+  GetStrategyWeights().SaveToSlot(m_liveSlot);
 }
 
-void CGameData::RestoreState() { CPetStats::GetInstance()->LoadFromSlot(); }
+void CGameData::RestoreState() {
+  CPetStats::GetInstance()->LoadFromSlot();
+  GetStrategyWeights().LoadFromSlot(m_liveSlot);
+}
 
 void CGameData::StoreLiveSlot(int index) {
   if (index < 0 || index >= SLOT_COUNT)
