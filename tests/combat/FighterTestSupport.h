@@ -37,7 +37,8 @@ class CFighterWorld : public CResourceWorld {
   // body at 10), the base clip and every clip except those in `missing`, each
   // `frames` long at 30 frames per second. Adds the entries to `entries`.
   void FighterSet(const std::string& set, const std::string& body, const std::string& hand,
-                  std::vector<SResEntry>& entries, const std::vector<std::string>& missing = {}, int frames = 30) {
+                  std::vector<SResEntry>& entries, const std::vector<std::string>& missing = {}, int frames = 30,
+                  const std::string& modelName = "") {
     const std::string folder = "Combat\\Common\\Models\\" + set + "\\";
     SBmoModel m;
     m.name = set;
@@ -50,7 +51,7 @@ class CFighterWorld : public CResourceWorld {
     m.meshes = {mesh};
     Data(folder + set + ".bmo", WriteBmo(m, 0x0202));
     Data(folder + "Materials\\Skin.mat", WriteMat(MatDiffuse("DiffuseSkin", 200, 100, 50)));
-    entries.push_back({"Model", set, folder + set, {}});
+    entries.push_back({"Model", modelName.empty() ? set : modelName, folder + set, {}});
     auto clip = [&](const std::string& name) {
       SBanFile a;
       a.frameCount = static_cast<uint16_t>(frames);
