@@ -6,7 +6,8 @@
 
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/XmlFiles.h"
-;
+#include "tools/samplegame/SampleSaveData.h"
+#include "tools/samplegame/SampleTerrain.h"
 
 namespace fs = std::filesystem;
 
@@ -66,6 +67,7 @@ bool BuildSampleGame(const SSampleGame& game) {
          BuildPathMeshes(game) &&
          BuildTestScene(game) &&
          BuildStrikeTextures(game) &&
+         BuildFighters(game) &&
          BuildGameFlowFiles(game) &&
          BuildTerrain(game) &&
          BuildResourceLists(game) &&

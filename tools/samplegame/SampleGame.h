@@ -34,5 +34,9 @@ bool BuildResourceLists(const SSampleGame& game);
 bool BuildGameFlowFiles(const SSampleGame& game);
 // Walk meshes of the world sectors and of Luna's home (SamplePaths.cpp).
 bool BuildPathMeshes(const SSampleGame& game);
+// The battle's fighter sets, textures, sounds, statistics and strategies (FighterSets.cpp).
+bool BuildFighters(const SSampleGame& game);
+// The fighters' phrases, lines of the phrase file (FighterSets.cpp).
+std::string CombatPhrases();
 // The strike effects' textures and the battle's common list naming them (StrikeTextures.cpp).
 bool BuildStrikeTextures(const SSampleGame& game);
