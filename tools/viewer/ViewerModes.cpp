@@ -1,6 +1,7 @@
 // The viewer's modes. Each mode lives in its own file; add its line here.
 #include "tools/viewer/Viewer.h"
 #include "tools/viewer/ViewerAnim.h"
+#include "tools/viewer/ViewerFighter.h"
 #include "tools/viewer/ViewerModel.h"
 #include "tools/viewer/ViewerParticles.h"
 #include "tools/viewer/ViewerPath.h"
@@ -27,6 +28,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"path", "a path file under the data folder, seen from above (World\\Models\\S1_path.bpa)", OpenViewerPath},
       {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
       {"scene", "a \".bsc\" scene file under the data folder (World\\Terrain\\sector1l2.bsc)", OpenViewerScene},
+      {"fighter", "a monster kind 0..9 and seconds into a strike of the pet on it: KIND[,SECONDS] (0,2.5)", OpenViewerFighter},
       {"strike", "a strike kind (quick, strong, mega), outcome 0..4 and seconds after its start, optionally two points: KIND,OUTCOME,SECONDS[,X1,Y1,Z1,X2,Y2,Z2] (mega,0,2.2)", OpenViewerStrike},
       {"terrain", "a terrain \".bsc\" file, read with its \"_1.bsc\" companion (World\\Terrain\\sector1l1.bsc)",
        OpenViewerTerrain},
