@@ -9,6 +9,7 @@
 #include "dialog/CDialogManager.h"
 #include "dialog/CDialogVars.h"
 #include "dialog/CInventoryData.h"
+#include "combat/CEnemyStrategy.h"
 #include "game/CPetStats.h"
 #include "game/CPhraseManager.h"
 #include "game/GameServices.h"
@@ -130,8 +131,9 @@ int CGameData::Save() {
 }
 
 void CGameData::CaptureState(int flags) {
-  // The minimap marks, position, mode, dressing state, plasma balls and strategy
-  // weights keep the bytes their owners last wrote into the live slot.
+  // The minimap marks, position, mode, dressing state and plasma balls keep the
+  // bytes their owners last wrote into the live slot; the monsters' strategy
+  // weights are copied every time.
   if (flags & CAPTURE_DIALOG) {
     if (flags & CAPTURE_INVENTORY)
       CDialogVars::GetInstance()->ExportInventory();
@@ -145,6 +147,7 @@ void CGameData::CaptureState(int flags) {
   }
   if (flags & CAPTURE_PET)
     CPetStats::GetInstance()->SaveToSlot();
+  GetStrategyWeights().SaveToSlot(m_liveSlot);
 }
 
 void CGameData::RestoreState() {
@@ -154,6 +157,7 @@ void CGameData::RestoreState() {
   GetLunaInventory()->LoadFromGameData(m_liveSlot);
   CPetStats::GetInstance()->LoadFromSlot();
   CNPCInventoryTable::GetInstance()->LoadFromGameData(m_liveSlot);
+  GetStrategyWeights().LoadFromSlot(m_liveSlot);
 }
 
 void CGameData::StoreLiveSlot(int index) {

@@ -74,6 +74,9 @@ class CAnimRes : public CQWResource {
   bool m_bRepeat;          // passed on when the animation is started on an instance
   int m_iReferenceFrame;
   CAnimator_Keyframed* m_pAnimator = nullptr;  // owned
+  // Set by a user that doubled the animation's frame rate, so that the loaded
+  // animation is changed once however often it is used.
+  bool m_bRateDoubled = false;
 };
 
 class CSoundRes : public CQWResource {

@@ -77,6 +77,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildSkyTextures,
       BuildEffectTextures,
       BuildStartScreens,
+      BuildFighters,
       BuildGameFlowFiles,
       BuildTerrain,
       BuildSampleLevel,

@@ -36,6 +36,10 @@ bool BuildResourceLists(const SSampleGame& game);
 bool BuildGameFlowFiles(const SSampleGame& game);
 // Walk meshes of the world sectors and of Luna's home (SamplePaths.cpp).
 bool BuildPathMeshes(const SSampleGame& game);
+// The battle's fighter sets, textures, sounds, statistics and strategies (FighterSets.cpp).
+bool BuildFighters(const SSampleGame& game);
+// The fighters' phrases, lines of the phrase file (FighterSets.cpp).
+std::string CombatPhrases();
 // The strike effects' textures and the battle's common list naming them (StrikeTextures.cpp).
 bool BuildStrikeTextures(const SSampleGame& game);
 // The conversations of the villagers and the special ones (SampleDialogs.cpp).

@@ -4,6 +4,7 @@
 #include "tools/viewer/ViewerFlight.h"
 #include "tools/viewer/ViewerLevel.h"
 #include "tools/viewer/ViewerEffects.h"
+#include "tools/viewer/ViewerFighter.h"
 #include "tools/viewer/ViewerModel.h"
 #include "tools/viewer/ViewerParticles.h"
 #include "tools/viewer/ViewerPath.h"
@@ -37,6 +38,7 @@ const std::vector<SViewerMode>& ViewerModes() {
        "a resource list and a level file: LIST,LEVEL (General\\Config\\samplelevel.xml,World\\Levels\\SampleLevel.txt)",
        OpenViewerLevel},
       {"scene", "a \".bsc\" scene file under the data folder (World\\Terrain\\sector1l2.bsc)", OpenViewerScene},
+      {"fighter", "a monster kind 0..9 and seconds into a strike of the pet on it: KIND[,SECONDS] (0,2.5)", OpenViewerFighter},
       {"strike", "a strike kind (quick, strong, mega), outcome 0..4 and seconds after its start, optionally two points: KIND,OUTCOME,SECONDS[,X1,Y1,Z1,X2,Y2,Z2] (mega,0,2.2)", OpenViewerStrike},
       {"terrain", "a terrain \".bsc\" file, read with its \"_1.bsc\" companion (World\\Terrain\\sector1l1.bsc)",
        OpenViewerTerrain},
