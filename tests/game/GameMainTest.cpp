@@ -122,9 +122,10 @@ void WriteGameFolder(const CTempDir& dir, const std::string& minigameXml, bool w
 }
 
 // Clicks the left mouse button until the game logic exists: the language screen
-// takes the click once it has faded in; the videos ignore it.
+// takes the click once it has faded in; the videos ignore it. The bound is generous
+// because a loaded machine runs the sanitizer build slowly.
 void ConfirmLanguageScreen() {
-  for (int i = 0; i < 2000 && !g_pGameLogic; ++i) {
+  for (int i = 0; i < 12000 && !g_pGameLogic; ++i) {
     Plat_SetKeyState(PLAT_VK_LBUTTON, (i / 4) % 2 == 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
