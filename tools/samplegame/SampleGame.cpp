@@ -7,6 +7,7 @@
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/XmlFiles.h"
 #include "tools/samplegame/SampleSaveData.h"
+#include "tools/samplegame/SampleSectorContent.h"
 #include "tools/samplegame/SampleTerrain.h"
 
 namespace fs = std::filesystem;
@@ -80,6 +81,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildFighters,
       BuildGameFlowFiles,
       BuildTerrain,
+      BuildSectorContent,
       BuildSampleLevel,
       BuildDialogs,
       BuildResourceLists,

@@ -5,7 +5,8 @@
 // Files, under the data folder:
 //   World\Levels\SampleLevel.txt     the level file naming the two tag-text sectors
 //   World\Levels\Sector1.txt, .blv   ground, crates, trees, a house, a figure, a box
-//                                    marker, a start dummy and a three-dummy path group
+//                                    marker, a start dummy, a three-dummy path group,
+//                                    sound zones and a terrain border group
 //   World\Levels\Sector2.txt, .blv   the neighbouring ground (1600 along +x) with houses,
 //                                    trees, crates, two cloud dummies and a leaf group
 //   General\Config\samplelevel.xml   Model "crate", "tree", "house" (with "house_1"),
@@ -60,8 +61,17 @@ SLevelScene FirstSector() {
       {2, "path_a", LevelMatrix(-300, -300, 0), {{"Loader", "path"}, {"speed", "40"}}},
       {3, "path_b", LevelMatrix(0, 400, 0), {}},
       {4, "path_c", LevelMatrix(300, -300, 0), {}},
+      // Ambient loops west of the start, the music back to the east, a positional
+      // sound by the house; a border with sand north of the line y = 600.
+      {5, "birds", LevelMatrix(-400, 0, 0), {{"loader", "sound"}, {"radius", "250"}, {"sound", "birds"}}},
+      {6, "wind", LevelMatrix(-500, 100, 0), {{"loader", "sound"}, {"radius", "250"}, {"sound", "wind"}}},
+      {7, "quiet", LevelMatrix(600, 0, 0), {{"loader", "sound_cancel"}, {"radius", "200"}}},
+      {8, "house_sound", LevelMatrix(-60, 280, 0), {{"loader", "sound_source"}, {"radius", "400"}, {"sound", "birds"}}},
+      {9, "border_a", LevelMatrix(-1000, 600, 0),
+       {{"Loader", "terraintype"}, {"RightTerrain", "stone"}, {"LeftTerrain", "sand"}}},
+      {10, "border_b", LevelMatrix(1000, 600, 0), {}},
   };
-  s.groups = {{"path", {2, 3, 4}}};
+  s.groups = {{"path", {2, 3, 4}}, {"border", {9, 10}}};
   for (size_t i = 0; i < s.clones.size(); ++i)
     s.clones[i].id = 100 + static_cast<int>(i);
   return s;

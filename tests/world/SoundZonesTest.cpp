@@ -1,0 +1,112 @@
+// Sound zones on the mixer's output: ambient loops fading in at the music level,
+// the background music fading out once, cancel zones fading the loops out, the
+// effect level restored after every zone update.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Ostrel_src/CSoundManager.h"
+#include "game/CGameData.h"
+#include "support/ResourceWorld.h"
+#include "tests/world/WorldDummySupport.h"
+#include "world/CSoundZones.h"
+
+namespace {
+
+class SoundZones : public CResourceWorld {
+ protected:
+  SoundZones() : CResourceWorld(false) {}
+  void SetUp() override {
+    CResourceWorld::SetUp();
+    CGameData::GetInstance()->SetSettings(10, 10, false);
+    Wave("Sounds\\birds.wav", 1000, 256);
+    Wave("Sounds\\wind.wav", 2000, 256);
+    List("res.xml", {{"Sound", "birds", "Sounds\\birds.wav", {}}, {"Sound", "wind", "Sounds\\wind.wav", {}}});
+    ASSERT_TRUE(g_pResManager->LoadList("res.xml"));
+    m_dummies.Add(QVec3(0, 0, 0), {{"loader", "sound"}, {"radius", "100"}, {"sound", "birds"}});
+    m_dummies.Add(QVec3(10, 0, 0), {{"loader", "Sound"}, {"radius", "100"}, {"sound", "wind"}});
+    m_dummies.Add(QVec3(0, 0, 0), {{"loader", "sound"}, {"radius", "100"}, {"sound", "nothing"}});
+    m_dummies.Add(QVec3(1000, 0, 0), {{"loader", "sound_cancel"}, {"radius", "100"}});
+    m_dummies.Add(QVec3(5000, 0, 0), {{"loader", "sound_source"}, {"radius", "100"}, {"sound", "birds"}});
+    m_dummies.Add(QVec3(0, 0, 0), {{"loader", "other"}, {"radius", "100"}});
+  }
+  void TearDown() override {
+    m_zones.Clear();
+    CGameData::GetInstance()->SetSettings(10, 10, false);
+    CResourceWorld::TearDown();
+  }
+  // What the loops sound like now, in sample values.
+  static int Heard() { return static_cast<int>(std::lround(Render(1)[0] * 32768.0f)); }
+  static float MusicLevel() { return g_pSoundManager->GetMusicLevelLeft(); }
+
+  CTestDummies m_dummies;
+  CSoundZones m_zones;
+};
+
+TEST_F(SoundZones, LoadsEachKindAndSkipsAZoneWithoutItsSound) {
+  m_zones.Load(m_dummies.List());
+  EXPECT_EQ(m_zones.GetZoneCount(), 2);
+  EXPECT_EQ(m_zones.GetCancelCount(), 1);
+  EXPECT_EQ(m_zones.GetSourceCount(), 1);
+  EXPECT_EQ(m_zones.GetMusicFader().GetState(), CFader::STATE_SHOWN);
+}
+
+TEST_F(SoundZones, TwoZonesFadeInTheirLoopsAndTheMusicOutOnce) {
+  CGameData::GetInstance()->SetSettings(5, 10, false);
+  m_zones.Load(m_dummies.List());
+  m_zones.Update(QVec3(5, 0, 0), 0);
+  ASSERT_TRUE(m_zones.GetZone(0)->IsPlaying());
+  ASSERT_TRUE(m_zones.GetZone(1)->IsPlaying());
+  EXPECT_EQ(m_zones.GetMusicFader().GetState(), CFader::STATE_FADING_OUT);
+  EXPECT_EQ(Heard(), 0) << "the loops start silent";
+  m_zones.Update(QVec3(5, 0, 0), 0.75f);
+  EXPECT_NEAR(MusicLevel(), 0.5f, 0.01f);
+  const int half = Heard();  // the mixer's level curve is not linear
+  EXPECT_GT(half, 100) << "both loops on their way up";
+  EXPECT_LT(half, 2900);
+  EXPECT_FLOAT_EQ(g_pSoundManager->GetSoundLevelLeft(), 0.5f) << "the effect level is restored";
+  m_zones.Update(QVec3(5, 0, 0), 1.0f);
+  EXPECT_NEAR(Heard(), 3000, 30);
+  EXPECT_NEAR(MusicLevel(), 0.0f, 0.01f);
+  // Leaving and coming back does not restart anything.
+  m_zones.Update(QVec3(500, 0, 0), 0.1f);
+  m_zones.Update(QVec3(5, 0, 0), 0.1f);
+  EXPECT_EQ(m_zones.GetMusicFader().GetState(), CFader::STATE_HIDDEN);
+  EXPECT_NEAR(Heard(), 3000, 30);
+}
+
+TEST_F(SoundZones, ACancelZoneFadesTheLoopsOutOver1Point5Seconds) {
+  m_zones.Load(m_dummies.List());
+  m_zones.Update(QVec3(0, 0, 0), 0);
+  m_zones.Update(QVec3(0, 0, 0), 2.0f);
+  EXPECT_NEAR(Heard(), 3000, 30);
+  m_zones.Update(QVec3(1000, 0, 0), 0);
+  EXPECT_EQ(m_zones.GetMusicFader().GetState(), CFader::STATE_FADING_IN);
+  m_zones.Update(QVec3(1000, 0, 0), 0.75f);
+  const int half = Heard();
+  EXPECT_GT(half, 100);
+  EXPECT_LT(half, 2900);
+  EXPECT_NEAR(MusicLevel(), 0.5f, 0.01f);
+  EXPECT_TRUE(m_zones.GetZone(0)->IsPlaying());
+  m_zones.Update(QVec3(1000, 0, 0), 0.8f);
+  EXPECT_FALSE(m_zones.GetZone(0)->IsPlaying());
+  EXPECT_FALSE(m_zones.GetZone(1)->IsPlaying());
+  EXPECT_EQ(Heard(), 0);
+  EXPECT_NEAR(MusicLevel(), 1.0f, 0.01f);
+  // The zone plays again on the next entry.
+  m_zones.Update(QVec3(0, 0, 0), 0);
+  EXPECT_TRUE(m_zones.GetZone(0)->IsPlaying());
+}
+
+TEST_F(SoundZones, MusicSettingZeroKeepsTheLoopsSilent) {
+  CGameData::GetInstance()->SetSettings(7, 0, false);
+  m_zones.Load(m_dummies.List());
+  m_zones.Update(QVec3(0, 0, 0), 0);
+  m_zones.Update(QVec3(0, 0, 0), 2.0f);
+  EXPECT_TRUE(m_zones.GetZone(0)->IsPlaying());
+  EXPECT_EQ(Heard(), 0);
+  EXPECT_EQ(MusicLevel(), 0.0f);
+  EXPECT_FLOAT_EQ(g_pSoundManager->GetSoundLevelLeft(), 0.7f);
+}
+
+}  // namespace

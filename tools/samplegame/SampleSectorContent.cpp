@@ -1,0 +1,123 @@
+// The sample world's sector content (see SampleSectorContent.h).
+#include "tools/samplegame/SampleSectorContent.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/formats/LevelFiles.h"
+#include "tools/formats/ResListWriter.h"
+#include "tools/formats/WaveWriter.h"
+#include "tools/samplegame/SampleTerrain.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+SLevelDummy Dummy(int32_t id, float x, float y, SLevelProperties p) {
+  return {id, "", LevelMatrix(x, y, SampleTerrainHeight(x, y)), std::move(p)};
+}
+
+// A sensor in `from` just before its border with `to`, and the spawn point just
+// past the border in `to`.
+void AddSensorPair(SLevelScene& s, int from, int to, int32_t* id) {
+  float fx, fy, tx, ty;
+  SampleSectorOrigin(from, &fx, &fy);
+  SampleSectorOrigin(to, &tx, &ty);
+  const float h = kSampleSectorSize / 2;
+  // The border's middle and the unit step from `from` toward `to`.
+  const float dx = (tx - fx) / kSampleSectorSize, dy = (ty - fy) / kSampleSectorSize;
+  const float bx = fx + h + dx * h, by = fy + h + dy * h;
+  const std::string name = "s" + std::to_string(from) + "to" + std::to_string(to);
+  // Sensors sit off the border's middle so that the two directions do not overlap.
+  const float side = from < to ? -300 : 300;
+  const float sx = bx - dx * 250 + dy * side, sy = by - dy * 250 + dx * side;
+  s.dummies.push_back(Dummy((*id)++, sx, sy,
+                            {{"Name", "LoadSensor"}, {"ID", name}, {"Radius", "2"},
+                             {"Sector1", std::to_string(from)}, {"Sector2", std::to_string(to)}}));
+  s.dummies.push_back(Dummy((*id)++, bx + dx * 300 + dy * side, by + dy * 300 + dx * side,
+                            {{"Name", "SpawnPos"}, {"ID", name}, {"Sector", std::to_string(to)}}));
+}
+
+SLevelScene Sensors() {
+  SLevelScene s;
+  int32_t id = 1;
+  const int borders[][2] = {{1, 2}, {2, 3}, {4, 5}, {5, 6}, {1, 4}, {2, 5}, {3, 6}};
+  for (const auto& b : borders) {
+    AddSensorPair(s, b[0], b[1], &id);
+    AddSensorPair(s, b[1], b[0], &id);
+  }
+  // Sector 2's water: on at its west side, off again at its east side.
+  float x, y;
+  SampleSectorOrigin(2, &x, &y);
+  s.dummies.push_back(Dummy(id++, x + 800, y + 2000, {{"Loader", "WaterDummy"}, {"action", "on"}}));
+  s.dummies.push_back(Dummy(id++, x + 3200, y + 2000, {{"Loader", "WaterDummy"}, {"action", "off"}}));
+  return s;
+}
+
+// A soft looping tone with a slow swell, whole periods so the loop joins.
+std::vector<int16_t> Loop(double frequency, double swell, double amplitude) {
+  const int rate = 44100, n = rate * 2;
+  std::vector<int16_t> out(n);
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double v = amplitude * (0.6 + 0.4 * std::sin(2 * kPi * swell * t)) * std::sin(2 * kPi * frequency * t);
+    out[i] = static_cast<int16_t>(std::lround(v * 32767));
+  }
+  return out;
+}
+
+// Soft violet rings fading toward the edge.
+SArgbImage Teleport() {
+  SArgbImage image{64, 64, std::vector<uint32_t>(64 * 64)};
+  for (unsigned y = 0; y < 64; ++y)
+    for (unsigned x = 0; x < 64; ++x) {
+      const float u = (x + 0.5f) / 32 - 1, v = (y + 0.5f) / 32 - 1;
+      const float r = std::sqrt(u * u + v * v);
+      const float ring = r >= 1 ? 0 : (1 - r) * (0.6f + 0.4f * std::cos(r * 18));
+      const auto c = static_cast<uint32_t>(std::lround(255 * std::max(0.0f, ring)));
+      image.pixels[y * 64 + x] = (c << 24) | ((c * 3 / 4) << 16) | ((c / 2) << 8) | c;
+    }
+  return image;
+}
+
+}  // namespace
+
+void SampleSectorOrigin(int sector, float* x, float* y) {
+  *x = float((sector - 1) % 3) * kSampleSectorSize;
+  *y = float((sector - 1) / 3) * kSampleSectorSize;
+}
+
+bool BuildSectorContent(const SSampleGame& game) {
+  auto wave = [](const std::vector<int16_t>& samples) {
+    SWaveDesc d;
+    d.samples = samples;
+    return WriteWave(d);
+  };
+  const std::vector<SResEntry> list = {
+      {"Texture", "teleport", "World\\Textures\\teleport.tga", {}},
+      {"Sound", "birds", "World\\Sounds\\birds.wav", {}},
+      {"Sound", "wind", "World\\Sounds\\wind.wav", {}},
+  };
+  struct SFile {
+    const char* path;
+    std::string bytes;
+  };
+  const SFile files[] = {
+      {"World\\Levels\\sensors.blv", WriteBlv(Sensors())},
+      {"World\\Sounds\\birds.wav", wave(Loop(880, 3, 0.2))},
+      {"World\\Sounds\\wind.wav", wave(Loop(110, 0.5, 0.3))},
+      {"World\\Textures\\teleport.tga", WriteTga(Teleport(), true)},
+      {"World\\Config\\res_sectors.xml", WriteResList(list)},
+  };
+  for (const SFile& f : files)
+    if (f.bytes.empty() || !WriteGameFile(game.Data(), f.path, f.bytes)) {
+      std::fprintf(stderr, "samplegame: cannot write %s\n", f.path);
+      return false;
+    }
+  return true;
+}

@@ -1,0 +1,17 @@
+// The sample world's sector content: the shared sensors file with a sensor pair at
+// every border between neighbouring sectors and the water dummies of sector 2, the
+// ambient loops of the sound zones, and the "teleport" glow texture.
+//
+//   World\Levels\sensors.blv         "LoadSensor"/"SpawnPos" pairs (IDs "s<from>to<to>")
+//                                    and "WaterDummy" dummies ("on" west, "off" east)
+//   World\Sounds\birds.wav, wind.wav the ambient loops of sector 1's sound zones
+//   World\Textures\teleport.tga      the glow's texture
+//   World\Config\res_sectors.xml     Texture "teleport", Sound "birds" and "wind"
+#pragma once
+#include "tools/samplegame/SampleGame.h"
+
+// Where sector n (1..6) of the sample terrain starts, in inches, and its width.
+void SampleSectorOrigin(int sector, float* x, float* y);
+constexpr float kSampleSectorSize = 4000;
+
+bool BuildSectorContent(const SSampleGame& game);
