@@ -3,24 +3,15 @@
 // of view-projection matrix and lights.
 #include <cmath>
 
-#include "Ostrel_src/Ostrel_Error.h"
 #include "game/CMiniGame.h"
 #include "scene/animatedobj.h"
+#include "scene/frustum.h"
 #include "scene/lightpair.h"
 #include "scene/obj.h"
 #include "scene/property.h"
+#include "scene/scenelights.h"
 #include "scene/smartrender.h"
 #include "scene/staticobj.h"
-
-namespace {
-
-// The view frustum and the scene light sets come with the level loaders; until they
-// are part of the game no caller can hold one.
-[[noreturn]] void NotBuilt(const char* what) {
-  OSTREL_FATAL_AT(__FILE__, __LINE__, "%s is not part of this build yet", what);
-}
-
-}  // namespace
 
 const char* SObjReader::GetName(const CObj* object) { return object->m_strName.c_str(); }
 
@@ -34,8 +25,11 @@ bool SObjReader::IsRendered(const CObj* object) {
 bool IsObjectInView(CObj* object, const QMatrix* camera, float viewAngle, const CFrustum* frustum) {
   QVec3 position;
   object->GetPosition(&position);
-  if (frustum)
-    NotBuilt("The view frustum (CFrustum)");
+  if (frustum) {
+    // The bounding sphere moved to the object, a little enlarged.
+    CBoundingSphere sphere(object->m_vBoundingCentre + position, object->m_fBoundingRadius * 1.15f);
+    return frustum->IsSphereVisible(sphere);
+  }
   const QVec3 eye(camera->_41, camera->_42, camera->_43);
   const QVec3 forward(camera->_21, camera->_22, camera->_23);
   QVec3 d = position - eye;
@@ -57,7 +51,7 @@ void ApplyLightsToObjectList(const CLightPair& lights, const CObjList& list, CSc
       continue;
     CLightPair pair = lights;
     if (sceneLights)
-      NotBuilt("The scene light set (CSceneLights)");
+      sceneLights->FillLightPairFromProperties(object->GetPropertySet(), &pair);
     const float* colour = object->GetColor();
     const QVec3 scale(colour[0] / 128, colour[1] / 128, colour[2] / 128);
     const QVec3 first(pair.m_vFirstColour.x * scale.x, pair.m_vFirstColour.y * scale.y,

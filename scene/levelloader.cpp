@@ -6,6 +6,7 @@
 #include "platform/win/PlatTime.h"
 #include "scene/frustum.h"
 #include "scene/niceobjectbase.h"
+#include "scene/property.h"
 #include "scene/qwcamera.h"
 #include "scene/smartrender.h"
 
@@ -70,6 +71,48 @@ CSectorEffectBuilder* CLevelLoaderSector::GetEffectBuilder(int kind) {
 bool CLevelLoaderSector::Offer(int kind, CDummyGroup* group) {
   CSectorEffectBuilder* builder = s_apBuilders[kind];
   return builder && builder->Build(this, group);
+}
+
+int CLevelLoaderSector::HandOffGroups(const std::function<bool(CDummyGroup*)>& take) {
+  int taken = 0;
+  for (auto it = m_groups.begin(); it != m_groups.end();) {
+    CDummyGroup* group = *it;
+    if (take(group)) {
+      RemoveGroup(group);
+      delete group;
+      it = m_groups.erase(it);
+      ++taken;
+    } else {
+      ++it;
+    }
+  }
+  return taken;
+}
+
+bool ReadLeafStream(const CDummyGroup& group, SLeafStreamDesc* out) {
+  if (group.size() != 2)
+    return false;
+  const bool firstIsLeaf = PropertyNameEquals(group[0]->properties->GetString("loader", "Unknown"), "leaf");
+  const bool secondIsLeaf = PropertyNameEquals(group[1]->properties->GetString("loader", "Unknown"), "leaf");
+  if (firstIsLeaf == secondIsLeaf)
+    return false;
+  const CSceneDummy* leaf = firstIsLeaf ? group[0] : group[1];
+  const CSceneDummy* other = firstIsLeaf ? group[1] : group[0];
+  const CPropertySet* set = leaf->properties;
+  QVec3 colour;
+  set->GetVector(&colour, "color", QVec3(128, 128, 128));
+  out->from = other->position;
+  out->to = leaf->position;
+  out->colour = QVec4(colour.x / 2, colour.y / 2, colour.z / 2, 1.0f);
+  // The whole base name, however long.
+  out->texture = set->GetString("texture", "leaf.bmp");
+  const size_t dot = out->texture.rfind('.');
+  if (dot != std::string::npos)
+    out->texture.erase(dot);
+  out->frequency = set->GetFloat("frequency", 1);
+  out->sizeX = set->GetFloat("sizex", 10);
+  out->sizeY = set->GetFloat("sizey", 10);
+  return true;
 }
 
 void CLevelLoaderSector::BuildEffects() {

@@ -11,6 +11,8 @@
 //
 // Main thread only (loading yields so the loading screen's thread can draw).
 #pragma once
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "Ostrel_src/CObjectList.h"
@@ -30,6 +32,24 @@ class CSectorEffectBuilder {
   virtual ~CSectorEffectBuilder() = default;
   virtual bool Build(CLevelLoaderSector* sector, CDummyGroup* group) = 0;
 };
+
+// A leaf stream read from a group of two dummies: leaves fly from the other dummy
+// toward the leaf dummy.
+struct SLeafStreamDesc {
+  QVec3 from{0, 0, 0};
+  QVec3 to{0, 0, 0};
+  QVec4 colour{64, 64, 64, 1.0f};  // "color" halved, alpha 1
+  std::string texture;             // base name of "texture"
+  float frequency = 1;
+  float sizeX = 10, sizeY = 10;
+};
+// True when the group is a leaf stream: exactly two dummies, exactly one of them
+// with "loader" "leaf" (any case).
+bool ReadLeafStream(const CDummyGroup& group, SLeafStreamDesc* out);
+
+// The record type a lightning receiver takes its groups in.
+template <class C, class R>
+R LightningRecordOf(bool (C::*)(const R*, int));
 
 class CLevelLoaderSector : public CBaseLoader {
  public:
@@ -78,6 +98,65 @@ class CLevelLoaderSector : public CBaseLoader {
     for (CSceneClone* clone : m_clones)
       game->AddObject(clone->object);
   }
+  // Offers every group in list order to `take`; a group it takes is removed with its
+  // dummies, deleted and unlinked, the others stay. Returns how many were taken.
+  int HandOffGroups(const std::function<bool(CDummyGroup*)>& take);
+
+  // The group hand-offs to the game's managers, which decide from the properties.
+  template <class TBirds>
+  void ExtractBirdPaths(TBirds* birds) {
+    HandOffGroups([birds](CDummyGroup* g) { return birds->AddPath(g); });
+  }
+  template <class TDandelions>
+  void ExtractDandelions(TDandelions* dandelions) {
+    HandOffGroups([dandelions](CDummyGroup* g) { return dandelions->AddFromObject(g); });
+  }
+  template <class TPlasmaBalls>
+  void ExtractPlasmaBalls(TPlasmaBalls* balls) {
+    HandOffGroups([balls](CDummyGroup* g) { return balls->AddFromLevelObject(g); });
+  }
+  template <class TBorders>
+  void ExtractTerrainBorders(TBorders* borders) {
+    HandOffGroups([borders](CDummyGroup* g) { return borders->AddFromGroup(g); });
+  }
+  template <class TPears>
+  void ExtractMagicPears(TPears* pears) {
+    HandOffGroups([pears](CDummyGroup* g) { return pears->AddFromObject(g); });
+  }
+  // Each group goes as records of position and property set.
+  template <class TLightning>
+  void ExtractLightning(TLightning* lightning) {
+    HandOffGroups([lightning](CDummyGroup* g) {
+      std::vector<decltype(LightningRecordOf(&TLightning::AddFromObjects))> records;
+      for (CSceneDummy* d : *g)
+        records.push_back({d->position, d->properties});
+      return lightning->AddFromObjects(records.data(), static_cast<int>(records.size()));
+    });
+  }
+  // Every leaf-stream group becomes a stream and is removed.
+  template <class TLeafStreams>
+  void CreateLeafStreams(TLeafStreams* streams) {
+    HandOffGroups([streams](CDummyGroup* g) {
+      SLeafStreamDesc desc;
+      if (!ReadLeafStream(*g, &desc))
+        return false;
+      streams->AddStream(desc.from, desc.to, desc.colour, desc.texture.c_str(), desc.frequency, desc.sizeX,
+                         desc.sizeY);
+      return true;
+    });
+  }
+  // Dummy hand-offs: every dummy in list order; the dummies stay.
+  template <class TClouds>
+  void AddMagicClouds(TClouds* clouds) {
+    for (CSceneDummy* d : m_dummies)
+      clouds->AddFromObject(d);
+  }
+  template <class TStones>
+  void OfferDummiesToStones(TStones* stones) {
+    for (CSceneDummy* d : m_dummies)
+      stones->AddLevelObject(d->position, d->properties);
+  }
+
   // Puts every clone's object at the head of the list (the list ends in reverse
   // clone order).
   void CollectObjects(CObjectList<CObj>* list);
@@ -162,6 +241,51 @@ class CEditorLevelLoader {
       sector->AddObjectsToGame(game);
   }
   void UpdateVolumeLights(const QVec3& eye, const QVec3& target, const QMatrix& viewProjection);
+
+  // The sectors' hand-offs, sector by sector in array order.
+  template <class T>
+  void ExtractBirdPaths(T* m) {
+    for (CLevelLoaderSector* s : m_sectors) s->ExtractBirdPaths(m);
+  }
+  template <class T>
+  void ExtractDandelions(T* m) {
+    for (CLevelLoaderSector* s : m_sectors) s->ExtractDandelions(m);
+  }
+  template <class T>
+  void ExtractPlasmaBalls(T* m) {
+    for (CLevelLoaderSector* s : m_sectors) s->ExtractPlasmaBalls(m);
+  }
+  template <class T>
+  void ExtractTerrainBorders(T* m) {
+    for (CLevelLoaderSector* s : m_sectors) s->ExtractTerrainBorders(m);
+  }
+  template <class T>
+  void ExtractLightning(T* m) {
+    for (CLevelLoaderSector* s : m_sectors) s->ExtractLightning(m);
+  }
+  template <class T>
+  void AddMagicClouds(T* m) {
+    for (CLevelLoaderSector* s : m_sectors) s->AddMagicClouds(m);
+  }
+  template <class T>
+  void OfferDummiesToStones(T* m) {
+    for (CLevelLoaderSector* s : m_sectors) s->OfferDummiesToStones(m);
+  }
+  // Then the pear texture (taken only when a pear exists).
+  template <class T>
+  void ExtractMagicPears(T* m) {
+    for (CLevelLoaderSector* s : m_sectors) s->ExtractMagicPears(m);
+    m->LoadTexture();
+  }
+  // Then ten seconds of leaves (500 steps of 0.02 s, camera at the origin) before the
+  // level is first drawn.
+  template <class T>
+  void CreateLeafStreams(T* streams) {
+    for (CLevelLoaderSector* s : m_sectors) s->CreateLeafStreams(streams);
+    for (int i = 0; i < 500; ++i)
+      streams->Update(0.02f, QVec3(0, 0, 0));
+  }
+
   // A new array of each sector's dummy list, in sector order (the caller frees it
   // with delete[]; the lists stay the sectors'); null and 0 without sectors.
   CDummyList** GetDummyLists(int* count);

@@ -12,9 +12,12 @@
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "game/CMiniGame.h"
 #include "scene/animatedobj.h"
+#include "scene/frustum.h"
 #include "scene/lightpair.h"
 #include "scene/obj.h"
 #include "scene/property.h"
+#include "scene/qwcamera.h"
+#include "scene/scenelights.h"
 #include "scene/smartrender.h"
 #include "scene/staticobj.h"
 #include "support/GameShaders.h"
@@ -254,6 +257,71 @@ TEST_F(MiniGameSceneObjects, LightsReachTheStaticObjectsScaledByTheirColour) {
   }
   // An object out of the render list is not lit.
   EXPECT_EQ(hidden->GetModel()->m_avLights[4].x, 0.0f);
+}
+
+struct SFrustumCase {
+  const char* name;
+  float beyondFar;  // y of the object past the far plane
+  float centreOffsetY;
+  float radius;
+  bool visible;
+};
+
+TEST(MiniGameObjects, WithAFrustumTheEnlargedBoundingSphereDecides) {
+  // The default camera looks along +y from the origin; the view angle and camera
+  // matrix play no part once a frustum is given.
+  CQWCamera camera;
+  CFrustum frustum(camera);
+  const CPlane& far = frustum.GetPlane(CFrustum::PLANE_FAR);
+  const float d0 = far.Distance(QVec3(0, 0, 0)), d1 = far.Distance(QVec3(0, 1, 0));
+  const float farY = -d0 / (d1 - d0);
+  const SFrustumCase cases[] = {
+      {"Inside", -500, 0, 0, true},
+      {"BeyondFar", 10, 0, 8, false},          // 8 x 1.15 < 10
+      {"BeyondFarEnlarged", 10, 0, 9, true},   // 9 x 1.15 > 10
+      {"CentreOffsetBack", 10, -20, 0, true},  // the sphere's centre is inside
+      {"CentreOffsetOut", -10, 20, 0, false},
+  };
+  const QMatrix behind = CameraAt(QVec3(0, 5000, 0));  // would fail the cone test
+  for (const SFrustumCase& c : cases) {
+    CMarkerObj object(c.name, QVec3(0, farY + c.beyondFar, 0));
+    object.m_vBoundingCentre = QVec3(0, c.centreOffsetY, 0);
+    object.m_fBoundingRadius = c.radius;
+    EXPECT_EQ(IsObjectInView(&object, &behind, 0.01f, &frustum), c.visible) << c.name;
+  }
+}
+
+TEST_F(MiniGameSceneObjects, SceneLightsPlaceTheLightsOfTheObjectsThatNameThem) {
+  CSceneMode mode;
+  CStaticObj* lit = Static("lit", {0, 0, 0});
+  lit->SetPropertySet(Properties({{"light", "Lamp"}}));
+  CStaticObj* plain = Static("plain", {0, 0, 0});
+  for (CObj* o : std::initializer_list<CObj*>{lit, plain})
+    mode.AddObject(o);
+  mode.CommitObjects();
+
+  CBaseLoader level;
+  for (const auto& [name, x] : {std::pair<const char*, float>{"lamp", 0}, {"Lamp", -100}}) {
+    auto* d = new CSceneDummy;
+    d->position = QVec3(x, 0, 0);
+    d->properties->Add("name", name);
+    d->properties->Add("weight", "0.5");
+    level.GetDummies().push_back(d);
+  }
+  CSceneLights sceneLights;
+  sceneLights.AddFromDummies(level.GetDummies());
+
+  CLightPair lights;
+  lights.m_vFirstPosition = QVec3(0, 0, 100);
+  lights.m_vSecondPosition = QVec3(0, 0, 100);
+  lights.m_vFirstColour = lights.m_vSecondColour = QVec3(128, 128, 128);
+  mode.ApplyLights(lights, &sceneLights);
+  // "Lamp" (exact case) at -x lights both of the named object's lights; the other
+  // keeps the mode's pair overhead.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(lit->GetModel()->m_avLights[i].x, -1, 1e-5f) << i;
+    EXPECT_NEAR(plain->GetModel()->m_avLights[i].z, 1, 1e-5f) << i;
+  }
 }
 
 }  // namespace
