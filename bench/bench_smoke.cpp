@@ -7,61 +7,29 @@
 // tests.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Common/Render/Primitives/CGPSprite.h"
 #include "Common/Render/Primitives/RenderStates.h"
-#include "Ostrel_src/CSpriteView.h"
-#include "Ostrel_src/CTextureManager.h"
-#include "Ostrel_src/CVFS.h"
-#include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "bench/BenchHeadless.h"
 #include "bench/BenchRatio.h"
-#include "bench/BenchShaderFolder.h"
+#include "bench/BenchTextureWorld.h"
 #include "effects/CSmokeFx.h"
-#include "resources/qwresource.h"
-#include "resources/xml.h"
-#include "tests/support/EngineSession.h"
-#include "tools/formats/ByteWriter.h"
-#include "tools/formats/ImageFiles.h"
-#include "tools/formats/ResListWriter.h"
-#include "tools/formats/XmlFiles.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr float kDt = 1.0f / 60;
 const QVec3 kEye(0, -300, 60), kTarget(0, -299, 60);
 
-// The engine started in a folder holding the shaders and a white "smoke_black"
-// texture named in a list, loaded into a resource manager.
-class CSmokeBenchWorld {
+// The engine with a white "smoke_black" texture, and a side view.
+class CSmokeBenchWorld : public CBenchTextureWorld {
  public:
-  CSmokeBenchWorld() {
-    m_folder = Bench_MakeShaderFolder();
-    if (m_folder.empty())
-      return;
-    const std::string data = m_folder + "/Data";
-    SArgbImage white{16, 16, std::vector<uint32_t>(256, 0xFFFFFFFFu)};
-    if (!WriteGameFile(data, "validchars.dat", MakeXmlNameChars()) ||
-        !WriteGameFile(data, "Textures\\white.tga", WriteTga(white, true)) ||
-        !WriteGameFile(data, "smoke.xml", WriteResList({{"Texture", "smoke_black", "Textures\\white.tga", {}}})))
-      return;
-    m_previous = fs::current_path();
-    fs::current_path(m_folder);
-    m_session = new CEngineSession;
-    g_pFileOpener = new CFileOpener("Data\\");
-    LoadXMLNameChars();
-    g_pVertexShaderManager = new CVertexShaderManager;
-    g_pSpriteView = new CSpriteView;
-    g_pTextureManager = new CTextureManager("");
-    g_pResManager = new CResManager;
-    m_bReady = g_pResManager->LoadList("smoke.xml");
+  CSmokeBenchWorld()
+      : CBenchTextureWorld(SArgbImage{16, 16, std::vector<uint32_t>(256, 0xFFFFFFFFu)}, "Textures\\white.tga",
+                           {"smoke_black"}, "smoke.xml") {
     // Side view: x to the right, z up, depth 0.5.
     m_mViewProjection._11 = 1.0f / 150;
     m_mViewProjection._32 = 1.0f / 120;
@@ -69,46 +37,8 @@ class CSmokeBenchWorld {
     m_mViewProjection._43 = 0.5f;
     m_mViewProjection._44 = 1;
   }
-  ~CSmokeBenchWorld() {
-    if (!m_session)
-      return;
-    delete g_pResManager;
-    g_pResManager = nullptr;
-    delete g_pTextureManager;
-    g_pTextureManager = nullptr;
-    delete g_pSpriteView;
-    g_pSpriteView = nullptr;
-    delete g_pVertexShaderManager;
-    g_pVertexShaderManager = nullptr;
-    delete g_pFileOpener;
-    g_pFileOpener = nullptr;
-    delete m_session;
-    DestroyEngineWindow();
-    fs::current_path(m_previous);
-    fs::remove_all(m_folder);
-  }
-
-  bool Ready() const { return m_bReady; }
-  // The next frame: `work` updates and draws, the picture is read back.
-  template <class Work>
-  void Frame(Work work) {
-    ++g_iFrameCounter;
-    CPlatDevice* device = g_Engine.pDevice;
-    device->BeginScene();
-    device->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF404040u, 0, 0);
-    work();
-    device->EndScene();
-    device->ReadBackBuffer(&m_pixels, nullptr, nullptr);
-  }
 
   QMatrix m_mViewProjection;
-
- private:
-  std::string m_folder;
-  fs::path m_previous;
-  CEngineSession* m_session = nullptr;
-  bool m_bReady = false;
-  std::vector<uint32_t> m_pixels;
 };
 
 // The kitten rescue's two emitters, run until each holds about its 300 puffs.

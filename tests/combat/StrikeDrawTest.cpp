@@ -12,18 +12,15 @@
 #include <vector>
 
 #include "Common/Render/Primitives/RenderStates.h"
-#include "Ostrel_src/CSpriteView.h"
-#include "Ostrel_src/CVertexShaderManager.h"
 #include "combat/CKamehameStrikeFx.h"
 #include "combat/CQuickKamehameStrikeFx.h"
 #include "combat/CStrongKamehameStrikeFx.h"
-#include "support/GameShaders.h"
-#include "support/ResourceWorld.h"
+#include "support/EffectDrawWorld.h"
 #include "tests/combat/StrikeTestSupport.h"
 
 namespace {
 
-const char* const kTextureNames[] = {
+const std::vector<std::string> kTextureNames = {
     "kamehame_energy_ball",  "kamehame_energy_glow",    "kamehame_energy_ray",        "kamehame_circle",
     "kamehame_ray",          "kamehame_wave",           "kamehame_cloud",             "kamehame_blank",
     "quick_kamehame_fireball", "quick_kamehame_glow",   "quick_kamehame_yellow_rays", "strong_kamehame_red_ball",
@@ -32,14 +29,10 @@ const char* const kTextureNames[] = {
 
 constexpr uint32_t kBackground = 0xFFC8C8C8u;  // grey 200
 
-class StrikeDraw : public CResourceWorld {
+class StrikeDraw : public CEffectDrawWorld {
  protected:
   void SetUp() override {
-    CopyGameShaders(m_dir);
-    CResourceWorld::SetUp();
-    g_pVertexShaderManager = new CVertexShaderManager;
-    g_pSpriteView = new CSpriteView;
-    ASSERT_TRUE(Ostrel_FrameStart());
+    CEffectDrawWorld::SetUp();
     m_clock = std::make_unique<CFakeStrikeClock>();
     // clip x = y / 500, clip y = z / 50: one unit of z is 6 pixels.
     m_mViewProjection._21 = 1.0f / 500;
@@ -49,24 +42,11 @@ class StrikeDraw : public CResourceWorld {
   }
   void TearDown() override {
     m_clock.reset();
-    delete g_pSpriteView;
-    g_pSpriteView = nullptr;
-    delete g_pVertexShaderManager;
-    g_pVertexShaderManager = nullptr;
-    CResourceWorld::TearDown();
+    CEffectDrawWorld::TearDown();
   }
 
   // A white texture under every strike texture name except `missing`.
-  void LoadTextures(const std::string& missing = "") {
-    SArgbImage white{8, 8, std::vector<uint32_t>(64, 0xFFFFFFFFu)};
-    Data("Combat\\Common\\Textures\\white.tga", WriteTga(white, true));
-    std::vector<SResEntry> entries;
-    for (const char* name : kTextureNames)
-      if (missing != name)
-        entries.push_back({"Texture", name, "Combat\\Common\\Textures\\white.tga", {}});
-    List("Combat\\Common\\Config\\res.xml", entries);
-    ASSERT_TRUE(g_pResManager->LoadList("Combat\\Common\\Config\\res.xml"));
-  }
+  void LoadTextures(const std::string& missing = "") { LoadWhiteTextures("Combat\\Common", kTextureNames, missing); }
 
   // Pet at y -400 strikes the enemy at y 400 (charge, flight and impact 1 s each),
   // updated every 10 ms up to `ms`, then drawn over the grey background.
@@ -93,12 +73,6 @@ class StrikeDraw : public CResourceWorld {
     return Pixels();
   }
 
-  std::vector<uint32_t> Pixels() {
-    std::vector<uint32_t> pixels;
-    unsigned w = 0, h = 0;
-    EXPECT_EQ(g_Engine.pDevice->ReadBackBuffer(&pixels, &w, &h), PLAT_OK);
-    return pixels;
-  }
   static uint64_t Draws() { return g_Engine.pDevice->GetCounters().calls[PLAT_OP_DRAWPRIMITIVEUP]; }
   // The pixel of world point (y, z) in the side view.
   static uint32_t At(const std::vector<uint32_t>& p, float y, float z) {

@@ -9,47 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "Ostrel_src/CSpriteView.h"
-#include "Ostrel_src/CVertexShaderManager.h"
-#include "support/GameShaders.h"
-#include "support/ResourceWorld.h"
+#include "support/EffectDrawWorld.h"
 
-class CSkyWorld : public CResourceWorld {
+class CSkyWorld : public CEffectDrawWorld {
  protected:
-  void SetUp() override {
-    CopyGameShaders(m_dir);
-    CResourceWorld::SetUp();
-    g_pVertexShaderManager = new CVertexShaderManager;
-    g_pSpriteView = new CSpriteView;
-    ASSERT_TRUE(Ostrel_FrameStart());
-  }
-  void TearDown() override {
-    delete g_pSpriteView;
-    g_pSpriteView = nullptr;
-    delete g_pVertexShaderManager;
-    g_pVertexShaderManager = nullptr;
-    CResourceWorld::TearDown();
-  }
-
   // A white texture under every effect texture name except `missing`.
   void LoadTextures(const std::string& missing = "") {
-    SArgbImage white{8, 8, std::vector<uint32_t>(64, 0xFFFFFFFFu)};
-    Data("World\\Textures\\white.tga", WriteTga(white, true));
-    std::vector<SResEntry> entries;
-    for (const char* name : {"sun", "cloud", "magic2", "starfield_bg", "water"})
-      if (missing != name)
-        entries.push_back({"Texture", name, "World\\Textures\\white.tga", {}});
-    List("World\\Config\\res.xml", entries);
-    ASSERT_TRUE(g_pResManager->LoadList("World\\Config\\res.xml"));
+    LoadWhiteTextures("World", {"sun", "cloud", "magic2", "starfield_bg", "water"}, missing);
   }
 
-  std::vector<uint32_t> Pixels() {
-    std::vector<uint32_t> pixels;
-    unsigned w = 0, h = 0;
-    EXPECT_EQ(g_Engine.pDevice->ReadBackBuffer(&pixels, &w, &h), PLAT_OK);
-    EXPECT_EQ(w, 800u);
-    return pixels;
-  }
   static uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return p[static_cast<size_t>(y) * 800 + x]; }
   // The pixel row of a height on the 2D screen (1920..2176 over 600 rows).
   static int Row(float y) { return static_cast<int>((y - 1920) / 256 * 600); }

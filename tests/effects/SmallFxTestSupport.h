@@ -11,10 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Ostrel_src/CSpriteView.h"
-#include "Ostrel_src/CVertexShaderManager.h"
-#include "support/GameShaders.h"
-#include "support/ResourceWorld.h"
+#include "support/EffectDrawWorld.h"
 
 inline const std::vector<std::string>& SmallFxTextureNames() {
   static const std::vector<std::string> names = {"white_circle", "feather",    "shadow",         "cloud",
@@ -23,47 +20,19 @@ inline const std::vector<std::string>& SmallFxTextureNames() {
   return names;
 }
 
-class CSmallFxWorld : public CResourceWorld {
+class CSmallFxWorld : public CEffectDrawWorld {
  protected:
   void SetUp() override {
-    CopyGameShaders(m_dir);
-    CResourceWorld::SetUp();
-    g_pVertexShaderManager = new CVertexShaderManager;
-    g_pSpriteView = new CSpriteView;
-    ASSERT_TRUE(Ostrel_FrameStart());
+    CEffectDrawWorld::SetUp();
     // Top-down: clip x = x / 100, clip y = y / 100, depth 0.5 everywhere.
     m_mTopDown._11 = 1.0f / 100;
     m_mTopDown._22 = 1.0f / 100;
     m_mTopDown._43 = 0.5f;
     m_mTopDown._44 = 1;
   }
-  void TearDown() override {
-    delete g_pSpriteView;
-    g_pSpriteView = nullptr;
-    delete g_pVertexShaderManager;
-    g_pVertexShaderManager = nullptr;
-    CResourceWorld::TearDown();
-  }
-
   // A white texture under every effect texture name except `missing`.
-  void LoadTextures(const std::string& missing = "") {
-    SArgbImage white{8, 8, std::vector<uint32_t>(64, 0xFFFFFFFFu)};
-    Data("Effects\\Textures\\white.tga", WriteTga(white, true));
-    std::vector<SResEntry> entries;
-    for (const std::string& name : SmallFxTextureNames())
-      if (missing != name)
-        entries.push_back({"Texture", name, "Effects\\Textures\\white.tga", {}});
-    List("Effects\\Config\\res.xml", entries);
-    ASSERT_TRUE(g_pResManager->LoadList("Effects\\Config\\res.xml"));
-  }
+  void LoadTextures(const std::string& missing = "") { LoadWhiteTextures("Effects", SmallFxTextureNames(), missing); }
 
-  std::vector<uint32_t> Pixels() {
-    std::vector<uint32_t> pixels;
-    unsigned w = 0, h = 0;
-    EXPECT_EQ(g_Engine.pDevice->ReadBackBuffer(&pixels, &w, &h), PLAT_OK);
-    EXPECT_EQ(w, 800u);
-    return pixels;
-  }
   static uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return p[static_cast<size_t>(y) * 800 + x]; }
   // The pixel of a world point under the top-down view.
   static uint32_t AtWorld(const std::vector<uint32_t>& p, float x, float y) {
