@@ -9,6 +9,7 @@
 
 #include "dialog/CChatDisplay.h"
 #include "dialog/CChatFile.h"
+#include "dialog/CConversation.h"
 #include "dialog/CDialogVars.h"
 #include "dialog/CWordArray.h"
 #include "game/CGameData.h"
@@ -373,6 +374,24 @@ TEST_F(ChatTest, WrappedWordsGoElevenUnitsLower) {
   // Without wrapping everything stays on one line.
   msg.SetWrap(false);
   EXPECT_FLOAT_EQ(msg.Layout(&font, -1)[6].y, 2176.0f - 48.0f);
+}
+
+TEST_F(ChatTest, AConversationPlaysItsChatsWhileActive) {
+  CXmlElement hello = MakeChat("Hello");
+  hello.Add(MakeSay("Atli", "Good day", "Angry"));
+  WriteChats("Atli", {hello});
+  CConversation conversation("Atli");
+  ASSERT_EQ(conversation.GetChat()->GetDialogCount(), 1);
+  EXPECT_FALSE(conversation.IsActive());
+  conversation.GetChat()->Play("Hello", nullptr);
+  EXPECT_TRUE(conversation.IsActive());
+  Release();
+  conversation.Update(0.01f);
+  EXPECT_TRUE(conversation.IsActive());
+  Press(&SChatInput::select);
+  conversation.Update(0.01f);
+  EXPECT_FALSE(conversation.IsActive());
+  EXPECT_EQ(conversation.GetChat()->GetChoice(), 0);
 }
 
 TEST_F(ChatDeathTest, FatalChatErrors) {

@@ -81,6 +81,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildTerrain,
       BuildSampleLevel,
       BuildDialogs,
+      BuildChats,
       BuildResourceLists,
       BuildSaveData,
   };
