@@ -4,9 +4,15 @@
 // the same in both and measured by bench_text.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "Ostrel_src/CFont.h"
+#include "Ostrel_src/CVFS.h"
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/XmlFiles.h"
 #include "dialog/CChatFile.h"
 #include "resources/xml.h"
 #include "tools/formats/XmlWriter.h"
@@ -37,7 +43,27 @@ class CBenchFont : public CFontLayout {
 const char* const kAnswers[3] = {"Just passing by, thank you.", "Tell me about yourself and the village.",
                                  "Goodbye, see you tomorrow."};
 
+// The XML name characters, from a temporary data folder.
+struct SDataFolder {
+  std::filesystem::path dir;
+  SDataFolder() {
+    dir = std::filesystem::temp_directory_path() / ("qwbench-chat-" + std::to_string(::getpid()));
+    WriteGameFile(dir.string(), "QW_BigFile/validchars.dat", MakeXmlNameChars());
+    std::filesystem::current_path(dir);
+    g_pFileOpener = new CFileOpener("QW_BigFile\\");
+    LoadXMLNameChars();
+  }
+  ~SDataFolder() {
+    delete g_pFileOpener;
+    g_pFileOpener = nullptr;
+    std::error_code ec;
+    std::filesystem::current_path(dir.parent_path(), ec);
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
 void BM_ChatAnswers(benchmark::State& state) {
+  SDataFolder folder;
   CXmlElement list = MakeChoices("Luna");
   for (const char* text : kAnswers)
     list.Add(MakeChoice(text));
