@@ -2,12 +2,27 @@
 #include "dialog/CConversation.h"
 
 #include "dialog/CActionsBlock.h"
+#include "dialog/CChatFile.h"
+#include "dialog/CDialogManager.h"
 #include "dialog/CStatetment.h"
 #include "resources/xml.h"
 
+CDialogBlock::CDialogBlock(const char* name)
+    : m_name(name ? name : ""), m_pChat(std::make_unique<CChatFile>(CChatFile::MakeFileName(m_name.c_str()).c_str())) {}
+
+CDialogBlock::~CDialogBlock() = default;
+
+bool CDialogBlock::IsChatPlaying() const { return m_pChat && m_pChat->IsPlaying(); }
+
 bool CDialogBlock::IsActive() { return IsChatPlaying(); }
 
-void CDialogBlock::Update(float) {}
+void CDialogBlock::Update(float dt) {
+  if (!IsChatPlaying())
+    return;
+  CDialogManager* manager = CDialogManager::GetInstance();
+  m_pChat->Update(dt, manager ? manager->GetSelectSound() : nullptr, manager ? manager->GetMoveSound() : nullptr,
+                  manager ? manager->GetChatDisplay() : nullptr);
+}
 
 CConversation::CConversation(const char* name) : CDialogBlock(name) {
   CXMLDocument document;

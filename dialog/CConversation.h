@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+class CChatFile;
 class CIfBlock;
 class CStatetmentPath;
 
 class CDialogBlock {
  public:
-  explicit CDialogBlock(const char* name) : m_name(name ? name : "") {}
-  virtual ~CDialogBlock() = default;
+  // Reads the chat file of the name ("Dialogs\Language<suffix>\<name>.xml").
+  explicit CDialogBlock(const char* name);
+  virtual ~CDialogBlock();
   // Whether the block still runs. The base: its chat plays.
   virtual bool IsActive();
   // One frame. The base advances the playing chat.
@@ -23,12 +25,13 @@ class CDialogBlock {
   virtual void Stop() {}
 
   const char* GetName() const { return m_name.c_str(); }
-  // Whether a chat of this block is on screen. Chats join with the chat files; until
-  // then no chat ever plays.
-  bool IsChatPlaying() const { return false; }
+  // Whether a chat of this block is on screen.
+  bool IsChatPlaying() const;
+  CChatFile* GetChat() const { return m_pChat.get(); }
 
  private:
   std::string m_name;
+  std::unique_ptr<CChatFile> m_pChat;
 };
 
 class CConversation : public CDialogBlock {

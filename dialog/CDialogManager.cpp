@@ -9,6 +9,10 @@
 
 #include "Ostrel_src/CSoundManager.h"
 #include "Ostrel_src/CTextConsole.h"
+#include "dialog/CChatDisplay.h"
+#include "dialog/CChatFile.h"
+#include "game/CMyFont.h"
+#include "resources/qwresource.h"
 #include "Ostrel_src/Ostrel_Error.h"
 #include "dialog/CDialogController.h"
 #include "dialog/CDialogVars.h"
@@ -60,13 +64,73 @@ bool CDialogManager::LoadResources() {
     return true;
   m_iMusicBuffer = -1;
   m_pMusicSound = nullptr;
+  m_pDisplay = std::make_unique<CChatDisplay>();
+  m_pSelect = std::make_unique<CChatResSound>(FindResource<CSoundRes>(CResManager::GROUP_SOUND, "select"));
+  m_pMove = std::make_unique<CChatResSound>(FindResource<CSoundRes>(CResManager::GROUP_SOUND, "move"));
+  auto texture = [](const char* name) {
+    CTexRes* res = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name);
+    return res ? res->m_pTexture : nullptr;
+  };
+  m_pArrow2 = texture("arrow2");
+  m_pArrow3 = texture("arrow3");
+  m_pCursor = texture("cursor");
   m_bResourcesLoaded = true;
   return true;
+}
+
+CChatSound* CDialogManager::GetSelectSound() const { return m_pSelect.get(); }
+CChatSound* CDialogManager::GetMoveSound() const { return m_pMove.get(); }
+
+CDialogBlock* CDialogManager::GetRunningBlock() const {
+  if (CDialogBlock* mission = m_missions.GetRunning())
+    return mission;
+  if (CDialogBlock* quest = m_quests.GetRunning())
+    return quest;
+  return CurrentConversation();
+}
+
+void CDialogManager::PlayChat(const char* id) {
+  if (CDialogBlock* block = GetRunningBlock())
+    block->GetChat()->Play(id, m_pDisplay.get());
+}
+
+void CDialogManager::PlayChatOptions(const int* flags, int count) {
+  if (CDialogBlock* block = GetRunningBlock())
+    block->GetChat()->PlayOptions(flags, count, m_pDisplay.get());
+}
+
+void CDialogManager::PlayChatWithChoices(const char* id, const int* flags, int count) {
+  if (CDialogBlock* block = GetRunningBlock())
+    block->GetChat()->PlayWithChoices(id, flags, count, m_pDisplay.get());
+}
+
+int CDialogManager::GetChoice() {
+  CDialogBlock* block = GetRunningBlock();
+  return block ? block->GetChat()->GetChoice() : 0;
+}
+
+void CDialogManager::Render() {
+  CDialogBlock* block = GetRunningBlock();
+  if (!block || !block->IsChatPlaying() || !m_pDisplay)
+    return;
+  if (!m_pRegular) {
+    auto regular = std::make_unique<CMyFont>("Fonts\\hel.fnt");
+    regular->SetSize(12.0f);
+    auto italic = std::make_unique<CMyFont>("Fonts\\Hel_Italic.fnt");
+    italic->SetSize(12.0f);
+    m_pRegular = std::move(regular);
+    m_pItalic = std::move(italic);
+  }
+  m_pDisplay->Render();
+  block->GetChat()->Render(m_pRegular.get(), m_pItalic.get(), m_pArrow2, m_pArrow3, m_pCursor);
 }
 
 void CDialogManager::UnloadResources() {
   m_pLuna.reset();
   m_pNPC.reset();
+  m_pDisplay.reset();
+  m_pRegular.reset();
+  m_pItalic.reset();
   m_bResourcesLoaded = false;
 }
 

@@ -13,8 +13,13 @@
 #include "dialog/NPCTable.h"
 #include "game/CFader.h"
 
+class CChatDisplay;
+class CChatResSound;
+class CChatSound;
 class CDialogController;
+class CFont;
 class CSaveSlot;
+class CTexture;
 class CSoundHandle;
 
 class CDialogManager {
@@ -116,6 +121,20 @@ class CDialogManager {
   void LoadState(const CSaveSlot& slot);
   void LoadState();
 
+  // The chats of the running script (a mission before a quest before the
+  // conversation); nothing when no script runs.
+  CDialogBlock* GetRunningBlock() const;
+  void PlayChat(const char* id);
+  void PlayChatOptions(const int* flags, int count);
+  void PlayChatWithChoices(const char* id, const int* flags, int count);
+  // The answer of the running script's last chat (0 when no script runs).
+  int GetChoice();
+  // While a chat of the running script plays: the bars, the portrait and the chat.
+  void Render();
+  CChatDisplay* GetChatDisplay() const { return m_pDisplay.get(); }
+  CChatSound* GetSelectSound() const;
+  CChatSound* GetMoveSound() const;
+
   CQuestList& GetQuests() { return m_quests; }
   CQuestList& GetMissions() { return m_missions; }
   int GetConversationCount() const { return static_cast<int>(m_conversations.size()); }
@@ -143,6 +162,14 @@ class CDialogManager {
   std::unique_ptr<CDialogController> m_pLuna;
   std::unique_ptr<CDialogController> m_pNPC;
   CScreenFader m_fader;
+  std::unique_ptr<CChatDisplay> m_pDisplay;
+  std::unique_ptr<CChatResSound> m_pSelect;
+  std::unique_ptr<CChatResSound> m_pMove;
+  std::unique_ptr<CFont> m_pRegular;
+  std::unique_ptr<CFont> m_pItalic;
+  CTexture* m_pArrow2 = nullptr;
+  CTexture* m_pArrow3 = nullptr;
+  CTexture* m_pCursor = nullptr;
   int m_iMusicBuffer = -1;
   CSoundHandle* m_pMusicSound = nullptr;
 };

@@ -53,3 +53,46 @@ CXmlElement MakeIf(const std::vector<std::pair<CXmlElement, CXmlElement>>& branc
     block.Add(*elseBlock);
   return block;
 }
+
+std::string WriteChatFile(const std::vector<CXmlElement>& chats) {
+  CXmlElement root("Dialogs");
+  for (const CXmlElement& chat : chats)
+    root.Add(chat);
+  return root.Write();
+}
+
+CXmlElement MakeChat(const std::string& id) {
+  CXmlElement chat("Chat");
+  if (!id.empty())
+    chat.Set("Dialog", id);
+  return chat;
+}
+
+CXmlElement MakeSay(const std::string& actor, const std::string& text, const std::string& mood,
+                    const std::string& options) {
+  CXmlElement say("Say");
+  say.Set("Actor", actor);
+  say.Set("Text", text);
+  if (!mood.empty())
+    say.Set("Mood", mood);
+  if (!options.empty())
+    say.Set("Options", options);
+  return say;
+}
+
+CXmlElement MakeChoices(const std::string& actor) {
+  CXmlElement choices("ShowChoices");
+  if (!actor.empty())
+    choices.Set("Actor", actor);
+  return choices;
+}
+
+CXmlElement MakeChoice(const std::string& text, const std::string& action, bool sound) {
+  CXmlElement choice("Choice");
+  choice.Set("Text", text);
+  if (!action.empty())
+    choice.Set("Action", action);
+  if (!sound)
+    choice.Set("Sound", "false");
+  return choice;
+}

@@ -36,3 +36,13 @@ std::string WriteConversationFile(const std::vector<CXmlElement>& ifBlocks, bool
 // If block of Conditions / Actions pairs with an optional Else.
 CXmlElement MakeLine(const std::string& tag, const std::string& line);
 CXmlElement MakeIf(const std::vector<std::pair<CXmlElement, CXmlElement>>& branches, const CXmlElement* elseBlock);
+
+// Chat files "Dialogs\Language<suffix>\<name>.xml": the root "Dialogs" holding
+// "Chat" elements. MakeChat: a chat of that id; MakeSay: one line (empty mood or
+// options leave the attribute out); MakeChoices / MakeChoice: the answer list.
+std::string WriteChatFile(const std::vector<CXmlElement>& chats);
+CXmlElement MakeChat(const std::string& id);
+CXmlElement MakeSay(const std::string& actor, const std::string& text, const std::string& mood = "",
+                    const std::string& options = "");
+CXmlElement MakeChoices(const std::string& actor);
+CXmlElement MakeChoice(const std::string& text, const std::string& action = "", bool sound = true);

@@ -84,6 +84,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildSectorContent,
       BuildSampleLevel,
       BuildDialogs,
+      BuildChats,
       BuildResourceLists,
       BuildSaveData,
   };

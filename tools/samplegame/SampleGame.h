@@ -44,6 +44,8 @@ std::string CombatPhrases();
 bool BuildStrikeTextures(const SSampleGame& game);
 // The conversations of the villagers and the special ones (SampleDialogs.cpp).
 bool BuildDialogs(const SSampleGame& game);
+// The villagers' chats and the options chat (SampleChats.cpp).
+bool BuildChats(const SSampleGame& game);
 // The sky, space and water textures and the list naming them (SkyTextures.cpp).
 bool BuildSkyTextures(const SSampleGame& game);
 // The small effects' textures, their list and the lightning sheet (EffectTextures.cpp).

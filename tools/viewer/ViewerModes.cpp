@@ -1,6 +1,7 @@
 // The viewer's modes. Each mode lives in its own file; add its line here.
 #include "tools/viewer/Viewer.h"
 #include "tools/viewer/ViewerAnim.h"
+#include "tools/viewer/ViewerChat.h"
 #include "tools/viewer/ViewerFlight.h"
 #include "tools/viewer/ViewerLevel.h"
 #include "tools/viewer/ViewerEffects.h"
@@ -43,6 +44,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"terrain", "a terrain \".bsc\" file, read with its \"_1.bsc\" companion (World\\Terrain\\sector1l1.bsc)",
        OpenViewerTerrain},
       {"testscene", "the test scene's resource list (General\\Config\\testscene.xml)", OpenViewerTestScene},
+      {"chat", "a chat file's name and a chat id, played with scripted presses: NAME,ID (Joe,Hello)", OpenViewerChat},
       {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
   };
   return modes;
