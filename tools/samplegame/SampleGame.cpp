@@ -83,6 +83,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildDialogs,
       BuildResourceLists,
       BuildSaveData,
+      BuildMainMenu,
   };
   for (Step step : kSteps)
     if (!step(game))
