@@ -1,6 +1,9 @@
 // The loading screen's frame step and progress.
 #include "Ostrel_src/CLoadScreen.h"
 
+#include <chrono>
+#include <thread>
+
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelTimer.h"
 
@@ -9,8 +12,11 @@ CLoadScreen::CLoadScreen() : CThread(4096) {}
 CLoadScreen::~CLoadScreen() { Stop(); }
 
 bool CLoadScreen::Step() {
-  if (!Ostrel_FrameStart())
+  if (!Ostrel_FrameStart()) {
+    // The main thread holds the frame: give it the processor for a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
+  }
   if (m_fProgress > 1.0f)
     m_fProgress = 1.0f;
   if (m_iFramesDrawn == 0)

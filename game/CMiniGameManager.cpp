@@ -14,6 +14,7 @@
 #include "Ostrel_src/OstrelTimer.h"
 #include "dialog/CDialogVars.h"
 #include "game/CGameData.h"
+#include "game/CMainMenu.h"
 #include "game/CMiniGame.h"
 #include "game/CMyFont.h"
 #include "game/CUnbuiltMode.h"
@@ -106,7 +107,8 @@ CMiniGameManager::~CMiniGameManager() {
 
 void CMiniGameManager::RegisterModes() {
   for (const char* name : kModeNames)
-    RegisterMode(name, new CUnbuiltMode(name));
+    RegisterMode(name, std::strcmp(name, "MainMenu") == 0 ? static_cast<CMiniGame*>(new CMainMenu)
+                                                          : new CUnbuiltMode(name));
 }
 
 void CMiniGameManager::RegisterMode(const char* name, CMiniGame* mode) { m_Registry.Insert(name, mode); }

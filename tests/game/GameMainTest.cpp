@@ -268,11 +268,10 @@ INSTANTIATE_TEST_SUITE_P(Aspect, GameStartTest, testing::Values(false, true),
                            return std::string(info.param ? "Widescreen" : "FourThree");
                          });
 
-// The sample game names the main menu as its first mode; until the main menu is
-// built, the game stops there with the fatal error that names it.
+// A first mode that is not built yet stops the game with the fatal error naming it.
 TEST(GameRun, StopsAtTheFirstModeWhenItIsNotBuilt) {
   CTempDir dir;
-  WriteGameFolder(dir, "<GameDir _=\"MainMenu\" />\r\n");
+  WriteGameFolder(dir, "<GameDir _=\"Rabbits\" />\r\n");
   CScopedWorkingDir cwd(dir.Path());
   ResetEngineGlobals();
   // Threads left by earlier tests make a forked child unsafe: this one starts afresh.
@@ -283,7 +282,7 @@ TEST(GameRun, StopsAtTheFirstModeWhenItIsNotBuilt) {
         WinMain(nullptr, nullptr, "", 1);
       },
       testing::ExitedWithCode(1),
-              "unbuiltmode.cpp:7> Game mode MainMenu is not built yet");
+              "unbuiltmode.cpp:7> Game mode Rabbits is not built yet");
   GTEST_FLAG_SET(death_test_style, "fast");
   ResetEngineGlobals();
 }

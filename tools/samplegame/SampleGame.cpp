@@ -87,6 +87,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildChats,
       BuildResourceLists,
       BuildSaveData,
+      BuildMainMenu,
   };
   for (Step step : kSteps)
     if (!step(game))

@@ -3,6 +3,7 @@
 // BuildSampleGame, so the running game can reach what the engine builds.
 #pragma once
 #include <string>
+#include <vector>
 
 struct SSampleGame {
   std::string root;       // the game folder (the game's working directory)
@@ -52,3 +53,7 @@ bool BuildSkyTextures(const SSampleGame& game);
 bool BuildEffectTextures(const SSampleGame& game);
 // buttons.ini, the language screen, key pictures, phrase files per language and the videos.
 bool BuildStartScreens(const SSampleGame& game);
+bool BuildMainMenu(const SSampleGame& game);
+// The pages of the sample menu file, in file order.
+struct SMenuPage;
+std::vector<SMenuPage> SampleMenuPages();

@@ -1,0 +1,162 @@
+// The game as the player meets it: the sample game's language screen, the videos,
+// then the main menu, driven by keys from a second thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "Ostrel_src/Ostrel.h"
+#include "Ostrel_src/OstrelKeyboard.h"
+#include "Ostrel_src/OstrelTimer.h"
+#include "game/CExitScreen.h"
+#include "game/CGameLogic.h"
+#include "game/CMainMenu.h"
+#include "game/CMiniGameManager.h"
+#include "game/GameMain.h"
+#include "platform/win/PlatKeyboard.h"
+#include "platform/win/PlatWindow.h"
+#include "support/EngineSession.h"
+#include "support/TempDir.h"
+
+namespace {
+
+void WaitFrames(int frames) {
+  const int start = g_iFrameCounter;
+  for (int i = 0; i < 4000 && g_iFrameCounter - start < 2 * frames && !g_bQuit; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+// Holds the key down for a few frames, then lets it go for a few.
+void Tap(int key) {
+  Plat_SetKeyState(key, true);
+  WaitFrames(3);
+  Plat_SetKeyState(key, false);
+  WaitFrames(3);
+}
+
+CMainMenu* WaitForMenu() {
+  for (int i = 0; i < 6000 && !g_bQuit; ++i) {
+    if (!g_pGameLogic || g_pGameLogic->GetMiniGameManager() == nullptr) {
+      // A click confirms the language; Escape skips the videos.
+      Plat_SetKeyState(PLAT_VK_LBUTTON, (i / 4) % 2 == 0);
+      Plat_SetKeyState(PLAT_VK_ESCAPE, (i / 4) % 2 == 0);
+    } else {
+      Plat_SetKeyState(PLAT_VK_ESCAPE, false);
+      Plat_SetKeyState(PLAT_VK_LBUTTON, false);
+      CMiniGameManager* manager = g_pGameLogic->GetMiniGameManager();
+      auto* menu = dynamic_cast<CMainMenu*>(manager->GetCurrentMode());
+      if (menu && menu->IsLoaded())
+        return menu;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Plat_SetKeyState(PLAT_VK_LBUTTON, false);
+  Plat_SetKeyState(PLAT_VK_ESCAPE, false);
+  fprintf(stderr, "DIAG logic=%p mode=%s frames=%d\n", (void*)g_pGameLogic,
+          g_pGameLogic && g_pGameLogic->GetMiniGameManager() ? g_pGameLogic->GetMiniGameManager()->GetCurrentModeName() : "-", (int)g_iFrameCounter);
+  return nullptr;
+}
+
+class MainMenuRun : public testing::Test {
+ protected:
+  // One sample game serves every run of the suite.
+  static void SetUpTestSuite() {
+    s_pDir = new CTempDir;
+    const std::string command = std::string("\"") + QW_SAMPLEGAME_EXE + "\" \"" + s_pDir->Path() + "\" > /dev/null";
+    s_bBuilt = std::system(command.c_str()) == 0;
+  }
+  static void TearDownTestSuite() {
+    delete s_pDir;
+    s_pDir = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(s_bBuilt);
+    ResetEngineGlobals();
+    g_bQuit = false;  // the player thread must not see the last run's end
+  }
+  void TearDown() override {
+    DestroyGamePads();
+    ResetEngineGlobals();
+  }
+  static CTempDir* s_pDir;
+  static bool s_bBuilt;
+};
+CTempDir* MainMenuRun::s_pDir = nullptr;
+bool MainMenuRun::s_bBuilt = false;
+
+// Language screen, menu, game page, Back, exit, No, exit, Yes: the program ends
+// with exit code 0.
+TEST_F(MainMenuRun, GamePageBackThenExitNoThenExitYes) {
+  CScopedWorkingDir cwd(s_pDir->Path());
+  std::atomic<int> firstPage{-9}, gamePage{-9}, backPage{-9}, afterNo{-9};
+  std::atomic<bool> menuSeen{false};
+  std::thread player([&] {
+    CMainMenu* menu = WaitForMenu();
+    if (!menu) {
+      Plat_PostMessage(g_Engine.hWnd, PLAT_WM_CLOSE, 0, 0);
+      return;
+    }
+    menuSeen = true;
+    WaitFrames(10);
+    firstPage = menu->GetCurrentIndex();
+    // "exit" leftmost and selected; Right twice reaches "game".
+    Tap(PLAT_VK_RIGHT);
+    Tap(PLAT_VK_RIGHT);
+    Tap(PLAT_VK_RETURN);
+    gamePage = menu->GetCurrentIndex();
+    Tap(PLAT_VK_ESCAPE);
+    backPage = menu->GetCurrentIndex();
+    Tap(PLAT_VK_LEFT);
+    Tap(PLAT_VK_LEFT);
+    Tap(PLAT_VK_RETURN);  // the question opens on No
+    WaitFrames(5);
+    Tap(PLAT_VK_RETURN);  // No
+    WaitFrames(5);
+    afterNo = menu->GetCurrentIndex();
+    Tap(PLAT_VK_RETURN);  // exit again
+    WaitFrames(5);
+    Tap(PLAT_VK_RIGHT);  // Yes
+    Tap(PLAT_VK_RETURN);
+  });
+  EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+  player.join();
+  EXPECT_TRUE(menuSeen.load());
+  EXPECT_EQ(firstPage.load(), 0);
+  EXPECT_EQ(gamePage.load(), 2);
+  EXPECT_EQ(backPage.load(), 0);
+  EXPECT_EQ(afterNo.load(), 0);
+  EXPECT_TRUE(g_bQuit);
+  EXPECT_EQ(g_pModalExitScreen, nullptr);
+}
+
+// Closing the window while the question is open ends the program cleanly. It
+// runs in a fresh process: the language screen of a second run in one process
+// does not start like the first.
+TEST_F(MainMenuRun, ClosingTheWindowDuringTheQuestion) {
+  CScopedWorkingDir cwd(s_pDir->Path());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atomic<bool> menuSeen{false};
+        std::thread player([&] {
+          CMainMenu* menu = WaitForMenu();
+          menuSeen = menu != nullptr;
+          WaitFrames(5);
+          Tap(PLAT_VK_RETURN);  // "exit" is selected: the question opens
+          WaitFrames(10);
+          Plat_PostMessage(g_Engine.hWnd, PLAT_WM_CLOSE, 0, 0);
+        });
+        const int code = WinMain(nullptr, nullptr, "", 1);
+        player.join();
+        std::fprintf(stderr, "menu %d code %d quit %d\n", menuSeen.load() ? 1 : 0, code, g_bQuit ? 1 : 0);
+        std::_Exit(code == 0 && menuSeen && g_bQuit ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "menu 1 code 0 quit 1");
+  GTEST_FLAG_SET(death_test_style, "fast");
+}
+
+}  // namespace

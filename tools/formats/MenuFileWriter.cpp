@@ -1,0 +1,53 @@
+// The menu layout file writer.
+#include "tools/formats/MenuFileWriter.h"
+
+#include <cstdio>
+
+namespace {
+std::string Pad(int indent) { return std::string(static_cast<size_t>(indent) * 2, ' '); }
+
+std::string Number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
+}
+
+std::string Value(const std::string& name, const std::string& value) { return " " + name + "=\"" + value + "\""; }
+}  // namespace
+
+std::string WriteMenuLayout(const SMenuLayout& l, int indent) {
+  std::string text = Pad(indent) + "<UV" + Value("Wd", Number(l.wd)) + Value("Ht", Number(l.ht)) +
+                     Value("StartU", Number(l.startU)) + Value("StartV", Number(l.startV)) +
+                     Value("U2X", Number(l.u2x)) + Value("V2Y", Number(l.v2y)) + " />\r\n";
+  text += Pad(indent) + "<PosX" + Value("BindToScreen", l.bindX) + Value("Align", l.alignX) +
+          Value("Offset", Number(l.offsetX)) + " />\r\n";
+  text += Pad(indent) + "<PosY" + Value("BindToScreen", l.bindY) + Value("Align", l.alignY) +
+          Value("Offset", Number(l.offsetY)) + " />\r\n";
+  return text;
+}
+
+std::string WriteMenuElement(const SMenuElement& e, int indent) {
+  std::string text = Pad(indent) + "<" + e.tag + Value("ID", e.id);
+  if (!e.mainTex.empty())
+    text += Value("MainTex", e.mainTex);
+  if (!e.selTex.empty())
+    text += Value("SelTex", e.selTex);
+  text += ">\r\n" + WriteMenuLayout(e.layout, indent + 1) + Pad(indent) + "</" + e.tag + ">\r\n";
+  return text;
+}
+
+std::string WriteMenuFile(const std::vector<SMenuPage>& pages) {
+  std::string text = "<Menus>\r\n";
+  for (const SMenuPage& page : pages) {
+    text += Pad(1) + "<" + page.tag + Value("ID", page.id);
+    if (!page.texture.empty())
+      text += Value("Texture", page.texture);
+    text += ">\r\n";
+    text += Pad(2) + "<Header>\r\n" + WriteMenuLayout(page.header, 3) + Pad(2) + "</Header>\r\n";
+    for (const SMenuElement& child : page.children)
+      text += WriteMenuElement(child, 2);
+    text += Pad(1) + "</" + page.tag + ">\r\n";
+  }
+  text += "</Menus>\r\n";
+  return text;
+}

@@ -1,0 +1,322 @@
+// The sample game's main menu: its two resource lists, the menu file of every
+// language, the backgrounds, the turning square, the header, the item atlases
+// with their labels, the pointer, the question box with its buttons, and the
+// loading pictures with their title cards and "loading" captions.
+//
+//   MainMenu\Config\res_m.xml, res.xml     the lists ("Cursor" and "Exit_Box" in the first)
+//   MainMenu\Config\menuitems<sfx>.xml     the pages by position, then "Misc"
+//   MainMenu\Textures\*.bmp                the pictures the lists name
+//   Textures\<picture>.bmp                 loading pictures (_w, language variants)
+//   Textures\LoadingNames\*_hint<sfx>.bmp  title cards; Textures\loading<sfx>.bmp captions
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/fontgen/TrueTypeFont.h"
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/formats/MenuFileWriter.h"
+#include "tools/formats/ResListWriter.h"
+#include "tools/samplegame/SampleGame.h"
+
+namespace {
+
+const char* const kSuffixes[6] = {"", "_FR", "_ES", "_IT", "_DE", "_RU"};
+
+struct SLabelFont {
+  SMonoGlyphs glyphs;
+  bool ok = false;
+};
+
+const SLabelFont& LabelFont() {
+  static SLabelFont font = [] {
+    SLabelFont f;
+    std::string error;
+    f.ok = RenderMonoGlyphs("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", 12, 32, 95, &f.glyphs, &error);
+    return f;
+  }();
+  return font;
+}
+
+// Stamps text at (x, y) with each font pixel as a scale x scale block.
+void Stamp(SArgbImage& image, const std::string& text, int x, int y, int scale, uint32_t colour) {
+  const SLabelFont& font = LabelFont();
+  if (!font.ok)
+    return;
+  const SMonoGlyphs& g = font.glyphs;
+  for (char c : text) {
+    const int index = static_cast<unsigned char>(c) - g.first;
+    if (index >= 0 && index < g.count)
+      for (int row = 0; row < g.cellHeight; ++row) {
+        const uint8_t bits = g.rows[static_cast<size_t>(index * g.cellHeight + row)];
+        for (int col = 0; col < g.cellWidth; ++col)
+          if (bits & (0x80 >> col))
+            for (int dy = 0; dy < scale; ++dy)
+              for (int dx = 0; dx < scale; ++dx) {
+                const int px = x + col * scale + dx, py = y + row * scale + dy;
+                if (px >= 0 && py >= 0 && px < static_cast<int>(image.width) && py < static_cast<int>(image.height))
+                  image.pixels[static_cast<size_t>(py) * image.width + px] = colour;
+              }
+      }
+    x += g.cellWidth * scale;
+  }
+}
+
+int TextWidth(const std::string& text, int scale) {
+  return LabelFont().ok ? static_cast<int>(text.size()) * LabelFont().glyphs.cellWidth * scale : 0;
+}
+
+SArgbImage Filled(unsigned w, unsigned h, uint32_t colour) {
+  return SArgbImage{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, colour)};
+}
+
+// A vertical gradient between two colours.
+SArgbImage Gradient(unsigned w, unsigned h, uint32_t top, uint32_t bottom) {
+  SArgbImage image = Filled(w, h, 0);
+  for (unsigned y = 0; y < h; ++y) {
+    const unsigned t = y * 255 / (h - 1);
+    uint32_t c = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const unsigned a = (top >> shift) & 0xFF, b = (bottom >> shift) & 0xFF;
+      c |= ((a * (255 - t) + b * t) / 255) << shift;
+    }
+    for (unsigned x = 0; x < w; ++x)
+      image.pixels[y * w + x] = c;
+  }
+  return image;
+}
+
+bool Bmp(const SSampleGame& game, const std::string& file, const SArgbImage& image) {
+  if (WriteGameFile(game.Data(), file, WriteBmp(image, BMP_RGB24, false)))
+    return true;
+  std::fprintf(stderr, "samplegame: cannot write %s\n", file.c_str());
+  return false;
+}
+
+// An atlas of 512 x 128: up to five labelled cells of 100 x 128 side by side.
+SArgbImage ItemAtlas(const std::vector<std::string>& labels, uint32_t face) {
+  SArgbImage image = Filled(512, 128, 0xFF000000u);
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const int x0 = static_cast<int>(i) * 102;
+    for (int y = 24; y < 104; ++y)
+      for (int x = x0 + 2; x < x0 + 100; ++x)
+        image.pixels[static_cast<size_t>(y) * 512 + x] = (y < 28 || y > 99 || x < x0 + 6 || x > x0 + 95)
+                                                              ? 0xFFFFFFFFu
+                                                              : face;
+    Stamp(image, labels[i], x0 + 51 - TextWidth(labels[i], 1) / 2, 56, 1, 0xFFFFFFFFu);
+  }
+  return image;
+}
+
+SMenuLayout ItemLayout(int cell) {
+  SMenuLayout l;
+  l.wd = 100;
+  l.ht = 128;
+  l.startU = static_cast<float>(cell * 102);
+  l.bindY = "end";
+  l.alignY = "end";
+  l.offsetY = -40;
+  return l;
+}
+
+SMenuLayout HeaderLayout() {
+  SMenuLayout l;
+  l.wd = 512;
+  l.ht = 128;
+  l.offsetY = 300;
+  return l;
+}
+
+SMenuPage RowPage(const std::string& id, const std::string& header, const std::string& atlas,
+                  const std::vector<std::string>& items) {
+  SMenuPage page;
+  page.id = id;
+  page.texture = header;
+  page.header = HeaderLayout();
+  for (size_t i = 0; i < items.size(); ++i)
+    page.children.push_back({"Item", items[i], atlas, atlas, ItemLayout(static_cast<int>(i))});
+  return page;
+}
+
+// A page built later: its element holds the place of its position.
+SMenuPage PlaceHolder(const std::string& id) {
+  SMenuPage page;
+  page.id = id;
+  page.texture = "Main_Header";
+  page.header = HeaderLayout();
+  return page;
+}
+
+SMenuElement Button(const std::string& id, int cell, float offsetX) {
+  SMenuElement e;
+  e.tag = "Button";
+  e.id = id;
+  e.mainTex = "Exit_Buttons";
+  e.layout.wd = 256;
+  e.layout.ht = 64;
+  e.layout.startU = static_cast<float>(cell * 256);
+  e.layout.u2x = 0.5f;
+  e.layout.v2y = 0.5f;
+  e.layout.offsetX = offsetX;
+  e.layout.bindY = "center";
+  e.layout.alignY = "center";
+  e.layout.offsetY = 50;
+  return e;
+}
+
+}  // namespace
+
+std::vector<SMenuPage> SampleMenuPages() {
+  std::vector<SMenuPage> pages;
+  // The main page lists its items so that "exit" is last in the file: it stands
+  // leftmost and is selected.
+  pages.push_back(RowPage("Main", "Main_Header", "Items_Main", {"options", "credits", "game", "gallery", "exit"}));
+  pages.push_back(PlaceHolder("Credits"));
+  pages.push_back(RowPage("Game", "Main_Header", "Items_Game", {"characters", "start", "tutorials", "chapters", "load"}));
+  pages.push_back(PlaceHolder("Options"));
+  pages.push_back(PlaceHolder("Load"));
+  pages.push_back(PlaceHolder("Chapters"));
+  pages.push_back(RowPage("Difficulty", "Main_Header", "Items_Difficulty", {"hard", "normal", "easy"}));
+  pages.push_back(PlaceHolder("Gallery"));
+  pages.push_back(PlaceHolder("Characters"));
+  pages.push_back(PlaceHolder("Tutorials"));
+  SMenuPage misc;
+  misc.id = "Misc";
+  misc.header = HeaderLayout();
+  misc.children.push_back(Button("ButtonYes", 0, -80));
+  misc.children.push_back(Button("ButtonNo", 1, 80));
+  pages.push_back(misc);
+  return pages;
+}
+
+// Adds the menu's footer phrase to every phrase file written so far.
+bool AddMenuPhrases(const SSampleGame& game) {
+  namespace fs = std::filesystem;
+  for (const char* suffix : kSuffixes) {
+    const fs::path path = fs::path(game.Data()) / "Dialogs" / "Phrases" / (std::string("phrases") + suffix + ".xml");
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    const size_t at = text.rfind("</Phrases>");
+    if (at == std::string::npos)
+      continue;
+    if (text.find("Name=\"goback\"") == std::string::npos)
+      text.insert(at, "  <Phrase Name=\"goback\" Text=\"Press [Esc] to go back\" />\r\n");
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out)
+      return false;
+  }
+  return true;
+}
+
+bool BuildMainMenu(const SSampleGame& game) {
+  if (!AddMenuPhrases(game))
+    return false;
+  const std::string menuFile = WriteMenuFile(SampleMenuPages());
+  for (const char* suffix : kSuffixes)
+    if (!WriteGameFile(game.Data(), std::string("MainMenu\\Config\\menuitems") + suffix + ".xml", menuFile))
+      return false;
+
+  std::vector<SResEntry> first, second;
+  auto texture = [](std::vector<SResEntry>& list, const std::string& name) {
+    list.push_back({"Texture", name, "MainMenu\\Textures\\" + name + ".bmp", {}});
+  };
+  texture(first, "Cursor");
+  texture(first, "Exit_Box");
+  texture(first, "Exit_Buttons");
+  const struct {
+    const char* name;
+    uint32_t top, bottom;
+  } backs[] = {{"back", 0xFF2C1A48u, 0xFF6A3C8Cu},   {"back2", 0xFF1A2C48u, 0xFF3C6A8Cu},
+               {"back3", 0xFF1A4830u, 0xFF3C8C60u},  {"back4", 0xFF48301Au, 0xFF8C603Cu},
+               {"back5", 0xFF301A1Au, 0xFF803C3Cu}};
+  for (const auto& back : backs)
+    for (const char* wide : {"", "_w"}) {
+      const std::string name = std::string(back.name) + wide;
+      texture(second, name);
+      if (!Bmp(game, "MainMenu\\Textures\\" + name + ".bmp",
+               Gradient(*wide ? 128 : 96, 64, back.top, back.bottom)))
+        return false;
+    }
+  for (const char* name : {"back1anm", "Main_Header", "tips", "Items_Main", "Items_Game", "Items_Difficulty"})
+    texture(second, name);
+
+  // The turning square: a light frame, see-through inside.
+  SArgbImage square = Filled(64, 64, 0x00000000u);
+  for (unsigned y = 0; y < 64; ++y)
+    for (unsigned x = 0; x < 64; ++x)
+      if (x < 3 || y < 3 || x > 60 || y > 60)
+        square.pixels[y * 64 + x] = 0x80E0D0FFu;
+  SArgbImage header = Filled(512, 128, 0xFF3A2050u);
+  Stamp(header, "QUILLWIND", 256 - TextWidth("QUILLWIND", 4) / 2, 30, 4, 0xFFF0E0FFu);
+  SArgbImage box = Filled(256, 128, 0xFF201030u);
+  Stamp(box, "Leave the game?", 128 - TextWidth("Leave the game?", 2) / 2, 20, 2, 0xFFFFFFFFu);
+  SArgbImage buttons = Filled(512, 64, 0xFF000000u);
+  Stamp(buttons, "YES", 128 - TextWidth("YES", 4) / 2, 6, 4, 0xFF80FF80u);
+  Stamp(buttons, "NO", 384 - TextWidth("NO", 4) / 2, 6, 4, 0xFFFF8080u);
+  SArgbImage cursor = Filled(32, 32, 0xFF000000u);
+  for (unsigned y = 0; y < 32; ++y)
+    for (unsigned x = 0; x <= y / 2; ++x)
+      cursor.pixels[y * 32 + x] = 0xFFFFFFFFu;
+  if (!WriteGameFile(game.Data(), "MainMenu\\Textures\\back1anm.bmp", WriteBmp(square, BMP_XRGB32, false)) ||
+      !Bmp(game, "MainMenu\\Textures\\Main_Header.bmp", header) ||
+      !Bmp(game, "MainMenu\\Textures\\tips.bmp", Filled(16, 16, 0xFF404040u)) ||
+      !Bmp(game, "MainMenu\\Textures\\Exit_Box.bmp", box) ||
+      !Bmp(game, "MainMenu\\Textures\\Exit_Buttons.bmp", buttons) ||
+      !Bmp(game, "MainMenu\\Textures\\Cursor.bmp", cursor) ||
+      !Bmp(game, "MainMenu\\Textures\\Items_Main.bmp",
+           ItemAtlas({"Options", "Credits", "Game", "Gallery", "Exit"}, 0xFF603080u)) ||
+      !Bmp(game, "MainMenu\\Textures\\Items_Game.bmp",
+           ItemAtlas({"Characters", "New game", "Tutorials", "Chapters", "Load"}, 0xFF305080u)) ||
+      !Bmp(game, "MainMenu\\Textures\\Items_Difficulty.bmp", ItemAtlas({"Hard", "Normal", "Easy"}, 0xFF803050u)))
+    return false;
+  const std::string firstList = WriteResList(first), secondList = WriteResList(second);
+  if (firstList.empty() || secondList.empty() ||
+      !WriteGameFile(game.Data(), "MainMenu\\Config\\res_m.xml", firstList) ||
+      !WriteGameFile(game.Data(), "MainMenu\\Config\\res.xml", secondList))
+    return false;
+
+  // Loading pictures: every picture of the modes, the world's nine, each also in
+  // 16:9 and (for the main menu and the kitten) per language, the title cards and
+  // the captions.
+  const char* const pictures[] = {"Loadboat", "SaveTheKitten", "Dressing", "main", "Luna'sHouse", "Battle",
+                                  "Lab-Clean", "WorldOfArrows_loading", "HitMe", "LostRabbits", "Olis_Invention",
+                                  "loaddefault", "loading1", "loading2", "loading3", "loading4", "loading5",
+                                  "loading6", "loading7", "loading8", "loading9"};
+  for (size_t i = 0; i < sizeof pictures / sizeof pictures[0]; ++i) {
+    const std::string base = pictures[i];
+    const uint32_t shade = 0xFF202020u + static_cast<uint32_t>(i * 0x00080408u);
+    SArgbImage picture = Gradient(128, 96, shade, 0xFF101018u);
+    Stamp(picture, base, 4, 40, 1, 0xFFFFFFFFu);
+    std::vector<std::string> names = {base, base + "_w"};
+    if (base == "main" || base == "SaveTheKitten")
+      for (const char* suffix : kSuffixes)
+        if (*suffix) {
+          names.push_back(base + suffix);
+          names.push_back(base + "_w" + suffix);
+        }
+    for (const std::string& name : names)
+      if (!Bmp(game, "Textures\\" + name + ".bmp", picture))
+        return false;
+    for (const char* suffix : kSuffixes) {
+      SArgbImage card = Filled(256, 64, 0xFF000000u);
+      Stamp(card, base, 4, 20, 2, 0xFFFFE0A0u);
+      if (!Bmp(game, "Textures\\LoadingNames\\" + base + "_hint" + suffix + ".bmp", card))
+        return false;
+    }
+  }
+  for (const char* suffix : kSuffixes) {
+    SArgbImage caption = Filled(128, 32, 0xFF000000u);
+    Stamp(caption, "Loading...", 4, 8, 1, 0xFFFFFFFFu);
+    for (unsigned i = 0; i < caption.pixels.size(); ++i)
+      caption.pixels[i] |= 0xFF000000u;
+    if (!Bmp(game, std::string("Textures\\loading") + suffix + ".bmp", caption))
+      return false;
+  }
+  return true;
+}
