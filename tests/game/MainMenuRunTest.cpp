@@ -88,10 +88,8 @@ class MainMenuRun : public testing::Test {
 CTempDir* MainMenuRun::s_pDir = nullptr;
 bool MainMenuRun::s_bBuilt = false;
 
-// Language screen, menu, game page, Back, exit, No, exit, Yes: the program ends
-// with exit code 0.
-TEST_F(MainMenuRun, GamePageBackThenExitNoThenExitYes) {
-  CScopedWorkingDir cwd(s_pDir->Path());
+// Plays the script and prints what it saw; returns the program's exit code.
+int PlayMenuScript() {
   std::atomic<int> firstPage{-9}, gamePage{-9}, backPage{-9}, afterNo{-9};
   std::atomic<bool> menuSeen{false};
   std::thread player([&] {
@@ -122,15 +120,23 @@ TEST_F(MainMenuRun, GamePageBackThenExitNoThenExitYes) {
     Tap(PLAT_VK_RIGHT);  // Yes
     Tap(PLAT_VK_RETURN);
   });
-  EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+  const int code = WinMain(nullptr, nullptr, "", 1);
   player.join();
-  EXPECT_TRUE(menuSeen.load());
-  EXPECT_EQ(firstPage.load(), 0);
-  EXPECT_EQ(gamePage.load(), 2);
-  EXPECT_EQ(backPage.load(), 0);
-  EXPECT_EQ(afterNo.load(), 0);
-  EXPECT_TRUE(g_bQuit);
-  EXPECT_EQ(g_pModalExitScreen, nullptr);
+  std::fprintf(stderr, "code %d menu %d pages %d %d %d %d quit %d modal %d\n", code, menuSeen.load() ? 1 : 0,
+               firstPage.load(), gamePage.load(), backPage.load(), afterNo.load(), g_bQuit ? 1 : 0,
+               g_pModalExitScreen ? 1 : 0);
+  return code;
+}
+
+// Language screen, menu, game page, Back, exit, No, exit, Yes: the program ends
+// with exit code 0. It runs in a fresh process, so the engine state a whole game
+// run leaves behind (timer, keys, window) cannot reach the tests after it.
+TEST_F(MainMenuRun, GamePageBackThenExitNoThenExitYes) {
+  CScopedWorkingDir cwd(s_pDir->Path());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(PlayMenuScript()), testing::ExitedWithCode(0),
+              "code 0 menu 1 pages 0 2 0 0 quit 1 modal 0");
+  GTEST_FLAG_SET(death_test_style, "fast");
 }
 
 // Closing the window while the question is open ends the program cleanly. It
