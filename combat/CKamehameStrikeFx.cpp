@@ -373,3 +373,16 @@ CMegaKamehameStrikeFx::CMegaKamehameStrikeFx(const QMatrix* viewProjection) : CK
 }
 
 void CMegaKamehameStrikeFx::Draw() { CKamehameStrikeFx::Draw(); }
+
+void CKamehameStrikeFx::InitSmallStrikeImpactsAndTrails(const QMatrix* viewProjection) {
+  for (CRayBurst& burst : m_aImpacts) {
+    burst.Init(m_pWave, viewProjection, 100, 40, 40, false);
+    burst.SetAngleRange(true, 1.0f, 2.0f);
+    burst.SetAlphaScale(0.8f);
+    burst.SetTexture(m_pEnergyBall);
+  }
+  // The trails exist as every strike has them, but this one never starts them.
+  m_aTrails[0].Init(m_pWave, viewProjection, 50, 50, 50, false);
+  for (int i = 1; i < TRAIL_COUNT; ++i)
+    m_aTrails[i].Init(m_pWave, viewProjection, 100, 30, 30, false);
+}

@@ -113,6 +113,9 @@ class CKamehameStrikeFx {
 
   // The reset every Start does before its own emitters.
   void ResetForStart(bool direction);
+  // The quick and strong strikes' impact bursts (100 rays in the energy ball's
+  // texture) and their trails, which exist as every strike has them but never start.
+  void InitSmallStrikeImpactsAndTrails(const QMatrix* viewProjection);
   // Seconds since Start.
   float Elapsed() const;
   // t (at most 1) and the phase fade for `elapsed` seconds of a `span`-second phase.

@@ -38,7 +38,7 @@ const char kTextureFolder[] = "General\\Textures\\";
 
 // The display text of an action placeholder's target, or null for an unknown action
 // of a known group; *knownGroup tells whether the group matched.
-const char* ActionText(const char* spec, bool* knownGroup) {
+const char* ActionText(const char* target, bool* knownGroup) {
   static const char kMouse[] = {4, 1, ' ', 0};
   struct SAction {
     const char* group;
@@ -54,15 +54,15 @@ const char* ActionText(const char* spec, bool* knownGroup) {
       {"CommonKeys", "Zoom", &g_KeysCommon.Zoom, nullptr},
   };
   *knownGroup = false;
-  const size_t specLength = std::strlen(spec);
+  const size_t targetLength = std::strlen(target);
   for (const SAction& a : kActions) {
     const size_t g = std::strlen(a.group);
-    if (std::strncmp(spec, a.group, g) != 0)
+    if (std::strncmp(target, a.group, g) != 0)
       continue;
     *knownGroup = true;
-    if (specLength <= g)
+    if (targetLength <= g)
       continue;
-    const char* action = spec + g + 1;
+    const char* action = target + g + 1;
     if (std::strncmp(action, a.action, std::strlen(a.action)) != 0)
       continue;
     if (a.fixed)

@@ -139,21 +139,30 @@ bool ReadNiceObject3(const CDummyGroup& group, SNiceObject3Desc* out) {
   return true;
 }
 
-bool ReadNiceObjectGrass(const CDummyGroup& group, SNiceObjectGrassDesc* out) {
-  SSplit split;
-  if (!SplitGroup(group, "NiceObjectGrass", &split) || split.members.empty())
-    return false;
-  const CHeaderReader header(split);
+// The keys every sprite-sheet decoration requires in its header (distances, texture
+// and sheet size); false when one is missing.
+template <class Desc>
+bool ReadSheetHeader(const CHeaderReader& header, Desc* out) {
   if (!header.HasAll({"VisibleDistance", "StartFade", "TextureName", "SpriteColumns", "SpriteRows"}))
     return false;
-  out->position = split.header->position;
-  out->header = split.header->properties;
-  out->reflected = header.Bool("Reflected");
   out->visibleDistance = header.Float("VisibleDistance", 0);
   out->startFade = header.Float("StartFade", 0);
   out->texture = TextureBaseName(header.Value("TextureName"));
   out->columns = header.Int("SpriteColumns", 0);
   out->rows = header.Int("SpriteRows", 0);
+  return true;
+}
+
+bool ReadNiceObjectGrass(const CDummyGroup& group, SNiceObjectGrassDesc* out) {
+  SSplit split;
+  if (!SplitGroup(group, "NiceObjectGrass", &split) || split.members.empty())
+    return false;
+  const CHeaderReader header(split);
+  if (!ReadSheetHeader(header, out))
+    return false;
+  out->position = split.header->position;
+  out->header = split.header->properties;
+  out->reflected = header.Bool("Reflected");
   const float swing = header.Float("Swing", 0);
   const QVec4 colour = header.Colour(kDefaultColour);
   out->sprites.clear();
@@ -204,14 +213,9 @@ bool ReadStaticQuad(const CDummyGroup& group, SStaticQuadDesc* out) {
   if (!SplitGroup(group, "StaticQuad", &split) || split.members.empty())
     return false;
   const CHeaderReader header(split);
-  if (!header.HasAll({"VisibleDistance", "StartFade", "TextureName", "SpriteColumns", "SpriteRows"}))
+  if (!ReadSheetHeader(header, out))
     return false;
   out->position = split.header->position;
-  out->visibleDistance = header.Float("VisibleDistance", 0);
-  out->startFade = header.Float("StartFade", 0);
-  out->texture = TextureBaseName(header.Value("TextureName"));
-  out->columns = header.Int("SpriteColumns", 0);
-  out->rows = header.Int("SpriteRows", 0);
   const QVec4 colour = header.Colour(kDefaultColour);
   out->quads.clear();
   for (const CSceneDummy* m : split.members) {
@@ -232,14 +236,9 @@ bool ReadWaterSputter(const CDummyGroup& group, SWaterSputterDesc* out) {
   if (!SplitGroup(group, "WaterSputter", &split) || split.members.empty())
     return false;
   const CHeaderReader header(split);
-  if (!header.HasAll({"VisibleDistance", "StartFade", "TextureName", "SpriteColumns", "SpriteRows"}))
+  if (!ReadSheetHeader(header, out))
     return false;
   out->position = split.header->position;
-  out->visibleDistance = header.Float("VisibleDistance", 0);
-  out->startFade = header.Float("StartFade", 0);
-  out->texture = TextureBaseName(header.Value("TextureName"));
-  out->columns = header.Int("SpriteColumns", 0);
-  out->rows = header.Int("SpriteRows", 0);
   out->jets.clear();
   for (const CSceneDummy* m : split.members) {
     const char* width = MemberValue(m, "width");
