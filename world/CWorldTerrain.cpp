@@ -97,8 +97,11 @@ void CWorldTerrain::Draw(const QMatrix* viewProjection, int pass, const QVec3&) 
       SetAlphaTest(false, 0);
       DrawLayer(sector->layers[LAYER_BASE], viewProjection);
       // The mask lands only in the frame buffer's alpha, read without mip levels.
+      // It replaces the alpha the opaque base left: blended, a clear mask would
+      // keep that full alpha and the second layer would cover the base everywhere.
       device->SetRenderState(PLAT_RS_COLORWRITEENABLE, 0x8);
       device->SetSamplerState(0, PLAT_SAMP_MIPFILTER, PLAT_TEXF_NONE);
+      DisableAlphaBlend();
       DrawLayer(sector->layers[LAYER_MASK], viewProjection);
       device->SetRenderState(PLAT_RS_COLORWRITEENABLE, 0xF);
       device->SetSamplerState(0, PLAT_SAMP_MIPFILTER, PLAT_TEXF_LINEAR);

@@ -146,9 +146,9 @@ TEST_F(WorldTerrain, SecondLayerWhereTheMaskIsOpaqueAndOnlyInPassOne) {
   p = Pixels();
   EXPECT_EQ(At(p, 200, 300) & 0xFFFFFF, kSecond & 0xFFFFFF) << std::hex << At(p, 200, 300);
   EXPECT_EQ(Alpha(At(p, 200, 300)), 255);
+  // Where the mask is clear the base shows, though the base left full alpha there.
+  EXPECT_EQ(At(p, 600, 300) & 0xFFFFFF, kBase & 0xFFFFFF) << std::hex << At(p, 600, 300);
 
-  // (Where the mask is clear the opaque base keeps its alpha, so the second layer
-  // shows there too: the mask can only lower what the base left.)
   // The mask pass on its own writes alpha only: the base's colours stay.
   g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0x00000000u, 0, 0);
   SetZFunc(5);
