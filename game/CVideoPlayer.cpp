@@ -2,6 +2,7 @@
 #include "game/CVideoPlayer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "Common/Render/Primitives/Quad2D.h"
@@ -10,15 +11,18 @@
 #include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
+#include "platform/d3d/PlatImage.h"
 #include "platform/d3d/PlatTexture.h"
 #include "platform/sound/PlatMixer.h"
 #include "platform/video/PlatVideo.h"
 #include "platform/win/PlatFile.h"
+#include "platform/win/PlatIni.h"
 #include "platform/win/PlatKeyboard.h"
 #include "platform/win/PlatTime.h"
 
 namespace {
 void (*g_pFrameHook)(const CVideoPlayer&) = nullptr;
+constexpr int kMaxOverlays = 16;
 }  // namespace
 
 void CVideoPlayer::SetFrameHook(void (*hook)(const CVideoPlayer&)) { g_pFrameHook = hook; }
@@ -27,7 +31,7 @@ CVideoPlayer::CVideoPlayer() : m_pNext(std::make_unique<SPlatVideoFrame>()) {}
 
 CVideoPlayer::~CVideoPlayer() { Stop(); }
 
-bool CVideoPlayer::Open(const char* path, const char* /*overlayName*/) {
+bool CVideoPlayer::Open(const char* path, const char* overlayName) {
   Stop();
   m_pVideo = std::make_unique<CPlatVideo>(Plat_GetMixer());
   if (!m_pVideo->Open(Plat_ResolvePath(path)) || !m_pVideo->ReadFrame(m_pNext.get())) {
@@ -43,9 +47,75 @@ bool CVideoPlayer::Open(const char* path, const char* /*overlayName*/) {
     m_pOwnTextureManager = new CTextureManager("");
     g_pTextureManager = m_pOwnTextureManager;
   }
+  m_fLastFraction = 0.0f;
+  m_fOverlayAlpha = m_fTargetAlpha = 0.0f;
+  m_iShownOverlay = -1;
+  if (overlayName)
+    ReadOverlays(overlayName);
   m_uStart = Plat_TimeGetTime();
   m_pVideo->StartSound();
   return true;
+}
+
+void CVideoPlayer::ReadOverlays(const char* overlayName) {
+  const std::string base = std::string(".\\QW_BigFile\\") + overlayName;
+  const std::string ini = base + "play.ini";
+  // Frame times are in the unit of "Length"; without a length there is nothing to
+  // divide them by, so no picture is shown.
+  const int length = Plat_GetPrivateProfileInt("Frames", "Length", 0, ini.c_str());
+  if (length <= 0)
+    return;
+  for (int n = 1; n <= kMaxOverlays; ++n) {
+    char key[16];
+    std::snprintf(key, sizeof(key), "start%d", n);
+    SOverlayFrame frame;
+    frame.start = static_cast<float>(Plat_GetPrivateProfileInt("Frames", key, -10000, ini.c_str())) / length;
+    if (frame.start < 0.0f)
+      break;
+    std::snprintf(key, sizeof(key), "finish%d", n);
+    frame.finish = static_cast<float>(Plat_GetPrivateProfileInt("Frames", key, 10000, ini.c_str())) / length;
+    // The picture covers the video without transparency of its own.
+    SPlatImage image;
+    std::string error;
+    const std::string picture = base + "\\frame" + std::to_string(n) + ".bmp";
+    if (Plat_LoadImageFile(Plat_ResolvePath(picture), &image, &error)) {
+      std::vector<uint32_t> pixels = Plat_ImageLevelToARGB(image, 0);
+      for (uint32_t& p : pixels)
+        p |= 0xFF000000u;
+      frame.texture = g_pTextureManager->CreateFromMemory(("VideoOverlay" + std::to_string(n)).c_str(),
+                                                          static_cast<int>(image.Width()),
+                                                          static_cast<int>(image.Height()), 4, pixels.data());
+    }
+    m_overlays.push_back(frame);
+  }
+}
+
+void CVideoPlayer::UpdateOverlay(double now) {
+  if (m_overlays.empty())
+    return;
+  const double duration = m_pVideo->GetDuration();
+  const float f = duration > 0.0 ? static_cast<float>(now / duration) : 1.0f;
+  int chosen = -1;
+  for (size_t i = 0; i < m_overlays.size(); ++i) {
+    if (m_fLastFraction < m_overlays[i].start && m_overlays[i].start <= f) {
+      m_fTargetAlpha = 1.0f;
+      m_fTargetTime = now + 1.0;
+      chosen = static_cast<int>(i);
+    }
+    if (m_fLastFraction < m_overlays[i].finish && m_overlays[i].finish <= f) {
+      m_fTargetAlpha = 0.0f;
+      m_fTargetTime = now + 1.0;
+      chosen = static_cast<int>(i);
+    }
+  }
+  m_fLastFraction = f;
+  if (chosen >= 0) {
+    m_iShownOverlay = chosen;
+    if (m_fTargetAlpha > 0.0f)
+      m_fOverlayAlpha = 0.0f;
+  } else if (m_iShownOverlay >= 0 && now <= m_fTargetTime) {
+    m_fOverlayAlpha = m_fTargetAlpha + static_cast<float>(m_fTargetTime - now) * (m_fOverlayAlpha - m_fTargetAlpha);
+  }
 }
 
 double CVideoPlayer::Elapsed() const { return static_cast<double>(Plat_TimeGetTime() - m_uStart) / 1000.0; }
@@ -97,6 +167,12 @@ void CVideoPlayer::Draw() {
     SetZBufferState(false, false);
     SetQuad2DFlag(false);
     DrawQuad2D(m_pTexture, x0, y0, width, height, 128, 128, 128, 128, 0.0f, 0.0f, 1.0f, 1.0f, false, false);
+    // The shown overlay picture over the whole video, at its current strength.
+    if (m_iShownOverlay >= 0 && m_overlays[m_iShownOverlay].texture && m_fOverlayAlpha > 0.0f) {
+      const int alpha = static_cast<int>(std::clamp(m_fOverlayAlpha, 0.0f, 1.0f) * 128.0f);
+      DrawQuad2D(m_overlays[m_iShownOverlay].texture, x0, y0, width, height, 128, 128, 128, alpha, 0.0f, 0.0f, 1.0f,
+                 1.0f, false, false);
+    }
     SetQuad2DFlag(true);
   }
   if (g_pFrameHook)
@@ -117,6 +193,7 @@ bool CVideoPlayer::Poll() {
     ++m_iFramesShown;
     m_bHasNext = m_pVideo->ReadFrame(m_pNext.get());
   }
+  UpdateOverlay(now);
   if (shown)
     Draw();
   if (!m_bHasNext && now >= m_fLastTime + m_fFrameDuration) {
@@ -145,12 +222,22 @@ void CVideoPlayer::Stop() {
   if (m_pTexture && g_pTextureManager)
     g_pTextureManager->ReleaseTexture(m_pTexture);
   m_pTexture = nullptr;
+  ReleaseOverlays();
   if (m_pOwnTextureManager) {
     if (g_pTextureManager == m_pOwnTextureManager)
       g_pTextureManager = nullptr;
     delete m_pOwnTextureManager;
     m_pOwnTextureManager = nullptr;
   }
+}
+
+void CVideoPlayer::ReleaseOverlays() {
+  // Last first.
+  for (auto it = m_overlays.rbegin(); it != m_overlays.rend(); ++it)
+    if (it->texture && g_pTextureManager)
+      g_pTextureManager->ReleaseTexture(it->texture);
+  m_overlays.clear();
+  m_iShownOverlay = -1;
 }
 
 void PlayVideo(const char* fileName, bool notSkippable, const char* overlayName) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 class CPlatVideo;
 struct SPlatVideoFrame;
@@ -31,6 +32,11 @@ class CVideoPlayer {
   // Stops the sound and releases the decoder and the picture.
   void Stop();
 
+  // Overlay pictures read at Open, and how strongly the shown one covers the video
+  // (0..1).
+  int GetOverlayCount() const { return static_cast<int>(m_overlays.size()); }
+  float GetOverlayAlpha() const { return m_fOverlayAlpha; }
+
   // Milliseconds until the next picture is due (0 when it is due now).
   unsigned GetWaitTime() const;
   int GetFramesShown() const { return m_iFramesShown; }
@@ -42,6 +48,16 @@ class CVideoPlayer {
   double Elapsed() const;
   void Upload(const SPlatVideoFrame& frame);
   void Draw();
+  void ReadOverlays(const char* overlayName);
+  void UpdateOverlay(double now);
+  void ReleaseOverlays();
+
+  // A picture faded over the video between two fractions of its length.
+  struct SOverlayFrame {
+    float start = 0.0f;
+    float finish = 0.0f;
+    CTexture* texture = nullptr;  // none when its bitmap could not be read
+  };
 
   std::unique_ptr<CPlatVideo> m_pVideo;
   std::unique_ptr<SPlatVideoFrame> m_pNext;
@@ -54,9 +70,16 @@ class CVideoPlayer {
   CTextureManager* m_pOwnTextureManager = nullptr;
   int m_iWidth = 0;
   int m_iHeight = 0;
+  std::vector<SOverlayFrame> m_overlays;  // at most 16
+  int m_iShownOverlay = -1;
+  float m_fLastFraction = 0.0f;
+  float m_fOverlayAlpha = 0.0f;
+  float m_fTargetAlpha = 0.0f;
+  double m_fTargetTime = 0.0;
 };
 
-// Plays "Videos\" + file name to its end. Escape always ends it; Enter or the right
+// Plays "Videos\" + file name to its end. With an overlay name, the pictures listed
+// in ".\QW_BigFile\" + name + "play.ini" fade in and out over the video. Escape always ends it; Enter or the right
 // mouse button end it unless notSkippable. Music is stopped first. A file that
 // cannot be played returns at once.
 void PlayVideo(const char* fileName, bool notSkippable, const char* overlayName);

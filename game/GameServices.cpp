@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "game/CGameData.h"
+#include "Ostrel_src/Ostrel.h"
+#include "platform/win/PlatWindow.h"
 
 namespace {
 bool g_bWidescreen = false;
@@ -53,4 +55,19 @@ float GetAspectRatio() { return g_bWidescreen ? 16.0f / 9.0f : 4.0f / 3.0f; }
 
 bool IsWidescreen() { return GetAspectRatio() >= 1.5f; }
 
-void SetWidescreen(bool on) { g_bWidescreen = on; }
+void SetWidescreen(bool on) {
+  g_bWidescreen = on;
+  // A window keeps its top-left corner and height and takes the width of the new
+  // shape; the move/size messages around it make the engine check the new size.
+  PLAT_HWND window = g_Engine.hWnd;
+  if (!window || !g_Engine.bWindowed)
+    return;
+  PLAT_RECT frame{}, client{};
+  if (!Plat_GetWindowRect(window, &frame) || !Plat_GetClientRect(window, &client))
+    return;
+  const int height = client.bottom - client.top;
+  const int width = static_cast<int>(static_cast<float>(height) * GetAspectRatio() + 0.5f);
+  Plat_SendMessage(window, PLAT_WM_ENTERSIZEMOVE, 0, 0);
+  Plat_MoveWindow(window, frame.left, frame.top, width, height);
+  Plat_SendMessage(window, PLAT_WM_EXITSIZEMOVE, 0, 0);
+}

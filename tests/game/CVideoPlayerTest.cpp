@@ -13,6 +13,7 @@
 #include "platform/win/PlatKeyboard.h"
 #include "platform/win/PlatTime.h"
 #include "support/DrawSession.h"
+#include "tools/formats/ImageFiles.h"
 #include "tools/formats/MpegWriter.h"
 
 namespace {
@@ -183,6 +184,55 @@ TEST_F(VideoPlayerTest, FilesThatCannotPlayReturnAtOnce) {
     EXPECT_FALSE(player.Open((std::string("Videos\\") + name).c_str(), nullptr));
     EXPECT_FALSE(player.Poll());
   }
+}
+
+// An overlay picture fades in over one second from its start, covers the video,
+// and fades out from its finish; an overlay set without "Length" shows nothing.
+TEST_F(VideoPlayerTest, OverlayPicturesFadeOverTheVideo) {
+  WriteClip("clip.mpg", 75);  // 3 s
+  m_dir.Write("QW_BigFile/introplay.ini",
+              "[Frames]\r\nLength=300\r\nstart1=20\r\nfinish1=150\r\nstart2=-1\r\nstart3=50\r\n");
+  SArgbImage green{8, 8, std::vector<uint32_t>(64, 0x0000FF00u)};  // no alpha of its own
+  m_dir.Write("QW_BigFile/intro/frame1.bmp", WriteBmp(green, BMP_XRGB32, false));
+  m_dir.Write("QW_BigFile/noneplay.ini", "[Frames]\r\nstart1=20\r\n");
+
+  CVideoPlayer player;
+  ASSERT_TRUE(player.Open("Videos\\clip.mpg", "intro"));
+  EXPECT_EQ(player.GetOverlayCount(), 1);  // the negative start of frame 2 ends the list
+  struct SSeen {
+    int ms;
+    uint32_t left;
+  };
+  std::vector<SSeen> seen;
+  int ms = 0;
+  while (true) {
+    g_uClock += 10;
+    ms += 10;
+    const int calls = g_Record.calls;
+    if (!player.Poll())
+      break;
+    if (g_Record.calls != calls)
+      seen.push_back({ms, g_Record.left});
+  }
+  auto at = [&](int when) {
+    for (const SSeen& s : seen)
+      if (s.ms >= when)
+        return s.left;
+    return 0u;
+  };
+  auto greenOnly = [](uint32_t p) { return Channel(p, 8) > 200 && Channel(p, 16) < 60; };
+  EXPECT_TRUE(Channel(at(100), 16) > 200 && Channel(at(100), 8) < 60) << std::hex << at(100);  // before the start
+  EXPECT_TRUE(greenOnly(at(1300))) << std::hex << at(1300);  // a second after the start (0.2 s)
+  EXPECT_TRUE(greenOnly(at(1450))) << std::hex << at(1450);
+  const uint32_t fading = at(1900);  // on its way out from 1.5 s
+  EXPECT_GT(Channel(fading, 16), 40) << std::hex << fading;
+  EXPECT_LT(Channel(fading, 8), 200) << std::hex << fading;
+  EXPECT_TRUE(Channel(at(2900), 16) > 200 && Channel(at(2900), 8) < 60) << std::hex << at(2900);
+  player.Stop();
+  EXPECT_EQ(player.GetOverlayCount(), 0);
+
+  ASSERT_TRUE(player.Open("Videos\\clip.mpg", "none"));
+  EXPECT_EQ(player.GetOverlayCount(), 0);
 }
 
 }  // namespace

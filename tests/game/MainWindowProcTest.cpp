@@ -2,6 +2,7 @@
 // pauses it, activation brings full screen and the timer back; the move/size
 // loop, the mouse and the system keys.
 #include "game/MainWindowProc.h"
+#include "game/GameServices.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,29 @@ TEST(WindowProc, MoveSizeLoopPausesAndChecksTheSize) {
   EXPECT_EQ(g_iScreenHeight, 500);
   // Checked while still paused: the back buffer keeps its size.
   EXPECT_EQ(g_Engine.PresentParams.BackBufferWidth, 800u);
+}
+
+TEST(WindowProc, WidescreenReshapesAWindowButNotFullScreen) {
+  CEngineSession session;
+  PLAT_RECT before{}, client{};
+  Plat_GetWindowRect(g_Engine.hWnd, &before);
+  ASSERT_EQ(g_iScreenHeight, 600);
+  SetWidescreen(true);
+  Plat_GetClientRect(g_Engine.hWnd, &client);
+  EXPECT_EQ(client.right, 1067);  // 600 x 16 / 9, rounded
+  EXPECT_EQ(client.bottom, 600);
+  EXPECT_EQ(g_iScreenWidth, 1067);
+  EXPECT_EQ(g_bTimerRunning, 1);  // the size loop ended
+  SetWidescreen(false);
+  Plat_GetClientRect(g_Engine.hWnd, &client);
+  EXPECT_EQ(client.right, 800);
+
+  Ostrel_SetFullscreen();
+  const int width = g_iScreenWidth;
+  SetWidescreen(true);
+  EXPECT_TRUE(IsWidescreen());
+  EXPECT_EQ(g_iScreenWidth, width);
+  SetWidescreen(false);
 }
 
 TEST(WindowProc, MouseAndSystemKeys) {
