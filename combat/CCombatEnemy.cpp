@@ -1,6 +1,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "Common/Debug/VarManager/CDebugVarManager.h"
 #include "Ostrel_src/Ostrel_Error.h"
 #include "combat/CCombatant.h"
 #include "game/CGameData.h"
@@ -63,7 +64,9 @@ CCombatEnemy::CCombatEnemy(int kind, int mode, CFont* font)
   m_vScale = QVec3(1, 1, 1);
   MatrixIdentity(&m_mOrientation);
   m_Ring.SetPosition(m_vPosition + QVec3(0, 0, 2.5f));
+  MakeGlow();
   m_bStrategyPermission = true;
+  g_DebugVarManager.AddBool("enemy m_bDefeated", &m_bDefeated);
 }
 
 CCombatEnemy::~CCombatEnemy() {

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Common/Debug/VarManager/CDebugVarManager.h"
 #include "Ostrel_src/CModelInstance.h"
 #include "combat/CCombatant.h"
+#include "game/CKeySet.h"
 #include "game/CPerkTable.h"
 #include "game/CPetStats.h"
 #include "resources/qwresource.h"
@@ -71,6 +73,11 @@ CCombatPet::CCombatPet(CPetStats* pet, CPerkTable* perks, CFont* font) : CCombat
   m_vScale = QVec3(1.5f, 1.5f, 1.5f);
   MatrixRotationZ(&m_mOrientation, 3.14159265f);
   m_Ring.SetPosition(m_vPosition + QVec3(0, 0, 2.5f));
+  MakeGlow();
+  g_DebugVarManager.AddBool("pet m_bDefeated", &m_bDefeated);
+  g_DebugVarManager.AddInt("pet m_iEnduranceMod", &m_iEnduranceModifier, 1, -100, 100);
+  g_DebugVarManager.AddInt("pet m_iSpeedMod", &m_iSpeedModifier, 1, -100, 100);
+  g_DebugVarManager.AddInt("pet m_iAttackMod", &m_iAttackModifier, 1, -100, 100);
 
   m_Aura.SetParticleTexture(Texture("particle"));
   m_Aura.SetTrailTexture(Texture("track"));
@@ -110,17 +117,20 @@ void CCombatPet::Update(float dt, bool skipChoosing) {
 void CCombatPet::Choose() {
   if (!m_bChosen && m_bTurnMark) {
     const int last = m_bAttacking && m_iEnergy < 4 ? 1 : 2;
-    if (m_Keys.left) {
+    const bool left = g_KeysBattles.Left && g_KeysBattles.Left->IsPressed();
+    const bool right = g_KeysBattles.Right && g_KeysBattles.Right->IsPressed();
+    const bool select = g_KeysBattles.Select && g_KeysBattles.Select->IsPressed();
+    if (left) {
       m_iMenuSelection = m_iMenuSelection <= 0 ? last : m_iMenuSelection - 1;
       if (m_pMoveSound)
         m_pMoveSound->Play(1, 1.0f);
     }
-    if (m_Keys.right) {
+    if (right) {
       m_iMenuSelection = m_iMenuSelection >= last ? 0 : m_iMenuSelection + 1;
       if (m_pMoveSound)
         m_pMoveSound->Play(1, 1.0f);
     }
-    if (m_Keys.select) {
+    if (select) {
       const int kind = m_iMenuSelection == 1 ? COMBAT_STRONG : (m_iMenuSelection == 2 ? COMBAT_MEGA : COMBAT_FAST);
       if (m_bDefending) {
         m_iDefenceKind = kind;
@@ -131,7 +141,6 @@ void CCombatPet::Choose() {
       }
     }
   }
-  m_Keys = SPetKeys();
   if (m_bChosen && ((m_bDefending && !m_pDefence) || (m_bAttacking && !m_pAttack)))
     BuildRecords(m_pAttackSelected, m_pDefenceSelected);
 }

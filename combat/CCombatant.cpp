@@ -7,6 +7,8 @@
 #include "Ostrel_src/CFont.h"
 #include "Ostrel_src/CModelInstance.h"
 #include "Ostrel_src/OstrelTimer.h"
+#include "Ostrel_src/CVertexShaderManager.h"
+#include "scene/qwcamera.h"
 #include "combat/CCombatBuff.h"
 #include "game/CPhraseManager.h"
 #include "resources/qwresource.h"
@@ -56,6 +58,11 @@ void CCombatant::MakeModel(const char* set, const char* model, const char* bodyB
   m_pModel->SetShadowSize(SHADOW_SIZE[m_iTableIndex]);
   m_Ring.LoadTexture();
   m_Ring.SetSize(RING_SIZE[m_iTableIndex], RING_SIZE[m_iTableIndex]);
+}
+
+void CCombatant::MakeGlow() {
+  m_pGlow = std::make_unique<CTeleportGlow>(m_vPosition + QVec3(0, 0, 2.5f), GLOW_SIZE[m_iTableIndex], true, 1000.0f);
+  m_pGlow->GetFader().HideNow();
 }
 
 void CCombatant::ComputeMaxHealth() {
@@ -292,6 +299,7 @@ void CCombatant::Update(float dt, bool skipChoosing) {
   }
 
   m_Text.Update();
+  m_pGlow->Update(dt);
   m_Ring.SetPosition(GetBodyPoint() + QVec3(0, 0, 2.5f));
   m_Ring.Update(dt);
   if (m_bDelayRunning) {
@@ -360,6 +368,7 @@ void CCombatant::StartAttack() {
 void CCombatant::StartDefence() {
   m_bDefending = true;
   m_bAttacking = false;
+  m_pGlow->GetFader().FadeIn();
   m_iMenuSelection = 0;
 }
 
@@ -393,6 +402,7 @@ bool CCombatant::BuildRecords(CSoundRes* attackSound, CSoundRes* defenceSound) {
     m_iStrengthPotion = m_iFireClaws = m_iInfernalWeakness = 0;
     built = true;
   }
+  m_pGlow->GetFader().FadeOut();
   m_bTurnMark = false;
   return built;
 }
@@ -433,6 +443,11 @@ void CCombatant::Draw() {
     m_pFont->m_fScaleY = 12.0f / static_cast<float>(m_pFont->GetLineHeight());
     m_pFont->m_fScaleX = m_pFont->m_fWidthMultiplier * m_pFont->m_fScaleY;
     m_pFont->m_iAlignH = m_bAlignRight ? 2 : 0;
+  }
+  if (m_pViewProjection) {
+    SetTransformMatrix(m_pViewProjection);
+    const CQWCamera* camera = CQWCamera::GetCurrent();
+    m_pGlow->Render(m_pViewProjection, camera ? camera->GetPosition() : QVec3(0, 0, 0), false);
   }
   m_Ring.Render(m_pViewProjection);
   m_pModel->Draw(false, false, 128);

@@ -3,7 +3,8 @@
 // defence choices and their records, 13 buff slots, the chance values, the pet's
 // perk flags, the model, the floating text and the selection ring. CCombatEnemy is
 // a monster read from "Enemy_stats.xml" and steered by its strategy; CCombatPet is
-// the heroine's pet, built from the saved pet statistics and steered by the keys.
+// the heroine's pet, built from the saved pet statistics and steered by the
+// "Battles" key set.
 // Main thread only.
 #pragma once
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "combat/CCombatStrike.h"
 #include "combat/CEnemyStrategy.h"
 #include "combat/CFighterRing.h"
+#include "effects/CTeleportGlow.h"
 #include "minigames/common/CFlyingText.h"
 
 class CCombatBuff;
@@ -118,6 +120,8 @@ class CCombatant {
   CCombatAnimal* GetModel() const { return m_pModel.get(); }
   const CFlyingText& GetText() const { return m_Text; }
   const CFighterRing& GetRing() const { return m_Ring; }
+  // The glow at the fighter's feet, shown while it must choose its defence.
+  const CTeleportGlow& GetGlow() const { return *m_pGlow; }
 
   // Flags 0..19 the perks, 20 enemy below half, 21 slowed.
   uint8_t m_abyFlags[22] = {};
@@ -143,6 +147,8 @@ class CCombatant {
   static int Sign(float sum) { return sum > 0 ? 1 : (sum < 0 ? 2 : 0); }
   // The model with the kind's shadow size, the ring and the sounds.
   void MakeModel(const char* set, const char* model, const char* bodyBone, const char* handBone);
+  // The glow over the fighter's place with the kind's size, faded out.
+  void MakeGlow();
   // The attack or defence record of the choice just made; the one-strike values
   // return to 0. True when a record was built.
   bool BuildRecords(CSoundRes* attackSound, CSoundRes* defenceSound);
@@ -173,6 +179,7 @@ class CCombatant {
   CFont* m_pFont;
   CFlyingText m_Text;
   CFighterRing m_Ring;
+  std::unique_ptr<CTeleportGlow> m_pGlow;
   CCombatBuff* m_apBuffs[BUFF_SLOTS] = {};
 
   SDamageSplit m_Split;
@@ -232,11 +239,6 @@ class CCombatEnemy : public CCombatant {
   int m_iPredictedEnergy = 0;
 };
 
-// The keys the pet reads while it chooses.
-struct SPetKeys {
-  bool left = false, right = false, select = false;
-};
-
 class CCombatPet : public CCombatant {
  public:
   // From the pet's statistics and perk table (the game's when null).
@@ -246,8 +248,6 @@ class CCombatPet : public CCombatant {
   void Choose() override;
   void Draw() override;
 
-  // The keys of this frame, read by the next Choose (the battle key actions).
-  void SetKeys(const SPetKeys& keys) { m_Keys = keys; }
   void StartSkillPointBurst();
   bool HasSkillPointBurstStarted() const { return m_bBurstStarted; }
   const CParticleSystemEx& GetAura() const { return m_Aura; }
@@ -261,7 +261,6 @@ class CCombatPet : public CCombatant {
   CParticleSystemEx m_Burst;
   CFloatSpline m_Pulse;
   bool m_bBurstStarted = false;
-  SPetKeys m_Keys;
   CSoundRes* m_pMoveSound = nullptr;
   CSoundRes* m_pAttackSelected = nullptr;
   CSoundRes* m_pDefenceSelected = nullptr;

@@ -7,12 +7,19 @@
 #include <memory>
 #include <string>
 
+#include "Common/Debug/VarManager/CDebugVarManager.h"
+#include "Ostrel_src/CModelInstance.h"
+#include "Ostrel_src/OstrelKeyboard.h"
 #include "combat/CCombatBuff.h"
 #include "combat/CCombatant.h"
+#include "game/CGameData.h"
+#include "game/CKeySet.h"
 #include "game/CPerkTable.h"
 #include "game/CPetStats.h"
 #include "game/CPhraseManager.h"
 #include "tests/combat/FighterTestSupport.h"
+#include "platform/win/PlatKeyboard.h"
+#include "tools/formats/ButtonsIni.h"
 #include "tools/formats/CombatConfigFiles.h"
 #include "tools/formats/ParticleFiles.h"
 
@@ -46,6 +53,10 @@ class Fighter : public CFighterWorld {
       const CCombatEnemy::SKindModel& k = CCombatEnemy::KIND_MODELS[kind];
       std::vector<SResEntry> entries;
       FighterSet(k.set, k.bodyBone, k.handBone, entries, {}, 30, kind < 6 ? std::string(k.set) + "_a" : k.set);
+      // The later world stages' variants share the first one's figure.
+      if (kind < 6)
+        for (const char* suffix : {"_b", "_c"})
+          entries.push_back({"Model", std::string(k.set) + suffix, "Combat\\Common\\Models\\" + std::string(k.set) + "\\" + k.set, {}});
       List(std::string("Combat\\Common\\Config\\") + k.set + "_res.xml", entries);
     }
     SEnemyStatsRow zero;
@@ -60,11 +71,19 @@ class Fighter : public CFighterWorld {
     six.energy = 1;
     Data("Combat\\Common\\Config\\Enemy_stats.xml", WriteEnemyStats({zero, six}));
     Data("Combat\\Common\\Config\\Enemy_strategy.xml", WriteEnemyStrategy({{0, "w", 0, 0}, {9, "s", 0, 0}}));
+    m_dir.Write("buttons.ini", WriteButtonsIni(DefaultButtonSections()));
+    DestroyKeySets();
+    CreateKeySets();
     m_pet.SetEndurance(10);
     m_pet.SetAgility(12);
     m_pet.SetStrength(14);
   }
   void TearDown() override {
+    Plat_ClearKeyboardState();
+    CKeyboard::Update();
+    DestroyKeySets();
+    g_DebugVarManager.Unload();
+    CGameData::GetInstance()->GetLiveSlot().Reset();
     CPhraseManager::GetInstance()->Clear();
     CFighterWorld::TearDown();
   }
@@ -72,6 +91,15 @@ class Fighter : public CFighterWorld {
     auto pet = std::make_unique<CCombatPet>(&m_pet, &m_perks, nullptr);
     pet->Reset(&m_mViewProjection, nullptr);
     return pet;
+  }
+  // One Choose with the key down at this poll (pressed), then released.
+  static void Press(CCombatPet& pet, int key) {
+    Plat_ClearKeyboardState();
+    Plat_SetKeyState(key, true);
+    CKeyboard::Update();
+    pet.Choose();
+    Plat_ClearKeyboardState();
+    CKeyboard::Update();
   }
   // Runs the fighter every 50 ms from `from` to `to`.
   void Run(CCombatant& f, int from, int to) {
@@ -122,34 +150,103 @@ TEST_F(Fighter, EnergyStaysInRange) {
   EXPECT_EQ(pet->GetEnergy(), 0);
 }
 
+// The pet reads the "Battles" keys: Left, Right, and Select (Enter or Space).
 TEST_F(Fighter, MegaIsRefusedBelowFourEnergy) {
   auto pet = Pet();
   pet->SetEnergy(5);
   pet->StartAttack();
+  pet->Choose();  // no key down: nothing moves
+  EXPECT_EQ(pet->GetMenuSelection(), 0);
+  Press(*pet, PLAT_VK_RIGHT);  // without the turn mark the keys do not count
+  EXPECT_EQ(pet->GetMenuSelection(), 0);
   pet->SetTurnMark(true);
-  pet->SetKeys({false, true, false});
-  pet->Choose();
-  pet->SetKeys({false, true, false});
-  pet->Choose();
+  Press(*pet, PLAT_VK_RIGHT);
+  pet->Choose();  // still held from the last poll: not pressed again
+  Press(*pet, PLAT_VK_RIGHT);
   EXPECT_EQ(pet->GetMenuSelection(), 2);
   pet->SetEnergy(3);
-  pet->SetKeys({false, false, true});
-  pet->Choose();
+  Press(*pet, PLAT_VK_RETURN);
   EXPECT_FALSE(pet->HasChosen());
   EXPECT_EQ(pet->GetAttackRecord(), nullptr);
   // With less than 4 energy the selection wraps at strong.
-  pet->SetKeys({false, true, false});
-  pet->Choose();
+  Press(*pet, PLAT_VK_RIGHT);
   EXPECT_EQ(pet->GetMenuSelection(), 0);
-  pet->SetKeys({true, false, false});
-  pet->Choose();
+  Press(*pet, PLAT_VK_LEFT);
   EXPECT_EQ(pet->GetMenuSelection(), 1);
-  pet->SetKeys({false, false, true});
-  pet->Choose();
+  Press(*pet, PLAT_VK_SPACE);
   ASSERT_TRUE(pet->HasChosen());
   ASSERT_NE(pet->GetAttackRecord(), nullptr);
   EXPECT_EQ(pet->GetAttackRecord()->GetKind(), COMBAT_STRONG);
   EXPECT_FALSE(pet->HasTurnMark());
+}
+
+// The glow at the feet shows from the start of the defence until the choice.
+TEST_F(Fighter, GlowShowsWhileTheDefenceIsChosen) {
+  auto pet = Pet();
+  Run(*pet, 0, 1000);
+  EXPECT_EQ(pet->GetGlow().GetVertex(0).a, 0);  // faded out from the start
+  pet->StartDefence();
+  pet->SetTurnMark(true);
+  Run(*pet, 1000, 1600);
+  EXPECT_GT(pet->GetGlow().GetVertex(0).a, 0);
+  Press(*pet, PLAT_VK_RETURN);
+  ASSERT_NE(pet->GetDefenceRecord(), nullptr);
+  Run(*pet, 1600, 2200);
+  EXPECT_EQ(pet->GetGlow().GetVertex(0).a, 0);
+}
+
+TEST_F(Fighter, DebugVariablesShowTheFlagsAndModifiers) {
+  auto find = [](const char* name) -> const SDebugVar* {
+    for (int i = 0; i < DEBUGVAR_COUNT; ++i)
+      if (g_DebugVarManager.GetEntry(i).pType && std::strcmp(g_DebugVarManager.GetEntry(i).szName, name) == 0)
+        return &g_DebugVarManager.GetEntry(i);
+    return nullptr;
+  };
+  auto pet = Pet();
+  auto enemy = std::make_unique<CCombatEnemy>(0, 0, nullptr);
+  pet->m_iSpeedModifier = 25;
+  for (const char* name : {"pet m_bDefeated", "pet m_iEnduranceMod", "pet m_iSpeedMod", "pet m_iAttackMod",
+                           "enemy m_bDefeated"})
+    EXPECT_NE(find(name), nullptr) << name;
+  ASSERT_NE(find("pet m_iSpeedMod"), nullptr);
+  EXPECT_EQ(*static_cast<int*>(find("pet m_iSpeedMod")->pVar), 25);
+}
+
+// World stage 1 (sectors 1, 2, 4, 5 open) and 2 (sector 6 too) strengthen kinds 0
+// to 5 and pick their "_b" and "_c" figures; kind 6 has no variants.
+TEST_F(Fighter, WorldStagesPickTheMonsterVariant) {
+  struct SCase {
+    bool sixOpen;
+    bool othersOpen;
+    const char* model;
+    int bonus, levelBonus;
+  };
+  const SCase cases[] = {{false, false, "enemy1_a", 0, 0}, {false, true, "enemy1_b", 5, 1}, {true, true, "enemy1_c", 10, 2}};
+  for (int sector = 1; sector <= 6; ++sector)
+    CGameData::GetInstance()->GetLiveSlot().SetSectorLocked(sector, true);
+  auto base = std::make_unique<CCombatEnemy>(0, 0, nullptr);
+  const CCombatStats plain = base->GetStats();
+  base.reset();
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.model);
+    CSaveSlot& slot = CGameData::GetInstance()->GetLiveSlot();
+    for (int sector : {1, 2, 4, 5})
+      slot.SetSectorLocked(sector, !c.othersOpen);
+    slot.SetSectorLocked(6, !c.sixOpen);
+    auto enemy = std::make_unique<CCombatEnemy>(0, 0, nullptr);
+    const CCombatStats& s = enemy->GetStats();
+    EXPECT_EQ(s.GetEndurance(), plain.GetEndurance() + c.bonus);
+    EXPECT_EQ(s.GetSpeed(), plain.GetSpeed() + c.bonus);
+    EXPECT_EQ(s.GetAttack(), plain.GetAttack() + c.bonus);
+    EXPECT_EQ(s.GetQuickLevel(), plain.GetQuickLevel() + c.levelBonus);
+    EXPECT_EQ(s.GetStrongLevel(), plain.GetStrongLevel() + c.levelBonus);
+    EXPECT_EQ(s.GetMegaLevel(), plain.GetMegaLevel() + c.levelBonus);
+    const CModelRes* model = FindResource<CModelRes>(CResManager::GROUP_MODEL, c.model);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(enemy->GetModel()->GetModel()->m_pModel, model->m_pModel);
+    auto six = std::make_unique<CCombatEnemy>(6, 0, nullptr);  // no suffix, no bonus, in every stage
+    EXPECT_EQ(six->GetStats().GetEndurance(), 10);
+  }
 }
 
 TEST_F(Fighter, BuffsSetTheirValuesAndShowTheirTexts) {

@@ -11,9 +11,12 @@
 
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/CVFS.h"
+#include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "combat/CCombatant.h"
+#include "game/CKeySet.h"
 #include "game/CPhraseManager.h"
+#include "platform/win/PlatKeyboard.h"
 #include "platform/win/PlatTime.h"
 #include "resources/qwresource.h"
 #include "scene/lightpair.h"
@@ -44,6 +47,7 @@ class CFighterScene : public CViewerScene {
     m_lights.m_vFirstPosition = m_lights.m_vSecondPosition = QVec3(0, 0, 500);
     m_lights.m_vFirstColour = QVec3(255, 255, 255);
     m_lights.m_vSecondColour = QVec3(128, 128, 128);
+    CreateKeySets();  // the pet chooses on the "Battles" keys of the game folder's buttons.ini
     m_pPet = std::make_unique<CCombatPet>(nullptr, nullptr, nullptr);
     m_pEnemy = std::make_unique<CCombatEnemy>(args.kind, 0, nullptr);
     Restart();
@@ -92,14 +96,21 @@ class CFighterScene : public CViewerScene {
     m_pPet->SetEnergy(5);
     m_pPet->StartAttack();
     m_pPet->SetTurnMark(true);
-    m_pPet->SetKeys({false, true, false});
-    m_pPet->Choose();
-    m_pPet->SetKeys({false, false, true});
-    m_pPet->Choose();
+    PressForPet(g_KeysBattles.Right);
+    PressForPet(g_KeysBattles.Select);
     m_pEnemy->SetEnergy(5);
     m_pEnemy->StartDefence();
     m_pEnemy->SetTurnMark(true);
     m_pEnemy->SetPrediction(COMBAT_STRONG, 5);
+  }
+  // The action's first key goes down for one Choose of the pet, then up again.
+  void PressForPet(const CKeyAction* action) {
+    Plat_ClearKeyboardState();
+    Plat_SetKeyState(action->GetKeys()[0], true);
+    CKeyboard::Update();
+    m_pPet->Choose();
+    Plat_ClearKeyboardState();
+    CKeyboard::Update();
   }
   void Tick() {
     m_uVirtualMs = m_uRunStartMs + static_cast<uint32_t>(m_iSimulatedMs);
