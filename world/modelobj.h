@@ -1,6 +1,7 @@
 // The render object of a model name: a static or an animated object, whichever the
 // model's resource asks for. The level loaders, the world and many game modes make
-// their objects through it. Main thread only.
+// their objects through it. Also the two random-float helpers used across the
+// game. Main thread only.
 #pragma once
 
 class CObj;
@@ -11,3 +12,9 @@ class CObj;
 // any other a CAnimatedObj(name, model, true). The caller owns the object; its
 // instance name is empty and its static flag tells its class.
 CObj* CreateModelObj(const char* name, const char* model, bool fromResources);
+
+// Uniform floats from the game's generator (Plat_Rand): min + rand() x (max - min) / 32767,
+// or min when min >= max.
+float RandomFloat(float min, float max);
+// max x rand() / 32767, or 0 when max <= 0.
+float RandomFloatMax(float max);

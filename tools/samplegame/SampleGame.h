@@ -54,6 +54,8 @@ bool BuildEffectTextures(const SSampleGame& game);
 // buttons.ini, the language screen, key pictures, phrase files per language and the videos.
 bool BuildStartScreens(const SSampleGame& game);
 bool BuildMainMenu(const SSampleGame& game);
+// Luna's world figure and clips, the pet Komi and their list (SampleLuna.cpp).
+bool BuildLuna(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();
