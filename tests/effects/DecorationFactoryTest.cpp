@@ -60,10 +60,13 @@ SLevelScene DecorationScene() {
                                      {"MinStartFade", "400"}, {"radius", "80"}, {"TextureNameLight", "light"},
                                      {"TextureNameSpot", "spot.tga"}}),
                   dummy(-300, 0, 500, {{"radius", "150"}})});
-  // Refused by the factory: a sheet without columns, a swarm of no butterflies.
+  // Refused by the factory: sheets without columns or rows, a swarm of no butterflies.
   group("flat grass", {dummy(0, 0, 0, {{"Loader", "NiceObjectGrass"}, {"VisibleDistance", "2000"},
                                        {"StartFade", "1500"}, {"TextureName", "grass"}, {"SpriteColumns", "0"},
                                        {"SpriteRows", "2"}}),
+                       dummy(0, 0, 0, {{"width", "40"}, {"height", "60"}, {"SpriteNumber", "1"}})});
+  group("flat signs", {dummy(0, 0, 0, {{"Loader", "StaticQuad"}, {"VisibleDistance", "2000"}, {"StartFade", "1500"},
+                                       {"TextureName", "sign"}, {"SpriteColumns", "2"}, {"SpriteRows", "0"}}),
                        dummy(0, 0, 0, {{"width", "40"}, {"height", "60"}, {"SpriteNumber", "1"}})});
   group("no butterflies", {dummy(0, 0, 0, {{"Loader", "ButterFly"}, {"ButterFlyCount", "0"}}),
                            dummy(0, 0, 0, {{"ButterFlyPoint", "1"}, {"radius", "50"}})});
@@ -93,9 +96,9 @@ class DecorationFactory : public CDecorationWorld {
 };
 
 TEST_F(DecorationFactory, EveryGroupBecomesItsDecoration) {
-  // The two refused groups stay for the hand-offs, with their four dummies.
-  EXPECT_EQ(m_sector.GetGroups().size(), 2u);
-  EXPECT_EQ(m_sector.GetDummies().size(), 4u);
+  // The three refused groups stay for the hand-offs, with their six dummies.
+  EXPECT_EQ(m_sector.GetGroups().size(), 3u);
+  EXPECT_EQ(m_sector.GetDummies().size(), 6u);
 
   auto* tree = Only<CNiceObject3>(m_sector.m_niceObjects);
   ASSERT_NE(tree, nullptr);

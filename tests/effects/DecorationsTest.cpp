@@ -521,6 +521,27 @@ TEST_F(Decorations, AThousandUnitLegLasts20Point8SecondsUnwatched) {
   EXPECT_FLOAT_EQ(b.time, 0);
 }
 
+// One point of radius 0: every leg has no length and lasts no time. The butterfly
+// stays at the point, choosing a new leg every frame, and is still drawn.
+TEST_F(Decorations, ALegOfNoLengthIsChosenAgainAtOnce) {
+  CButterFly swarm("butterfly", 1);
+  swarm.AddPoint(0, 0, 0, 0);
+  swarm.CreateButterflies(1);
+  swarm.SetFadeDistances(5000, 0);
+  CButterFly::SButterfly& b = swarm.GetButterfly(0);
+  EXPECT_FLOAT_EQ(b.length, 0);
+  EXPECT_FLOAT_EQ(b.duration, 0);
+  for (int i = 0; i < 5; ++i) {
+    swarm.Update(QVec3(0, -1000, 0), QVec3(0, 0, 0), m_mIdentity, 0.02f);
+    ASSERT_EQ(swarm.GetDrawnCount(), 1);
+    const QVec4* v = swarm.GetDrawnVertices(0);
+    const QVec3 body = (Xyz(v[2]) + Xyz(v[3])) * 0.5f;
+    EXPECT_TRUE(std::isfinite(body.x) && std::isfinite(body.z));
+    EXPECT_NEAR(Length(body), 0, 1e-4f);
+    EXPECT_FLOAT_EQ(b.time, 0);
+  }
+}
+
 TEST_F(Decorations, ButterfliesBobFiveTimesAndFlapWithinLimits) {
   CButterFly::SButterfly b{};
   b.start = QVec3(0, 0, 0);
