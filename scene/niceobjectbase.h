@@ -43,6 +43,21 @@ class CNiceObjectBase : public CBaseRenderObj {
 
   const QVec3& GetPosition() const { return m_vPosition; }
 
+  // The decoration visibility test of the families: the distance d from the eye to
+  // the position against the visible distance V and fade start F (with the
+  // visibility table enabled, V is the table's distance toward the position and F
+  // is tableFactor x V), then the behind test (view direction away from the
+  // position and d beyond `radius`). False when nothing is drawn this frame;
+  // otherwise the fade alpha (128, falling to 0 between F and V) and the unit view
+  // direction are written.
+  bool TestVisibility(const QVec3& eye, const QVec3& target, float visible, float fadeStart, float tableFactor,
+                      float radius, float* fadeAlpha, QVec3* view) const;
+  // The element test: true when the direction from the eye to the point lies within
+  // the cone of `coneCos` about the unit view direction. Trees and grass keep a
+  // direction of length 0.0001 or less unnormalised (`keepShort`).
+  static bool InViewCone(const QVec3& eye, const QVec3& view, const QVec3& point, float coneCos, bool keepShort,
+                         QVec3* direction = nullptr);
+
   float m_fViewConeCos;
   QVec3 m_vPosition{0, 0, 0};
   CAdvancedVisibility m_Visibility;

@@ -7,11 +7,13 @@
 
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/OstrelTimer.h"
+#include "effects/CDecorationFactory.h"
 #include "resources/qwresource.h"
 #include "scene/animatedobj.h"
 #include "scene/frustum.h"
 #include "scene/levelloader.h"
 #include "scene/lightpair.h"
+#include "scene/niceobjectbase.h"
 #include "scene/qwcamera.h"
 #include "scene/smartrender.h"
 #include "scene/staticobj.h"
@@ -40,8 +42,12 @@ class CLevelScene : public CViewerLevelScene {
   }
 
   bool Load(const char* levelFile) {
-    if (!m_level.LoadLevel(levelFile))
-      return false;
+    // The sectors build their decorations while they load.
+    {
+      CDecorationBuilders builders;
+      if (!m_level.LoadLevel(levelFile))
+        return false;
+    }
     // Lit once, as a game mode does after loading; bounds over every clone.
     QVec3 low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
     for (int s = 0; s < m_level.GetSectorCount(); ++s)
@@ -54,7 +60,19 @@ class CLevelScene : public CViewerLevelScene {
         high = QVec3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
         ++m_iClones;
       }
-    if (m_iClones) {
+    for (int s = 0; s < m_level.GetSectorCount(); ++s) {
+      CLevelLoaderSector* sector = m_level.GetSector(s);
+      for (const auto* kind : {&sector->m_niceObjects, &sector->m_grass, &sector->m_staticQuads,
+                               &sector->m_waterSputters, &sector->m_waterFalls, &sector->m_butterflies,
+                               &sector->m_volumeLights})
+        for (CNiceObjectBase* o : *kind) {
+          const QVec3& p = o->GetPosition();
+          low = QVec3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+          high = QVec3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+          ++m_iDecorations;
+        }
+    }
+    if (m_iClones || m_iDecorations) {
       m_vCentre = (low + high) * 0.5f + QVec3(0, 0, 60);
       const QVec3 half = (high - low) * 0.5f;
       m_fRadius = std::max(300.0f, Vec3Length(&half));
@@ -68,10 +86,14 @@ class CLevelScene : public CViewerLevelScene {
   }
   int GetCloneCount() const override { return m_iClones; }
   int GetSubmittedCount() const override { return m_iSubmitted; }
+  int GetDecorationCount() const override { return m_iDecorations; }
 
   void Draw(const QMatrix& viewProjection, uint32_t timeMs) override {
     g_fFrameTime = 0;
     g_fGameTime = m_fStart + static_cast<float>(timeMs) / 1000.0f;
+    // The decorations move by the time since the last frame (none in the first).
+    const float dt = timeMs > m_uLastMs ? std::min(static_cast<float>(timeMs - m_uLastMs) / 1000.0f, 0.1f) : 0.0f;
+    m_uLastMs = timeMs;
     m_camera.SetPosition(EyeFromViewProjection(viewProjection));
     m_camera.LookAt(m_vCentre, QVec3(0, 0, 1));
     m_camera.MakeCurrent();
@@ -97,11 +119,16 @@ class CLevelScene : public CViewerLevelScene {
         renderer.Push(o);
         ++m_iSubmitted;
       }
-    m_level.Render(&renderer, eye, target, vp, 0, &frustum);
+    m_level.Render(&renderer, eye, target, vp, dt, &frustum);
+    for (int s = 0; s < m_level.GetSectorCount(); ++s) {
+      m_level.GetSector(s)->RenderWaterSputters(&renderer, eye, target, vp, dt, &frustum);
+      m_level.GetSector(s)->RenderWaterFalls(&renderer, eye, target, vp, dt, &frustum);
+    }
     renderer.ComputeKeys(eye, nullptr);
     renderer.Sort();
     renderer.Draw(nullptr);
     renderer.Reset();
+    m_level.UpdateVolumeLights(eye, target, vp);
   }
 
  private:
@@ -113,6 +140,8 @@ class CLevelScene : public CViewerLevelScene {
   float m_fRadius = 300;
   int m_iClones = 0;
   int m_iSubmitted = 0;
+  int m_iDecorations = 0;
+  uint32_t m_uLastMs = 0;
   float m_fStart = 0;
 };
 

@@ -1,7 +1,8 @@
 // The viewer's "level" mode: a level file's sectors loaded through the game's level
 // loader and drawn through a CQWCamera and the smart renderer, each clone queued
 // only when it is within its visible distance and its bounding sphere lies in the
-// camera's frustum.
+// camera's frustum, with the decorations the sectors built from their dummy groups
+// (trees, grass, signs, light shafts, waterfalls, spray, butterflies).
 #pragma once
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@ class CViewerLevelScene : public CViewerScene {
   virtual int GetCloneCount() const = 0;
   // Clones queued for drawing in the last frame.
   virtual int GetSubmittedCount() const = 0;
+  // Decorations the sectors built from their dummy groups.
+  virtual int GetDecorationCount() const = 0;
 };
 
 // The argument is "RESOURCE LIST,LEVEL FILE"
