@@ -77,6 +77,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildStrikeTextures,
       BuildSkyTextures,
       BuildEffectTextures,
+      BuildWidgets,
       BuildStartScreens,
       BuildFighters,
       BuildGameFlowFiles,

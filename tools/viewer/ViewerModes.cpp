@@ -14,6 +14,7 @@
 #include "tools/viewer/ViewerStrike.h"
 #include "tools/viewer/ViewerTestScene.h"
 #include "tools/viewer/ViewerText.h"
+#include "tools/viewer/ViewerWidgets.h"
 
 const std::vector<SViewerMode>& ViewerModes() {
   static const std::vector<SViewerMode> modes = {
@@ -46,6 +47,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"testscene", "the test scene's resource list (General\\Config\\testscene.xml)", OpenViewerTestScene},
       {"chat", "a chat file's name and a chat id, played with scripted presses: NAME,ID (Joe,Hello)", OpenViewerChat},
       {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
+      {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl or sheet", OpenViewerWidgets},
   };
   return modes;
 }
