@@ -78,6 +78,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildStrikeTextures,
       BuildSkyTextures,
       BuildEffectTextures,
+      BuildWidgets,
       BuildStartScreens,
       BuildFighters,
       BuildGameFlowFiles,

@@ -1,0 +1,187 @@
+// The mini-game interface kit's content: the hi-score box, the choice arrows and
+// pointer, the score icon, the number background and the 3 x 4 digit atlas, three
+// announcement labels, the skill-point flash, ring and star, the whirl sparkle, a
+// 4 x 4 flip-book sheet, the end-of-game choice sets of every language, and the
+// list naming it all (with the main menu's header the hi-score screen shows).
+//
+// Files, under the data folder:
+//   Widgets\Textures\<name>.tga              one picture per texture name
+//   Widgets\Config\res.xml                   the list ("move" and "select" sounds too)
+//   Dialogs\Language<sfx>\finalchoices.xml    the sets "forscore", "wonlimited",
+//                                             "wonunlimited", "lost" and "finalbattle"
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/DigitAtlas.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/formats/ResListWriter.h"
+#include "tools/formats/XmlWriter.h"
+#include "tools/samplegame/SampleGame.h"
+
+namespace {
+
+const char* const kSuffixes[6] = {"", "_FR", "_ES", "_IT", "_DE", "_RU"};
+const char kFolder[] = "Widgets\\Textures\\";
+
+uint32_t Pack(float a, float r, float g, float b) {
+  auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255)); };
+  return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+SArgbImage Paint(unsigned w, unsigned h, const std::function<uint32_t(float, float)>& texel) {
+  SArgbImage image{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h)};
+  for (unsigned y = 0; y < h; ++y)
+    for (unsigned x = 0; x < w; ++x)
+      image.pixels[static_cast<size_t>(y) * w + x] = texel((x + 0.5f) / w, (y + 0.5f) / h);
+  return image;
+}
+
+float Radius(float u, float v) { return std::hypot(u - 0.5f, v - 0.5f) * 2; }
+float Clamp01(float v) { return std::fmin(1.0f, std::fmax(0.0f, v)); }
+
+// A framed box: a dark violet face inside a light border.
+SArgbImage Box() {
+  return Paint(256, 256, [](float u, float v) {
+    const bool border = u < 0.03f || v < 0.03f || u > 0.97f || v > 0.97f;
+    return border ? Pack(1, 0.85f, 0.75f, 1) : Pack(0.9f, 0.16f, 0.08f, 0.25f);
+  });
+}
+
+// A triangle pointing right (the pointer) or up (the scroll arrows).
+SArgbImage Arrow(bool up) {
+  return Paint(32, 32, [up](float u, float v) {
+    const float along = up ? 1 - v : u, across = up ? u : v;
+    const bool inside = std::fabs(across - 0.5f) < 0.5f * (1 - along) && along > 0.1f;
+    return inside ? Pack(1, 1, 0.9f, 0.5f) : 0u;
+  });
+}
+
+SArgbImage Glow(float r0, float g0, float b0) {
+  return Paint(64, 64, [=](float u, float v) {
+    const float r = Radius(u, v);
+    return Pack(Clamp01(1 - r) * Clamp01(1 - r), r0, g0, b0);
+  });
+}
+
+SArgbImage Ring() {
+  return Paint(64, 64, [](float u, float v) {
+    const float d = std::fabs(Radius(u, v) - 0.8f);
+    return Pack(Clamp01(1 - d / 0.12f), 1, 0.9f, 0.4f);
+  });
+}
+
+// A five-pointed star.
+SArgbImage Star() {
+  return Paint(64, 64, [](float u, float v) {
+    const float x = u - 0.5f, y = v - 0.5f;
+    const float angle = std::atan2(y, x), r = std::hypot(x, y) * 2;
+    const float edge = 0.45f + 0.45f * std::pow(std::fabs(std::cos(2.5f * angle)), 3.0f);
+    return Pack(Clamp01((edge - r) / 0.05f), 1, 1, 0.6f);
+  });
+}
+
+// A label: a coloured bar with rounded ends and light stripes standing for letters.
+SArgbImage Label(float r0, float g0, float b0, int words) {
+  return Paint(256, 64, [=](float u, float v) {
+    const float dx = std::fmax(0.0f, std::fabs(u - 0.5f) - 0.38f) * 4, dy = std::fabs(v - 0.5f) * 2;
+    if (dx * dx + dy * dy > 1)
+      return 0u;
+    const int column = static_cast<int>(u * 16);
+    const bool letter = v > 0.3f && v < 0.7f && column >= 8 - 2 * words && column < 8 + 2 * words && column % 2;
+    return letter ? Pack(1, 1, 1, 1) : Pack(1, r0, g0, b0);
+  });
+}
+
+// A 4 x 4 flip-book: a bright ring that opens out and fades over the sixteen cells,
+// the cell number told by a bar along the top.
+SArgbImage Sheet() {
+  return Paint(256, 256, [](float u, float v) {
+    const int column = static_cast<int>(u * 4), row = static_cast<int>(v * 4);
+    const int frame = row * 4 + column;
+    const float cu = u * 4 - column, cv = v * 4 - row;
+    const float t = frame / 15.0f;
+    const float d = std::fabs(Radius(cu, cv) - (0.2f + 0.7f * t));
+    const float ring = Clamp01(1 - d / 0.1f) * (1 - 0.7f * t);
+    const bool bar = cv < 0.08f && cu < (frame + 1) / 16.0f;
+    return bar ? Pack(1, 1, 1, 1) : Pack(ring, 0.6f, 0.9f, 1);
+  });
+}
+
+SArgbImage Icon() {
+  return Paint(64, 64, [](float u, float v) {
+    const float r = Radius(u, v);
+    return Pack(Clamp01((0.9f - r) / 0.05f), 1, 0.8f, 0.2f * (1 - r));
+  });
+}
+
+bool Tga(const SSampleGame& game, const std::string& name, const SArgbImage& image) {
+  if (WriteGameFile(game.Data(), kFolder + name + ".tga", WriteTga(image, true)))
+    return true;
+  std::fprintf(stderr, "samplegame: cannot write %s%s.tga\n", kFolder, name.c_str());
+  return false;
+}
+
+std::string FinalChoices() {
+  CXmlElement root("FinalChoices");
+  const struct {
+    const char* id;
+    std::vector<const char*> texts;
+  } sets[] = {{"forscore", {"Save the score", "Play again", "Leave"}},
+              {"wonlimited", {"Continue", "Play again", "Leave"}},
+              {"wonunlimited", {"Continue", "Play again", "Leave"}},
+              {"lost", {"Try again", "Leave"}},
+              {"finalbattle", {"Fight again", "Leave"}}};
+  for (const auto& set : sets) {
+    CXmlElement& element = root.Add(set.id);
+    for (const char* text : set.texts)
+      element.Add(MakeChoice(text, "", true));
+  }
+  return root.Write();
+}
+
+}  // namespace
+
+bool BuildWidgets(const SSampleGame& game) {
+  struct SPicture {
+    const char* name;
+    SArgbImage image;
+  };
+  const SPicture pictures[] = {
+      {"HiScores_TextBox", Box()},
+      {"arrow2", Arrow(false)},
+      {"arrow3", Arrow(true)},
+      {"cursor", Arrow(false)},
+      {"score_icon", Icon()},
+      {"number_back", Paint(128, 32, [](float, float v) { return Pack(0.8f, 0.1f, 0.1f, 0.2f + 0.2f * v); })},
+      {"gui-num", MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u)},
+      {"label_ready", Label(0.2f, 0.6f, 0.2f, 1)},
+      {"label_go", Label(0.8f, 0.5f, 0.1f, 2)},
+      {"label_round", Label(0.2f, 0.3f, 0.8f, 3)},
+      {"skill_point_white", Glow(1, 1, 1)},
+      {"skill_point_ring", Ring()},
+      {"skill_point_star", Star()},
+      {"whirling_particle", Glow(0.7f, 0.9f, 1)},
+      {"flash_sheet", Sheet()},
+  };
+  std::vector<SResEntry> entries;
+  for (const SPicture& p : pictures) {
+    if (!Tga(game, p.name, p.image))
+      return false;
+    entries.push_back({"Texture", p.name, std::string(kFolder) + p.name + ".tga", {}});
+  }
+  // The hi-score screen's header is the chapter page's; the choices' sounds are the menu's.
+  entries.push_back({"Texture", "Main_Header", "MainMenu\\Textures\\Main_Header.bmp", {}});
+  entries.push_back({"Sound", "move", "General\\Sounds\\menumove.wav", {}});
+  entries.push_back({"Sound", "select", "General\\Sounds\\menuX.wav", {}});
+  if (!WriteGameFile(game.Data(), "Widgets\\Config\\res.xml", WriteResList(entries)))
+    return false;
+  const std::string choices = FinalChoices();
+  for (const char* suffix : kSuffixes)
+    if (!WriteGameFile(game.Data(), std::string("Dialogs\\Language") + suffix + "\\finalchoices.xml", choices))
+      return false;
+  return true;
+}
