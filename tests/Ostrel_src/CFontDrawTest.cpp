@@ -8,25 +8,13 @@
 #include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/CVFS.h"
 #include "support/DrawSession.h"
+#include "support/SolidFont.h"
 #include "tools/formats/FntFile.h"
 
 namespace {
 
-// Every glyph a solid block of 32 x 48 atlas units with x offset 4 and advance 40;
-// line height 64. At scale 0.25: 8 x 12 units, 1 unit right of the pen, advance 10,
-// line height 16.
-std::string SolidFont() {
-  SFntFile f;
-  f.version = 258;
-  f.lineHeight = 64;
-  for (SFntGlyph& g : f.glyphs)
-    g = {0, 0, 32, 48, 4, 0, 40};
-  f.atlasWidth = 16;
-  f.atlasHeight = 16;
-  f.alpha.assign(16 * 16, 15);
-  return WriteFnt(f);
-}
-
+// The solid font at scale 0.25: glyphs 8 x 12 units, 1 unit right of the pen,
+// advance 10, line height 16.
 constexpr uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu, kGrey = 0xFF808080u;
 
 class FontDrawTest : public DrawSessionTest {

@@ -12,24 +12,12 @@
 #include "game/CKeySet.h"
 #include "resources/qwresource.h"
 #include "support/EffectDrawWorld.h"
+#include "support/SolidFont.h"
 #include "tools/formats/ButtonsIni.h"
 #include "tools/formats/FntFile.h"
 #include "tools/formats/XmlWriter.h"
 
 namespace {
-
-// Every glyph a solid block.
-std::string SolidFont() {
-  SFntFile f;
-  f.version = 258;
-  f.lineHeight = 64;
-  for (SFntGlyph& g : f.glyphs)
-    g = {0, 0, 32, 48, 4, 0, 40};
-  f.atlasWidth = 16;
-  f.atlasHeight = 16;
-  f.alpha.assign(16 * 16, 15);
-  return WriteFnt(f);
-}
 
 constexpr uint32_t kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu;
 

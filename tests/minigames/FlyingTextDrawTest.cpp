@@ -11,23 +11,11 @@
 #include "Ostrel_src/CVFS.h"
 #include "minigames/common/CFlyingText.h"
 #include "support/DrawSession.h"
+#include "support/SolidFont.h"
 #include "tests/combat/StrikeTestSupport.h"
 #include "tools/formats/FntFile.h"
 
 namespace {
-
-// Every glyph a solid block.
-std::string SolidFont() {
-  SFntFile f;
-  f.version = 258;
-  f.lineHeight = 64;
-  for (SFntGlyph& g : f.glyphs)
-    g = {0, 0, 32, 48, 4, 0, 40};
-  f.atlasWidth = 16;
-  f.atlasHeight = 16;
-  f.alpha.assign(16 * 16, 15);
-  return WriteFnt(f);
-}
 
 class FlyingTextDraw : public DrawSessionTest {
  protected:

@@ -13,20 +13,8 @@
 #include "Ostrel_src/OstrelTimer.h"
 #include "platform/win/PlatKeyboard.h"
 #include "support/DrawSession.h"
+#include "support/SolidFont.h"
 #include "tools/formats/FntFile.h"
-
-// Every glyph a solid block; line height 64 atlas units.
-inline std::string SolidDebugFont() {
-  SFntFile f;
-  f.version = 258;
-  f.lineHeight = 64;
-  for (SFntGlyph& g : f.glyphs)
-    g = {0, 0, 32, 48, 4, 0, 40};
-  f.atlasWidth = 16;
-  f.atlasHeight = 16;
-  f.alpha.assign(16 * 16, 15);
-  return WriteFnt(f);
-}
 
 // Pads and injected keys, no device.
 class PadTest : public testing::Test {
@@ -57,7 +45,7 @@ class PadTest : public testing::Test {
 class DebugPageDrawTest : public DrawSessionTest {
  protected:
   void SetUp() override {
-    m_dir.Write("QW_BigFile/Fonts/solid.fnt", SolidDebugFont());
+    m_dir.Write("QW_BigFile/Fonts/solid.fnt", SolidFont());
     DrawSessionTest::SetUp();
     m_opener = std::make_unique<CFileOpener>("QW_BigFile\\");
     g_pFileOpener = m_opener.get();
