@@ -6,6 +6,7 @@
 
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/XmlFiles.h"
+#include "tools/samplegame/SampleCreatures.h"
 #include "tools/samplegame/SampleSaveData.h"
 #include "tools/samplegame/SampleSectorContent.h"
 #include "tools/samplegame/SampleTerrain.h"
@@ -83,6 +84,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildTerrain,
       BuildSectorContent,
       BuildSampleLevel,
+      BuildCreatures,
       BuildDialogs,
       BuildChats,
       BuildResourceLists,

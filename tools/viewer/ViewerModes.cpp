@@ -2,6 +2,7 @@
 #include "tools/viewer/Viewer.h"
 #include "tools/viewer/ViewerAnim.h"
 #include "tools/viewer/ViewerChat.h"
+#include "tools/viewer/ViewerCreatures.h"
 #include "tools/viewer/ViewerFlight.h"
 #include "tools/viewer/ViewerLevel.h"
 #include "tools/viewer/ViewerEffects.h"
@@ -45,6 +46,7 @@ const std::vector<SViewerMode>& ViewerModes() {
        OpenViewerTerrain},
       {"testscene", "the test scene's resource list (General\\Config\\testscene.xml)", OpenViewerTestScene},
       {"chat", "a chat file's name and a chat id, played with scripted presses: NAME,ID (Joe,Hello)", OpenViewerChat},
+      {"creatures", "a resource list and a sector scene: LIST,SECTOR (World\\Config\\res_creatures.xml,World\\Levels\\Creatures.txt)", OpenViewerCreatures},
       {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
   };
   return modes;
