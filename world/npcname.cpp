@@ -193,5 +193,4 @@ void CNPCName::Render(CRenderer*) {
       g_Triangle3D.AddVertex(v.u, v.v, v.position, v.r, v.g, v.b, v.a);
     g_Triangle3D.DrawStrip();
   }
-  SetZBufferState(true, true);
 }
