@@ -157,6 +157,22 @@ class CLevelLoaderSector : public CBaseLoader {
       stones->AddLevelObject(d->position, d->properties);
   }
 
+  // Object hand-offs: every clone's object in clone order (the objects stay the
+  // sector's, so what is made from them must go before the sector is cleared). The
+  // creature list makes a creature by the object's name, which may take one of the
+  // groups as its loop; the villager list makes a villager of an animated object
+  // named after one.
+  template <class TCreatures>
+  void CreateCreatures(TCreatures* creatures) {
+    for (CSceneClone* clone : m_clones)
+      creatures->AddFromObject(clone->object, m_groups);
+  }
+  template <class TNPCs>
+  void CreateNPCs(TNPCs* npcs) {
+    for (CSceneClone* clone : m_clones)
+      npcs->AddFromObject(clone->object);
+  }
+
   // Puts every clone's object at the head of the list (the list ends in reverse
   // clone order).
   void CollectObjects(CObjectList<CObj>* list);

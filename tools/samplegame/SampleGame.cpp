@@ -7,6 +7,7 @@
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/XmlFiles.h"
 #include "tools/samplegame/SampleDecorations.h"
+#include "tools/samplegame/SampleCreatures.h"
 #include "tools/samplegame/SampleSaveData.h"
 #include "tools/samplegame/SampleSectorContent.h"
 #include "tools/samplegame/SampleTerrain.h"
@@ -86,6 +87,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildSectorContent,
       BuildSampleLevel,
       BuildSampleDecorations,
+      BuildCreatures,
       BuildDialogs,
       BuildChats,
       BuildResourceLists,
