@@ -3,7 +3,9 @@
 
 #include <cstdio>
 
+#include "Ostrel_src/Ostrel.h"
 #include "game/CGameData.h"
+#include "platform/win/PlatWindow.h"
 
 namespace {
 bool g_bWidescreen = false;
@@ -53,4 +55,19 @@ float GetAspectRatio() { return g_bWidescreen ? 16.0f / 9.0f : 4.0f / 3.0f; }
 
 bool IsWidescreen() { return GetAspectRatio() >= 1.5f; }
 
-void SetWidescreen(bool on) { g_bWidescreen = on; }
+void SetWidescreen(bool on) {
+  g_bWidescreen = on;
+  // A window takes the new shape at once: same top-left corner and height, the
+  // client width = client height x aspect, the frame around it unchanged.
+  if (!g_Engine.bWindowed || !g_Engine.hWnd || !Plat_IsWindow(g_Engine.hWnd))
+    return;
+  PLAT_RECT window, client;
+  if (!Plat_GetWindowRect(g_Engine.hWnd, &window) || !Plat_GetClientRect(g_Engine.hWnd, &client))
+    return;
+  const int frameWidth = (window.right - window.left) - (client.right - client.left);
+  const int clientHeight = client.bottom - client.top;
+  const int width = frameWidth + static_cast<int>(static_cast<float>(clientHeight) * GetAspectRatio());
+  Plat_SendMessage(g_Engine.hWnd, PLAT_WM_ENTERSIZEMOVE, 0, 0);
+  Plat_MoveWindow(g_Engine.hWnd, window.left, window.top, width, window.bottom - window.top);
+  Plat_SendMessage(g_Engine.hWnd, PLAT_WM_EXITSIZEMOVE, 0, 0);
+}

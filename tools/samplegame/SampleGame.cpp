@@ -6,6 +6,7 @@
 
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/XmlFiles.h"
+#include "tools/samplegame/SampleMenuPages.h"
 #include "tools/samplegame/SampleSaveData.h"
 #include "tools/samplegame/SampleSectorContent.h"
 #include "tools/samplegame/SampleTerrain.h"
@@ -88,6 +89,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildResourceLists,
       BuildSaveData,
       BuildMainMenu,
+      BuildMenuPages,
   };
   for (Step step : kSteps)
     if (!step(game))
