@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "game/CMainMenu.h"
 #include "game/CMiniGameManager.h"
 #include "game/CPhraseManager.h"
+#include "game/CSubMenuOptions.h"
+#include "game/CSubMenuSaveLoad.h"
 #include "resources/xml.h"
 #include "support/EngineSession.h"
 #include "support/TempDir.h"
@@ -125,6 +128,37 @@ TEST_F(MainMenuDraw, PageZeroShowsBackgroundHeaderAndSpinners) {
     const uint32_t inside = at(mx + (2048.0f - mx) * 0.3f, my + (2048.0f - my) * 0.3f);
     EXPECT_GT(Channel(rim, 8), Channel(inside, 8) + 40) << "square " << i;
   }
+}
+
+// Page 4 reloads the save data first and is not shown without a save file; after
+// a load the menu reopens on the main page. Page 3 takes its snapshot on opening.
+TEST_F(MainMenuDraw, LoadAndOptionsPagesOpenFromTheMenu) {
+  namespace fs = std::filesystem;
+  g_pGameLogic->Start();
+  auto* menu = dynamic_cast<CMainMenu*>(g_pGameLogic->GetMiniGameManager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  menu->SelectSubMenu(2);
+  ASSERT_EQ(menu->GetCurrentIndex(), 2);
+  fs::rename("Halvereen.sav", "Halvereen.kept");
+  menu->SelectSubMenu(4);
+  EXPECT_EQ(menu->GetCurrentIndex(), 2);
+  fs::rename("Halvereen.kept", "Halvereen.sav");
+  menu->SelectSubMenu(4);
+  ASSERT_EQ(menu->GetCurrentIndex(), 4);
+  ASSERT_NE(dynamic_cast<CSubMenuLoad*>(menu->GetCurrent()), nullptr);
+  EXPECT_NE(CGameData::GetInstance()->GetSlotDescription(1), nullptr);
+  EXPECT_EQ(CGameData::GetInstance()->GetSlotDescription(2), nullptr);
+  menu->SelectSubMenu(-2);
+  EXPECT_EQ(menu->GetCurrentIndex(), 0);
+  auto* options = dynamic_cast<CSubMenuOptions*>(menu->GetSubMenu(3));
+  ASSERT_NE(options, nullptr);
+  options->GetSound()->SetLevel(2);
+  menu->SelectSubMenu(3);
+  ASSERT_EQ(menu->GetCurrent(), options);
+  int sound = -1, music = -1;
+  bool aspect = false;
+  options->GetSnapshot(&sound, &music, &aspect);
+  EXPECT_EQ(sound, 2);
 }
 
 }  // namespace
