@@ -22,7 +22,9 @@
 #include "game/CMyFont.h"
 #include "game/CPhraseManager.h"
 #include "game/CQWLoadScreen.h"
+#include "game/CSubMenuOptions.h"
 #include "game/CSubMenuPages.h"
+#include "game/CSubMenuSaveLoad.h"
 #include "game/GameServices.h"
 #include "game/MousePointer.h"
 #include "resources/qwresource.h"
@@ -152,6 +154,8 @@ CSubMenu* CMainMenu::CreateSubMenu(int index, CMenuSound* sounds, const CXMLTag*
   switch (index) {
     case 0: return new CSubMenuMain(sounds, element);
     case 2: return new CSubMenuGame(sounds, element);
+    case 3: return new CSubMenuOptions(sounds, element);
+    case 4: return new CSubMenuLoad(sounds, element);
     case 6: return new CSubMenuDifficulty(sounds, element);
     default: return nullptr;  // pages that are not part of the game yet
   }
@@ -192,6 +196,8 @@ void CMainMenu::SelectSubMenu(int index) {
   SetBackground(index, IsWidescreen());
   m_pCurrent = page;
   m_iCurrent = index;
+  if (index == 3)
+    static_cast<CSubMenuOptions*>(page)->TakeSnapshot();
 }
 
 void CMainMenu::Update() {

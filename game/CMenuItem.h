@@ -70,6 +70,9 @@ class CMenuItem : public CActivator {
 
   CGuiLayout m_Layout;
 
+ protected:
+  void SetHovered(bool hover) { m_bHover = hover; }
+
  private:
   void StateIdle(float dt);
   void StateFadeIn(float dt);

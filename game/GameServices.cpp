@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "game/CGameData.h"
 #include "Ostrel_src/Ostrel.h"
+#include "game/CGameData.h"
 #include "platform/win/PlatWindow.h"
 
 namespace {
@@ -57,17 +57,17 @@ bool IsWidescreen() { return GetAspectRatio() >= 1.5f; }
 
 void SetWidescreen(bool on) {
   g_bWidescreen = on;
-  // A window keeps its top-left corner and height and takes the width of the new
-  // shape; the move/size messages around it make the engine check the new size.
-  PLAT_HWND window = g_Engine.hWnd;
-  if (!window || !g_Engine.bWindowed)
+  // A window takes the new shape at once: same top-left corner and height, the
+  // client width = client height x aspect, the frame around it unchanged.
+  if (!g_Engine.bWindowed || !g_Engine.hWnd || !Plat_IsWindow(g_Engine.hWnd))
     return;
-  PLAT_RECT frame{}, client{};
-  if (!Plat_GetWindowRect(window, &frame) || !Plat_GetClientRect(window, &client))
+  PLAT_RECT window, client;
+  if (!Plat_GetWindowRect(g_Engine.hWnd, &window) || !Plat_GetClientRect(g_Engine.hWnd, &client))
     return;
-  const int height = client.bottom - client.top;
-  const int width = static_cast<int>(static_cast<float>(height) * GetAspectRatio() + 0.5f);
-  Plat_SendMessage(window, PLAT_WM_ENTERSIZEMOVE, 0, 0);
-  Plat_MoveWindow(window, frame.left, frame.top, width, height);
-  Plat_SendMessage(window, PLAT_WM_EXITSIZEMOVE, 0, 0);
+  const int frameWidth = (window.right - window.left) - (client.right - client.left);
+  const int clientHeight = client.bottom - client.top;
+  const int width = frameWidth + static_cast<int>(static_cast<float>(clientHeight) * GetAspectRatio());
+  Plat_SendMessage(g_Engine.hWnd, PLAT_WM_ENTERSIZEMOVE, 0, 0);
+  Plat_MoveWindow(g_Engine.hWnd, window.left, window.top, width, window.bottom - window.top);
+  Plat_SendMessage(g_Engine.hWnd, PLAT_WM_EXITSIZEMOVE, 0, 0);
 }

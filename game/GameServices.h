@@ -22,4 +22,5 @@ float GetAspectRatio();
 // True when GetAspectRatio is 1.5 or more.
 bool IsWidescreen();
 // Switches the widescreen setting (the settings file's "Widescreen" key at start).
+// A game window in windowed mode is resized at once to the new aspect.
 void SetWidescreen(bool on);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/CGameData.h"
 #include "game/CMenuItem.h"
@@ -89,6 +90,45 @@ TEST_F(MenuParts, MenuRowArrangesItemsAndSelectsTheLastFileItem) {
   EXPECT_EQ(menu.GetNext(last), first);
   EXPECT_EQ(menu.GetHintType(), 1);
   EXPECT_EQ(menu.OnBack(), -1);
+}
+
+// A row page of the given item IDs in file order.
+std::string RowPage(const std::vector<const char*>& ids) {
+  std::string page = "<Menu ID=\"Page\"><Header><UV /><PosX /><PosY /></Header>";
+  for (const char* id : ids) {
+    std::string item = kItem;
+    item.replace(item.find("exit"), 4, id);
+    page += item;
+  }
+  return page + "</Menu>";
+}
+
+// The main page as the menu file lists it: "exit" last in the file stands leftmost
+// and comes selected; every item can be chosen.
+TEST_F(MenuParts, MainPageExitStandsLeftmostAndSelected) {
+  CXMLDocument doc;
+  ASSERT_TRUE(doc.LoadText(RowPage({"options", "credits", "game", "gallery", "exit"}), "page"));
+  CSubMenuMain menu(nullptr, doc.GetTag("Menu"));
+  auto* first = menu.GetItems().GetNext(nullptr);
+  ASSERT_NE(first, nullptr);
+  EXPECT_STREQ(first->item->GetId(), "exit");
+  EXPECT_STREQ(menu.GetSelectedId(), "exit");
+  for (auto* n = first->next; n; n = n->next) {
+    EXPECT_GT(n->item->m_Layout.rect.m_fOffsetX, first->item->m_Layout.rect.m_fOffsetX) << n->item->GetId();
+    EXPECT_TRUE(n->item->IsActive()) << n->item->GetId();
+  }
+}
+
+// "Credits" (any letter case) is dimmed and cannot be chosen on the game page only.
+TEST_F(MenuParts, CreditsIsInactiveOnTheGamePageOnly) {
+  CXMLDocument doc;
+  ASSERT_TRUE(doc.LoadText(RowPage({"characters", "Credits", "start", "load"}), "page"));
+  CSubMenuGame game(nullptr, doc.GetTag("Menu"));
+  CSubMenuDifficulty difficulty(nullptr, doc.GetTag("Menu"));
+  for (CSubMenu* page : {static_cast<CSubMenu*>(&game), static_cast<CSubMenu*>(&difficulty)})
+    for (auto* n = page->GetItems().GetNext(nullptr); n; n = n->next)
+      EXPECT_EQ(n->item->IsActive(), page != &game || std::string(n->item->GetId()) != "Credits")
+          << n->item->GetId();
 }
 
 TEST_F(MenuParts, MenuItemStatesPulsesEveryOnePointTwoSecondsAndReselectsMidFadeOut) {

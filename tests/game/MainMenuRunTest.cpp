@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -16,6 +19,7 @@
 #include "game/CGameLogic.h"
 #include "game/CMainMenu.h"
 #include "game/CMiniGameManager.h"
+#include "game/CSubMenuSaveLoad.h"
 #include "game/GameMain.h"
 #include "platform/win/PlatKeyboard.h"
 #include "platform/win/PlatWindow.h"
@@ -162,6 +166,62 @@ TEST_F(MainMenuRun, ClosingTheWindowDuringTheQuestion) {
         std::_Exit(code == 0 && menuSeen && g_bQuit ? 0 : 1);
       },
       testing::ExitedWithCode(0), "menu 1 code 0 quit 1");
+  GTEST_FLAG_SET(death_test_style, "fast");
+}
+
+// Main menu, game page, load page, slot 1: the mode the slot was saved in is
+// entered. On the way, choosing "load" without a save file, and with a damaged
+// one, keeps the game page. The sample game's world is not built yet, so entering
+// it ends the run with its fatal error.
+TEST_F(MainMenuRun, LoadPageEntersTheModeOfTheChosenSlot) {
+  CScopedWorkingDir cwd(s_pDir->Path());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::thread player([] {
+          namespace fs = std::filesystem;
+          CMainMenu* menu = WaitForMenu();
+          if (!menu) {
+            Plat_PostMessage(g_Engine.hWnd, PLAT_WM_CLOSE, 0, 0);
+            return;
+          }
+          WaitFrames(10);
+          Tap(PLAT_VK_RIGHT);
+          Tap(PLAT_VK_RIGHT);
+          Tap(PLAT_VK_RETURN);
+          const int gamePage = menu->GetCurrentIndex();
+          // "load" stands leftmost on the game page and is selected.
+          std::ifstream in("Halvereen.sav", std::ios::binary);
+          std::stringstream saved;
+          saved << in.rdbuf();
+          in.close();
+          const std::string good = saved.str();
+          fs::remove("Halvereen.sav");
+          Tap(PLAT_VK_RETURN);
+          const int withoutFile = menu->GetCurrentIndex();
+          std::string damaged = good;
+          damaged[100] = static_cast<char>(damaged[100] ^ 0x5A);
+          std::ofstream("Halvereen.sav", std::ios::binary) << damaged;
+          Tap(PLAT_VK_RETURN);
+          const int withDamagedFile = menu->GetCurrentIndex();
+          std::ofstream("Halvereen.sav", std::ios::binary) << good;
+          Tap(PLAT_VK_RETURN);
+          const int loadPage = menu->GetCurrentIndex();
+          Tap(PLAT_VK_DOWN);
+          auto* page = dynamic_cast<CSubMenuLoad*>(menu->GetCurrent());
+          const int slot = page && page->GetSelectedSlot() ? page->GetSelectedSlot()->GetSlot() : -1;
+          std::fprintf(stderr, "pages %d %d %d %d slot %d size %zu\n", gamePage, withoutFile, withDamagedFile,
+                       loadPage, slot, good.size());
+          Tap(PLAT_VK_LBUTTON);  // a click anywhere (the pointer rests on no cloud) loads slot 1
+          WaitFrames(200);
+          std::fprintf(stderr, "still running\n");
+          Plat_PostMessage(g_Engine.hWnd, PLAT_WM_CLOSE, 0, 0);
+        });
+        WinMain(nullptr, nullptr, "", 1);
+        player.join();
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(1), "pages 2 2 2 4 slot 1 size 268648.*Game mode World is not built yet");
   GTEST_FLAG_SET(death_test_style, "fast");
 }
 

@@ -78,9 +78,9 @@ TEST(WindowProc, WidescreenReshapesAWindowButNotFullScreen) {
   ASSERT_EQ(g_iScreenHeight, 600);
   SetWidescreen(true);
   Plat_GetClientRect(g_Engine.hWnd, &client);
-  EXPECT_EQ(client.right, 1067);  // 600 x 16 / 9, rounded
+  EXPECT_EQ(client.right, 1066);  // 600 x 16 / 9
   EXPECT_EQ(client.bottom, 600);
-  EXPECT_EQ(g_iScreenWidth, 1067);
+  EXPECT_EQ(g_iScreenWidth, 1066);
   EXPECT_EQ(g_bTimerRunning, 1);  // the size loop ended
   SetWidescreen(false);
   Plat_GetClientRect(g_Engine.hWnd, &client);

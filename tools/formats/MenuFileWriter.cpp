@@ -15,10 +15,16 @@ std::string Number(float value) {
 std::string Value(const std::string& name, const std::string& value) { return " " + name + "=\"" + value + "\""; }
 }  // namespace
 
-std::string WriteMenuLayout(const SMenuLayout& l, int indent) {
-  std::string text = Pad(indent) + "<UV" + Value("Wd", Number(l.wd)) + Value("Ht", Number(l.ht)) +
-                     Value("StartU", Number(l.startU)) + Value("StartV", Number(l.startV)) +
-                     Value("U2X", Number(l.u2x)) + Value("V2Y", Number(l.v2y)) + " />\r\n";
+namespace {
+std::string WriteUV(const std::string& tag, const SMenuLayout& l, int indent) {
+  return Pad(indent) + "<" + tag + Value("Wd", Number(l.wd)) + Value("Ht", Number(l.ht)) +
+         Value("StartU", Number(l.startU)) + Value("StartV", Number(l.startV)) + Value("U2X", Number(l.u2x)) +
+         Value("V2Y", Number(l.v2y)) + " />\r\n";
+}
+}  // namespace
+
+std::string WriteMenuLayout(const SMenuLayout& l, int indent, const std::string& uvTag) {
+  std::string text = WriteUV(uvTag, l, indent);
   text += Pad(indent) + "<PosX" + Value("BindToScreen", l.bindX) + Value("Align", l.alignX) +
           Value("Offset", Number(l.offsetX)) + " />\r\n";
   text += Pad(indent) + "<PosY" + Value("BindToScreen", l.bindY) + Value("Align", l.alignY) +
@@ -27,12 +33,19 @@ std::string WriteMenuLayout(const SMenuLayout& l, int indent) {
 }
 
 std::string WriteMenuElement(const SMenuElement& e, int indent) {
-  std::string text = Pad(indent) + "<" + e.tag + Value("ID", e.id);
+  std::string text = Pad(indent) + "<" + e.tag;
+  if (!e.id.empty())
+    text += Value("ID", e.id);
   if (!e.mainTex.empty())
     text += Value("MainTex", e.mainTex);
   if (!e.selTex.empty())
     text += Value("SelTex", e.selTex);
-  text += ">\r\n" + WriteMenuLayout(e.layout, indent + 1) + Pad(indent) + "</" + e.tag + ">\r\n";
+  text += ">\r\n" + WriteMenuLayout(e.layout, indent + 1, e.uvTag);
+  for (const auto& uv : e.moreUVs)
+    text += WriteUV(uv.first, uv.second, indent + 1);
+  for (const SMenuElement& child : e.children)
+    text += WriteMenuElement(child, indent + 1);
+  text += Pad(indent) + "</" + e.tag + ">\r\n";
   return text;
 }
 

@@ -4,6 +4,7 @@
 // Layout values are pixels of a 1024 x 768 screen and of the reference texture.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SMenuLayout {
@@ -16,10 +17,16 @@ struct SMenuLayout {
 
 struct SMenuElement {
   std::string tag = "Item";
-  std::string id;
+  std::string id;       // empty: not written
   std::string mainTex;  // empty: not written
   std::string selTex;   // empty: not written
   SMenuLayout layout;
+  // The tag of the layout's UV window ("UVOff" for a switch); further windows
+  // (such as "UVOn") hold only Wd, Ht, StartU, StartV, U2X and V2Y of their layout.
+  std::string uvTag = "UV";
+  std::vector<std::pair<std::string, SMenuLayout>> moreUVs;
+  // Child elements after the layout ("Volume", "Switch").
+  std::vector<SMenuElement> children;
 };
 
 struct SMenuPage {
@@ -31,7 +38,7 @@ struct SMenuPage {
 };
 
 // One layout element (UV, PosX, PosY) as XML children of an element text.
-std::string WriteMenuLayout(const SMenuLayout& layout, int indent);
+std::string WriteMenuLayout(const SMenuLayout& layout, int indent, const std::string& uvTag = "UV");
 std::string WriteMenuElement(const SMenuElement& element, int indent);
 // The whole file; entries are written after the pages as pages of their own.
 std::string WriteMenuFile(const std::vector<SMenuPage>& pages);

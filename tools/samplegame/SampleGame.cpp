@@ -8,6 +8,7 @@
 #include "tools/formats/XmlFiles.h"
 #include "tools/samplegame/SampleDecorations.h"
 #include "tools/samplegame/SampleCreatures.h"
+#include "tools/samplegame/SampleMenuPages.h"
 #include "tools/samplegame/SampleSaveData.h"
 #include "tools/samplegame/SampleSectorContent.h"
 #include "tools/samplegame/SampleTerrain.h"
@@ -94,6 +95,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildSaveData,
       BuildMainMenu,
       BuildLuna,
+      BuildMenuPages,
   };
   for (Step step : kSteps)
     if (!step(game))

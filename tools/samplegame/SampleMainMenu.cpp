@@ -21,6 +21,7 @@
 #include "tools/formats/MenuFileWriter.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleMenuPages.h"
 
 namespace {
 
@@ -136,8 +137,13 @@ SMenuPage RowPage(const std::string& id, const std::string& header, const std::s
   page.id = id;
   page.texture = header;
   page.header = HeaderLayout();
-  for (size_t i = 0; i < items.size(); ++i)
-    page.children.push_back({"Item", items[i], atlas, atlas, ItemLayout(static_cast<int>(i))});
+  for (size_t i = 0; i < items.size(); ++i) {
+    SMenuElement item;
+    item.id = items[i];
+    item.mainTex = item.selTex = atlas;
+    item.layout = ItemLayout(static_cast<int>(i));
+    page.children.push_back(item);
+  }
   return page;
 }
 
@@ -176,18 +182,21 @@ std::vector<SMenuPage> SampleMenuPages() {
   pages.push_back(RowPage("Main", "Main_Header", "Items_Main", {"options", "credits", "game", "gallery", "exit"}));
   pages.push_back(PlaceHolder("Credits"));
   pages.push_back(RowPage("Game", "Main_Header", "Items_Game", {"characters", "start", "tutorials", "chapters", "load"}));
-  pages.push_back(PlaceHolder("Options"));
-  pages.push_back(PlaceHolder("Load"));
+  pages.push_back(SampleOptionsPage());
+  pages.push_back(SampleLoadPage());
   pages.push_back(PlaceHolder("Chapters"));
   pages.push_back(RowPage("Difficulty", "Main_Header", "Items_Difficulty", {"hard", "normal", "easy"}));
   pages.push_back(PlaceHolder("Gallery"));
   pages.push_back(PlaceHolder("Characters"));
   pages.push_back(PlaceHolder("Tutorials"));
+  pages.push_back(SampleSavePage());
   SMenuPage misc;
   misc.id = "Misc";
   misc.header = HeaderLayout();
   misc.children.push_back(Button("ButtonYes", 0, -80));
   misc.children.push_back(Button("ButtonNo", 1, 80));
+  for (const SMenuElement& button : SampleMessageButtons())
+    misc.children.push_back(button);
   pages.push_back(misc);
   return pages;
 }
@@ -244,6 +253,8 @@ bool BuildMainMenu(const SSampleGame& game) {
         return false;
     }
   for (const char* name : {"back1anm", "Main_Header", "tips", "Items_Main", "Items_Game", "Items_Difficulty"})
+    texture(second, name);
+  for (const std::string& name : SampleMenuPageTextures())
     texture(second, name);
 
   // The turning square: a light frame, see-through inside.

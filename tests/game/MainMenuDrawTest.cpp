@@ -1,0 +1,164 @@
+// The main menu of the sample game entered in this process through the game logic
+// (its Load runs the loading thread), and its first page read back from the screen:
+// background, header and the two turning squares.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/Render/Primitives/RenderStates.h"
+#include "Ostrel_src/CShaderManager.h"
+#include "Ostrel_src/CSpriteView.h"
+#include "Ostrel_src/CVFS.h"
+#include "Ostrel_src/CVertexShaderManager.h"
+#include "Ostrel_src/OstrelTimer.h"
+#include "game/CGameData.h"
+#include "game/CGameLogic.h"
+#include "game/CKeySet.h"
+#include "game/CMainMenu.h"
+#include "game/CMiniGameManager.h"
+#include "game/CPhraseManager.h"
+#include "game/CSubMenuOptions.h"
+#include "game/CSubMenuSaveLoad.h"
+#include "resources/xml.h"
+#include "support/EngineSession.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class MainMenuDraw : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_pDir = new CTempDir;
+    const std::string command = std::string("\"") + QW_SAMPLEGAME_EXE + "\" \"" + s_pDir->Path() + "\" > /dev/null";
+    s_bBuilt = std::system(command.c_str()) == 0;
+  }
+  static void TearDownTestSuite() {
+    delete s_pDir;
+    s_pDir = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(s_bBuilt);
+    m_cwd = std::make_unique<CScopedWorkingDir>(s_pDir->Path());
+    m_session = std::make_unique<CEngineSession>();
+    CreateKeySets();
+    g_pVertexShaderManager = new CVertexShaderManager;
+    g_pSpriteView = new CSpriteView;
+    g_pFileOpener = new CFileOpener("QW_BigFile\\");
+    LoadXMLNameChars();
+    g_pShaderManager = new CShaderManager("Materials\\");
+    CGameData::GetInstance()->SetLanguageIndex(0);
+    CPhraseManager::GetInstance()->Clear();
+    CPhraseManager::GetInstance()->Load("Dialogs\\Phrases\\phrases.xml");
+    g_pGameLogic = new CGameLogic;
+  }
+  void TearDown() override {
+    delete g_pGameLogic;
+    g_pGameLogic = nullptr;
+    CPhraseManager::GetInstance()->Clear();
+    ForgetXMLNameChars();
+    delete g_pFileOpener;
+    g_pFileOpener = nullptr;
+    delete g_pSpriteView;
+    g_pSpriteView = nullptr;
+    delete g_pVertexShaderManager;
+    g_pVertexShaderManager = nullptr;
+    DestroyKeySets();
+    m_session.reset();
+    m_cwd.reset();
+    CGameData::GetInstance()->ResetSaveFile();
+    CGameData::GetInstance()->GetLiveSlot().Reset();
+    SetWidescreen(false);
+  }
+
+  static CTempDir* s_pDir;
+  static bool s_bBuilt;
+  std::unique_ptr<CScopedWorkingDir> m_cwd;
+  std::unique_ptr<CEngineSession> m_session;
+};
+CTempDir* MainMenuDraw::s_pDir = nullptr;
+bool MainMenuDraw::s_bBuilt = false;
+
+int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
+
+TEST_F(MainMenuDraw, PageZeroShowsBackgroundHeaderAndSpinners) {
+  g_pGameLogic->Start();
+  auto* menu = dynamic_cast<CMainMenu*>(g_pGameLogic->GetMiniGameManager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->IsLoaded());
+  ASSERT_EQ(menu->GetCurrentIndex(), 0);
+  g_fFrameTime = 0.1f;
+  ASSERT_TRUE(Ostrel_FrameStart());
+  ResetRenderStates();
+  g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+  menu->Update();
+  menu->Render();
+  std::vector<uint32_t> pixels;
+  unsigned width = 0, height = 0;
+  ASSERT_EQ(g_Engine.pDevice->ReadBackBuffer(&pixels, &width, &height), PLAT_OK);
+  Ostrel_FrameFinish();
+  ASSERT_EQ(width, 800u);
+  ASSERT_EQ(height, 600u);
+  auto at = [&](float x2d, float y2d) {
+    return pixels[static_cast<size_t>(VirtualToPixelY(y2d)) * width + VirtualToPixelX(x2d)];
+  };
+  // Background "back": a purple gradient, darker at the top than at the bottom (the
+  // pointer rests in the top-left corner).
+  const uint32_t top = pixels[5 * width + 700], bottom = pixels[590 * width + 5];
+  EXPECT_NEAR(Channel(top, 16), 0x2C, 8);
+  EXPECT_NEAR(Channel(top, 0), 0x48, 8);
+  EXPECT_NEAR(Channel(bottom, 16), 0x6A, 12);
+  EXPECT_NEAR(Channel(bottom, 0), 0x8C, 12);
+  // Header "Main_Header" (plain 0x3A2050 beside its title), 1873..2223 x 1933..2005.
+  const uint32_t header = at(1880.0f, 1940.0f);
+  EXPECT_NEAR(Channel(header, 16), 0x3A, 6);
+  EXPECT_NEAR(Channel(header, 8), 0x20, 6);
+  EXPECT_NEAR(Channel(header, 0), 0x50, 6);
+  // Each square's rim, a light frame blended over the background: just inside the
+  // middle of its first edge (P0 to P1).
+  for (int i = 0; i < 2; ++i) {
+    float p[4][2];
+    GetSpinningQuadCorners(menu->GetSpinner(i)[0], menu->GetSpinner(i)[1], p);
+    const float mx = (p[0][0] + p[1][0]) / 2, my = (p[0][1] + p[1][1]) / 2;
+    const uint32_t rim = at(mx + (2048.0f - mx) * 0.01f, my + (2048.0f - my) * 0.01f);
+    const uint32_t inside = at(mx + (2048.0f - mx) * 0.3f, my + (2048.0f - my) * 0.3f);
+    EXPECT_GT(Channel(rim, 8), Channel(inside, 8) + 40) << "square " << i;
+  }
+}
+
+// Page 4 reloads the save data first and is not shown without a save file; after
+// a load the menu reopens on the main page. Page 3 takes its snapshot on opening.
+TEST_F(MainMenuDraw, LoadAndOptionsPagesOpenFromTheMenu) {
+  namespace fs = std::filesystem;
+  g_pGameLogic->Start();
+  auto* menu = dynamic_cast<CMainMenu*>(g_pGameLogic->GetMiniGameManager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  menu->SelectSubMenu(2);
+  ASSERT_EQ(menu->GetCurrentIndex(), 2);
+  fs::rename("Halvereen.sav", "Halvereen.kept");
+  menu->SelectSubMenu(4);
+  EXPECT_EQ(menu->GetCurrentIndex(), 2);
+  fs::rename("Halvereen.kept", "Halvereen.sav");
+  menu->SelectSubMenu(4);
+  ASSERT_EQ(menu->GetCurrentIndex(), 4);
+  ASSERT_NE(dynamic_cast<CSubMenuLoad*>(menu->GetCurrent()), nullptr);
+  EXPECT_NE(CGameData::GetInstance()->GetSlotDescription(1), nullptr);
+  EXPECT_EQ(CGameData::GetInstance()->GetSlotDescription(2), nullptr);
+  menu->SelectSubMenu(-2);
+  EXPECT_EQ(menu->GetCurrentIndex(), 0);
+  auto* options = dynamic_cast<CSubMenuOptions*>(menu->GetSubMenu(3));
+  ASSERT_NE(options, nullptr);
+  options->GetSound()->SetLevel(2);
+  menu->SelectSubMenu(3);
+  ASSERT_EQ(menu->GetCurrent(), options);
+  int sound = -1, music = -1;
+  bool aspect = false;
+  options->GetSnapshot(&sound, &music, &aspect);
+  EXPECT_EQ(sound, 2);
+}
+
+}  // namespace
