@@ -76,16 +76,17 @@ void CMagicCloud::BuildQuad(SSparkle* s, const QVec3& eye) {
   QVec3 d = s->position - eye;
   Vec3Normalize(d);
   const float h = s->size / 2;
-  const QVec3 r = QVec3(-d.y, d.x, 0) * h;
-  const QVec3 u(0, 0, h);
-  const QVec3 corners[4] = {u - r, u + r, -u - r, -u + r};
-  static const float kUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  // The corners are sums of the two half edges, so turning the edges turns the quad.
   QMatrix rotation;
   MatrixRotationAxis(&rotation, &d, -s->spin);
+  const QVec3 across = QVec3(-d.y, d.x, 0) * h, up(0, 0, h);
+  QVec3 r, u;
+  Vec3TransformNormal(&r, &across, &rotation);
+  Vec3TransformNormal(&u, &up, &rotation);
+  const QVec3 corners[4] = {u - r, u + r, -u - r, -u + r};
+  static const float kUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
   for (int i = 0; i < 4; ++i) {
-    QVec3 c;
-    Vec3TransformCoord(&c, &corners[i], &rotation);
-    c = c + s->position;
+    const QVec3 c = corners[i] + s->position;
     SVertex& v = s->vertices[i];
     v.position[0] = c.x;
     v.position[1] = c.y;
