@@ -88,6 +88,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildResourceLists,
       BuildSaveData,
       BuildMainMenu,
+      BuildLevelEffects,
   };
   for (Step step : kSteps)
     if (!step(game))

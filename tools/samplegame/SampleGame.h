@@ -51,6 +51,8 @@ bool BuildChats(const SSampleGame& game);
 bool BuildSkyTextures(const SSampleGame& game);
 // The small effects' textures, their list and the lightning sheet (EffectTextures.cpp).
 bool BuildEffectTextures(const SSampleGame& game);
+// The level effects' one-sector level, its textures and list (SampleLevelEffects.cpp).
+bool BuildLevelEffects(const SSampleGame& game);
 // buttons.ini, the language screen, key pictures, phrase files per language and the videos.
 bool BuildStartScreens(const SSampleGame& game);
 bool BuildMainMenu(const SSampleGame& game);

@@ -4,6 +4,7 @@
 #include "tools/viewer/ViewerChat.h"
 #include "tools/viewer/ViewerFlight.h"
 #include "tools/viewer/ViewerLevel.h"
+#include "tools/viewer/ViewerLevelEffects.h"
 #include "tools/viewer/ViewerEffects.h"
 #include "tools/viewer/ViewerFighter.h"
 #include "tools/viewer/ViewerModel.h"
@@ -45,6 +46,7 @@ const std::vector<SViewerMode>& ViewerModes() {
        OpenViewerTerrain},
       {"testscene", "the test scene's resource list (General\\Config\\testscene.xml)", OpenViewerTestScene},
       {"chat", "a chat file's name and a chat id, played with scripted presses: NAME,ID (Joe,Hello)", OpenViewerChat},
+      {"leveleffects", "a resource list and a level file whose dummies lay out birds, clouds, pears, seeds and leaves: LIST,LEVEL (General\\Config\\leveleffects.xml,World\\Levels\\EffectsLevel.txt)", OpenViewerLevelEffects},
       {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
   };
   return modes;
