@@ -174,8 +174,7 @@ TEST_F(BirdManager, FinishedBirdsLeaveThePoolAndTheirSlotsAreReused) {
   EXPECT_EQ(birds.GetPathBirdCount(), 0) << "1.1 s after its start the bird is free again";
 }
 
-TEST_F(BirdManager, FramesAdvanceEverySixHundredthsOfASecond) {
-  LoadLevelTextures();
+TEST(BirdFx, FramesAdvanceEverySixHundredthsOfASecond) {
   CRandomBird bird;
   bird.Start(nullptr, SBirdSheet{4, 4, 1, 4}, QVec3(0, 1000, 0), QVec3(10000, 1000, 0));
   EXPECT_EQ(bird.GetFrame(), 0);
@@ -204,7 +203,7 @@ TEST_F(BirdManager, FramesAdvanceEverySixHundredthsOfASecond) {
 
 // The eye at the origin, the bird 1000 ahead along +y: moving toward -x it crosses
 // the view leftwards and shows the picture as drawn.
-TEST_F(BirdManager, DirectionOfFlightMirrorsThePicture) {
+TEST(BirdFx, DirectionOfFlightMirrorsThePicture) {
   struct SCase {
     const char* name;
     QVec3 end;

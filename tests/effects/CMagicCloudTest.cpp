@@ -16,6 +16,7 @@ namespace {
 constexpr float kPi = 3.1415927f;
 
 class MagicCloud : public CLevelFxWorld {};
+class MagicCloudLogic : public CLevelFxLogic {};
 
 TEST_F(MagicCloud, OnlyMagicDummiesWithRecordsMakeClouds) {
   LoadLevelTextures();
@@ -67,7 +68,7 @@ TEST_F(MagicCloud, SettingsAndDefaults) {
   EXPECT_EQ(e->GetTexture(), FindEffectTextureOrNull("magic2"));
 }
 
-TEST_F(MagicCloud, SpawnsAtOnceThenEveryTwoToTwoPointSixOverCountSeconds) {
+TEST_F(MagicCloudLogic, SpawnsAtOnceThenEveryTwoToTwoPointSixOverCountSeconds) {
   CMagicCloud cloud;
   cloud.Init(QVec3(0, 0, 0), nullptr, 100, 100, 20, 10, 8.5f, 1500);
   const QVec3 eye(0, -500, 0);
@@ -97,7 +98,7 @@ TEST_F(MagicCloud, SpawnsAtOnceThenEveryTwoToTwoPointSixOverCountSeconds) {
 }
 
 // A cloud set up directly with no record never writes one, however long it runs.
-TEST_F(MagicCloud, ACloudWithoutRecordsSpawnsNothing) {
+TEST_F(MagicCloudLogic, ACloudWithoutRecordsSpawnsNothing) {
   for (int count : {0, -4}) {
     CMagicCloud cloud;
     cloud.Init(QVec3(0, 0, 0), nullptr, 100, 100, 20, count, 8.5f, 1500);
@@ -109,7 +110,7 @@ TEST_F(MagicCloud, ACloudWithoutRecordsSpawnsNothing) {
 }
 
 // The edge of the quad is the current size: 0 at birth, full at mid-life, 0 at the end.
-TEST_F(MagicCloud, SizeFollowsAHalfSineOverTheLife) {
+TEST_F(MagicCloudLogic, SizeFollowsAHalfSineOverTheLife) {
   CMagicCloud cloud;
   cloud.Init(QVec3(0, 0, 0), nullptr, 100, 100, 20, 1, 10, 1500);
   const QVec3 eye(0, -500, 0);
@@ -140,7 +141,7 @@ TEST_F(MagicCloud, SizeFollowsAHalfSineOverTheLife) {
 }
 
 // Sparkles fill an upright ellipse across the view, pushed toward the eye.
-TEST_F(MagicCloud, SparklesFillAnEllipseFacingTheEye) {
+TEST_F(MagicCloudLogic, SparklesFillAnEllipseFacingTheEye) {
   const QVec3 centre(100, 200, 50);
   const QVec3 eye(100 + 600, 200 + 800, 50);  // along (0.6, 0.8, 0)
   CMagicCloud cloud;
@@ -163,7 +164,7 @@ TEST_F(MagicCloud, SparklesFillAnEllipseFacingTheEye) {
       }
 }
 
-TEST_F(MagicCloud, EyeAtTheCentreSpawnsAlongX) {
+TEST_F(MagicCloudLogic, EyeAtTheCentreSpawnsAlongX) {
   CMagicCloud cloud;
   cloud.Init(QVec3(5, 6, 7), nullptr, 30, 40, 20, 10, 8.5f, 1500);
   cloud.Update(0.01f, QVec3(5, 6, 7));
@@ -174,7 +175,7 @@ TEST_F(MagicCloud, EyeAtTheCentreSpawnsAlongX) {
   EXPECT_LE(std::fabs(p.z - 7), 30.001f);
 }
 
-TEST_F(MagicCloud, FarEyeSpawnsNothingAndLiveSparklesRunOut) {
+TEST_F(MagicCloudLogic, FarEyeSpawnsNothingAndLiveSparklesRunOut) {
   CMagicCloud cloud;
   cloud.Init(QVec3(0, 0, 0), nullptr, 100, 100, 20, 100, 8.5f, 1000);
   for (int i = 0; i < 10; ++i)

@@ -14,8 +14,9 @@
 namespace {
 
 class MagicPear : public CLevelFxWorld {};
+class MagicPearLogic : public CLevelFxLogic {};
 
-TEST_F(MagicPear, GroupsOfTwoWithAPearLoaderAndRecords) {
+TEST_F(MagicPearLogic, GroupsOfTwoWithAPearLoaderAndRecords) {
   struct SCase {
     const char* name;
     std::vector<SDummySpec> group;
@@ -46,7 +47,7 @@ TEST_F(MagicPear, GroupsOfTwoWithAPearLoaderAndRecords) {
   }
 }
 
-TEST_F(MagicPear, EqualHeightsMakeTheFirstTheTopAndAFlatPear) {
+TEST_F(MagicPearLogic, EqualHeightsMakeTheFirstTheTopAndAFlatPear) {
   CMagicPearManager pears;
   CDummyGroup g = Group({{{10, 0, 50}, {}}, {{0, 0, 50}, {{"Loader", "magicpear"}}}});
   ASSERT_TRUE(pears.AddFromObject(&g));
@@ -54,7 +55,7 @@ TEST_F(MagicPear, EqualHeightsMakeTheFirstTheTopAndAFlatPear) {
   EXPECT_FLOAT_EQ(pears.GetPear(0)->GetHeight(), 0);
 }
 
-TEST_F(MagicPear, DefaultsAndSettings) {
+TEST_F(MagicPearLogic, DefaultsAndSettings) {
   CMagicPearManager pears;
   CDummyGroup a = Group({{{0, 0, 100}, {{"Loader", "magicpear"}}}, {{30, 40, 0}, {}}});
   CDummyGroup b = Group(
@@ -74,7 +75,7 @@ TEST_F(MagicPear, DefaultsAndSettings) {
   EXPECT_FLOAT_EQ(q->GetMote(0).size, 9);
 }
 
-TEST_F(MagicPear, EmitsOncePerUpdateWithinTwelveHundredUnitsWhileActive) {
+TEST_F(MagicPearLogic, EmitsOncePerUpdateWithinTwelveHundredUnitsWhileActive) {
   CMagicPear pear(QVec3(0, 0, 0), 17, 140, 5, 0.1f, 6);
   EXPECT_FALSE(pear.IsActive()) << "switched off at construction";
   pear.Update(1, QVec3(0, -100, 0));
@@ -94,7 +95,7 @@ TEST_F(MagicPear, EmitsOncePerUpdateWithinTwelveHundredUnitsWhileActive) {
   EXPECT_LE(pear.GetEmitTimer(), 0.3f);
 }
 
-TEST_F(MagicPear, AnInactivePearAgesItsMotesAndAFullOneWaits) {
+TEST_F(MagicPearLogic, AnInactivePearAgesItsMotesAndAFullOneWaits) {
   CMagicPearManager pears;
   const int index = pears.AddPear(QVec3(100, 0, 0));
   EXPECT_EQ(index, 0);
@@ -123,7 +124,7 @@ TEST_F(MagicPear, AnInactivePearAgesItsMotesAndAFullOneWaits) {
 // One mote followed from birth to death: it rises to the full height while its
 // spiral closes, flashes white while the sine is negative and fades after 0.536
 // of its life.
-TEST_F(MagicPear, MoteRisesSpiralsInAndFades) {
+TEST_F(MagicPearLogic, MoteRisesSpiralsInAndFades) {
   CMagicPear pear(QVec3(0, 0, 0), 20, 100, 8, 10, 10);  // one record; the next mote waits 10 s or more
   pear.SetActive(true);
   const QVec3 eye(0, -500, 0);
@@ -164,7 +165,7 @@ TEST_F(MagicPear, MoteRisesSpiralsInAndFades) {
   EXPECT_TRUE(dimmed);
 }
 
-TEST_F(MagicPear, ColoursDrawLimitedTo127AndDoubled) {
+TEST_F(MagicPearLogic, ColoursDrawLimitedTo127AndDoubled) {
   CMagicPear pear(QVec3(0, 0, 0), 20, 100, 8, 0.1f, 6);
   pear.SetActive(true);
   for (int i = 0; i < 30; ++i)
@@ -199,7 +200,7 @@ TEST_F(MagicPear, TextureOnlyWithPearsAndNothingDrawnWithout) {
 
 // A pear built directly with no room (an interval of 0 or an infinite one) never
 // writes a record.
-TEST_F(MagicPear, APearWithoutRecordsEmitsNothing) {
+TEST_F(MagicPearLogic, APearWithoutRecordsEmitsNothing) {
   for (float interval : {0.0f, -1.0f, 1.0f / 0.0f}) {
     CMagicPear pear(QVec3(0, 0, 0), 20, 100, 8, interval, 6);
     pear.SetActive(true);

@@ -2,7 +2,8 @@
 // seeds, leaf streams): a game folder with plain white textures under the effects'
 // names, the shader registry and one frame begun (CEffectDrawWorld), level dummies
 // and dummy groups built from positions and properties, and a front view for
-// pixels. For the effects test program (header only).
+// pixels; and a fixture without device for the tests that need no texture. For the
+// effects test program (header only).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -23,22 +24,9 @@ struct SDummySpec {
   SDummyProps properties;
 };
 
-class CLevelFxWorld : public CSmallFxWorld {
+// Level dummies and groups that live as long as the holder.
+class CLevelFxDummies {
  protected:
-  void SetUp() override {
-    CSmallFxWorld::SetUp();
-    Plat_SRand(1);
-    // Front view along +y: clip x = x / 100, clip y = z / 100, depth 0.5.
-    m_mFront._11 = 1.0f / 100;
-    m_mFront._32 = 1.0f / 100;
-    m_mFront._43 = 0.5f;
-    m_mFront._44 = 1;
-  }
-  // A white texture under every level-effect texture name except `missing`.
-  void LoadLevelTextures(const std::string& missing = "") {
-    LoadWhiteTextures("World", {"birds", "magic2", "leaf", "seed", "sparkle"}, missing);
-  }
-
   CSceneDummy* Dummy(const SDummySpec& spec) {
     m_dummies.push_back(std::make_unique<CSceneDummy>());
     CSceneDummy* d = m_dummies.back().get();
@@ -52,6 +40,33 @@ class CLevelFxWorld : public CSmallFxWorld {
     for (const SDummySpec& s : specs)
       group.push_back(Dummy(s));
     return group;
+  }
+
+  std::vector<std::unique_ptr<CSceneDummy>> m_dummies;
+};
+
+// For what needs no texture and no device: the effects' own bookkeeping.
+class CLevelFxLogic : public testing::Test, protected CLevelFxDummies {
+ protected:
+  void SetUp() override { Plat_SRand(1); }
+};
+
+class CLevelFxWorld : public CSmallFxWorld, protected CLevelFxDummies {
+ protected:
+  using CLevelFxDummies::Dummy;
+  using CLevelFxDummies::Group;
+  void SetUp() override {
+    CSmallFxWorld::SetUp();
+    Plat_SRand(1);
+    // Front view along +y: clip x = x / 100, clip y = z / 100, depth 0.5.
+    m_mFront._11 = 1.0f / 100;
+    m_mFront._32 = 1.0f / 100;
+    m_mFront._43 = 0.5f;
+    m_mFront._44 = 1;
+  }
+  // A white texture under every level-effect texture name except `missing`.
+  void LoadLevelTextures(const std::string& missing = "") {
+    LoadWhiteTextures("World", {"birds", "magic2", "leaf", "seed", "sparkle"}, missing);
   }
 
   // The pixel of a world point under the front view.
@@ -70,5 +85,4 @@ class CLevelFxWorld : public CSmallFxWorld {
   static int PixelY(float y) { return static_cast<int>((1 - y / 100) / 2 * 600); }
 
   QMatrix m_mFront;
-  std::vector<std::unique_ptr<CSceneDummy>> m_dummies;
 };
