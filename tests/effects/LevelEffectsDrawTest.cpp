@@ -1,9 +1,12 @@
 // One frame with every level effect at a known place, on real pixels: a path bird
 // through the smart renderer, a magic cloud, a magic pear, a dandelion seed (front
-// view along +y) and a landed leaf (seen from above), white textures over black.
+// view along +y) and a landed leaf (seen from above), white textures over black;
+// none of them writes depth.
 #include <gtest/gtest.h>
 
 #include "Common/Render/Primitives/RenderStates.h"
+#include "Common/Render/Primitives/TriangleBatches.h"
+#include "Ostrel_src/CVertexShaderManager.h"
 #include "effects/CBirdManager.h"
 #include "effects/CDandelion.h"
 #include "effects/CLeafStreams.h"
@@ -92,6 +95,30 @@ TEST_F(LevelEffectsDraw, EveryEffectAtItsPlaceInOneFrame) {
   ExpectColour(AtWorld(p, leaf.x, leaf.y), 127, 127, 127, "the leaf, half grey, almost opaque", 3);
   ExpectColour(AtFront(p, -90, 90), 0, 0, 0, "nothing in the corner");
   ExpectColour(AtFront(p, 95, 5), 0, 0, 0, "nothing beside the pear");
+
+  // None of them wrote depth: a red wall drawn behind them (depth 0.4 under the
+  // greater-or-equal test) covers every one.
+  QMatrix behind = m_mFront;
+  behind._43 = 0.4f;
+  SetTransformMatrix(&behind);
+  SetZFunc(5);
+  SetZBufferState(true, false);
+  SetAlphaTest(false, 0);
+  DisableAlphaBlend();
+  g_Triangle3D.BeginColored();
+  const float corners[6][2] = {{-100, 100}, {100, 100}, {-100, -100}, {-100, -100}, {100, 100}, {100, -100}};
+  for (const auto& c : corners)
+    g_Triangle3D.AddColoredVertex(c[0], 0, c[1], 128, 0, 0, 128);
+  g_Triangle3D.DrawList();
+  const std::vector<uint32_t> wall = Pixels();
+  ExpectColour(AtFront(wall, -60, 50), 255, 0, 0, "behind the bird");
+  ExpectColour(AtFront(wall, 0, 50), 255, 0, 0, "behind the sparkle");
+  ExpectColour(AtFront(wall, sx, sz), 255, 0, 0, "behind the seed");
+  ExpectColour(AtWorld(wall, leaf.x, leaf.y), 255, 0, 0, "behind the leaf");
+  int pearLeft = 0;
+  for (int y = PixelY(72); y <= PixelY(20); ++y)
+    pearLeft += Red(At(wall, PixelX(60), y)) < 250 || Green(At(wall, PixelX(60), y)) > 5;
+  EXPECT_EQ(pearLeft, 0) << "behind the pear";
 }
 
 }  // namespace
