@@ -96,6 +96,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildMainMenu,
       BuildLuna,
       BuildMenuPages,
+      BuildLevelEffects,
   };
   for (Step step : kSteps)
     if (!step(game))
