@@ -79,8 +79,10 @@ void CBirdFx::Update(float dt, const QVec3& eye) {
   const QVec3 corners[4] = {p + up * k - r * k, p + up * k + r * k, p - up * k - r * k, p - up * k + r * k};
   const float u0 = static_cast<float>(m_iFrame) * m_fUStep, u1 = u0 + m_fUStep;
   const float w0 = 1 - static_cast<float>(m_iRow) * m_fVStep, w1 = w0 - m_fVStep;
-  const float leftwards[4][2] = {{u1, w0}, {u0, w0}, {u0, w1}, {u1, w1}};
-  const float mirrored[4][2] = {{u0, w0}, {u1, w0}, {u1, w1}, {u0, w1}};
+  // Corners 0 and 2 form the quad's left side, 1 and 3 its right: each side keeps
+  // one u, so the frame is shown whole (mirrored or not), never sheared.
+  const float leftwards[4][2] = {{u1, w0}, {u0, w0}, {u1, w1}, {u0, w1}};
+  const float mirrored[4][2] = {{u0, w0}, {u1, w0}, {u0, w1}, {u1, w1}};
   const float(*uv)[2] = m_bLeftwards ? leftwards : mirrored;
   for (int i = 0; i < 4; ++i) {
     SVertex& out = m_aVertices[i];

@@ -224,6 +224,9 @@ TEST(BirdFx, DirectionOfFlightMirrorsThePicture) {
     const float u0 = bird.GetFrame() * 0.25f, u1 = u0 + 0.25f;
     EXPECT_FLOAT_EQ(bird.GetVertex(0).u, c.leftwards ? u1 : u0) << c.name;
     EXPECT_FLOAT_EQ(bird.GetVertex(1).u, c.leftwards ? u0 : u1) << c.name;
+    // The bottom corners keep the u of the top corners above them.
+    EXPECT_FLOAT_EQ(bird.GetVertex(2).u, bird.GetVertex(0).u) << c.name;
+    EXPECT_FLOAT_EQ(bird.GetVertex(3).u, bird.GetVertex(1).u) << c.name;
     // The quad faces the eye: 32 across, 32 high, centred on the bird.
     const CBirdFx::SVertex& v0 = bird.GetVertex(0);
     const CBirdFx::SVertex& v3 = bird.GetVertex(3);
