@@ -88,6 +88,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildResourceLists,
       BuildSaveData,
       BuildMainMenu,
+      BuildItems,
   };
   for (Step step : kSteps)
     if (!step(game))

@@ -54,6 +54,8 @@ bool BuildEffectTextures(const SSampleGame& game);
 // buttons.ini, the language screen, key pictures, phrase files per language and the videos.
 bool BuildStartScreens(const SSampleGame& game);
 bool BuildMainMenu(const SSampleGame& game);
+// Items of every type, their phrases, values, trader stocks and the grids' textures (SampleItems.cpp).
+bool BuildItems(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

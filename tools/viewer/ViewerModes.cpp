@@ -6,6 +6,7 @@
 #include "tools/viewer/ViewerLevel.h"
 #include "tools/viewer/ViewerEffects.h"
 #include "tools/viewer/ViewerFighter.h"
+#include "tools/viewer/ViewerGrid.h"
 #include "tools/viewer/ViewerModel.h"
 #include "tools/viewer/ViewerParticles.h"
 #include "tools/viewer/ViewerPath.h"
@@ -45,6 +46,7 @@ const std::vector<SViewerMode>& ViewerModes() {
        OpenViewerTerrain},
       {"testscene", "the test scene's resource list (General\\Config\\testscene.xml)", OpenViewerTestScene},
       {"chat", "a chat file's name and a chat id, played with scripted presses: NAME,ID (Joe,Hello)", OpenViewerChat},
+      {"grid", "a trader's name and optionally the seconds the grids have run: TRADER[,SECONDS] (Joe,2.5)", OpenViewerGrid},
       {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
   };
   return modes;
