@@ -7,6 +7,7 @@
 
 #include "Common/Render/Primitives/Quad2D.h"
 #include "Common/Render/Primitives/RenderStates.h"
+#include "Common/Render/Primitives/TriangleBatches.h"
 #include "Ostrel_src/Ostrel_Error.h"
 #include "dialog/CInventoryData.h"
 #include "dialog/CInventoryItem.h"
@@ -282,8 +283,19 @@ void CInventory2::TakeFromSelected(int n) {
 
 // ---- drawing ----
 
-void DrawCellCount(CTexture* digits, const CScreenRect& rect, int count, int alpha) {
-  if (count < 2 || !digits)
+namespace {
+
+// One textured quad into g_Triangle2D: window (u, v, du, dv) with v from the bottom.
+void AddQuad(float x, float y, float w, float h, float u, float v, float du, float dv, int r, int g, int b, int a) {
+  const float corners[4][4] = {{x, y, u, v + dv}, {x + w, y, u + du, v + dv}, {x + w, y + h, u + du, v}, {x, y + h, u, v}};
+  for (int i : {0, 1, 2, 0, 2, 3})
+    g_Triangle2D.AddVertex(corners[i][2], corners[i][3], corners[i][0], corners[i][1], 1.0f, r, g, b, a);
+}
+
+// The count's digit quads: from the last digit to the first, four black copies
+// shifted diagonally at half alpha, then the white digit.
+void AddCountQuads(const CScreenRect& rect, int count, int alpha) {
+  if (count < 2)
     return;
   const std::string text = std::to_string(count);
   const float w = 0.2875f * rect.GetWidth2D(), h = 0.3795f * rect.GetHeight2D();
@@ -291,31 +303,49 @@ void DrawCellCount(CTexture* digits, const CScreenRect& rect, int count, int alp
   const float right = rect.GetLeft2D() + rect.GetWidth2D();
   const float shift = h / 10;
   const float offsets[4][2] = {{shift, shift}, {-shift, shift}, {shift, -shift}, {-shift, -shift}};
-  const bool wrap = GetQuad2DFlag();
-  SetQuad2DFlag(false);
   for (size_t k = 0; k < text.size(); ++k) {
     const int d = text[text.size() - 1 - k] - '0';
     const float x = right - static_cast<float>(k + 1) * w;
     const float u = static_cast<float>(d % 3) / 3.0f;
-    const float v = 1.0f - static_cast<float>(d / 3 + 1) / 4.0f;  // from the bottom
+    const float v = 1.0f - static_cast<float>(d / 3 + 1) / 4.0f;
     for (const auto& o : offsets)
-      DrawQuad2D(digits, x + o[0], top + o[1], w, h, 0, 0, 0, alpha / 2, u, v, 1.0f / 3, 0.25f, true, false);
-    DrawQuad2D(digits, x, top, w, h, 128, 128, 128, alpha, u, v, 1.0f / 3, 0.25f, true, false);
+      AddQuad(x + o[0], top + o[1], w, h, u, v, 1.0f / 3, 0.25f, 0, 0, 0, alpha / 2);
+    AddQuad(x, top, w, h, u, v, 1.0f / 3, 0.25f, 128, 128, 128, alpha);
   }
-  SetQuad2DFlag(wrap);
+}
+
+void DrawBatch() {
+  if (g_Triangle2D.GetVertices().GetCount() > 0)
+    g_Triangle2D.DrawList();
+}
+
+}  // namespace
+
+void DrawCellCount(CTexture* digits, const CScreenRect& rect, int count, int alpha) {
+  if (!digits)
+    return;
+  SetBlendAlpha();
+  g_Triangle2D.Begin(digits, false);
+  AddCountQuads(rect, count, alpha);
+  DrawBatch();
+}
+
+void CInventory2::AddIconQuad(const CCell& cell, float scale, int alpha) const {
+  const int icon = CItemDatabase::GetInstance()->GetIcon(cell.m_name.c_str());
+  const float w = cell.m_rect.GetWidth2D(), h = cell.m_rect.GetHeight2D();
+  const float x = cell.m_rect.GetLeft2D() + w * (1 - scale) / 2, y = cell.m_rect.GetTop2D() + h * (1 - scale) / 2;
+  AddQuad(x, y, w * scale, h * scale, static_cast<float>(icon % 8) / 8.0f,
+          1.0f - static_cast<float>(icon / 8 + 1) / 8.0f, 0.125f, 0.125f, 128, 128, 128, alpha);
 }
 
 void CInventory2::DrawIcon(const CCell& cell, float scale, int alpha, bool blend) const {
   if (!m_pIcons)
     return;
-  const int icon = CItemDatabase::GetInstance()->GetIcon(cell.m_name.c_str());
-  const float w = cell.m_rect.GetWidth2D(), h = cell.m_rect.GetHeight2D();
-  const float x = cell.m_rect.GetLeft2D() + w * (1 - scale) / 2, y = cell.m_rect.GetTop2D() + h * (1 - scale) / 2;
-  const bool wrap = GetQuad2DFlag();
-  SetQuad2DFlag(false);
-  DrawQuad2D(m_pIcons, x, y, w * scale, h * scale, 128, 128, 128, alpha, static_cast<float>(icon % 8) / 8.0f,
-             1.0f - static_cast<float>(icon / 8 + 1) / 8.0f, 0.125f, 0.125f, blend, false);
-  SetQuad2DFlag(wrap);
+  if (blend)
+    SetBlendAlpha();
+  g_Triangle2D.Begin(m_pIcons, false);
+  AddIconQuad(cell, scale, alpha);
+  DrawBatch();
 }
 
 void CInventory2::RenderCell(CCell& cell, int alpha, bool hoverTest) {
@@ -335,11 +365,27 @@ void CInventory2::RenderBackground() {
 }
 
 void CInventory2::RenderCells() {
+  // The cells do not overlap: all icons in one batch, then all counts in another.
   SetZBufferState(false, false);
+  SetBlendAlpha();
   const int alpha = GetGridAlpha() / 2;
+  if (m_pIcons) {
+    g_Triangle2D.Begin(m_pIcons, false);
+    for (int i = 0; i < GetCellCount(); ++i)
+      if (i != m_iSelected && GetCell(i).m_iCount > 0)
+        AddIconQuad(GetCell(i), 1.0f, alpha);
+    DrawBatch();
+  }
+  if (m_pDigits) {
+    g_Triangle2D.Begin(m_pDigits, false);
+    for (int i = 0; i < GetCellCount(); ++i)
+      if (i != m_iSelected && GetCell(i).m_iCount > 0)
+        AddCountQuads(GetCell(i).m_rect, GetCell(i).m_iCount, alpha);
+    DrawBatch();
+  }
   for (int i = 0; i < GetCellCount(); ++i)
-    if (i != m_iSelected)
-      RenderCell(GetCell(i), alpha, true);
+    if (i != m_iSelected && GetCell(i).IsActive())
+      GetCell(i).m_bHovered = HitTestScreenRect(g_MousePos.x, g_MousePos.y, GetCell(i).m_rect);
 }
 
 void CInventory2::Render(CMyFont*, CMyFont* captionFont, CMyFont* descriptionFont) {

@@ -112,6 +112,8 @@ class CInventory2 : public CActivator {
   // Draws the cell's icon scaled about its centre, with alpha blending or with the
   // blend states left as they are.
   void DrawIcon(const CCell& cell, float scale, int alpha, bool blend = true) const;
+  // The icon's quad into the 2D triangle batch begun with the icon atlas.
+  void AddIconQuad(const CCell& cell, float scale, int alpha) const;
   void Select(int cell, bool withSound);
   CTexture* FindTexture(const char* name) const;
 

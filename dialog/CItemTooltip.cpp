@@ -184,16 +184,10 @@ float CItemTooltip::GetFade() const {
   return std::min((m_fTime - DELAY) / FADE_TIME, 1.0f);
 }
 
-void CItemTooltip::DrawText(CMyFont* font, const char* text, float x, float y, int alpha) const {
-  font->ResetBatch();
-  font->SetSize(0.72f * m_fH);
-  font->m_iAlignH = 1;
-  font->m_iAlignV = 1;
+void CItemTooltip::DrawText(CMyFont* font, const char* text, float x, float y) const {
   font->m_fPenX = x;
   font->m_fPenY = y;
-  font->SetColor(128, 128, 128, alpha);
   font->Printf("%s", text);
-  font->Render(false);
 }
 
 void CItemTooltip::Render(CMyFont* captionFont, CMyFont* descriptionFont) const {
@@ -203,10 +197,24 @@ void CItemTooltip::Render(CMyFont* captionFont, CMyFont* descriptionFont) const 
   m_pFrame->Render(f, m_bTraderScheme ? CItemTooltipFrame::kTrader : CItemTooltipFrame::kLuna);
   const int alpha = static_cast<int>(f * 128.0f);
   const float sign = m_iSide == 1 ? -1.0f : 1.0f;
-  if (captionFont)
-    DrawText(captionFont, m_caption.c_str(), m_fAnchorX + sign * (m_fW / 2 + m_fW0 / 2), m_fAnchorY, alpha);
-  if (descriptionFont)
+  auto begin = [this, alpha](CMyFont* font) {
+    font->ResetBatch();
+    font->SetSize(0.72f * m_fH);
+    font->m_iAlignH = 1;
+    font->m_iAlignV = 1;
+    font->SetColor(128, 128, 128, alpha);
+  };
+  if (captionFont) {
+    begin(captionFont);
+    DrawText(captionFont, m_caption.c_str(), m_fAnchorX + sign * (m_fW / 2 + m_fW0 / 2), m_fAnchorY);
+    captionFont->Render(false);
+  }
+  if (descriptionFont) {
+    // All lines in one batch.
+    begin(descriptionFont);
     for (size_t i = 0; i < m_lines.size(); ++i)
       DrawText(descriptionFont, m_lines[i].c_str(), m_fAnchorX + sign * m_fW / 2,
-               m_fAnchorY + m_fH + static_cast<float>(i) * 0.85f * 0.72f * m_fH, alpha);
+               m_fAnchorY + m_fH + static_cast<float>(i) * 0.85f * 0.72f * m_fH);
+    descriptionFont->Render(false);
+  }
 }

@@ -77,7 +77,8 @@ class CItemTooltip {
   const CItemTooltipFrame& GetFrame() const { return *m_pFrame; }
 
  private:
-  void DrawText(CMyFont* font, const char* text, float x, float y, int alpha) const;
+  // Lays a text out centred at (x, y) into the font's batch.
+  void DrawText(CMyFont* font, const char* text, float x, float y) const;
 
   int m_iSide;
   bool m_bTraderScheme;
