@@ -107,7 +107,9 @@ void CInventory2::PlaceCells() {
     }
 }
 
-void CInventory2::SetCellAt(int column, int row, int cell) { m_map[static_cast<size_t>(row * m_iColumns + column)] = cell; }
+void CInventory2::SetCellAt(int column, int row, int cell) {
+  m_map[static_cast<size_t>(row * m_iColumns + column)] = cell;
+}
 
 int CInventory2::GetCellAt(int column, int row) const {
   if (column < 0 || row < 0 || column >= m_iColumns || row >= m_iRows)
@@ -287,7 +289,8 @@ namespace {
 
 // One textured quad into g_Triangle2D: window (u, v, du, dv) with v from the bottom.
 void AddQuad(float x, float y, float w, float h, float u, float v, float du, float dv, int r, int g, int b, int a) {
-  const float corners[4][4] = {{x, y, u, v + dv}, {x + w, y, u + du, v + dv}, {x + w, y + h, u + du, v}, {x, y + h, u, v}};
+  const float corners[4][4] = {
+      {x, y, u, v + dv}, {x + w, y, u + du, v + dv}, {x + w, y + h, u + du, v}, {x, y + h, u, v}};
   for (int i : {0, 1, 2, 0, 2, 3})
     g_Triangle2D.AddVertex(corners[i][2], corners[i][3], corners[i][0], corners[i][1], 1.0f, r, g, b, a);
 }

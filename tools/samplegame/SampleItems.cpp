@@ -114,7 +114,9 @@ SArgbImage DigitAtlas() {
     const float x = u * 3 - column, y = v * 4 - row;  // 0..1 in the cell
     const float l = 0.2f, r = 0.8f, t = 0.1f, m = 0.5f, b = 0.9f, w = 0.09f;
     auto horizontal = [&](float at) { return x >= l && x <= r && std::fabs(y - at) <= w; };
-    auto vertical = [&](float at, float from, float to) { return std::fabs(x - at) <= w * 0.9f && y >= from && y <= to; };
+    auto vertical = [&](float at, float from, float to) {
+      return std::fabs(x - at) <= w * 0.9f && y >= from && y <= to;
+    };
     bool on = false;
     for (const char* s = kSegments[digit]; *s; ++s) {
       switch (*s) {
