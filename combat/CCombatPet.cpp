@@ -42,11 +42,10 @@ CCombatPet::CCombatPet(CPetStats* pet, CPerkTable* perks, CFont* font) : CCombat
     pet = CPetStats::GetInstance();
   if (!perks)
     perks = CPerkTable::GetInstance();
-  // Jewelry bonuses come with the items; until those exist the totals are the
-  // base statistics.
-  m_Stats.SetSpeed(pet->GetAgility());
-  m_Stats.SetAttack(pet->GetStrength());
-  m_Stats.SetEndurance(pet->GetEndurance());
+  // The totals with the jewelry bonuses; the level is that of the base statistics.
+  m_Stats.SetSpeed(pet->GetTotalAgility());
+  m_Stats.SetAttack(pet->GetTotalStrength());
+  m_Stats.SetEndurance(pet->GetTotalEndurance());
   m_Stats.SetLevel(pet->GetLevel());
   m_Stats.SetMood(pet->Record().mood);
   m_Stats.SetEnergy(pet->Record().food);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "Common/Debug/VarManager/CDebugConsole.h"
+#include "Common/Debug/VarManager/CDebugVarManager.h"
 #include "dialog/CInventoryItem.h"
 #include "dialog/CLunaData.h"
 #include "dialog/NPCTable.h"
@@ -16,6 +18,7 @@ namespace {
 
 constexpr int kNameSize = 64;
 constexpr int kRecordSize = kNameSize + 4;
+constexpr size_t kMaxSavedName = kNameSize - 1;
 
 bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
@@ -80,7 +83,11 @@ void CInventoryData::RemoveItemsOfType(int type) {
 
 void CInventoryData::SaveSlots(unsigned char* at) const {
   for (const SSlot& slot : m_slots) {
-    if (slot.count > 0) {
+    if (slot.count > 0 && slot.name.size() > kMaxSavedName) {
+      // Cut short it would name another item: the slot is saved empty instead.
+      GetDebugConsole()->Printf("Item %.32s... too long to save", slot.name.c_str());
+      WriteSaveInt(at + kNameSize, 0);
+    } else if (slot.count > 0) {
       WriteSaveText(at, kNameSize, slot.name.c_str());
       WriteSaveInt(at + kNameSize, slot.count);
     } else {
@@ -95,8 +102,9 @@ void CInventoryData::LoadSlots(const unsigned char* at) {
   for (SSlot& slot : m_slots) {
     int count = ReadSaveInt(at + kNameSize);
     if (count > 0) {
-      char name[kNameSize + 1];
-      ReadSaveText(at, kNameSize, name);
+      // The last byte of the field always ends the name.
+      char name[kNameSize];
+      ReadSaveText(at, kMaxSavedName, name);
       slot.name = name;
       slot.count = count;
     } else {
@@ -129,6 +137,8 @@ void CGirlData::AddMoney(int delta) {
     live.SetInt(CSaveSlot::OFS_MOONS_SPENT, live.GetInt(CSaveSlot::OFS_MOONS_SPENT) - delta);
   }
 }
+
+void CGirlData::AddMoneyDebugVar() { g_DebugVarManager.AddInt("Moons", &m_iMoney, 10, 0, 10000); }
 
 void CGirlData::SaveToGameData(CSaveSlot& slot) const {
   slot.SetInt(CSaveSlot::OFS_MONEY, m_iMoney);

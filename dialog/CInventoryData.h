@@ -39,7 +39,8 @@ class CInventoryData {
 
  protected:
   // Slots into / from {name[64], int32} records at `at`. Saving writes a slot with a
-  // count above 0 whole and only the count 0 of any other; loading clears first.
+  // count above 0 whole and only the count 0 of any other (also of a slot whose
+  // name has more than 63 characters); loading clears first and reads at most 63.
   void SaveSlots(unsigned char* at) const;
   void LoadSlots(const unsigned char* at);
 
@@ -64,6 +65,8 @@ class CGirlData : public CInventoryData {
   // Money never below 0; money paid counts into the live slot's moons spent.
   void AddMoney(int delta);
   void SetMoney(int value) { m_iMoney = value; }
+  // The money as the debug variable "Moons" (step 10, 0..10000).
+  void AddMoneyDebugVar();
 
   // Money and slots into / from the heroine's block of the slot (or the live slot).
   void SaveToGameData(CSaveSlot& slot) const;

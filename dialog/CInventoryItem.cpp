@@ -85,7 +85,10 @@ bool CItemDatabase::LoadItems(const char* fileName) {
     CInventoryItem* item = GetInventoryItemFactoryRegistry()[index].factory->Create(node->item);
     if (!item)
       continue;
+    // The atlas holds 8 x 8 icons; a number outside 1..64 would read past it.
     int icon = static_cast<int>(node->item->GetFloat("IconNr", 1.0f)) - 1;
+    if (icon < 0 || icon >= ICON_COUNT)
+      icon = 0;
     Insert(node->item->GetString("Name", "Unknown"), icon, std::unique_ptr<CInventoryItem>(item));
   }
   return true;

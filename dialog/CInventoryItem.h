@@ -60,6 +60,8 @@ class CJewelry : public CInventoryItem {
 class CItemDatabase {
  public:
   static constexpr int BUCKETS = 42;
+  // Cells of the 8 x 8 icon atlas "invitems".
+  static constexpr int ICON_COUNT = 64;
 
   static CItemDatabase* GetInstance();
 
@@ -69,9 +71,11 @@ class CItemDatabase {
   CItemDatabase& operator=(const CItemDatabase&) = delete;
 
   // Reads the items and then the trader values, once; true when both were read.
+  // A failure leaves the database unloaded, so the next call reads again.
   bool Load();
   // The items of "World\Config\items.xml" by the factory of each element's tag;
-  // elements without a factory are skipped. False when the file cannot be read.
+  // elements without a factory are skipped; an "IconNr" outside 1..64 gives icon 0.
+  // False when the file cannot be read.
   bool LoadItems(const char* fileName = "World\\Config\\items.xml");
   // The traders' percentages per type. False when the file cannot be read.
   bool LoadValues(const char* fileName = "World\\Config\\itemvalues.xml");

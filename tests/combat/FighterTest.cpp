@@ -20,6 +20,7 @@
 #include "tests/combat/FighterTestSupport.h"
 #include "platform/win/PlatKeyboard.h"
 #include "tools/formats/ButtonsIni.h"
+#include "tests/dialog/ItemTestData.h"
 #include "tools/formats/CombatConfigFiles.h"
 #include "tools/formats/ParticleFiles.h"
 
@@ -132,6 +133,24 @@ TEST_F(Fighter, PetTakesThePetStatisticsAndItsHealth) {
   EXPECT_EQ(pet->GetHealth(), 125);
   pet->Heal(100);
   EXPECT_EQ(pet->GetHealth(), 150);
+}
+
+TEST_F(Fighter, PetStatisticsIncludeTheJewelryBonuses) {
+  LoadTestItems(m_dir);  // "ring1" strength +2, "chain" agility +1 and endurance +3
+  std::strcpy(m_pet.Record().jewelry[0].name, "ring1");
+  m_pet.Record().jewelry[0].used = 1;
+  std::strcpy(m_pet.Record().jewelry[1].name, "CHAIN");
+  m_pet.Record().jewelry[1].used = 1;
+  std::strcpy(m_pet.Record().jewelry[2].name, "ring1");  // a slot not in use adds nothing
+  m_pet.Record().jewelry[2].used = 0;
+  auto pet = Pet();
+  CCombatStats& s = pet->GetStats();
+  EXPECT_EQ(s.GetSpeed(), 13);
+  EXPECT_EQ(s.GetAttack(), 16);
+  EXPECT_EQ(s.GetEndurance(), 13);
+  EXPECT_EQ(pet->GetLevel(), 12);  // from the base statistics
+  EXPECT_EQ(pet->GetMaxHealth(), 140);
+  EXPECT_EQ(pet->GetTotalEndurance(), 13);
 }
 
 TEST_F(Fighter, PerkNamesPickTheirFlags) {

@@ -9,52 +9,37 @@
 #include "dialog/CInventoryData.h"
 #include "dialog/CInventoryItem.h"
 #include "dialog/DialogTestSupport.h"
+#include "dialog/ItemTestData.h"
 #include "game/CGameData.h"
 #include "game/CPetStats.h"
 #include "game/CSaveSlot.h"
 
 namespace {
 
-const char kPhrases[] =
-    "<Phrase Name=\"cap\" Text=\"Caption\" />\r\n"
-    "<Phrase Name=\"desc\" Text=\"Description\" />\r\n"
-    "<Phrase Name=\"Use\" Text=\"Use it\" />\r\n";
-
-const char kItems[] =
-    "<Items>\r\n"
-    "  <Item Name=\"food\" IconNr=\"5\" price=\"12.9\" type=\"Food\" Caption=\"cap\" Description=\"desc\" Usable=\"TRUE\" />\r\n"
-    "  <Item Name=\"map\" type=\"mission\" Caption=\"cap\" Description=\"desc\" />\r\n"
-    "  <Item Name=\"flower\" type=\"quest\" Caption=\"cap\" Description=\"desc\" />\r\n"
-    "  <JEWELRY Name=\"ring1\" type=\"clothes\" Subtype=\"ring\" Strength=\"2.7\" Caption=\"cap\" Description=\"desc\" />\r\n"
-    "  <jewelry Name=\"chain\" type=\"fun\" Subtype=\"NeckLace\" Agility=\"1\" Endurance=\"3\" Caption=\"cap\" Description=\"desc\" />\r\n"
-    "  <Gadget Name=\"skipped\" type=\"fun\" />\r\n"
-    "</Items>\r\n";
-
 class InventoryTest : public testing::Test {
  protected:
   void SetUp() override {
-    m_folder.Dir().Write("QW_BigFile\\World\\Config\\items.xml", kItems);
-    m_folder.Dir().Write("QW_BigFile\\World\\Config\\itemvalues.xml",
-                         "<NPCs><joe><Row Type=\"food\" BuyValue=\"40\" SellValue=\"120\" />"
-                         "<Row Type=\"FOOD\" BuyValue=\"50\" SellValue=\"150\" /></joe></NPCs>\r\n");
-    static bool loaded = CItemDatabase::GetInstance()->Load();
-    ASSERT_TRUE(loaded);
+    LoadTestItems(m_folder.Dir());
     m_saved = *GetLunaInventory();
   }
   void TearDown() override { *GetLunaInventory() = m_saved; }
 
-  CSaveDataFolder m_folder{kPhrases};
+  CSaveDataFolder m_folder;
   CGirlData m_saved;
 };
 using InventoryDeathTest = InventoryTest;
 
 TEST_F(InventoryTest, ItemDatabaseAnswersByNameInAnyCase) {
   CItemDatabase* items = CItemDatabase::GetInstance();
-  EXPECT_EQ(items->GetCount(), 5);
+  EXPECT_EQ(items->GetCount(), kTestItemCount);
   EXPECT_EQ(items->GetType("FOOD"), ITEM_FOOD);
   EXPECT_EQ(items->GetPrice("Food"), 12);
   EXPECT_EQ(items->GetIcon("food"), 4);
-  EXPECT_EQ(items->GetIcon("map"), 0);
+  EXPECT_EQ(items->GetIcon("map"), 0);  // no "IconNr"
+  // Numbers outside the 64 icons of the atlas show icon 0.
+  EXPECT_EQ(items->GetIcon("icon0"), 0);
+  EXPECT_EQ(items->GetIcon("icon70"), 0);
+  EXPECT_EQ(items->GetIcon("gem"), 63);
   EXPECT_STREQ(items->GetCaption("food"), "Caption");
   EXPECT_STREQ(items->GetUseText("food"), "Use it");
   EXPECT_STREQ(items->GetUseText("map"), "");
@@ -87,6 +72,26 @@ TEST_F(InventoryTest, ItemDatabaseAnswersByNameInAnyCase) {
 TEST_F(InventoryDeathTest, AnUnknownItemTypeIsFatal) {
   EXPECT_EXIT(GetItemTypeIndex("furniture"), testing::ExitedWithCode(1),
               "inventoryitem:41> Item type furniture undefined");
+  // Jewelry still needs a valid type, though it becomes type 9.
+  m_folder.Dir().Write("QW_BigFile\\World\\Config\\bad.xml",
+                       WriteItemsXml({{true, "pearl", 1, 0, "", "cap", "desc", false, "", "necklace", 0, 0, 0}}));
+  CItemDatabase database;
+  EXPECT_EXIT(database.LoadItems("World\\Config\\bad.xml"), testing::ExitedWithCode(1),
+              "Item type Unknown undefined");
+  m_folder.Dir().Write("QW_BigFile\\World\\Config\\badvalues.xml",
+                       WriteItemValuesXml({{"Nil", {{"toys", 1, 2}}}}));
+  EXPECT_EXIT(database.LoadValues("World\\Config\\badvalues.xml"), testing::ExitedWithCode(1),
+              "Item type toys undefined");
+}
+
+TEST_F(InventoryTest, MissingFilesLeaveTheDefaults) {
+  CItemDatabase database;
+  EXPECT_FALSE(database.LoadItems("World\\Config\\none.xml"));
+  EXPECT_EQ(database.GetCount(), 0);
+  EXPECT_EQ(database.GetType("food"), ITEM_VALUABLE);
+  EXPECT_EQ(database.GetIcon("food"), 0);
+  EXPECT_FALSE(database.LoadValues("World\\Config\\none.xml"));
+  EXPECT_EQ(database.GetBuyValue("Joe", ITEM_FOOD), 0);
 }
 
 TEST_F(InventoryTest, LunaKeepsMissionAndQuestItemsInTheirOwnSlots) {
@@ -126,7 +131,7 @@ TEST_F(InventoryTest, ReadsTheHeroineBlockSpelledOutByteByByte) {
   std::memcpy(block + 136, "food", 4);  // slot 2: count 0x0103 = 259
   block[136 + 64] = 0x03;
   block[136 + 65] = 0x01;
-  std::memset(block + 204, 'z', 64);  // slot 3: a full name field, count 2
+  std::memset(block + 204, 'z', 64);  // slot 3: no terminator in the name field, count 2
   block[204 + 64] = 2;
   std::memcpy(slot.Region(48368), block, sizeof block);
   const uint8_t money[4] = {0x39, 0x30, 0x00, 0x00};  // 49184: 12345
@@ -138,7 +143,7 @@ TEST_F(InventoryTest, ReadsTheHeroineBlockSpelledOutByteByByte) {
   EXPECT_EQ(luna.GetSlot(0).count, 1);
   EXPECT_TRUE(luna.GetSlot(1).IsEmpty());
   EXPECT_EQ(luna.GetCount("food"), 259);
-  EXPECT_EQ(luna.GetSlot(3).name, std::string(64, 'z'));
+  EXPECT_EQ(luna.GetSlot(3).name, std::string(63, 'z'));  // the last byte ends the name
 
   // Saving writes counts of 0 for empty slots and leaves their name bytes.
   luna.GetSlot(0).count = 0;
@@ -149,6 +154,21 @@ TEST_F(InventoryTest, ReadsTheHeroineBlockSpelledOutByteByByte) {
   EXPECT_EQ(ReadSaveInt(out.Region(48368 + 64)), 0);
   EXPECT_EQ(ReadSaveInt(out.Region(48368 + 136 + 64)), 259);
   EXPECT_EQ(out.GetInt(CSaveSlot::OFS_MONEY), 12345);
+
+  // A name of 64 characters does not fit: the slot is saved empty, not cut short.
+  luna.GetSlot(4).name = std::string(64, 'y');
+  luna.GetSlot(4).count = 3;
+  luna.GetSlot(5).name = std::string(63, 'x');
+  luna.GetSlot(5).count = 1;
+  std::memcpy(out.Region(48368 + 4 * 68), "prev", 4);
+  luna.SaveToGameData(out);
+  EXPECT_EQ(std::memcmp(out.Region(48368 + 4 * 68), "prev", 4), 0);
+  EXPECT_EQ(ReadSaveInt(out.Region(48368 + 4 * 68 + 64)), 0);
+  CGirlData back;
+  back.LoadFromGameData(out);
+  EXPECT_TRUE(back.GetSlot(4).IsEmpty());
+  EXPECT_EQ(back.GetSlot(5).name, std::string(63, 'x'));
+  EXPECT_EQ(back.GetSlot(5).count, 1);
 }
 
 TEST_F(InventoryTest, TraderStocksLoadFromTheFileAndRoundTripThroughTheSlot) {

@@ -97,6 +97,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildLuna,
       BuildMenuPages,
       BuildLevelEffects,
+      BuildItems,
   };
   for (Step step : kSteps)
     if (!step(game))

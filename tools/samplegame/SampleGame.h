@@ -60,6 +60,8 @@ bool BuildStartScreens(const SSampleGame& game);
 bool BuildMainMenu(const SSampleGame& game);
 // Luna's world figure and clips, the pet Komi and their list (SampleLuna.cpp).
 bool BuildLuna(const SSampleGame& game);
+// Items of every type, their phrases, values, trader stocks and the grids' textures (SampleItems.cpp).
+bool BuildItems(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

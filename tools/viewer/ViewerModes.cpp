@@ -9,6 +9,7 @@
 #include "tools/viewer/ViewerEffects.h"
 #include "tools/viewer/ViewerFighter.h"
 #include "tools/viewer/ViewerGirl.h"
+#include "tools/viewer/ViewerGrid.h"
 #include "tools/viewer/ViewerModel.h"
 #include "tools/viewer/ViewerParticles.h"
 #include "tools/viewer/ViewerPath.h"
@@ -52,6 +53,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"girl", "\"keys\" for the World keys, or scripted axes SIDE,FORWARD,SECONDS with R (run) and J (jump) between them (0,-1,1.5,R,1,0,1,J,0,0,0.4)", OpenViewerGirl},
       {"creatures", "a resource list and a sector scene: LIST,SECTOR (World\\Config\\res_creatures.xml,World\\Levels\\Creatures.txt)", OpenViewerCreatures},
       {"leveleffects", "a resource list and a level file whose dummies lay out birds, clouds, pears, seeds and leaves: LIST,LEVEL (General\\Config\\leveleffects.xml,World\\Levels\\EffectsLevel.txt)", OpenViewerLevelEffects},
+      {"grid", "a trader's name and optionally the seconds the grids have run: TRADER[,SECONDS] (Joe,2.5)", OpenViewerGrid},
       {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
       {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl or sheet", OpenViewerWidgets},
   };
