@@ -16,23 +16,10 @@
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/ResListWriter.h"
+#include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
 
 namespace {
-
-uint32_t Pack(float a, float r, float g, float b) {
-  auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255)); };
-  return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
-}
-
-// w x h texels from a function of (u, v) in 0..1.
-SArgbImage Paint(unsigned w, unsigned h, const std::function<uint32_t(float, float)>& texel) {
-  SArgbImage image{w, h, std::vector<uint32_t>(w * h)};
-  for (unsigned y = 0; y < h; ++y)
-    for (unsigned x = 0; x < w; ++x)
-      image.pixels[y * w + x] = texel((x + 0.5f) / w, (y + 0.5f) / h);
-  return image;
-}
 
 float Radius(float u, float v) { return std::hypot(u - 0.5f, v - 0.5f) * 2; }
 float Smooth(float edge, float r) { return std::fmax(0.0f, std::fmin(1.0f, (1 - r) / edge)); }

@@ -25,6 +25,7 @@
 #include "tools/formats/MatWriter.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/formats/WaveWriter.h"
+#include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
 
 namespace {
@@ -161,14 +162,6 @@ std::vector<SClipDesc> Clips() {
       {20, [](float p, float* l, float*, float*) { *l = -0.2f * p; }},                        // rejoice_prepare
       {30, [](float p, float* l, float*, float* u) { *l = 1.0f * Bump(p); *u = 0.3f * Bump(p); }},  // rejoice
   };
-}
-
-SArgbImage Paint(unsigned size, const std::function<uint32_t(float, float)>& texel) {
-  SArgbImage image{size, size, std::vector<uint32_t>(size * size)};
-  for (unsigned y = 0; y < size; ++y)
-    for (unsigned x = 0; x < size; ++x)
-      image.pixels[y * size + x] = texel((x + 0.5f) / size, (y + 0.5f) / size);
-  return image;
 }
 
 uint32_t Argb(float a, int r, int g, int b) {

@@ -24,6 +24,7 @@
 #include "tools/formats/ItemFiles.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/formats/WaveWriter.h"
+#include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
 
 namespace {
@@ -65,19 +66,6 @@ const SSampleItem kItems[] = {
      "necklace", 2, 0, 1},
     {"crystal", "crystal", 80, false, "Blue crystal", "A glowing crystal from the caves.", 0xFF40FFFF},
 };
-
-uint32_t Pack(float a, float r, float g, float b) {
-  auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255)); };
-  return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
-}
-
-SArgbImage Paint(unsigned w, unsigned h, const std::function<uint32_t(float, float)>& texel) {
-  SArgbImage image{w, h, std::vector<uint32_t>(w * h)};
-  for (unsigned y = 0; y < h; ++y)
-    for (unsigned x = 0; x < w; ++x)
-      image.pixels[y * w + x] = texel((x + 0.5f) / w, (y + 0.5f) / h);
-  return image;
-}
 
 float Radius(float u, float v) { return std::hypot(u - 0.5f, v - 0.5f) * 2; }
 float Edge(float r, float at) { return std::fmax(0.0f, std::fmin(1.0f, (at - r) * 12)); }

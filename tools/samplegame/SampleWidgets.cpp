@@ -20,25 +20,13 @@
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/formats/XmlWriter.h"
+#include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
 
 namespace {
 
 const char* const kSuffixes[6] = {"", "_FR", "_ES", "_IT", "_DE", "_RU"};
 const char kFolder[] = "Widgets\\Textures\\";
-
-uint32_t Pack(float a, float r, float g, float b) {
-  auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255)); };
-  return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
-}
-
-SArgbImage Paint(unsigned w, unsigned h, const std::function<uint32_t(float, float)>& texel) {
-  SArgbImage image{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h)};
-  for (unsigned y = 0; y < h; ++y)
-    for (unsigned x = 0; x < w; ++x)
-      image.pixels[static_cast<size_t>(y) * w + x] = texel((x + 0.5f) / w, (y + 0.5f) / h);
-  return image;
-}
 
 float Radius(float u, float v) { return std::hypot(u - 0.5f, v - 0.5f) * 2; }
 float Clamp01(float v) { return std::fmin(1.0f, std::fmax(0.0f, v)); }

@@ -14,25 +14,12 @@
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/ResListWriter.h"
+#include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
 
 namespace {
 
 constexpr float kTwoPi = 6.2831853f;
-
-uint32_t Pack(float a, float r, float g, float b) {
-  auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255)); };
-  return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
-}
-
-// size x size texels from a function of (u, v) in 0..1.
-SArgbImage Paint(unsigned size, const std::function<uint32_t(float, float)>& texel) {
-  SArgbImage image{size, size, std::vector<uint32_t>(size * size)};
-  for (unsigned y = 0; y < size; ++y)
-    for (unsigned x = 0; x < size; ++x)
-      image.pixels[y * size + x] = texel((x + 0.5f) / size, (y + 0.5f) / size);
-  return image;
-}
 
 float Radius(float u, float v) { return std::hypot(u - 0.5f, v - 0.5f) * 2; }
 

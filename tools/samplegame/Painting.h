@@ -1,0 +1,30 @@
+// Procedural pictures for the sample game: a texel function over (u, v) in 0..1
+// (v down, sampled at texel centres) painted into an image, and colours packed
+// from channels in 0..1.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "tools/formats/ImageFiles.h"
+
+// 0xAARRGGBB from channels in 0..1 (clamped, rounded).
+inline uint32_t Pack(float a, float r, float g, float b) {
+  auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255)); };
+  return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+// w x h texels from a function of (u, v).
+inline SArgbImage Paint(unsigned w, unsigned h, const std::function<uint32_t(float, float)>& texel) {
+  SArgbImage image{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h)};
+  for (unsigned y = 0; y < h; ++y)
+    for (unsigned x = 0; x < w; ++x)
+      image.pixels[static_cast<size_t>(y) * w + x] = texel((x + 0.5f) / w, (y + 0.5f) / h);
+  return image;
+}
+
+// A square picture.
+inline SArgbImage Paint(unsigned size, const std::function<uint32_t(float, float)>& texel) {
+  return Paint(size, size, texel);
+}
