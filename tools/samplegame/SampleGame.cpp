@@ -85,6 +85,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildSampleLevel,
       BuildDialogs,
       BuildChats,
+      BuildQuestLog,
       BuildResourceLists,
       BuildSaveData,
       BuildMainMenu,

@@ -9,6 +9,7 @@
 #include "tools/viewer/ViewerModel.h"
 #include "tools/viewer/ViewerParticles.h"
 #include "tools/viewer/ViewerPath.h"
+#include "tools/viewer/ViewerQuestLog.h"
 #include "tools/viewer/ViewerScene.h"
 #include "tools/viewer/ViewerSky.h"
 #include "tools/viewer/ViewerStrike.h"
@@ -45,6 +46,7 @@ const std::vector<SViewerMode>& ViewerModes() {
        OpenViewerTerrain},
       {"testscene", "the test scene's resource list (General\\Config\\testscene.xml)", OpenViewerTestScene},
       {"chat", "a chat file's name and a chat id, played with scripted presses: NAME,ID (Joe,Hello)", OpenViewerChat},
+      {"questlog", "the minimap with marks, the quest log window on a page, or a notice: map, quests, missions or notice", OpenViewerQuestLog},
       {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
   };
   return modes;
