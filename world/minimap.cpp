@@ -233,13 +233,13 @@ CMiniMapMark* CMiniMapMarkList::Find(const char* id) const {
 
 // ---- the map ----
 
-CMiniMap::CMiniMap(const char* picture, float worldSize) : m_fWorldSize(worldSize) {
+CMiniMap::CMiniMap(const char* picture, float worldSize, bool markIcons) : m_fWorldSize(worldSize) {
   m_pTexture = FindTexture(picture);
   if (!m_pTexture)
     OSTREL_FATAL_AT("minimap", 453, "Could not find texture %s for minimap", picture);
   CMiniMapMarkList* marks = GetMiniMapMarks();
   marks->Load("World\\Levels\\Marks.blv");
-  if (!marks->AreIconsMade()) {
+  if (markIcons && !marks->AreIconsMade()) {
     CTexture* first = FindTexture("mapmark");
     CTexture* second = FindTexture("mapmark2");
     if (!first || !second)

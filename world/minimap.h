@@ -114,7 +114,7 @@ class CMiniMap {
 
   // Fatal "Could not find texture %s for minimap" for a missing picture. Loads the
   // marks file into the global list and makes the marks' icons once.
-  CMiniMap(const char* picture, float worldSize);
+  CMiniMap(const char* picture, float worldSize) : CMiniMap(picture, worldSize, true) {}
   virtual ~CMiniMap();
   CMiniMap(const CMiniMap&) = delete;
   CMiniMap& operator=(const CMiniMap&) = delete;
@@ -148,6 +148,8 @@ class CMiniMap {
   void GetIconRect(const CScreenRect& map, const CMiniMapIcon& icon, CScreenRect* rect) const;
 
  protected:
+  // `markIcons`: the marks get their icons (the top-right map, which draws them).
+  CMiniMap(const char* picture, float worldSize, bool markIcons);
   void DrawIcon(const CScreenRect& map, CMiniMapIcon& icon, int alpha);
 
   CTexture* m_pTexture = nullptr;
@@ -164,7 +166,8 @@ class CMiniMap {
 
 class CCenteredMiniMap : public CMiniMap {
  public:
-  using CMiniMap::CMiniMap;
+  // Loads the marks like the top-right map but makes no icons for them.
+  CCenteredMiniMap(const char* picture, float worldSize) : CMiniMap(picture, worldSize, false) {}
   // The map and its icons at the top centre; no marks.
   void Render() override;
   void GetMapRect(CScreenRect* rect) const override;

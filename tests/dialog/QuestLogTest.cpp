@@ -87,12 +87,16 @@ class QuestLogTest : public CResourceWorld {
     ASSERT_TRUE(g_pResManager->LoadList("res.xml"));
     Data("Dialogs\\Language\\LogChoices.xml", WriteChoiceBlocks(kAnswers));
     CSaveSlot& slot = CGameData::GetInstance()->GetLiveSlot();
+    // The live slot is the game's one record: the tests give it back as they found it.
+    m_savedSlot.assign(slot.Region(0), slot.Region(0) + CSaveSlot::SIZE);
     std::memset(slot.Region(CSaveSlot::OFS_MINIMAP_MARKS), 0, 25 * CSaveSlot::MINIMAP_MARK_SIZE);
     std::memset(slot.Region(CSaveSlot::OFS_SECTOR_LOCKS), 0, 6);
     g_pTextConsole->Clear();
   }
   void TearDown() override {
     GetMiniMapMarks()->Unload();
+    if (!m_savedSlot.empty())
+      std::memcpy(CGameData::GetInstance()->GetLiveSlot().Region(0), m_savedSlot.data(), m_savedSlot.size());
     CDialogManager::Destroy();
     CPhraseManager::GetInstance()->Clear();
     SetChatInputOverride(nullptr);
@@ -156,6 +160,7 @@ class QuestLogTest : public CResourceWorld {
   SChatInput m_input;
   float m_fClock = 100.0f;
   CCountingSound m_select, m_move;
+  std::vector<uint8_t> m_savedSlot;
 };
 using QuestLogDeathTest = QuestLogTest;
 

@@ -575,6 +575,9 @@ TEST_F(GameLogicTest, ResultsAreScriptVariablesAndWonWorldBattlesAreCounted) {
     EXPECT_EQ(vars->GetInt("Doom.Won3Battles", -9), c.won3);
     EXPECT_EQ(vars->GetInt("Doom.ReturnToOli", -9), c.returnToOli);
   }
+  // The script variables are the game's one store: leave the results cleared.
+  for (const char* name : {"HitIt", "CombatInWorld", "CombatInArena", "Doom.BattleCount", "Doom.Won3Battles"})
+    vars->SetInt(name, 0);
 }
 
 TEST_F(GameLogicTest, ShowVideoDebugVariableIsTheTutorialRequest) {

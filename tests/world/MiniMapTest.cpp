@@ -60,6 +60,8 @@ class MiniMapTest : public CResourceWorld {
     Plat_ClearKeyboardState();
     CKeyboard::Update();
     CSaveSlot& slot = CGameData::GetInstance()->GetLiveSlot();
+    // The live slot is the game's one record: the tests give it back as they found it.
+    m_savedSlot.assign(slot.Region(0), slot.Region(0) + CSaveSlot::SIZE);
     std::memset(slot.Region(CSaveSlot::OFS_MINIMAP_MARKS), 0, CMiniMapMarkList::MAX_MARKS * CSaveSlot::MINIMAP_MARK_SIZE);
     std::memset(slot.Region(CSaveSlot::OFS_SECTOR_LOCKS), 0, 6);
     slot.SetInt(CSaveSlot::OFS_DIFFICULTY, 2);
@@ -74,6 +76,8 @@ class MiniMapTest : public CResourceWorld {
     Wave("Sounds\\shrink.wav", -8000);
   }
   void TearDown() override {
+    if (!m_savedSlot.empty())
+      std::memcpy(CGameData::GetInstance()->GetLiveSlot().Region(0), m_savedSlot.data(), m_savedSlot.size());
     Plat_ClearKeyboardState();
     CKeyboard::Update();
     DestroyKeySets();
@@ -154,6 +158,8 @@ class MiniMapTest : public CResourceWorld {
   static int R(uint32_t c) { return (c >> 16) & 0xFF; }
   static int G(uint32_t c) { return (c >> 8) & 0xFF; }
   static int B(uint32_t c) { return c & 0xFF; }
+
+  std::vector<uint8_t> m_savedSlot;
 };
 using MiniMapDeathTest = MiniMapTest;
 
@@ -334,6 +340,8 @@ TEST_F(MiniMapTest, CentredMapDrawsNoMarks) {
   LoadResources();
   WriteMarks({{"Well", 0, 0, "1"}});
   CCenteredMiniMap map("map1", 15000);
+  EXPECT_EQ(GetMiniMapMarks()->GetCount(), 1);
+  EXPECT_FALSE(GetMiniMapMarks()->AreIconsMade());  // marks loaded, no icons for them
   GetMiniMapMarks()->SetMark("Well", 1);
   map.Update(0.01f);
   g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0, 0);
