@@ -16,11 +16,16 @@
 #include "Ostrel_src/Ostrel_Error.h"
 #include "dialog/CDialogController.h"
 #include "dialog/CDialogVars.h"
+#include "dialog/CInventoryData.h"
+#include "dialog/CInventoryItem.h"
+#include "dialog/CQuestLog.h"
+#include "dialog/CQuestLogWindow.h"
 #include "dialog/CStatetment.h"
 #include "dialog/CXMLFactory.h"
 #include "game/CGameData.h"
 #include "game/CPhraseManager.h"
 #include "game/CSaveSlot.h"
+#include "world/minimap.h"
 
 CDialogManager* CDialogManager::s_pInstance = nullptr;
 
@@ -38,6 +43,7 @@ CDialogManager::CDialogManager() { m_conversations.reserve(40); }
 
 CDialogManager::~CDialogManager() {
   UnloadResources();
+  m_pGlobalLog.reset();
   m_conversations.clear();
   CPhraseManager::GetInstance()->Clear();
 }
@@ -56,6 +62,7 @@ bool CDialogManager::Load() {
   for (const char* name : kSpecialConversations)
     m_conversations.push_back(std::make_unique<CConversation>(name));
   CDialogVars::GetInstance()->SetInt("Mission.Stage1", 1);
+  m_pGlobalLog = std::make_unique<CQuestLog>("Global");
   return m_bLoaded;
 }
 
@@ -74,6 +81,7 @@ bool CDialogManager::LoadResources() {
   m_pArrow2 = texture("arrow2");
   m_pArrow3 = texture("arrow3");
   m_pCursor = texture("cursor");
+  m_pQuestLog = std::make_unique<CQuestLogWindow>();
   m_bResourcesLoaded = true;
   return true;
 }
@@ -131,6 +139,7 @@ void CDialogManager::UnloadResources() {
   m_pDisplay.reset();
   m_pRegular.reset();
   m_pItalic.reset();
+  m_pQuestLog.reset();
   m_bResourcesLoaded = false;
 }
 
@@ -174,7 +183,8 @@ void CDialogManager::Update(float dt) {
     if (!conversation->IsActive())
       FinishConversation();
   }
-  // With nothing running, the quest log window is updated here once it exists.
+  else if (m_pQuestLog)
+    m_pQuestLog->Update(dt, m_pSelect.get(), m_pMove.get());
   m_fader.Step(dt);
 }
 
@@ -215,8 +225,7 @@ void CDialogManager::StopScripts() {
 
 void CDialogManager::Reset() {
   StopScripts();
-  // Dropping the assigned quest also clears the quest marks and items once those exist.
-  m_quests.SetActiveIndex(-1);
+  AbandonQuest();
   m_missions.SetActiveIndex(0);
   ResetNPCRecords();
 }
@@ -316,3 +325,38 @@ void CDialogManager::LoadState(const CSaveSlot& slot) {
 }
 
 void CDialogManager::LoadState() { LoadState(CGameData::GetInstance()->GetLiveSlot()); }
+
+void CDialogManager::ToggleQuestLog() {
+  if (m_pQuestLog && !m_pQuestLog->Toggle() && m_pSelect)
+    m_pSelect->Play();
+}
+
+bool CDialogManager::IsQuestLogOpen() const { return m_pQuestLog && m_pQuestLog->IsOpen(); }
+
+void CDialogManager::ShowQuestPage() {
+  if (m_pQuestLog)
+    m_pQuestLog->ShowQuestPage();
+}
+
+void CDialogManager::ShowMissionPage() {
+  if (m_pQuestLog)
+    m_pQuestLog->ShowMissionPage();
+}
+
+void CDialogManager::RefreshQuestLog() {
+  if (m_pQuestLog)
+    m_pQuestLog->RefreshPages();
+}
+
+void CDialogManager::RenderQuestLog() {
+  if (m_pQuestLog)
+    m_pQuestLog->Render();
+}
+
+void CDialogManager::AbandonQuest() {
+  m_quests.SetActiveIndex(-1);
+  if (m_pQuestLog)
+    m_pQuestLog->GetQuestPage().SetLog(nullptr, &m_pQuestLog->GetNotifications());
+  GetMiniMapMarks()->ClearAll(1);
+  GetLunaInventory()->RemoveItemsOfType(ITEM_QUEST);
+}

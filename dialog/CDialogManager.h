@@ -17,6 +17,8 @@ class CChatDisplay;
 class CChatResSound;
 class CChatSound;
 class CDialogController;
+class CQuestLog;
+class CQuestLogWindow;
 class CFont;
 class CSaveSlot;
 class CTexture;
@@ -135,6 +137,22 @@ class CDialogManager {
   CChatSound* GetSelectSound() const;
   CChatSound* GetMoveSound() const;
 
+  // The quest log window (made with the resources): open or close it (the select
+  // sound when it closes), which page shows, the pages refreshed from the variables,
+  // drawn when the caller asks.
+  void ToggleQuestLog();
+  bool IsQuestLogOpen() const;
+  void ShowQuestPage();
+  void ShowMissionPage();
+  void RefreshQuestLog();
+  void RenderQuestLog();
+  CQuestLogWindow* GetQuestLogWindow() const { return m_pQuestLog.get(); }
+  // The log of objectives used only as notices ("Quest.Completed", "Bonus.Image").
+  CQuestLog* GetGlobalLog() const { return m_pGlobalLog.get(); }
+  // No assigned quest: the quest page shows no log, the quest marks of the minimap
+  // and Luna's quest items are gone.
+  void AbandonQuest();
+
   CQuestList& GetQuests() { return m_quests; }
   CQuestList& GetMissions() { return m_missions; }
   int GetConversationCount() const { return static_cast<int>(m_conversations.size()); }
@@ -167,6 +185,8 @@ class CDialogManager {
   std::unique_ptr<CChatResSound> m_pMove;
   std::unique_ptr<CFont> m_pRegular;
   std::unique_ptr<CFont> m_pItalic;
+  std::unique_ptr<CQuestLog> m_pGlobalLog;
+  std::unique_ptr<CQuestLogWindow> m_pQuestLog;
   CTexture* m_pArrow2 = nullptr;
   CTexture* m_pArrow3 = nullptr;
   CTexture* m_pCursor = nullptr;

@@ -14,6 +14,7 @@
 #include "game/CPhraseManager.h"
 #include "game/GameServices.h"
 #include "platform/win/PlatIni.h"
+#include "world/minimap.h"
 
 namespace {
 const char* const kLanguageSuffixes[6] = {"", "_FR", "_ES", "_IT", "_DE", "_RU"};
@@ -131,9 +132,12 @@ int CGameData::Save() {
 }
 
 void CGameData::CaptureState(int flags) {
-  // The minimap marks, position, mode, dressing state and plasma balls keep the
-  // bytes their owners last wrote into the live slot; the monsters' strategy
-  // weights are copied every time.
+  // The position, mode, dressing state and plasma balls keep the bytes their owners
+  // last wrote into the live slot; the minimap marks are written while loaded (an
+  // empty list would clear a saved state); the monsters' strategy weights are
+  // copied every time.
+  if (GetMiniMapMarks()->GetCount() > 0)
+    GetMiniMapMarks()->Save(m_liveSlot);
   if (flags & CAPTURE_DIALOG) {
     if (flags & CAPTURE_INVENTORY)
       CDialogVars::GetInstance()->ExportInventory();

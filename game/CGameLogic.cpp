@@ -13,7 +13,9 @@
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/Ostrel_Error.h"
 #include "Ostrel_src/OstrelKeyboard.h"
+#include "Common/Debug/VarManager/CDebugVarManager.h"
 #include "dialog/CDialogManager.h"
+#include "dialog/CDialogVars.h"
 #include "dialog/CInventoryItem.h"
 #include "game/CMiniGame.h"
 #include "game/CMiniGameManager.h"
@@ -153,6 +155,30 @@ bool CGameLogic::ExitMode(const char* name, int reason) {
 void CGameLogic::RequestTutorial(const char* name) {
   m_bTutorialRequest = true;
   m_strTutorialRequest.assign(name ? name : "", 0, 63);
+}
+
+void CGameLogic::RegisterDebugVars() { g_DebugVarManager.AddBool("Show video", &m_bTutorialRequest); }
+
+CGameResults* CGameResults::GetInstance() {
+  static CGameResults s_results;
+  return &s_results;
+}
+
+int CGameResults::GetResult(const char* game) const { return CDialogVars::GetInstance()->GetInt(game, 0); }
+
+void CGameResults::SetResult(const char* game, int value) {
+  CDialogVars* vars = CDialogVars::GetInstance();
+  vars->SetInt(game, value);
+  if (game && strcasecmp(game, "CombatInWorld") == 0 && value > 0) {
+    const int battles = vars->GetInt("Doom.BattleCount", 0) + 1;
+    vars->SetInt("Doom.BattleCount", battles);
+    if (battles > 2) {
+      vars->SetInt("Doom.Won3Battles", 1);
+      vars->SetInt("Doom.ReturnToOli", 0);
+    }
+  }
+  if (CDialogManager* manager = CDialogManager::GetInstance())
+    manager->RefreshQuestLog();
 }
 
 void CGameLogic::StartFadeOut() {

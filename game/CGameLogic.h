@@ -44,6 +44,9 @@ class CGameLogic {
   const char* GetPendingMode() const { return m_strPending.c_str(); }
   // At the end of the current frame that name's slide show runs.
   void RequestTutorial(const char* name);
+  bool IsTutorialRequested() const { return m_bTutorialRequest; }
+  // The debug variable "Show video" on the tutorial request flag.
+  void RegisterDebugVars();
   CMiniGameManager* GetMiniGameManager() const { return m_pManager; }
 
   static int GetModeClass(const char* name);
@@ -63,6 +66,17 @@ class CGameLogic {
 };
 
 extern CGameLogic* g_pGameLogic;
+
+// Results of the mini-games and battles, kept as script variables of the game's
+// name so that the dialog scripts read them back.
+class CGameResults {
+ public:
+  static CGameResults* GetInstance();
+  int GetResult(const char* game) const;
+  // Also counts won world battles ("Doom.BattleCount"; from the third on
+  // "Doom.Won3Battles" 1 and "Doom.ReturnToOli" 0) and refreshes the quest log.
+  void SetResult(const char* game, int value);
+};
 
 // Position of a villager's name in the table "Matt", "Atli", "Artus", "Joe", "Bobo",
 // "Ailo", "Isyla", "Oli", "Ket", "Hoka", "Erla", "Nil" (any letter case); -1 for others.

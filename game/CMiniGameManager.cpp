@@ -20,6 +20,7 @@
 #include "game/CUnbuiltMode.h"
 #include "game/GameServices.h"
 #include "resources/qwresource.h"
+#include "scene/mouseinput.h"
 
 int g_bWorldReload = 0;
 
@@ -176,7 +177,7 @@ bool CMiniGameManager::ActivateMode(const char* name) {
   data->SetGameLock(name, 0);
   data->MarkTutorialSeen(name);
   g_bGamePaused = 0;
-  // The mouse-delta reader of the scene layer is reset here once it exists.
+  CMouseDelta::GetInstance()->Reset();
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/OstrelTimer.h"
+#include "Common/Debug/VarManager/CDebugVarManager.h"
 #include "dialog/CDialogManager.h"
 #include "dialog/CDialogVars.h"
 #include "game/CGameData.h"
@@ -29,6 +30,7 @@
 #include "game/CUnbuiltMode.h"
 #include "resources/qwresource.h"
 #include "resources/xml.h"
+#include "scene/InputTestSupport.h"
 #include "support/EngineSession.h"
 #include "support/GameShaders.h"
 #include "support/TempDir.h"
@@ -526,6 +528,73 @@ TEST_F(GameLogicTest, LeavingWithNowhereToGoIsFatal) {
   Register("HitIt");
   Manager().LoadOrActivate("HitIt", true);
   EXPECT_EXIT(Logic().ExitMode("HitIt", 0), testing::ExitedWithCode(1), "Nowhere to exit");
+}
+
+TEST_F(GameLogicTest, ActivatingAModeStartsTheMouseDeltaAfresh) {
+  CFakeCursor cursor;
+  SetCursorSource(&cursor);
+  const int width = g_iScreenWidth, height = g_iScreenHeight;
+  g_iScreenWidth = 800;
+  g_iScreenHeight = 600;
+  CMouseDelta* mouse = CMouseDelta::GetInstance();
+  cursor.MoveClient(400, 300);
+  mouse->Reset();
+  cursor.MoveClient(440, 300);
+  mouse->Update(1.0f);
+  ASSERT_GT(mouse->GetX(), 0.0f);
+  Register("HitIt");
+  Enter("HitIt");
+  EXPECT_EQ(mouse->GetX(), 0.0f);
+  EXPECT_EQ(mouse->GetRawX(), 0.0f);  // anchored where the cursor is
+  SetCursorSource(nullptr);
+  g_iScreenWidth = width;
+  g_iScreenHeight = height;
+}
+
+TEST_F(GameLogicTest, ResultsAreScriptVariablesAndWonWorldBattlesAreCounted) {
+  CGameResults* results = CGameResults::GetInstance();
+  CDialogVars* vars = CDialogVars::GetInstance();
+  EXPECT_EQ(results->GetResult("NeverPlayed"), 0);
+  results->SetResult("HitIt", 7);
+  EXPECT_EQ(results->GetResult("hitit"), 7);
+  vars->SetInt("Doom.BattleCount", 0);
+  vars->SetInt("Doom.Won3Battles", 0);
+  vars->SetInt("Doom.ReturnToOli", 1);
+  const struct {
+    const char* game;
+    int value, battles, won3, returnToOli;
+  } cases[] = {
+      {"CombatInWorld", 1, 1, 0, 1}, {"combatinworld", -1, 1, 0, 1}, {"CombatInArena", 1, 1, 0, 1},
+      {"CombatInWorld", 1, 2, 0, 1}, {"CombatInWorld", 1, 3, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.game);
+    results->SetResult(c.game, c.value);
+    EXPECT_EQ(results->GetResult(c.game), c.value);
+    EXPECT_EQ(vars->GetInt("Doom.BattleCount", -9), c.battles);
+    EXPECT_EQ(vars->GetInt("Doom.Won3Battles", -9), c.won3);
+    EXPECT_EQ(vars->GetInt("Doom.ReturnToOli", -9), c.returnToOli);
+  }
+  // The script variables are the game's one store: leave the results cleared.
+  for (const char* name : {"HitIt", "CombatInWorld", "CombatInArena", "Doom.BattleCount", "Doom.Won3Battles"})
+    vars->SetInt(name, 0);
+}
+
+TEST_F(GameLogicTest, ShowVideoDebugVariableIsTheTutorialRequest) {
+  Logic().RegisterDebugVars();
+  const SDebugVar* entry = nullptr;
+  for (int i = 0; i < 128 && !entry; ++i)
+    if (g_DebugVarManager.GetEntry(i).pType && std::string(g_DebugVarManager.GetEntry(i).szName) == "Show video")
+      entry = &g_DebugVarManager.GetEntry(i);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->pType, &g_DebugVarBool);
+  bool* flag = static_cast<bool*>(entry->pVar);
+  EXPECT_FALSE(*flag);
+  Logic().RequestTutorial("River");
+  EXPECT_TRUE(*flag);
+  *flag = false;  // edited in the variable console
+  EXPECT_FALSE(Logic().IsTutorialRequested());
+  g_DebugVarManager.Unload();
 }
 
 TEST(GameLogicLookups, ModeClassesVillagersMoodsAndTutorials) {

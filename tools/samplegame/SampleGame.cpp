@@ -91,6 +91,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildCreatures,
       BuildDialogs,
       BuildChats,
+      BuildQuestLog,
       BuildResourceLists,
       BuildSaveData,
       BuildMainMenu,

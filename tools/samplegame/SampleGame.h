@@ -41,6 +41,10 @@ bool BuildPathMeshes(const SSampleGame& game);
 bool BuildFighters(const SSampleGame& game);
 // The fighters' phrases, lines of the phrase file (FighterSets.cpp).
 std::string CombatPhrases();
+// The minimap marks, map pictures, quest logs, their answers and sounds (SampleQuestLog.cpp).
+bool BuildQuestLog(const SSampleGame& game);
+// The quest log's phrases, lines of the phrase file (SampleQuestLog.cpp).
+std::string QuestLogPhrases();
 // The strike effects' textures and the battle's common list naming them (StrikeTextures.cpp).
 bool BuildStrikeTextures(const SSampleGame& game);
 // The conversations of the villagers and the special ones (SampleDialogs.cpp).

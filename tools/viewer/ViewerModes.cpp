@@ -13,6 +13,7 @@
 #include "tools/viewer/ViewerModel.h"
 #include "tools/viewer/ViewerParticles.h"
 #include "tools/viewer/ViewerPath.h"
+#include "tools/viewer/ViewerQuestLog.h"
 #include "tools/viewer/ViewerScene.h"
 #include "tools/viewer/ViewerSky.h"
 #include "tools/viewer/ViewerStrike.h"
@@ -54,6 +55,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"creatures", "a resource list and a sector scene: LIST,SECTOR (World\\Config\\res_creatures.xml,World\\Levels\\Creatures.txt)", OpenViewerCreatures},
       {"leveleffects", "a resource list and a level file whose dummies lay out birds, clouds, pears, seeds and leaves: LIST,LEVEL (General\\Config\\leveleffects.xml,World\\Levels\\EffectsLevel.txt)", OpenViewerLevelEffects},
       {"grid", "a trader's name and optionally the seconds the grids have run: TRADER[,SECONDS] (Joe,2.5)", OpenViewerGrid},
+      {"questlog", "the minimap with marks, the quest log window on a page, or a notice: map, quests, missions or notice", OpenViewerQuestLog},
       {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
       {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl or sheet", OpenViewerWidgets},
   };

@@ -1,0 +1,224 @@
+// The sample game's map and quest log content:
+//
+//   World\Levels\Marks.blv             one "mark" dummy per world sector (1..6) and the well
+//   World\Textures\map1..map4, mapmark, mapmark2, arrow, Cursor   the minimap's pictures
+//   General\Textures\arrow2            the quest log's answer pointer and page tab
+//   Textures\check_box, checkbox1..4   the objectives' check boxes (empty, tick, checked)
+//   World\Sounds\...                   the map's zoom sounds and the quest log's sounds
+//   World\Config\res_questlog.xml      the list naming them all
+//   Dialogs\QuestLogs\Global, Herbs, Mission1   the logs; Dialogs\Language\LogChoices.xml
+//   phrases "Quest1".."Quest3" and the logs' texts (QuestLogPhrases)
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/formats/LevelFiles.h"
+#include "tools/formats/QuestLogFiles.h"
+#include "tools/formats/ResListWriter.h"
+#include "tools/formats/WaveWriter.h"
+#include "tools/samplegame/SampleGame.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+struct SSampleMark {
+  const char* id;
+  float x, y;
+  int sector;
+};
+
+// World units: the map covers -7500..7500 on both axes.
+const SSampleMark kMarks[] = {
+    {"Mark.Meadow", -4500, 4000, 1}, {"Mark.Mill", 0, 5000, 2},     {"Mark.Bridge", 4500, 3500, 3},
+    {"Mark.Lake", -4000, -3500, 4},  {"Mark.Cave", 500, -5000, 5},  {"Mark.Tower", 5000, -4000, 6},
+    {"Mark.Well", 0, 0, 1},
+};
+
+SArgbImage Filled(unsigned size, uint32_t argb) {
+  return SArgbImage{size, size, std::vector<uint32_t>(static_cast<size_t>(size) * size, argb)};
+}
+
+// A map picture: a tinted field with six sector patches and a grid.
+SArgbImage MapPicture(int variant) {
+  const int n = 128;
+  SArgbImage image = Filled(n, 0);
+  static const uint32_t kField[4] = {0x2E6B2E, 0x3A7A35, 0x4A8A3C, 0x5C9A44};
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      uint32_t rgb = kField[variant];
+      const int sector = (y < n / 2 ? 0 : 3) + x * 3 / n;
+      // The sectors opened on this map are lighter; the rest stay dark.
+      if (sector > variant + 2)
+        rgb = 0x1E3A1E;
+      if (x % 32 == 0 || y % 32 == 0)
+        rgb = 0x203020;
+      const double dx = x - n * 0.45, dy = y - n * 0.55;
+      if (std::abs(dx * 0.4 + dy) < 3)  // the river
+        rgb = 0x3060C0;
+      image.pixels[static_cast<size_t>(y) * n + x] = 0xFF000000u | rgb;
+    }
+  return image;
+}
+
+// A round dot with a dark rim on a clear ground.
+SArgbImage Dot(uint32_t rgb) {
+  const int n = 32;
+  SArgbImage image = Filled(n, 0);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const double r = std::hypot(x - 15.5, y - 15.5);
+      if (r < 12)
+        image.pixels[static_cast<size_t>(y) * n + x] = 0xFF000000u | rgb;
+      else if (r < 15)
+        image.pixels[static_cast<size_t>(y) * n + x] = 0xFF202020u;
+    }
+  return image;
+}
+
+// A triangular arrow: pointing down (the map turns it by the heading plus a
+// quarter turn, so Luna's arrow points where she looks), or to the right (the
+// answer pointer and the page tab).
+SArgbImage Arrow(uint32_t rgb, bool right) {
+  const int n = 32;
+  SArgbImage image = Filled(n, 0);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const int along = right ? n - 1 - x : n - 1 - y, across = right ? y : x;
+      const double half = along * 0.5;
+      if (std::abs(across - 15.5) <= half * 0.9 && along < 30)
+        image.pixels[static_cast<size_t>(y) * n + x] = 0xFF000000u | rgb;
+    }
+  return image;
+}
+
+// A check box: a frame, ticked by `tick` of 3 strokes (3 = checked).
+SArgbImage CheckBox(int tick) {
+  const int n = 16;
+  SArgbImage image = Filled(n, 0xFF101820u);
+  for (int i = 0; i < n; ++i)
+    for (int edge : {0, 1, n - 2, n - 1}) {
+      image.pixels[static_cast<size_t>(edge) * n + i] = 0xFFE0E0E0u;
+      image.pixels[static_cast<size_t>(i) * n + edge] = 0xFFE0E0E0u;
+    }
+  const int length = tick * 4;
+  for (int s = 0; s < length; ++s) {
+    const int x = 3 + s, y = s < 4 ? 8 + s : 11 - (s - 4);
+    if (x < n - 2 && y > 1 && y < n - 2)
+      image.pixels[static_cast<size_t>(y) * n + x] = 0xFF40E040u;
+  }
+  return image;
+}
+
+std::vector<int16_t> Chirp(double f0, double f1, double seconds) {
+  const int rate = 44100, n = static_cast<int>(seconds * rate);
+  std::vector<int16_t> s(static_cast<size_t>(n));
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    phase += 2 * kPi * (f0 + (f1 - f0) * i / n) / rate;
+    const double envelope = std::min({1.0, i / 200.0, (n - i) / 800.0});
+    s[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(0.4 * 32767 * envelope * std::sin(phase)));
+  }
+  return s;
+}
+
+bool Write(const SSampleGame& game, const std::string& relative, const std::string& bytes) {
+  if (WriteGameFile(game.Data(), relative, bytes))
+    return true;
+  std::fprintf(stderr, "samplegame: cannot write %s\n", relative.c_str());
+  return false;
+}
+
+bool Wave(const SSampleGame& game, const std::string& relative, const std::vector<int16_t>& samples) {
+  SWaveDesc d;
+  d.samples = samples;
+  return Write(game, relative, WriteWave(d));
+}
+
+std::string MarksLevel() {
+  SLevelScene scene;
+  int id = 1;
+  for (const SSampleMark& m : kMarks) {
+    SLevelDummy d;
+    d.id = id++;
+    d.name = m.id;
+    d.matrix = LevelMatrix(m.x, m.y, 0);
+    d.properties = {{"Loader", "mark"}, {"ID", m.id}, {"Sector", std::to_string(m.sector)}};
+    scene.dummies.push_back(d);
+  }
+  return WriteBlv(scene);
+}
+
+}  // namespace
+
+std::string QuestLogPhrases() {
+  auto phrase = [](const char* name, const char* text) {
+    return std::string("  <Phrase Name=\"") + name + "\" Text=\"" + text + "\" />\r\n";
+  };
+  return phrase("Quest1", "Quest log") + phrase("Quest2", "Do you really want to abandon this quest?") +
+         phrase("Quest3", "You have no quest at the moment.") + phrase("QuestCompletedNote", "Quest completed!") +
+         phrase("BonusImageNote", "A bonus picture is unlocked!") + phrase("HerbsTitle", "Herbs for Hoka") +
+         phrase("HerbsPick", "Pick var:Herbs.Left herbs on the meadow") + phrase("HerbsPicked", "Herbs picked") +
+         phrase("HerbsBring", "Bring the herbs to Hoka at the mill") + phrase("HerbsWell", "Look into the well") +
+         phrase("Mission1Title", "The lost spirit") +
+         phrase("Mission1Lake", "Ask Nil about the spirit by the lake") +
+         phrase("Mission1Tower", "Climb the tower and press act:World.Action at the top");
+}
+
+bool BuildQuestLog(const SSampleGame& game) {
+  bool ok = Write(game, "World\\Levels\\Marks.blv", MarksLevel());
+  for (int i = 0; i < 4; ++i)
+    ok = ok && Write(game, "World\\Textures\\map" + std::to_string(i + 1) + ".tga", WriteTga(MapPicture(i), true));
+  ok = ok && Write(game, "World\\Textures\\mapmark.tga", WriteTga(Dot(0xE03020), true)) &&
+       Write(game, "World\\Textures\\mapmark2.tga", WriteTga(Dot(0xF0D020), true)) &&
+       Write(game, "World\\Textures\\arrow.tga", WriteTga(Arrow(0xFFFFFF, false), true)) &&
+       Write(game, "World\\Textures\\Cursor.tga", WriteTga(Arrow(0xF0F0F0, false), true)) &&
+       Write(game, "General\\Textures\\arrow2.tga", WriteTga(Arrow(0xF0C040, true), true));
+  static const char* const kBoxes[5] = {"check_box", "checkbox1", "checkbox2", "checkbox3", "checkbox4"};
+  static const int kTicks[5] = {0, 1, 2, 3, 3};
+  for (int i = 0; i < 5; ++i)
+    ok = ok && Write(game, std::string("Textures\\") + kBoxes[i] + ".bmp", WriteBmp(CheckBox(kTicks[i]), BMP_RGB24, false));
+  struct SSound {
+    const char* name;
+    double f0, f1, seconds;
+  };
+  static const SSound kSounds[] = {
+      {"ZoomMiniMap", 400, 900, 0.2},     {"ShrinkMiniMap", 900, 400, 0.2}, {"OpenQuestLog", 500, 700, 0.25},
+      {"TaskCompleted", 700, 1400, 0.4},  {"QuestAbandoned", 500, 200, 0.5}, {"QuestAccepted", 600, 1200, 0.3},
+      {"QuestCompleted", 800, 1600, 0.6}, {"select", 900, 1100, 0.08},       {"move", 700, 760, 0.05},
+  };
+  std::vector<SResEntry> list;
+  for (const SSound& s : kSounds) {
+    const std::string file = std::string("World\\Sounds\\") + s.name;
+    ok = ok && Wave(game, file + ".wav", Chirp(s.f0, s.f1, s.seconds));
+    list.push_back({"Sound", s.name, file + ".wav", {}});
+  }
+  for (int i = 1; i <= 4; ++i)
+    list.push_back({"Texture", "map" + std::to_string(i), "World\\Textures\\map" + std::to_string(i) + ".tga", {}});
+  for (const char* name : {"mapmark", "mapmark2", "arrow", "Cursor"})
+    list.push_back({"Texture", name, std::string("World\\Textures\\") + name + ".tga", {}});
+  list.push_back({"Texture", "arrow2", "General\\Textures\\arrow2.tga", {}});
+  ok = ok && Write(game, "World\\Config\\res_questlog.xml", WriteResList(list));
+
+  SQuestLogDesc global{"Quest1", "Mission", {}};
+  global.objectives.push_back(QuestObjective("Quest.Completed", "QuestCompletedNote"));
+  global.objectives.push_back(QuestObjective("Bonus.Image", "BonusImageNote"));
+  SQuestLogDesc herbs{"HerbsTitle", "Quest", {}};
+  herbs.objectives.push_back({"Herbs.Pick", "HerbsPick", "HerbsPicked", 5, "Luna.Items.Herb", "Herbs.Left",
+                              {"Mark.Meadow"}, {"Mark.Mill"}});
+  herbs.objectives.push_back({"Herbs.Bring", "HerbsBring", "", 0, "", "", {"Mark.Mill"}, {}});
+  herbs.objectives.push_back({"Herbs.Well", "HerbsWell", "", 0, "", "", {"Mark.Well"}, {}});
+  SQuestLogDesc mission{"Mission1Title", "Mission", {}};
+  mission.objectives.push_back({"Mission1.Lake", "Mission1Lake", "", 0, "", "", {"Mark.Lake"}, {}});
+  mission.objectives.push_back({"Mission1.Tower", "Mission1Tower", "", 0, "", "", {"Mark.Tower"}, {}});
+  ok = ok && Write(game, "Dialogs\\QuestLogs\\Global.xml", WriteQuestLog(global)) &&
+       Write(game, "Dialogs\\QuestLogs\\Herbs.xml", WriteQuestLog(herbs)) &&
+       Write(game, "Dialogs\\QuestLogs\\Mission1.xml", WriteQuestLog(mission, true)) &&
+       Write(game, "Dialogs\\Language\\LogChoices.xml",
+             WriteChoiceBlocks({{"Abandon the quest", "Close"}, {"Yes, abandon it", "No"}, {"Close"}}));
+  return ok;
+}
