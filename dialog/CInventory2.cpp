@@ -9,6 +9,7 @@
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Common/Render/Primitives/TriangleBatches.h"
 #include "Ostrel_src/Ostrel_Error.h"
+#include "dialog/CDialogManager.h"
 #include "dialog/CInventoryData.h"
 #include "dialog/CInventoryItem.h"
 #include "dialog/CItemTooltip.h"
@@ -252,6 +253,9 @@ void CInventory2::SaveTo(CInventoryData& record) {
     slot.name = GetCell(i).m_name;
     slot.count = GetCell(i).m_iCount;
   }
+  // Objectives may count items: the log shows the new counts.
+  if (CDialogManager* manager = CDialogManager::GetInstance())
+    manager->RefreshQuestLog();
 }
 
 void CInventory2::AddItem(const char* name, CMyFont* font, int count) {
