@@ -78,6 +78,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildStrikeTextures,
       BuildSkyTextures,
       BuildEffectTextures,
+      BuildChargeTextures,
       BuildWidgets,
       BuildStartScreens,
       BuildFighters,
