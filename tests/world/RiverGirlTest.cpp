@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -35,8 +36,8 @@ class RiverGirl : public CGirlWorld {
   }
   // Luna's model with the world clips (for "luna_walk") and the river clips, one
   // second long unless `frames` says otherwise.
-  void LoadRiver(const std::map<std::string, int>& frames = {}, bool headMotion = false) {
-    LoadGirl({}, {}, false);
+  void LoadRiver(const std::map<std::string, int>& frames = {}, bool headMotion = false, bool komi = false) {
+    LoadGirl({}, {}, komi);
     std::vector<SResEntry> entries;
     for (const std::string& name : RiverClips()) {
       if (headMotion && (name == "luna_jump1" || name == "luna_jump2")) {
@@ -367,6 +368,63 @@ TEST_F(RiverGirl, BodyModelWithoutAHeadBoneIsFatalAndNamesIt) {
   Data("World\\Models\\luna0\\headless.bmo", WriteBmo(m, 0x0202));
   EXPECT_DEATH(CCompositeRiverGirl::MeasureJumps("World\\Models\\luna0\\headless"),
                "Bone __BONE__Bip01 Head not found in World.Models.luna0.headless");
+}
+
+// ---- composite ----
+
+// Seven parts on the same model in lock step; the pet on part 0's spine.
+TEST_F(RiverGirl, CompositeGivesEveryPartTheSameCommands) {
+  LoadRiver({}, true, true);
+  CCompositeRiverGirl river;
+  std::array<std::string, CCompositeRiverGirl::kParts> models;
+  models.fill(kModel);
+  river.Load(models);
+  ASSERT_TRUE(river.IsLoaded());
+  ASSERT_NE(river.GetPet(), nullptr);
+  CRiverGirl* first = river.GetPart(0);
+  river.Load(models);  // loaded: nothing new
+  EXPECT_EQ(river.GetPart(0), first);
+  EXPECT_NEAR(river.GetJumpData().offsetA.y, -30, 0.5f);
+  EXPECT_EQ(river.GetModelInstance(), first->GetModel());
+  river.SetPosition(QVec3(10, 0, 0));
+  river.AddFall(-1);
+  river.AddJump(QVec3(10, -40, 0));
+  for (int i = 0; i < CCompositeRiverGirl::kParts; ++i) {
+    EXPECT_TRUE(river.GetPart(i)->m_bNoMipFilter);
+    EXPECT_EQ(river.GetPart(i)->GetState(), CRiverGirl::STATE_FALL) << i;
+    EXPECT_EQ(river.GetPart(i)->GetFallIndex(), 1) << i;
+    EXPECT_EQ(river.GetPart(i)->GetQueueCount(), 2) << i;
+  }
+  for (int i = 0; i < 60 && !river.IsQueueEmpty(); ++i) {
+    g_fGameTime = g_fGameTime + 0.1f;
+    river.Update(0.1f);
+  }
+  EXPECT_TRUE(river.IsQueueEmpty());
+  for (int i = 0; i < CCompositeRiverGirl::kParts; ++i)
+    EXPECT_EQ(river.GetPart(i)->GetModel()->m_vPosition, QVec3(10, -40, 0)) << i;
+  river.AddFall(0.5f);
+  EXPECT_EQ(river.GetPart(6)->GetFallIndex(), 0);
+  river.AddBalance();
+  river.ClearQueue();
+  EXPECT_TRUE(river.GetPart(3)->IsQueueEmpty());
+  river.Unload();
+  EXPECT_FALSE(river.IsLoaded());
+  EXPECT_EQ(river.GetPart(0), nullptr);
+  EXPECT_EQ(river.GetPet(), nullptr);
+}
+
+TEST_F(RiverGirl, RendererSortsInTheOpaqueBandByPartZero) {
+  LoadRiver({}, false, true);
+  CCompositeRiverGirl river;
+  std::array<std::string, CCompositeRiverGirl::kParts> models;
+  models.fill(kModel);
+  river.Load(models);
+  river.SetPosition(QVec3(3, 4, 0));
+  CRiverGirlRenderer& r = river.GetRenderer();
+  EXPECT_EQ(r.GetRendererIndex(), 1);
+  EXPECT_FLOAT_EQ(r.GetDistanceSq(QVec3(0, 0, 0)), 25);
+  EXPECT_EQ(r.GetSortKey(50, 0, 100), 3000000 + 499999);
+  EXPECT_EQ(r.GetSortKey(0, 0, 100), 3000000);
 }
 
 }  // namespace
