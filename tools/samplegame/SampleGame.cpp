@@ -80,6 +80,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildStrikeTextures,
       BuildSkyTextures,
       BuildEffectTextures,
+      BuildChargeTextures,
       BuildWidgets,
       BuildStartScreens,
       BuildFighters,

@@ -66,6 +66,8 @@ bool BuildMainMenu(const SSampleGame& game);
 bool BuildLuna(const SSampleGame& game);
 // Items of every type, their phrases, values, trader stocks and the grids' textures (SampleItems.cpp).
 bool BuildItems(const SSampleGame& game);
+// The spell-charge effect's flash, ray and ring textures (SampleCharge.cpp).
+bool BuildChargeTextures(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();
