@@ -21,6 +21,7 @@
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "Ostrel_src/SoundLevels.h"
+#include "bench/BenchGameWorld.h"
 #include "bench/BenchHeadless.h"
 #include "bench/BenchRatio.h"
 #include "bench/BenchShaderFolder.h"
@@ -44,31 +45,12 @@ constexpr int kFrameMs = 16;
 
 // The engine started in a folder holding the shaders and the sample game's
 // fighter and particle files, with the fighters' common lists loaded.
-class CFighterBenchWorld {
+class CFighterBenchWorld : public CBenchGameWorld {
  public:
-  CFighterBenchWorld() {
-    m_folder = Bench_MakeShaderFolder();
-    if (m_folder.empty())
+  CFighterBenchWorld()
+      : CBenchGameWorld([](const SSampleGame& game) { return BuildFighters(game) && BuildParticles(game); }) {
+    if (!Started())
       return;
-    SSampleGame game;
-    game.root = m_folder;
-    if (!WriteGameFile(game.Data(), "validchars.dat", MakeXmlNameChars()) || !BuildFighters(game) ||
-        !BuildParticles(game))
-      return;
-    m_previous = fs::current_path();
-    fs::current_path(m_folder);
-    m_session = new CEngineSession;
-    g_pFileOpener = new CFileOpener("QW_BigFile\\");
-    LoadXMLNameChars();
-    g_pShaderManager = new CShaderManager("Materials\\");
-    g_pShaderManager->SetFolderInKey(true);
-    g_pVertexShaderManager = new CVertexShaderManager;
-    g_pSpriteView = new CSpriteView;
-    g_pTextureManager = new CTextureManager("");
-    g_pModelManager = new CModelManager("");
-    g_pSoundManager = new CExtSoundManager("");
-    SetSoundLevels(0, 0);
-    g_pResManager = new CResManager;
     m_bReady = g_pResManager->LoadList("Combat\\Common\\Config\\fighters_res.xml") &&
                g_pResManager->LoadList("Combat\\Common\\Config\\pet_res.xml") &&
                g_pResManager->LoadList("Combat\\Common\\Config\\enemy1_res.xml");
@@ -84,29 +66,9 @@ class CFighterBenchWorld {
     m_mViewProjection._44 = 1;
   }
   ~CFighterBenchWorld() {
-    if (!m_session)
+    if (!Started())
       return;
     delete m_clock;
-    delete g_pResManager;
-    g_pResManager = nullptr;
-    delete g_pSoundManager;
-    g_pSoundManager = nullptr;
-    delete g_pModelManager;
-    g_pModelManager = nullptr;
-    delete g_pTextureManager;
-    g_pTextureManager = nullptr;
-    delete g_pSpriteView;
-    g_pSpriteView = nullptr;
-    delete g_pVertexShaderManager;
-    g_pVertexShaderManager = nullptr;
-    delete g_pShaderManager;
-    g_pShaderManager = nullptr;
-    delete g_pFileOpener;
-    g_pFileOpener = nullptr;
-    delete m_session;
-    DestroyEngineWindow();
-    fs::current_path(m_previous);
-    fs::remove_all(m_folder);
   }
 
   bool Ready() const { return m_bReady; }
@@ -128,9 +90,6 @@ class CFighterBenchWorld {
   CLightPair m_lights;
 
  private:
-  std::string m_folder;
-  fs::path m_previous;
-  CEngineSession* m_session = nullptr;
   CFakeStrikeClock* m_clock = nullptr;
   bool m_bReady = false;
   int m_iNowMs = 0;

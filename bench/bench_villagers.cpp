@@ -24,6 +24,7 @@
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "Ostrel_src/SoundLevels.h"
+#include "bench/BenchGameWorld.h"
 #include "bench/BenchHeadless.h"
 #include "bench/BenchRatio.h"
 #include "bench/BenchShaderFolder.h"
@@ -79,32 +80,14 @@ SLevelScene BenchScene() {
   return s;
 }
 
-class CVillagerBenchWorld {
+class CVillagerBenchWorld : public CBenchGameWorld {
  public:
-  CVillagerBenchWorld() {
-    m_folder = Bench_MakeShaderFolder();
-    if (m_folder.empty())
+  CVillagerBenchWorld() : CBenchGameWorld([](const SSampleGame& game) {
+          return BuildTestScene(game) && BuildCreatures(game) &&
+                 WriteGameFile(game.Data(), "World\\Levels\\Bench.txt", WriteLevelText(BenchScene()));
+        }) {
+    if (!Started())
       return;
-    SSampleGame game;
-    game.root = m_folder;
-    if (!WriteGameFile(game.Data(), "validchars.dat", MakeXmlNameChars()) || !BuildTestScene(game) ||
-        !BuildCreatures(game) ||
-        !WriteGameFile(game.Data(), "World\\Levels\\Bench.txt", WriteLevelText(BenchScene())))
-      return;
-    m_previous = fs::current_path();
-    fs::current_path(m_folder);
-    m_session = new CEngineSession;
-    g_pFileOpener = new CFileOpener("QW_BigFile\\");
-    LoadXMLNameChars();
-    g_pShaderManager = new CShaderManager("Materials\\");
-    g_pShaderManager->SetFolderInKey(true);
-    g_pVertexShaderManager = new CVertexShaderManager;
-    g_pSpriteView = new CSpriteView;
-    g_pTextureManager = new CTextureManager("");
-    g_pModelManager = new CModelManager("");
-    g_pSoundManager = new CExtSoundManager("");
-    SetSoundLevels(0, 0);
-    g_pResManager = new CResManager;
     m_bReady = g_pResManager->LoadList("World\\Config\\res_creatures.xml") &&
                m_sector.LoadText("World\\Levels\\Bench.txt");
     m_camera.SetPosition(QVec3(0, -600, 250));
@@ -115,29 +98,9 @@ class CVillagerBenchWorld {
     m_lights.m_vSecondColour = QVec3(70, 72, 85);
   }
   ~CVillagerBenchWorld() {
-    if (!m_session)
+    if (!Started())
       return;
     m_sector.Clear();
-    delete g_pResManager;
-    g_pResManager = nullptr;
-    delete g_pSoundManager;
-    g_pSoundManager = nullptr;
-    delete g_pModelManager;
-    g_pModelManager = nullptr;
-    delete g_pTextureManager;
-    g_pTextureManager = nullptr;
-    delete g_pSpriteView;
-    g_pSpriteView = nullptr;
-    delete g_pVertexShaderManager;
-    g_pVertexShaderManager = nullptr;
-    delete g_pShaderManager;
-    g_pShaderManager = nullptr;
-    delete g_pFileOpener;
-    g_pFileOpener = nullptr;
-    delete m_session;
-    DestroyEngineWindow();
-    fs::current_path(m_previous);
-    fs::remove_all(m_folder);
   }
 
   bool Ready() const { return m_bReady; }
@@ -167,9 +130,6 @@ class CVillagerBenchWorld {
   CLightPair m_lights;
 
  private:
-  std::string m_folder;
-  fs::path m_previous;
-  CEngineSession* m_session = nullptr;
   bool m_bReady = false;
   float m_fNow = 0;
   std::vector<uint32_t> m_pixels;

@@ -20,6 +20,7 @@
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "Ostrel_src/SoundLevels.h"
+#include "bench/BenchGameWorld.h"
 #include "bench/BenchHeadless.h"
 #include "bench/BenchRatio.h"
 #include "bench/BenchShaderFolder.h"
@@ -41,30 +42,11 @@ const QVec3 kCamera(0, -400, 150);
 
 // The engine started in a folder holding the shaders and the sample game's Luna,
 // with her list loaded.
-class CGirlBenchWorld {
+class CGirlBenchWorld : public CBenchGameWorld {
  public:
-  CGirlBenchWorld() {
-    m_folder = Bench_MakeShaderFolder();
-    if (m_folder.empty())
+  CGirlBenchWorld() : CBenchGameWorld([](const SSampleGame& game) { return BuildLuna(game); }) {
+    if (!Started())
       return;
-    SSampleGame game;
-    game.root = m_folder;
-    if (!WriteGameFile(game.Data(), "validchars.dat", MakeXmlNameChars()) || !BuildLuna(game))
-      return;
-    m_previous = fs::current_path();
-    fs::current_path(m_folder);
-    m_session = new CEngineSession;
-    g_pFileOpener = new CFileOpener("QW_BigFile\\");
-    LoadXMLNameChars();
-    g_pShaderManager = new CShaderManager("Materials\\");
-    g_pShaderManager->SetFolderInKey(true);
-    g_pVertexShaderManager = new CVertexShaderManager;
-    g_pSpriteView = new CSpriteView;
-    g_pTextureManager = new CTextureManager("");
-    g_pModelManager = new CModelManager("");
-    g_pSoundManager = new CExtSoundManager("");
-    SetSoundLevels(0, 0);
-    g_pResManager = new CResManager;
     m_bReady = g_pResManager->LoadList("World\\Config\\res_luna.xml");
     m_lights.Set(QVec3(0, 0, 500), QVec3(255, 255, 255), QVec3(128, 128, 128));
     // Seen from above: world x and y to the screen, z to depth.
@@ -73,30 +55,6 @@ class CGirlBenchWorld {
     m_mViewProjection._33 = -1.0f / 1000;
     m_mViewProjection._43 = 0.5f;
     m_mViewProjection._44 = 1;
-  }
-  ~CGirlBenchWorld() {
-    if (!m_session)
-      return;
-    delete g_pResManager;
-    g_pResManager = nullptr;
-    delete g_pSoundManager;
-    g_pSoundManager = nullptr;
-    delete g_pModelManager;
-    g_pModelManager = nullptr;
-    delete g_pTextureManager;
-    g_pTextureManager = nullptr;
-    delete g_pSpriteView;
-    g_pSpriteView = nullptr;
-    delete g_pVertexShaderManager;
-    g_pVertexShaderManager = nullptr;
-    delete g_pShaderManager;
-    g_pShaderManager = nullptr;
-    delete g_pFileOpener;
-    g_pFileOpener = nullptr;
-    delete m_session;
-    DestroyEngineWindow();
-    fs::current_path(m_previous);
-    fs::remove_all(m_folder);
   }
 
   bool Ready() const { return m_bReady; }
@@ -126,9 +84,6 @@ class CGirlBenchWorld {
   }
 
  private:
-  std::string m_folder;
-  fs::path m_previous;
-  CEngineSession* m_session = nullptr;
   bool m_bReady = false;
   std::vector<uint32_t> m_pixels;
   QMatrix m_mViewProjection;

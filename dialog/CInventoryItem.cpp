@@ -70,6 +70,16 @@ bool CItemDatabase::Load() {
   return m_bLoaded;
 }
 
+void CItemDatabase::Clear() {
+  for (SEntry*& bucket : m_aBuckets)
+    bucket = nullptr;
+  m_order.clear();
+  m_bLoaded = false;
+  for (int trader = 0; trader < NPC_COUNT; ++trader)
+    for (int type = 0; type < ITEM_TYPE_COUNT; ++type)
+      m_aSellValues[trader][type] = m_aBuyValues[trader][type] = 0;
+}
+
 bool CItemDatabase::LoadItems(const char* fileName) {
   CXMLDocument document;
   if (!document.LoadFile(fileName, true))

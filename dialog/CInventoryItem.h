@@ -80,6 +80,8 @@ class CItemDatabase {
   // The traders' percentages per type. False when the file cannot be read.
   bool LoadValues(const char* fileName = "World\\Config\\itemvalues.xml");
   bool IsLoaded() const { return m_bLoaded; }
+  // Forgets every item and trader value; the next Load reads the files again.
+  void Clear();
 
   // The first item of that name in any letter case, or null.
   const CInventoryItem* GetItem(const char* name) const;

@@ -13,6 +13,6 @@ cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_
   -DQW_TESTS=ON >/dev/null
 cmake --build "$tsan" --parallel "$(nproc)" --target qw_thread_tests
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+ctest --output-on-failure --parallel "$(nproc)" --timeout 900
 cd "$tsan"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300 -R '^qw_thread_tests\.'

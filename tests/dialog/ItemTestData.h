@@ -46,15 +46,15 @@ inline std::string TestItemsXml() {
 }
 inline constexpr int kTestItemCount = 11;
 
-// Writes the files into the data folder of `dir` and loads the database, once.
+// Writes the files into the data folder of `dir` and loads the database from them
+// (whatever an earlier test, such as a game start, loaded before).
 inline void LoadTestItems(const CTempDir& dir) {
-  static const bool loaded = [&dir] {
-    dir.Write("QW_BigFile\\World\\Config\\items.xml", TestItemsXml());
-    dir.Write("QW_BigFile\\World\\Config\\itemvalues.xml",
-              WriteItemValuesXml({{"joe", {{"food", 40, 120}, {"FOOD", 50, 150}}}, {"Matt", {}}}));
-    dir.Write("QW_BigFile\\Dialogs\\Phrases\\itemtest.xml", kItemPhrases);
-    CPhraseManager::GetInstance()->Load("Dialogs\\Phrases\\itemtest.xml");
-    return CItemDatabase::GetInstance()->Load();
-  }();
+  dir.Write("QW_BigFile\\World\\Config\\items.xml", TestItemsXml());
+  dir.Write("QW_BigFile\\World\\Config\\itemvalues.xml",
+            WriteItemValuesXml({{"joe", {{"food", 40, 120}, {"FOOD", 50, 150}}}, {"Matt", {}}}));
+  dir.Write("QW_BigFile\\Dialogs\\Phrases\\itemtest.xml", kItemPhrases);
+  CPhraseManager::GetInstance()->Load("Dialogs\\Phrases\\itemtest.xml");
+  CItemDatabase::GetInstance()->Clear();
+  const bool loaded = CItemDatabase::GetInstance()->Load();
   ASSERT_TRUE(loaded);
 }
