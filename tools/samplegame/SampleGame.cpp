@@ -92,6 +92,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildSaveData,
       BuildMainMenu,
       BuildLuna,
+      BuildLunaDressed,
   };
   for (Step step : kSteps)
     if (!step(game))

@@ -58,6 +58,7 @@ bool BuildStartScreens(const SSampleGame& game);
 bool BuildMainMenu(const SSampleGame& game);
 // Luna's world figure and clips, the pet Komi and their list (SampleLuna.cpp).
 bool BuildLuna(const SSampleGame& game);
+bool BuildLunaDressed(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();
