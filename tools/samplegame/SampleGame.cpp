@@ -100,6 +100,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildMenuPages,
       BuildLevelEffects,
       BuildItems,
+      BuildLunaDressed,
   };
   for (Step step : kSteps)
     if (!step(game))

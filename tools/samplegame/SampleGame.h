@@ -68,6 +68,7 @@ bool BuildLuna(const SSampleGame& game);
 bool BuildItems(const SSampleGame& game);
 // The spell-charge effect's flash, ray and ring textures (SampleCharge.cpp).
 bool BuildChargeTextures(const SSampleGame& game);
+bool BuildLunaDressed(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

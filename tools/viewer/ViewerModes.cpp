@@ -6,6 +6,7 @@
 #include "tools/viewer/ViewerFlight.h"
 #include "tools/viewer/ViewerLevel.h"
 #include "tools/viewer/ViewerLevelEffects.h"
+#include "tools/viewer/ViewerLuna.h"
 #include "tools/viewer/ViewerEffects.h"
 #include "tools/viewer/ViewerFighter.h"
 #include "tools/viewer/ViewerGirl.h"
@@ -56,6 +57,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"leveleffects", "a resource list and a level file whose dummies lay out birds, clouds, pears, seeds and leaves: LIST,LEVEL (General\\Config\\leveleffects.xml,World\\Levels\\EffectsLevel.txt)", OpenViewerLevelEffects},
       {"grid", "a trader's name and optionally the seconds the grids have run: TRADER[,SECONDS] (Joe,2.5)", OpenViewerGrid},
       {"questlog", "the minimap with marks, the quest log window on a page, or a notice: map, quests, missions or notice", OpenViewerQuestLog},
+      {"luna", "Luna dressed, with her dust and gauge, on scripted axes SIDE,FORWARD,SECONDS with R and J (0,-1,1.5,R,0,-1,1)", OpenViewerLuna},
       {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
       {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl or sheet", OpenViewerWidgets},
   };

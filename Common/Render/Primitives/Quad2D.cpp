@@ -108,7 +108,11 @@ void LerpTextures(CTexture* target, CTexture* first, CTexture* second, float t) 
   if (PLAT_FAILED(tt->LockRect(0, &to, nullptr, PLAT_LOCK_DISCARD)))
     return;
   bool firstLocked = PLAT_SUCCEEDED(ft->LockRect(0, &from1, nullptr, PLAT_LOCK_READONLY));
-  bool secondLocked = PLAT_SUCCEEDED(st->LockRect(0, &from2, nullptr, PLAT_LOCK_READONLY));
+  // One texture given twice is locked once (a second lock of it would fail).
+  const bool sameSource = st == ft;
+  bool secondLocked = sameSource ? firstLocked : PLAT_SUCCEEDED(st->LockRect(0, &from2, nullptr, PLAT_LOCK_READONLY));
+  if (sameSource)
+    from2 = from1;
   if (firstLocked && secondLocked) {
     int k = static_cast<int>(t * 256.0f);
     k = k < 0 ? 0 : (k > 256 ? 256 : k);
@@ -131,7 +135,7 @@ void LerpTextures(CTexture* target, CTexture* first, CTexture* second, float t) 
       }
     }
   }
-  if (secondLocked)
+  if (secondLocked && !sameSource)
     st->UnlockRect(0);
   if (firstLocked)
     ft->UnlockRect(0);

@@ -96,6 +96,11 @@ TEST_F(TexturedQuads, LerpOfTwoTextures) {
     EXPECT_EQ(pixels[0], c.pixel) << c.t;
     EXPECT_EQ(pixels[3], c.pixel) << c.t;
   }
+  // One texture as both sources: the target becomes that texture.
+  LerpTextures(target, first, first, 0.5f);
+  std::vector<uint32_t> pixels;
+  ASSERT_EQ(target->GetD3DTexture()->ReadPixels(0, &pixels), PLAT_OK);
+  EXPECT_EQ(pixels[0], 0xFFC86432u);
   for (CTexture* t : {first, second, target})
     g_pTextureManager->ReleaseTexture(t);
 }

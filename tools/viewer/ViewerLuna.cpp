@@ -1,0 +1,135 @@
+// The "luna" mode: the composite girl on scripted axes, with her dust and gauge.
+#include "tools/viewer/ViewerLuna.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "Common/Render/Primitives/RenderStates.h"
+#include "Ostrel_src/CModelInstance.h"
+#include "Ostrel_src/CVFS.h"
+#include "Ostrel_src/OstrelTimer.h"
+#include "platform/win/PlatTime.h"
+#include "resources/qwresource.h"
+#include "scene/lightpair.h"
+#include "scene/qwcamera.h"
+#include "tools/viewer/ViewerGirl.h"
+#include "tools/viewer/ViewerTestScene.h"
+#include "world/CCompositeGirl.h"
+#include "world/CWorldGirl.h"
+
+namespace {
+
+const char* const kLists[] = {"World\\Config\\res_luna.xml", "World\\Config\\res_luna_dressed.xml"};
+constexpr uint32_t kFrameMs = 16;
+const QVec3 kScriptCamera(0, -400, 150);
+
+class CLunaScene : public CViewerScene {
+ public:
+  CLunaScene(std::vector<SGirlScriptStep> steps, std::unique_ptr<CResManager> resources)
+      : m_steps(std::move(steps)), m_pResources(std::move(resources)) {
+    m_uClockBase = Plat_TimeGetTime();
+    Plat_SetMillisecondSource([this] { return m_uClockBase + m_uVirtualMs; });
+    g_fGameTime = Ostrel_GetTime();
+    m_girl.Load(true);
+    m_lights.Set(QVec3(0, 0, 500), QVec3(255, 255, 255), QVec3(128, 128, 128));
+  }
+  ~CLunaScene() override {
+    m_girl.Unload();
+    Plat_SetMillisecondSource({});
+    if (g_pResManager == m_pResources.get())
+      g_pResManager = nullptr;
+  }
+
+  void GetBounds(QVec3* centre, float* radius) const override {
+    *centre = m_girl.GetPart(0)->GetPos() + QVec3(0, 0, 32);
+    *radius = 45;
+  }
+
+  void Draw(const QMatrix& viewProjection, uint32_t) override {
+    if (!m_bPlayed) {
+      m_bPlayed = true;
+      Play();
+    }
+    const QVec3 eye = EyeFromViewProjection(viewProjection);
+    QVec3 centre;
+    float radius;
+    GetBounds(&centre, &radius);
+    m_camera.SetPosition(eye);
+    m_camera.LookAt(centre, QVec3(0, 0, 1));
+    m_camera.MakeCurrent();
+    m_mViewProjection = m_camera.GetViewProjection();
+    ClearZBuffer();
+    m_girl.SetViewProj(&m_mViewProjection, &m_lights);
+    m_girl.Draw();
+    m_girl.ToggleDustFrame(m_mViewProjection);
+    m_girl.DrawGauge();
+    SetZBufferState(true, true);
+  }
+
+ private:
+  // The script on the virtual clock, frame by frame, each frame's pose blended.
+  void Play() {
+    const float dt = kFrameMs / 1000.0f;
+    for (const SGirlScriptStep& s : m_steps) {
+      for (int i = 0; i < CCompositeGirl::kParts; ++i) {
+        CWorldGirl* part = m_girl.GetPart(i);
+        if (s.action == 'R')
+          part->IsRunningFlag() ? part->StopRunning() : part->StartRunning();
+        else if (s.action == 'J')
+          part->StartJump(50, 0);
+        else {
+          part->SetAxisX(s.side);
+          part->SetAxisY(s.forward);
+        }
+      }
+      if (s.action)
+        continue;
+      for (float t = 0; t < s.seconds; t += dt) {
+        m_uVirtualMs += kFrameMs;
+        g_fGameTime = Ostrel_GetTime();
+        g_fFrameTime = dt;
+        m_girl.Update(kScriptCamera, dt);
+        for (int i = 0; i < CCompositeGirl::kParts; ++i)
+          m_girl.GetPart(i)->GetModel()->Update();
+      }
+    }
+  }
+
+  std::vector<SGirlScriptStep> m_steps;
+  std::unique_ptr<CResManager> m_pResources;
+  CCompositeGirl m_girl;
+  CLightPair m_lights;
+  CQWCamera m_camera;
+  QMatrix m_mViewProjection;
+  uint32_t m_uClockBase = 0;
+  uint32_t m_uVirtualMs = 0;
+  bool m_bPlayed = false;
+};
+
+}  // namespace
+
+std::unique_ptr<CViewerScene> OpenViewerLuna(const std::string& argument) {
+  bool keys = false;
+  std::vector<SGirlScriptStep> steps;
+  if (!ParseViewerGirlArgument(argument, &keys, &steps) || keys) {
+    std::fprintf(stderr, "luna: expected SIDE,FORWARD,SECONDS steps with R and J, got \"%s\"\n", argument.c_str());
+    return nullptr;
+  }
+  for (const char* list : kLists) {
+    CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(list) : nullptr;
+    if (!file) {
+      std::fprintf(stderr, "luna: the game folder has no %s\n", list);
+      return nullptr;
+    }
+    g_pFileOpener->Close(file);
+  }
+  auto resources = std::make_unique<CResManager>();
+  g_pResManager = resources.get();
+  for (const char* list : kLists)
+    if (!resources->LoadList(list)) {
+      g_pResManager = nullptr;
+      std::fprintf(stderr, "luna: %s did not load\n", list);
+      return nullptr;
+    }
+  return std::make_unique<CLunaScene>(std::move(steps), std::move(resources));
+}
