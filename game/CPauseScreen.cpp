@@ -291,6 +291,8 @@ void CPauseScreen::DrawBindRows() {
 
 // ---- CMiniGamePause ----
 
+CMiniGamePause::CMiniGamePause() = default;
+
 CMiniGamePause::~CMiniGamePause() { Unload(); }
 
 void CMiniGamePause::Load(const char* pauseFile, const char* exitScreenName) {

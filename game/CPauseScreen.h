@@ -105,7 +105,7 @@ class CMiniGamePause : public CActivator {
  public:
   enum { RESULT_NONE = 0, RESULT_LEAVE = 1, RESULT_ACTION = 2 };
 
-  CMiniGamePause() = default;
+  CMiniGamePause();
   ~CMiniGamePause() override;
 
   void Load(const char* pauseFile, const char* exitScreenName);

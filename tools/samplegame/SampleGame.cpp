@@ -92,6 +92,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildSaveData,
       BuildMainMenu,
       BuildLuna,
+      BuildPauseScreens,
   };
   for (Step step : kSteps)
     if (!step(game))

@@ -58,6 +58,8 @@ bool BuildStartScreens(const SSampleGame& game);
 bool BuildMainMenu(const SSampleGame& game);
 // Luna's world figure and clips, the pet Komi and their list (SampleLuna.cpp).
 bool BuildLuna(const SSampleGame& game);
+// The pause screens, the statistics screen and the pickups' message (SamplePause.cpp).
+bool BuildPauseScreens(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

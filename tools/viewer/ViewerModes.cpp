@@ -9,6 +9,7 @@
 #include "tools/viewer/ViewerGirl.h"
 #include "tools/viewer/ViewerModel.h"
 #include "tools/viewer/ViewerParticles.h"
+#include "tools/viewer/ViewerPause.h"
 #include "tools/viewer/ViewerPath.h"
 #include "tools/viewer/ViewerScene.h"
 #include "tools/viewer/ViewerSky.h"
@@ -49,6 +50,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"chat", "a chat file's name and a chat id, played with scripted presses: NAME,ID (Joe,Hello)", OpenViewerChat},
       {"girl", "\"keys\" for the World keys, or scripted axes SIDE,FORWARD,SECONDS with R (run) and J (jump) between them (0,-1,1.5,R,1,0,1,J,0,0,0.4)", OpenViewerGirl},
       {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
+      {"pause", "a pause file and the highlighted choice: FILE[,SELECTION] (World\\Config\\pause.xml,1)", OpenViewerPause},
       {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl or sheet", OpenViewerWidgets},
   };
   return modes;
