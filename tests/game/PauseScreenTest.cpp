@@ -19,6 +19,7 @@
 #include "game/CPauseScreen.h"
 #include "game/CPhraseManager.h"
 #include "game/MainWindowProc.h"
+#include "platform/sound/PlatMixer.h"
 #include "platform/win/PlatKeyboard.h"
 #include "support/EffectDrawWorld.h"
 #include "tools/formats/ButtonsIni.h"
@@ -120,6 +121,15 @@ class PauseTest : public CEffectDrawWorld {
   static CTexture* Texture(const char* name) {
     CTexRes* res = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name);
     return res ? res->m_pTexture : nullptr;
+  }
+  // Whether the mixer gives anything but silence over a few frames.
+  static bool MixerSounds() {
+    std::vector<float> out(2 * 32);
+    Plat_GetMixer().Render(out.data(), 32);
+    for (float v : out)
+      if (v != 0.0f)
+        return true;
+    return false;
   }
   static bool Played(const char* sound) {
     CSoundRes* res = FindResource<CSoundRes>(CResManager::GROUP_SOUND, sound);
@@ -248,9 +258,11 @@ TEST_F(PauseTest, ModeOpensChoosesAndLeavesThroughTheExitScreen) {
   CMiniGamePause& pause = mode.m_Pause;
   EXPECT_EQ(pause.GetChoiceCount(), 3);
   CHintMessage::GetInstance()->Show("hint", false);
+  EXPECT_FALSE(MixerSounds());
   // Pause (Escape in the common set) opens: time stands still, the hint goes.
   Frame({PLAT_VK_ESCAPE});
   mode.Update();
+  EXPECT_TRUE(MixerSounds());  // "PauseOpen"
   EXPECT_TRUE(pause.IsActive());
   EXPECT_EQ(g_bGamePaused, 1);
   Ostrel_UpdateTimer();

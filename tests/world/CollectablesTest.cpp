@@ -3,6 +3,9 @@
 // congratulation until Select, and Clear keeping a shown message.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -50,8 +53,6 @@ class CollectablesTest : public CResourceWorld {
     Data("World\\Config\\pickupitems.xml",
          "<Items>\r\n  <Item Name=\"pickupgem\" type=\"Food\" Caption=\"gemcap\" Description=\"gemdesc\" />\r\n"
          "</Items>\r\n");
-    if (!CItemDatabase::GetInstance()->GetItem("pickupgem"))
-      ASSERT_TRUE(CItemDatabase::GetInstance()->LoadItems("World\\Config\\pickupitems.xml"));
     m_saved = *GetLunaInventory();
     GetLunaInventory()->Clear();
     CCollectables::GetInstance()->CloseMessage();
@@ -91,7 +92,7 @@ TEST_F(CollectablesTest, TakenAcrossTheGroundAtAnyHeightWithAMessageUntilSelect)
   EXPECT_EQ(pickups->GetCount(), 0);
   EXPECT_EQ(GetLunaInventory()->GetCount("pickupgem"), 1);
   EXPECT_TRUE(pickups->IsMessageShown());
-  EXPECT_STREQ(pickups->GetMessageText(), "Well done: Blue gem");
+  EXPECT_STREQ(pickups->GetMessageText(), "Well done: pickupgem");  // not in the item database
   // Clear forgets pickups, not the message; Select closes it.
   pickups->Clear();
   EXPECT_TRUE(pickups->IsMessageShown());
@@ -134,6 +135,22 @@ TEST_F(CollectablesTest, AFullInventoryKeepsThePickupUntilThereIsRoom) {
   luna->RemoveOne("junk5");
   EXPECT_TRUE(pickups->CheckPickup(QVec3(1, 1, 0)));
   EXPECT_EQ(luna->GetCount("pickupgem"), 1);
+}
+
+using CollectablesDeathTest = CollectablesTest;
+
+TEST_F(CollectablesDeathTest, TheMessageNamesTheItemByItsCaption) {
+  // In a child process: the item database keeps what it read for the whole run.
+  EXPECT_EXIT(
+      {
+        CItemDatabase::GetInstance()->LoadItems("World\\Config\\pickupitems.xml");
+        CLyingItem gem(QVec3(0, 0, 0));
+        CCollectables::GetInstance()->Add(&gem, "pickupgem");
+        const bool taken = CCollectables::GetInstance()->CheckPickup(QVec3(0, 0, 0));
+        fprintf(stderr, "[%s]\n", CCollectables::GetInstance()->GetMessageText());
+        _exit(taken ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "\\[Well done: Blue gem\\]");
 }
 
 TEST_F(CollectablesTest, ALongItemNameIsCutToItsBuffer) {
