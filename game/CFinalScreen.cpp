@@ -43,23 +43,28 @@ std::string CFinalScreen::GetChoicesFileName() {
   return std::string("Dialogs\\Language") + (suffix ? suffix : "") + "\\finalchoices.xml";
 }
 
+std::unique_ptr<CChatChoiceList> ReadFinalChoiceList(const char* id, float position) {
+  const std::string file = CFinalScreen::GetChoicesFileName();
+  CXMLDocument document;
+  if (!id || !document.LoadFile(file.c_str(), true))
+    return nullptr;
+  const CXMLTag* root = FindTopLevel(document, "FinalChoices");
+  if (!root)
+    return nullptr;
+  for (auto* node = root->GetChildren().GetHead(); node; node = node->next)
+    if (strcasecmp(node->item->GetName(), id) == 0)
+      return std::make_unique<CChatChoiceList>(node->item, position, false);
+  return nullptr;
+}
+
 CFinalScreen::CFinalScreen(const char* choiceSet)
     : m_Move(FindResource<CSoundRes>(CResManager::GROUP_SOUND, "move")),
       m_Select(FindResource<CSoundRes>(CResManager::GROUP_SOUND, "select")) {
-  const std::string file = GetChoicesFileName();
   const char* id = choiceSet ? choiceSet : "";
-  CXMLDocument document;
-  const CXMLTag* set = nullptr;
-  if (document.LoadFile(file.c_str(), true)) {
-    if (const CXMLTag* root = FindTopLevel(document, "FinalChoices"))
-      for (auto* node = root->GetChildren().GetHead(); node && !set; node = node->next)
-        if (strcasecmp(node->item->GetName(), id) == 0)
-          set = node->item;
-  }
+  m_pList = ReadFinalChoiceList(id, LIST_POSITION);
   // Without its set the screen would have no list to update or draw.
-  if (!set)
-    OSTREL_FATAL_AT(kFile, __LINE__, "%s has no choice set %s", file.c_str(), id);
-  m_pList = std::make_unique<CChatChoiceList>(set, LIST_POSITION, false);
+  if (!m_pList)
+    OSTREL_FATAL_AT(kFile, __LINE__, "%s has no choice set %s", GetChoicesFileName().c_str(), id);
   m_pFont = std::make_unique<CMyFont>("Fonts\\hel.fnt");
   m_pArrow2 = FindTexture("arrow2");
   m_pArrow3 = FindTexture("arrow3");

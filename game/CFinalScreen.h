@@ -16,6 +16,11 @@ class CTexture;
 // Darkens the whole 2D screen: black at alpha 64 of 128 at depth 1, alpha blended.
 void DarkenScreen();
 
+// The choice set `id` (any letter case) under "FinalChoices" of the current
+// language's finalchoices file as a list placed at `position`; null when the file
+// cannot be read or has no such set. The final and the pause screens share it.
+std::unique_ptr<CChatChoiceList> ReadFinalChoiceList(const char* id, float position);
+
 class CFinalScreen : public CActivator {
  public:
   // The list is placed at 210 of the 640 x 480 layout.

@@ -101,6 +101,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildLevelEffects,
       BuildItems,
       BuildLunaDressed,
+      BuildPauseScreens,
   };
   for (Step step : kSteps)
     if (!step(game))

@@ -69,6 +69,8 @@ bool BuildItems(const SSampleGame& game);
 // The spell-charge effect's flash, ray and ring textures (SampleCharge.cpp).
 bool BuildChargeTextures(const SSampleGame& game);
 bool BuildLunaDressed(const SSampleGame& game);
+// The pause screens, the statistics screen and the pickups' message (SamplePause.cpp).
+bool BuildPauseScreens(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

@@ -13,6 +13,7 @@
 #include "tools/viewer/ViewerGrid.h"
 #include "tools/viewer/ViewerModel.h"
 #include "tools/viewer/ViewerParticles.h"
+#include "tools/viewer/ViewerPause.h"
 #include "tools/viewer/ViewerPath.h"
 #include "tools/viewer/ViewerQuestLog.h"
 #include "tools/viewer/ViewerScene.h"
@@ -59,6 +60,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"questlog", "the minimap with marks, the quest log window on a page, or a notice: map, quests, missions or notice", OpenViewerQuestLog},
       {"luna", "Luna dressed, with her dust and gauge, on scripted axes SIDE,FORWARD,SECONDS with R and J (0,-1,1.5,R,0,-1,1)", OpenViewerLuna},
       {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
+      {"pause", "a pause file and the highlighted choice: FILE[,SELECTION] (World\\Config\\pause.xml,1)", OpenViewerPause},
       {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl or sheet", OpenViewerWidgets},
   };
   return modes;

@@ -1,0 +1,217 @@
+// The pause screens' content: the world's three pause files (its key bindings of
+// the "World", "Boring" and "River" sections), their choice sets added to every
+// language's finalchoices file, the key pictures, title, scroll bar and knob, the
+// pause sounds, the statistics screen's pictures and entries, and the phrases
+// they show (also "grats" of the pickups and "returntomain").
+//
+// Files, under the data folder:
+//   World\Config\pause.xml, boringpause.xml, riverpause.xml
+//   Pause\Textures\<name>.tga                one picture per texture name
+//   Pause\Config\res.xml                     the list (textures and sounds)
+//   Dialogs\Phrases\statistics<sfx>.xml      the statistics lines
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/formats/PauseFiles.h"
+#include "tools/formats/ResListWriter.h"
+#include "tools/formats/XmlWriter.h"
+#include "tools/samplegame/SampleGame.h"
+
+namespace {
+
+const char* const kSuffixes[6] = {"", "_FR", "_ES", "_IT", "_DE", "_RU"};
+const char kFolder[] = "Pause\\Textures\\";
+
+SArgbImage Paint(unsigned w, unsigned h, const std::function<uint32_t(float, float)>& texel) {
+  SArgbImage image{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h)};
+  for (unsigned y = 0; y < h; ++y)
+    for (unsigned x = 0; x < w; ++x)
+      image.pixels[static_cast<size_t>(y) * w + x] = texel((x + 0.5f) / w, (y + 0.5f) / h);
+  return image;
+}
+
+uint32_t Rgb(int r, int g, int b, int a = 255) {
+  return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 |
+         static_cast<uint32_t>(b);
+}
+
+// A key cap: a light face inside a dark rim, tinted per key so that rows differ.
+SArgbImage KeyCap(unsigned width, int tint) {
+  const int r = 150 + (tint * 37) % 100, g = 150 + (tint * 53) % 100, b = 150 + (tint * 71) % 100;
+  return Paint(width, 32, [=](float u, float v) {
+    const bool rim = u < 0.08f || u > 0.92f || v < 0.12f || v > 0.88f;
+    return rim ? Rgb(40, 40, 50) : Rgb(r, g, b);
+  });
+}
+
+// The title: a wide light band with darker stripes standing for the letters.
+SArgbImage Title() {
+  return Paint(256, 64, [](float u, float v) {
+    const bool letter = v > 0.25f && v < 0.75f && std::fmod(u * 12, 1.0f) < 0.6f && u > 0.2f && u < 0.8f;
+    return letter ? Rgb(255, 230, 140) : Rgb(0, 0, 0, 0);
+  });
+}
+
+SArgbImage Congratulations(bool wide) {
+  return Paint(wide ? 512 : 256, 256, [](float u, float v) {
+    const float glow = std::fmax(0.0f, 1 - std::hypot(u - 0.5f, v - 0.4f) * 1.6f);
+    return Rgb(static_cast<int>(60 + 150 * glow), static_cast<int>(30 + 90 * glow), static_cast<int>(90 + 120 * glow));
+  });
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+// Inserts `text` before the closing tag of every language's copy of a file.
+bool InsertBefore(const std::filesystem::path& folder, const std::string& stem,
+                  const std::string& close, const std::string& text) {
+  namespace fs = std::filesystem;
+  for (const char* suffix : kSuffixes) {
+    const fs::path path = folder / (stem + suffix + ".xml");
+    std::string content = ReadText(path);
+    const size_t at = content.rfind(close);
+    if (at == std::string::npos) {
+      std::fprintf(stderr, "samplegame: %s has no %s\n", path.string().c_str(), close.c_str());
+      return false;
+    }
+    content.insert(at, text);
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    if (!out)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BuildPauseScreens(const SSampleGame& game) {
+  // Key pictures by name, the fallback "Undefined" and the screen's own pictures.
+  const char* const keys[] = {"KeyW", "KeyA", "KeyS", "KeyD", "KeyR", "KeyI", "KeyQ", "KeyM", "KeyE", "Up",
+                              "Down", "Left", "Right", "Enter", "Space", "Shift", "Tab", "Esc", "Mouse_2",
+                              "Coded_Mouse"};
+  std::vector<std::pair<std::string, SArgbImage>> pictures;
+  int tint = 0;
+  for (const char* key : keys)
+    pictures.push_back({key, KeyCap(std::string(key).size() > 4 ? 96 : 64, tint++)});
+  pictures.push_back({"Undefined", Paint(64, 32, [](float u, float v) {
+                        return (static_cast<int>(u * 8) + static_cast<int>(v * 4)) % 2 ? Rgb(200, 0, 200)
+                                                                                        : Rgb(30, 30, 30);
+                      })});
+  pictures.push_back({"paused", Title()});
+  pictures.push_back({"pause_arrow", Paint(32, 32, [](float u, float v) {
+                        return std::fabs(u - 0.5f) < 0.5f * v ? Rgb(255, 255, 200) : Rgb(0, 0, 0, 0);
+                      })});
+  pictures.push_back({"Dot", Paint(16, 16, [](float u, float v) {
+                        return std::hypot(u - 0.5f, v - 0.5f) < 0.45f ? Rgb(255, 240, 160) : Rgb(0, 0, 0, 0);
+                      })});
+  pictures.push_back({"Bar", Paint(16, 64, [](float u, float) {
+                        return std::fabs(u - 0.5f) < 0.2f ? Rgb(120, 120, 160, 200) : Rgb(0, 0, 0, 0);
+                      })});
+  pictures.push_back({"Congratulations", Congratulations(false)});
+  pictures.push_back({"Congratulations_W", Congratulations(true)});
+  std::vector<SResEntry> entries;
+  for (const auto& [name, image] : pictures) {
+    const std::string file = std::string(kFolder) + name + ".tga";
+    if (!WriteGameFile(game.Data(), file, WriteTga(image, true)))
+      return false;
+    entries.push_back({"Texture", name, file, {}});
+  }
+  entries.push_back({"Sound", "PauseOpen", "General\\Sounds\\menuX.wav", {}});
+  entries.push_back({"Sound", "PauseClose", "General\\Sounds\\menuback.wav", {}});
+  entries.push_back({"Sound", "PauseExitMinigame", "General\\Sounds\\menuback.wav", {}});
+  if (!WriteGameFile(game.Data(), "Pause\\Config\\res.xml", WriteResList(entries)))
+    return false;
+
+  // The three pause files of the world.
+  SPauseFile world;
+  world.choicesId = "worldpause";
+  world.gameSection = "World";
+  for (const char* action : {"Forward", "Back", "Left", "Right", "Run", "ToggleRun", "Action", "Inventory", "Quest",
+                             "Mission", "Drink"})
+    world.binds.push_back({action, std::string("bind_") + action});
+  world.binds.push_back({"TextOnly", "bind_esc"});
+  SPauseFile boring;
+  boring.choicesId = "boringpause";
+  boring.gameSection = "Boring";
+  for (const char* action : {"Mash1", "Mash2", "Mash3", "Up", "Down", "Left", "Right"})
+    boring.binds.push_back({action, std::string("bind_") + action});
+  SPauseFile river;
+  river.choicesId = "riverpause";
+  river.gameSection = "River";
+  for (const char* action : {"Up", "Down", "Left", "Right"})
+    river.binds.push_back({action, std::string("bind_") + action});
+  river.binds.push_back({"Coded_Mouse", "bind_mouse"});
+  river.binds.push_back({"TextOnly", "bind_esc"});
+  if (!WriteGameFile(game.Data(), "World\\Config\\pause.xml", WritePauseFile(world)) ||
+      !WriteGameFile(game.Data(), "World\\Config\\boringpause.xml", WritePauseFile(boring)) ||
+      !WriteGameFile(game.Data(), "World\\Config\\riverpause.xml", WritePauseFile(river)))
+    return false;
+
+  // Their choice sets, in every language's finalchoices file.
+  std::string sets;
+  const std::vector<SChoiceSet> choiceSets = {{"worldpause", {"Resume", "Save the game", "Quit to the main menu"}},
+                                              {"boringpause", {"Resume", "Quit"}},
+                                              {"riverpause", {"Resume", "Start again", "Leave the river"}}};
+  {
+    const std::string text = WriteFinalChoices(choiceSets);
+    const size_t open = text.find('\n') + 1, close = text.rfind("</FinalChoices>");
+    sets = text.substr(open, close - open);
+  }
+  for (const char* suffix : kSuffixes) {
+    namespace fs = std::filesystem;
+    const fs::path path = fs::path(game.Data()) / "Dialogs" / (std::string("Language") + suffix) / "finalchoices.xml";
+    std::string content = ReadText(path);
+    const size_t at = content.rfind("</FinalChoices>");
+    if (at == std::string::npos) {
+      std::fprintf(stderr, "samplegame: %s has no choice sets\n", path.string().c_str());
+      return false;
+    }
+    content.insert(at, sets);
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    if (!out)
+      return false;
+  }
+
+  // The phrases of the rows, the pickups and the statistics screen.
+  const char* const phrases[][2] = {
+      {"bind_Forward", "Walk forward"}, {"bind_Back", "Walk back"},       {"bind_Left", "Turn left"},
+      {"bind_Right", "Turn right"},     {"bind_Run", "Run while held"},   {"bind_ToggleRun", "Run or walk"},
+      {"bind_Action", "Talk, open, take"}, {"bind_Inventory", "Inventory"}, {"bind_Quest", "Quest log"},
+      {"bind_Mission", "Missions"},     {"bind_Drink", "Drink a potion"}, {"bind_esc", "Esc: pause"},
+      {"bind_Mash1", "First crystal"},  {"bind_Mash2", "Second crystal"}, {"bind_Mash3", "Third crystal"},
+      {"bind_Up", "Up"},                {"bind_Down", "Down"},            {"bind_mouse", "Steer with the mouse"},
+      {"grats", "Congratulations, you found:"}, {"returntomain", "Press [Enter] to return"},
+      {"stat_time", "Time played"},     {"stat_moons", "Moons spent"},    {"stat_battles", "Battles won"},
+      {"stat_games", "Mini-games played"}, {"stat_quests", "Quests completed"}};
+  std::string phraseText;
+  for (const auto& p : phrases)
+    phraseText += std::string("  <Phrase Name=\"") + p[0] + "\" Text=\"" + p[1] + "\" />\r\n";
+  if (!InsertBefore(std::filesystem::path(game.Data()) / "Dialogs" / "Phrases", "phrases", "</Phrases>", phraseText))
+    return false;
+
+  // Six statistics lines; the screen shows the first five.
+  const std::string statistics = WriteStatisticsEntries({{"Time played", "var:Statistics.TimePlayed"},
+                                                         {"Moons spent", "var:Statistics.MoonsSpent"},
+                                                         {"Battles won", "var:Statistics.BattlesWon"},
+                                                         {"Mini-games", "var:Statistics.GamesPlayed"},
+                                                         {"Quests", "var:Statistics.QuestsCompleted"},
+                                                         {"Battles", "var:Statistics.BattlesPlayed"}});
+  for (const char* suffix : kSuffixes)
+    if (!WriteGameFile(game.Data(), std::string("Dialogs\\Phrases\\statistics") + suffix + ".xml", statistics))
+      return false;
+  return true;
+}
