@@ -1,10 +1,17 @@
 // The sample game's chats: "Dialogs\Language\<name>.xml" for every villager (a
 // greeting with moods, a narrator line without portrait, an italic thought and three
-// answers, one leading to a second chat) and the options chat "ChatOptions.xml".
+// answers, one leading to a second chat), the options chat "ChatOptions.xml", and
+// the speakers' portraits in every mood ("<Name>_angry" .. "_special", "luna_angry"
+// .. "_normal") listed in "Dialogs\Config\res_portraits.xml".
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "tools/formats/ByteWriter.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/formats/ResListWriter.h"
 #include "tools/formats/XmlWriter.h"
+#include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
 
 namespace {
@@ -29,6 +36,45 @@ std::string VillagerChats(const std::string& name) {
   return WriteChatFile({hello, about});
 }
 
+const char* const kMoods[4] = {"angry", "happy", "normal", "special"};
+
+// A round face in the speaker's colour on a clear ground: eyes, and a mouth that
+// frowns (angry), smiles (happy), stays straight (normal) or opens (special).
+SArgbImage Portrait(int speaker, int mood) {
+  const float hue = speaker * 0.47f;
+  const float r = 0.55f + 0.4f * std::sin(hue), g = 0.55f + 0.4f * std::sin(hue + 2.1f),
+              b = 0.55f + 0.4f * std::sin(hue + 4.2f);
+  return Paint(64, [=](float u, float v) {
+    const float x = (u - 0.5f) * 2, y = (v - 0.5f) * 2;
+    if (x * x + y * y > 0.81f)
+      return Pack(0, 0, 0, 0);
+    const bool eye = std::hypot(std::fabs(x) - 0.32f, y + 0.25f) < 0.1f;
+    // v grows downwards: a smile's corners stand higher (smaller y) than its middle.
+    const float mouthY = mood == 0 ? 0.35f + 0.3f * x * x : mood == 1 ? 0.48f - 0.3f * x * x : 0.42f;
+    const bool mouth = mood == 3 ? std::hypot(x, y - 0.42f) < 0.14f : std::fabs(x) < 0.4f && std::fabs(y - mouthY) < 0.05f;
+    if (eye || mouth)
+      return Pack(1, 0.1f, 0.08f, 0.08f);
+    return Pack(1, r, g, b);
+  });
+}
+
+bool BuildPortraits(const SSampleGame& game) {
+  std::vector<SResEntry> entries;
+  auto add = [&](const std::string& name, int speaker, int mood) {
+    const std::string file = "Dialogs\\Portraits\\" + name + ".tga";
+    entries.push_back({"Texture", name, file, {}});
+    return WriteGameFile(game.Data(), file, WriteTga(Portrait(speaker, mood), true));
+  };
+  for (int speaker = 0; speaker < 12; ++speaker)
+    for (int mood = 0; mood < 4; ++mood)
+      if (!add(std::string(kVillagers[speaker]) + "_" + kMoods[mood], speaker, mood))
+        return false;
+  for (int mood = 0; mood < 3; ++mood)
+    if (!add(std::string("luna_") + kMoods[mood], 12, mood))
+      return false;
+  return WriteGameFile(game.Data(), "Dialogs\\Config\\res_portraits.xml", WriteResList(entries));
+}
+
 std::string OptionsChat() {
   CXmlElement options = MakeChat("");
   CXmlElement answers = MakeChoices("Luna");
@@ -49,6 +95,10 @@ bool BuildChats(const SSampleGame& game) {
   }
   if (!WriteGameFile(game.Data(), "Dialogs\\Language\\ChatOptions.xml", OptionsChat())) {
     std::fprintf(stderr, "samplegame: cannot write ChatOptions.xml\n");
+    return false;
+  }
+  if (!BuildPortraits(game)) {
+    std::fprintf(stderr, "samplegame: cannot write the portraits\n");
     return false;
   }
   return true;

@@ -1,19 +1,28 @@
-// The "chat" mode: bars, portrait, lines and answers of one chat through CChatPlayer.
+// The "chat" mode: bars, portrait, lines and answers of one chat through CChatPlayer,
+// with the portraits, arrows, cursor and sounds of the game folder's lists.
 #include "tools/viewer/ViewerChat.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "Ostrel_src/CVFS.h"
 #include "dialog/CChatFile.h"
+#include "resources/qwresource.h"
 
 namespace {
 
 class CChatScene : public CViewerScene {
  public:
-  CChatScene(const std::string& name, std::string id) : m_player(name.c_str()), m_id(std::move(id)) {
+  CChatScene(std::unique_ptr<CResManager> resources, const std::string& name, std::string id)
+      : m_pResources(std::move(resources)), m_player(name.c_str()), m_id(std::move(id)) {
     SetChatInputOverride(&m_input);
     m_player.Play(m_id.c_str());
   }
-  ~CChatScene() override { SetChatInputOverride(nullptr); }
+  ~CChatScene() override {
+    SetChatInputOverride(nullptr);
+    if (g_pResManager == m_pResources.get())
+      g_pResManager = nullptr;
+  }
 
   void GetBounds(QVec3* centre, float* radius) const override {
     *centre = QVec3(0, 0, 0);
@@ -48,6 +57,7 @@ class CChatScene : public CViewerScene {
   }
 
  private:
+  std::unique_ptr<CResManager> m_pResources;  // made before the player looks its pictures up
   CChatPlayer m_player;
   std::string m_id;
   SChatInput m_input;
@@ -63,5 +73,15 @@ std::unique_ptr<CViewerScene> OpenViewerChat(const std::string& argument) {
     std::fprintf(stderr, "chat: expected \"NAME,ID\", got \"%s\"\n", argument.c_str());
     return nullptr;
   }
-  return std::make_unique<CChatScene>(argument.substr(0, comma), argument.substr(comma + 1));
+  // The lists the folder has; without them the chat shows bars and text only.
+  auto resources = std::make_unique<CResManager>();
+  g_pResManager = resources.get();
+  for (const char* list : {"Widgets\\Config\\res.xml", "Dialogs\\Config\\res_portraits.xml"}) {
+    CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(list) : nullptr;
+    if (!file)
+      continue;
+    g_pFileOpener->Close(file);
+    resources->LoadList(list);
+  }
+  return std::make_unique<CChatScene>(std::move(resources), argument.substr(0, comma), argument.substr(comma + 1));
 }
