@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Ostrel_src/CExtSoundManager.h"
 #include "Ostrel_src/CModel.h"
@@ -15,6 +16,8 @@
 #include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/CVertexShaderManager.h"
+#include "Ostrel_src/Ostrel.h"
+#include "Ostrel_src/OstrelTimer.h"
 #include "Ostrel_src/SoundLevels.h"
 #include "bench/BenchShaderFolder.h"
 #include "resources/qwresource.h"
@@ -79,7 +82,22 @@ class CBenchGameWorld {
   // The engine runs in the folder with every manager made.
   bool Started() const { return m_session != nullptr; }
 
+  // One frame: the engine's frame counter moves on, the scene begins on a cleared
+  // grey picture, `work` draws, and the picture is read back so that the drawing
+  // is finished within the frame.
+  template <class Work>
+  void DrawFrame(Work work) {
+    ++g_iFrameCounter;
+    CPlatDevice* device = g_Engine.pDevice;
+    device->BeginScene();
+    device->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF404040u, 0, 0);
+    work();
+    device->EndScene();
+    device->ReadBackBuffer(&m_pixels, nullptr, nullptr);
+  }
+
  private:
+  std::vector<uint32_t> m_pixels;
   std::string m_folder;
   std::filesystem::path m_previous;
   CEngineSession* m_session = nullptr;

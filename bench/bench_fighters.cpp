@@ -77,13 +77,7 @@ class CFighterBenchWorld : public CBenchGameWorld {
     m_iNowMs += kFrameMs;
     m_clock->SetMs(m_iNowMs);
     g_fGameTime = static_cast<float>(m_iNowMs) / 1000.0f;
-    ++g_iFrameCounter;
-    CPlatDevice* device = g_Engine.pDevice;
-    device->BeginScene();
-    device->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF404040u, 0, 0);
-    work();
-    device->EndScene();
-    device->ReadBackBuffer(&m_pixels, nullptr, nullptr);
+    DrawFrame(work);
   }
 
   QMatrix m_mViewProjection;
@@ -93,7 +87,6 @@ class CFighterBenchWorld : public CBenchGameWorld {
   CFakeStrikeClock* m_clock = nullptr;
   bool m_bReady = false;
   int m_iNowMs = 0;
-  std::vector<uint32_t> m_pixels;
 };
 
 void BM_FightersFrame(benchmark::State& state) {

@@ -116,13 +116,7 @@ class CVillagerBenchWorld : public CBenchGameWorld {
   void Frame(Work work) {
     m_fNow += kFrame;
     g_fGameTime = m_fNow;
-    ++g_iFrameCounter;
-    CPlatDevice* device = g_Engine.pDevice;
-    device->BeginScene();
-    device->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF404040u, 0, 0);
-    work();
-    device->EndScene();
-    device->ReadBackBuffer(&m_pixels, nullptr, nullptr);
+    DrawFrame(work);
   }
 
   CLevelLoaderSector m_sector;
@@ -132,7 +126,6 @@ class CVillagerBenchWorld : public CBenchGameWorld {
  private:
   bool m_bReady = false;
   float m_fNow = 0;
-  std::vector<uint32_t> m_pixels;
 };
 
 void BM_VillagersAndCreaturesFrame(benchmark::State& state) {

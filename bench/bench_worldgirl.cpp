@@ -70,22 +70,17 @@ class CGirlBenchWorld : public CBenchGameWorld {
     for (auto _ : state) {
       g_fGameTime = g_fGameTime + kDt;
       g_fFrameTime = kDt;
-      ++g_iFrameCounter;
-      CPlatDevice* device = g_Engine.pDevice;
-      device->BeginScene();
-      device->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF404040u, 0, 0);
-      for (auto& girl : girls)
-        girl->Update(kCamera, kDt);
-      for (auto& girl : girls)
-        girl->Draw(false, false, 128);
-      device->EndScene();
-      device->ReadBackBuffer(&m_pixels, nullptr, nullptr);
+      DrawFrame([&] {
+        for (auto& girl : girls)
+          girl->Update(kCamera, kDt);
+        for (auto& girl : girls)
+          girl->Draw(false, false, 128);
+      });
     }
   }
 
  private:
   bool m_bReady = false;
-  std::vector<uint32_t> m_pixels;
   QMatrix m_mViewProjection;
   CLightPair m_lights;
 };

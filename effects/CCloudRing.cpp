@@ -92,12 +92,7 @@ void CCloudRing::Render() {
     }
   }
   CPlatDevice* device = g_Engine.pDevice;
-  g_pSpritesShader->Select();
-  SetTransformMatrix(&m_mViewProjection);
-  device->SetFVF(FVF_XYZ | FVF_DIFFUSE | FVF_TEX1);
-  SetStage0Texture(m_pTexture);
-  SetStage0Addressing(false);
-  SetBatchStages();
+  SetSpriteDrawStates(m_pTexture, m_mViewProjection, false);
   SetZBufferState(true, false);
   SetBlendAlpha();
   device->DrawPrimitiveUP(PLAT_PT_TRIANGLELIST, static_cast<uint32_t>(2 * m_iBuilt), m_Vertices.data(),

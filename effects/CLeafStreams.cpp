@@ -167,12 +167,7 @@ void CLeafStream::Draw(const QMatrix& viewProjection) {
     }
   }
   CPlatDevice* device = g_Engine.pDevice;
-  g_pSpritesShader->Select();
-  SetTransformMatrix(&viewProjection);
-  device->SetFVF(FVF_XYZ | FVF_DIFFUSE | FVF_TEX1);
-  SetStage0Texture(m_pTexture);
-  SetStage0Addressing(false);
-  SetBatchStages();
+  SetSpriteDrawStates(m_pTexture, viewProjection, false);
   SetZBufferState(true, false);
   SetBlendAlpha();
   if (m_iLive > 0)

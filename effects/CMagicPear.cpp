@@ -188,12 +188,7 @@ void CMagicPearManager::Render(const QMatrix& viewProjection, const void*) {
   if (!m_pTexture)
     LoadTexture();
   CPlatDevice* device = g_Engine.pDevice;
-  g_pSpritesShader->Select();
-  SetTransformMatrix(&viewProjection);
-  device->SetFVF(FVF_XYZ | FVF_DIFFUSE | FVF_TEX1);
-  SetStage0Texture(m_pTexture);
-  SetStage0Addressing(false);
-  SetBatchStages();
+  SetSpriteDrawStates(m_pTexture, viewProjection, false);
   SetZBufferState(true, false);
   SetAlphaTest(true, 10);
   SetBlendAdditive();

@@ -6,6 +6,7 @@
 #include "Ostrel_src/Ostrel.h"
 #include "effects/DecorationSupport.h"
 #include "effects/EffectSupport.h"
+#include "Common/Render/Primitives/CGPSprite.h"
 #include "Common/Render/Primitives/PrimitiveStates.h"
 #include "Common/Render/Primitives/RenderStates.h"
 #include "platform/d3d/PlatDrawState.h"
@@ -139,7 +140,7 @@ void CNiceObject3::Draw() {
       out.color = colour;
     }
   }
-  SetDecorationDrawStates(m_pTexture, m_mViewProjection, false);
+  SetSpriteDrawStates(m_pTexture, m_mViewProjection, false);
   SetZBufferState(true, true);
   SetBlendAlpha();
   SetDecorationAlphaTest(true, 0);

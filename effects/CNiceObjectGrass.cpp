@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Common/Render/Primitives/CGPSprite.h"
 #include "Common/Render/Primitives/PrimitiveStates.h"
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/Ostrel.h"
@@ -127,7 +128,7 @@ void CNiceObjectGrass::Draw() {
       m_Vertices[static_cast<size_t>(6 * i + k)] = CPrimitiveVertex(uv.x, uv.y, q.x, q.y, q.z, colour);
     }
   }
-  SetDecorationDrawStates(m_pTexture, m_mViewProjection, false);
+  SetSpriteDrawStates(m_pTexture, m_mViewProjection, false);
   SetZBufferState(true, true);
   SetDecorationAlphaTest(true, 32);
   g_Engine.pDevice->DrawPrimitiveUP(PLAT_PT_TRIANGLELIST, static_cast<uint32_t>(2 * m_iDrawn), m_Vertices.data(),

@@ -230,12 +230,7 @@ void CSpaceFx::Render(const QMatrix* viewProjection) {
   SetZBufferState(true, false);
   SetZFunc(5);
   SetBlendAdditive();
-  g_pSpritesShader->Select();
-  SetTransformMatrix(viewProjection);
-  device->SetFVF(FVF_XYZ | FVF_DIFFUSE | FVF_TEX1);
-  SetStage0Texture(m_pTexture);
-  SetStage0Addressing(false);
-  SetBatchStages();
+  SetSpriteDrawStates(m_pTexture, *viewProjection, false);
   device->DrawPrimitiveUP(PLAT_PT_TRIANGLELIST, static_cast<uint32_t>(2 * m_Particles.size()), m_Vertices.data(),
                           sizeof(CPrimitiveVertex));
   SetStage0Texture(nullptr);

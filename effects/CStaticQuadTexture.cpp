@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Common/Render/Primitives/CGPSprite.h"
 #include "Common/Render/Primitives/PrimitiveStates.h"
 #include "Common/Render/Primitives/RenderStates.h"
 #include "effects/EffectSupport.h"
@@ -98,7 +99,7 @@ void CStaticQuadTexture::Draw() {
     return;
   CFrustumClipper clipper;
   clipper.SetFromCamera(*camera);
-  SetDecorationDrawStates(m_pTexture, camera->GetViewProjectionMatrix(), true);
+  SetSpriteDrawStates(m_pTexture, camera->GetViewProjectionMatrix(), true);
   SetBlendAlpha();
   SetZBufferState(true, false);
   for (int i = 0; i < m_iDrawn; ++i) {

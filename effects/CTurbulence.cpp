@@ -125,12 +125,7 @@ void CTurbulenceManager::Update(float delta, const QVec3& cameraPosition, const 
 
 void CTurbulenceManager::Render(const QMatrix& viewProjection) {
   CPlatDevice* device = g_Engine.pDevice;
-  g_pSpritesShader->Select();
-  SetTransformMatrix(&viewProjection);
-  device->SetFVF(FVF_XYZ | FVF_DIFFUSE | FVF_TEX1);
-  SetStage0Texture(m_pTexture);
-  SetStage0Addressing(false);
-  SetBatchStages();
+  SetSpriteDrawStates(m_pTexture, viewProjection, false);
   SetZBufferState(true, false);
   device->SetRenderState(PLAT_RS_ALPHATESTENABLE, 1);
   device->SetRenderState(PLAT_RS_ALPHAREF, 10);

@@ -1,5 +1,6 @@
 #include "effects/CVolumeLight.h"
 
+#include "Common/Render/Primitives/CGPSprite.h"
 #include "Common/Render/Primitives/PrimitiveStates.h"
 #include "Common/Render/Primitives/RenderStates.h"
 #include "effects/DecorationSupport.h"
@@ -87,7 +88,7 @@ void CVolumeLight::Update(const QVec3& eye, const QVec3& target, const QMatrix& 
     return;
   CFrustumClipper clipper;
   clipper.SetFromCamera(*camera);
-  SetDecorationDrawStates(m_pSpot, viewProjection, false);
+  SetSpriteDrawStates(m_pSpot, viewProjection, false);
   SetBlendAdditive();
   SetZBufferState(true, false);
   DrawQuad(clipper, m_aSpot, colour);

@@ -52,14 +52,6 @@ int WrapCell(int number, int count) {
   return r < 0 ? r + count : r;
 }
 
-void SetDecorationDrawStates(CTexture* texture, const QMatrix& viewProjection, bool wrap) {
-  g_pSpritesShader->Select();
-  SetTransformMatrix(&viewProjection);
-  g_Engine.pDevice->SetFVF(FVF_XYZ | FVF_DIFFUSE | FVF_TEX1);
-  SetStage0Texture(texture);
-  SetStage0Addressing(wrap);
-  SetBatchStages();
-}
 
 void SetDecorationAlphaTest(bool on, uint32_t reference) {
   CPlatDevice* device = g_Engine.pDevice;

@@ -29,10 +29,6 @@ std::vector<SSheetCell> ColumnMajorSheet(int columns, int rows);
 // A sheet cell number brought into 0..count-1 (0 without cells).
 int WrapCell(int number, int count);
 
-// The set-up of a directly drawn decoration: "Sprites.vsh" with the matrix, vertex
-// format XYZ | DIFFUSE | TEX1, the texture on stage 0 (WRAP or CLAMP in u and v)
-// and stage 0 = texture x vertex colour for colour and alpha.
-void SetDecorationDrawStates(CTexture* texture, const QMatrix& viewProjection, bool wrap);
 // Alpha test on with GREATER than the (device-scale) reference, or off.
 void SetDecorationAlphaTest(bool on, uint32_t reference);
 

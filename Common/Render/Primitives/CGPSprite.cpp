@@ -36,6 +36,15 @@ void SetBatchStages() {
   DisableStage1();
 }
 
+void SetSpriteDrawStates(CTexture* texture, const QMatrix& viewProjection, bool wrap) {
+  g_pSpritesShader->Select();
+  SetTransformMatrix(&viewProjection);
+  g_Engine.pDevice->SetFVF(FVF_XYZ | FVF_DIFFUSE | FVF_TEX1);
+  SetStage0Texture(texture);
+  SetStage0Addressing(wrap);
+  SetBatchStages();
+}
+
 CGPSprite::CGPSprite(CTexture* texture, int n) : m_Vertices(5), m_pTexture(texture), m_iMaxCount(6 * n - 2) {
   m_Vertices.Reserve(6 * n + 3);
 }

@@ -5,6 +5,7 @@
 // counter moves on, which catches effects drawn twice.
 #pragma once
 #include "Common/Render/Primitives/PrimitiveVertex.h"
+#include "platform/d3d/PlatMath.h"
 
 // The once-per-frame rule shared by the three batches.
 class CBatchFrame {
@@ -21,6 +22,10 @@ class CBatchFrame {
 
 // Stage 0 colour and alpha = texture x diffuse, stage 1 off (the batches' Begin).
 void SetBatchStages();
+// The set-up of textured triangles drawn straight from an effect's own vertices:
+// "Sprites.vsh" with the matrix, vertex format XYZ | DIFFUSE | TEX1, the texture on
+// stage 0 (WRAP or CLAMP in u and v) and the batch stages.
+void SetSpriteDrawStates(CTexture* texture, const QMatrix& viewProjection, bool wrap);
 
 class CGPSprite {
  public:
