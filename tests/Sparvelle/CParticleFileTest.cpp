@@ -235,18 +235,18 @@ TEST_F(ParticleFile, RefusedVersionsAndTypes) {
     const std::string name = "v" + std::to_string(version) + ".ptd";
     Data(name, WritePtd(f));
     EXPECT_EXIT(ps.Load(name.c_str()), testing::ExitedWithCode(1),
-                ConsoleText("Particle file:" + name + " version " + std::to_string(version) +
+                ConsoleTextPattern("Particle file:" + name + " version " + std::to_string(version) +
                             " doesnt match with programs :105"));
   }
   // Appearance type 3 stops before the vectors are read: the file ends right after it.
   SPtdFile three;
   three.appearanceType = 3;
   Data("three.ptd", WritePtd(three).substr(0, 28));
-  EXPECT_EXIT(ps.Load("three.ptd"), testing::ExitedWithCode(1), ConsoleText("Incorrect Appeareance Type:3"));
+  EXPECT_EXIT(ps.Load("three.ptd"), testing::ExitedWithCode(1), ConsoleTextPattern("Incorrect Appeareance Type:3"));
   EXPECT_EXIT(ps.Load("Particles\\none.ptd"), testing::ExitedWithCode(1),
-              ConsoleText("Couldnt open Particles\\none.ptd for reading"));
-  EXPECT_EXIT(ps.SetUpdateType(2), testing::ExitedWithCode(1), ConsoleText("Incorrect Particle Update Type:2"));
-  EXPECT_EXIT(ps.SetAppearanceType(-1), testing::ExitedWithCode(1), ConsoleText("Incorrect Appeareance Type:-1"));
+              ConsoleTextPattern("Couldnt open Particles\\none.ptd for reading"));
+  EXPECT_EXIT(ps.SetUpdateType(2), testing::ExitedWithCode(1), ConsoleTextPattern("Incorrect Particle Update Type:2"));
+  EXPECT_EXIT(ps.SetAppearanceType(-1), testing::ExitedWithCode(1), ConsoleTextPattern("Incorrect Appeareance Type:-1"));
   EXPECT_EXIT(ps.Save(m_dir.File("no/such/folder/x.ptd").c_str()), testing::ExitedWithCode(1),
               "for writing");
 }
@@ -291,7 +291,7 @@ TEST_F(ParticleFile, CountsOutsideTheLimitsOrTheFileStop) {
     c.edit(f);
     Data(c.name, WritePtd(f));
     EXPECT_EXIT(ps.Load(c.name), testing::ExitedWithCode(1),
-                ConsoleText(std::string("Particle file ") + c.name + " malformed: " + c.what));
+                ConsoleTextPattern(std::string("Particle file ") + c.name + " malformed: " + c.what));
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "Ostrel_src/CVFS.h"
 #include "platform/d3d/PlatMath.h"
+#include "support/RegexText.h"
 #include "support/TempDir.h"
 
 class CParticleDataTest : public testing::Test {
@@ -30,20 +31,6 @@ class CParticleDataTest : public testing::Test {
   CTempDir m_dir;
   std::unique_ptr<CScopedWorkingDir> m_cwd;
 };
-
-// A pattern for a fatal message as the 80-column console shows it: the text may be
-// broken by a line end anywhere.
-inline std::string ConsoleText(const std::string& text) {
-  std::string pattern;
-  for (char c : text) {
-    if (!pattern.empty())
-      pattern += "\n?";
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-      pattern += '\\';
-    pattern += c;
-  }
-  return pattern;
-}
 
 #define EXPECT_VEC3_NEAR(actual, ex, ey, ez, tolerance) \
   do {                                                  \

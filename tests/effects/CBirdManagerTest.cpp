@@ -241,9 +241,9 @@ TEST_F(BirdManager, MissingTexturesAreFatal) {
   LoadLevelTextures("birds");
   CBirdManager birds;
   CDummyGroup named = Group({{{0, 0, 0}, {{"Loader", "path"}, {"texture", "crows"}}}, {{100, 0, 0}, {}}});
-  EXPECT_EXIT(birds.AddPath(&named), testing::ExitedWithCode(1), FxConsoleText("Texture crows not found"));
+  EXPECT_EXIT(birds.AddPath(&named), testing::ExitedWithCode(1), ConsoleTextPattern("Texture crows not found"));
   EXPECT_EXIT(birds.Update(0.1f, QVec3(0, 0, 0)), testing::ExitedWithCode(1),
-              FxConsoleText("Texture birds not found"));
+              ConsoleTextPattern("Texture birds not found"));
 }
 
 }  // namespace

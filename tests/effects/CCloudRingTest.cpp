@@ -157,7 +157,7 @@ TEST_F(CloudRing, OneDrawOnPixels) {
 
 TEST_F(CloudRing, MissingTextureIsFatal) {
   LoadTextures("cloud");
-  EXPECT_EXIT(CCloudRing(20, "cloud"), testing::ExitedWithCode(1), SkyConsoleText("Texture cloud not found"));
+  EXPECT_EXIT(CCloudRing(20, "cloud"), testing::ExitedWithCode(1), ConsoleTextPattern("Texture cloud not found"));
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ TEST_F(Dandelion, FarSeedsFreezeUnseen) {
 TEST_F(Dandelion, MissingTextureIsFatal) {
   CDandelionEmitter e;
   EXPECT_EXIT(Load(&e, {{"texture", "fluff"}}, {{0, 0, 100}}), testing::ExitedWithCode(1),
-              FxConsoleText("Texture fluff not found"));
+              ConsoleTextPattern("Texture fluff not found"));
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ TEST_F(LeafStreams, TheLoaderFillsTheStreams) {
 TEST_F(LeafStreams, MissingTextureIsFatal) {
   CLeafStreams streams;
   EXPECT_EXIT(streams.AddStream(QVec3(0, 0, 0), QVec3(100, 0, 0), kColour, "maple", 1, 10, 10),
-              testing::ExitedWithCode(1), FxConsoleText("Texture maple not found"));
+              testing::ExitedWithCode(1), ConsoleTextPattern("Texture maple not found"));
 }
 
 }  // namespace

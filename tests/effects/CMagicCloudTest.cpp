@@ -190,7 +190,7 @@ TEST_F(MagicCloud, MissingTextureIsFatal) {
   LoadLevelTextures();
   CMagicCloudManager clouds;
   EXPECT_EXIT(clouds.AddFromObject(Dummy({{0, 0, 0}, {{"Loader", "magic"}}})), testing::ExitedWithCode(1),
-              FxConsoleText("Texture Unknown not found"));
+              ConsoleTextPattern("Texture Unknown not found"));
 }
 
 }  // namespace

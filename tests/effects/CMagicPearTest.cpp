@@ -216,8 +216,8 @@ TEST_F(MagicPear, MissingTextureIsFatalWhenPearsExist) {
   CMagicPearManager pears;
   pears.LoadTexture();
   pears.AddPear(QVec3(0, 0, 0));
-  EXPECT_EXIT(pears.LoadTexture(), testing::ExitedWithCode(1), FxConsoleText("Texture magic2 not found"));
-  EXPECT_EXIT(pears.Render(m_mFront), testing::ExitedWithCode(1), FxConsoleText("Texture magic2 not found"));
+  EXPECT_EXIT(pears.LoadTexture(), testing::ExitedWithCode(1), ConsoleTextPattern("Texture magic2 not found"));
+  EXPECT_EXIT(pears.Render(m_mFront), testing::ExitedWithCode(1), ConsoleTextPattern("Texture magic2 not found"));
 }
 
 }  // namespace

@@ -226,8 +226,8 @@ TEST_F(SpaceFx, StarFieldLayersCoverTheScreen) {
 TEST_F(SpaceFx, MissingTextureIsFatal) {
   LoadTextures("magic2");
   EXPECT_EXIT(CSpaceFx(m_Factory, 10, "magic2"), testing::ExitedWithCode(1),
-              SkyConsoleText("Texture magic2 not found"));
-  EXPECT_EXIT(CStarField(), testing::ExitedWithCode(1), SkyConsoleText("Texture magic2 not found"));
+              ConsoleTextPattern("Texture magic2 not found"));
+  EXPECT_EXIT(CStarField(), testing::ExitedWithCode(1), ConsoleTextPattern("Texture magic2 not found"));
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(Sun, HalosOnPixels) {
 
 TEST_F(Sun, MissingTextureIsFatal) {
   LoadTextures("sun");
-  EXPECT_EXIT(CSun(QVec3(0, 1, 0)), testing::ExitedWithCode(1), SkyConsoleText("Texture sun not found"));
+  EXPECT_EXIT(CSun(QVec3(0, 1, 0)), testing::ExitedWithCode(1), ConsoleTextPattern("Texture sun not found"));
 }
 
 }  // namespace

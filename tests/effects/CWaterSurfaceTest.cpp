@@ -177,7 +177,7 @@ TEST_F(WaterSurface, ColourRingsOnPixels) {
 
 TEST_F(WaterSurface, MissingTextureIsFatal) {
   LoadTextures("water");
-  EXPECT_EXIT(CWaterSurface(), testing::ExitedWithCode(1), SkyConsoleText("Texture water not found"));
+  EXPECT_EXIT(CWaterSurface(), testing::ExitedWithCode(1), ConsoleTextPattern("Texture water not found"));
 }
 
 }  // namespace

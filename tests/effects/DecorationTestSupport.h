@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "scene/qwcamera.h"
+#include "support/RegexText.h"
 #include "support/EffectDrawWorld.h"
 
 inline const std::vector<std::string>& DecorationTextureNames() {
@@ -87,15 +88,3 @@ class CDecorationWorld : public CEffectDrawWorld {
   CQWCamera m_camera;
 };
 
-// A pattern for a fatal message as the 80-column console shows it.
-inline std::string DecorConsoleText(const std::string& text) {
-  std::string pattern;
-  for (char c : text) {
-    if (!pattern.empty())
-      pattern += "\n?";
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-      pattern += '\\';
-    pattern += c;
-  }
-  return pattern;
-}

@@ -604,7 +604,7 @@ TEST_F(Decorations, MissingTexturesAreFatal) {
     g_pResManager = new CResManager;
     LoadTextures(c.texture);
     EXPECT_EXIT(c.make(), testing::ExitedWithCode(1),
-                DecorConsoleText(std::string("Texture ") + c.texture + " not found"))
+                ConsoleTextPattern(std::string("Texture ") + c.texture + " not found"))
         << c.texture;
   }
 }

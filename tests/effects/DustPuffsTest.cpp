@@ -117,7 +117,7 @@ TEST_F(DustPuffs, TextureChosenAtSpawn) {
 
 TEST_F(DustPuffs, MissingTextureIsFatal) {
   LoadPuffTextures(false);
-  EXPECT_EXIT(CDustPuffs(), testing::ExitedWithCode(1), FxConsoleText("Failed to load texture pyl3"));
+  EXPECT_EXIT(CDustPuffs(), testing::ExitedWithCode(1), ConsoleTextPattern("Failed to load texture pyl3"));
 }
 
 TEST_F(DustPuffs, OnPixelsBlendedAndDepthTestedWithoutWrites) {

@@ -280,10 +280,10 @@ TEST_F(FeatherSmoke, PuffGrowsFadesAndDiesAfterItsLife) {
 
 TEST_F(FeatherSmoke, MissingTexturesAreFatal) {
   LoadTextures("feather");
-  EXPECT_EXIT(Kitten(), testing::ExitedWithCode(1), FxConsoleText("Texture feather not found"));
+  EXPECT_EXIT(Kitten(), testing::ExitedWithCode(1), ConsoleTextPattern("Texture feather not found"));
   EXPECT_EXIT(CSmokeFx(300, 3, 0, 0, 0, 0, 0, 0, "smoke_grey", 3, 3), testing::ExitedWithCode(1),
-              FxConsoleText("Texture smoke_grey not found"));
-  EXPECT_EXIT(CGroundShadow("sun_shadow"), testing::ExitedWithCode(1), FxConsoleText("Texture sun_shadow not found"));
+              ConsoleTextPattern("Texture smoke_grey not found"));
+  EXPECT_EXIT(CGroundShadow("sun_shadow"), testing::ExitedWithCode(1), ConsoleTextPattern("Texture sun_shadow not found"));
 }
 
 }  // namespace

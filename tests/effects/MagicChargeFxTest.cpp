@@ -368,7 +368,7 @@ class MagicChargeMissing : public MagicCharge, public testing::WithParamInterfac
 
 TEST_P(MagicChargeMissing, TextureIsFatal) {
   Load(GetParam());
-  EXPECT_EXIT(CMagicChargeFx(), testing::ExitedWithCode(1), FxConsoleText("Failed to load texture " + GetParam()));
+  EXPECT_EXIT(CMagicChargeFx(), testing::ExitedWithCode(1), ConsoleTextPattern("Failed to load texture " + GetParam()));
 }
 
 // The first and the last texture looked up.

@@ -224,7 +224,7 @@ TEST_F(ScreenOverlays, FlashDrawsItsColour) {
 
 TEST_F(ScreenOverlays, MissingDotTextureIsFatal) {
   LoadTextures("white_circle");
-  EXPECT_EXIT(CBrokenTV(), testing::ExitedWithCode(1), FxConsoleText("Texture white_circle not found"));
+  EXPECT_EXIT(CBrokenTV(), testing::ExitedWithCode(1), ConsoleTextPattern("Texture white_circle not found"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/RegexText.h"
 #include "support/EffectDrawWorld.h"
 
 class CSkyWorld : public CEffectDrawWorld {
@@ -29,16 +30,3 @@ class CSkyWorld : public CEffectDrawWorld {
   static int Alpha(uint32_t argb) { return static_cast<int>(argb >> 24); }
 };
 
-// A pattern for a fatal message as the 80-column console shows it: the text may be
-// broken by a line end anywhere.
-inline std::string SkyConsoleText(const std::string& text) {
-  std::string pattern;
-  for (char c : text) {
-    if (!pattern.empty())
-      pattern += "\n?";
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-      pattern += '\\';
-    pattern += c;
-  }
-  return pattern;
-}

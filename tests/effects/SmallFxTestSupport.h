@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/RegexText.h"
 #include "support/EffectDrawWorld.h"
 
 inline const std::vector<std::string>& SmallFxTextureNames() {
@@ -58,16 +59,3 @@ class CSmallFxWorld : public CEffectDrawWorld {
   QMatrix m_mTopDown;
 };
 
-// A pattern for a fatal message as the 80-column console shows it: the text may be
-// broken by a line end anywhere.
-inline std::string FxConsoleText(const std::string& text) {
-  std::string pattern;
-  for (char c : text) {
-    if (!pattern.empty())
-      pattern += "\n?";
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-      pattern += '\\';
-    pattern += c;
-  }
-  return pattern;
-}

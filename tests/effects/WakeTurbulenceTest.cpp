@@ -236,7 +236,7 @@ TEST_F(WakeTurbulence, DeactivatedTurbulenceDrawsUntilItsLastParticleDies) {
 
 TEST_F(WakeTurbulence, MissingTurbulenceTextureIsFatal) {
   LoadTextures("turbulence");
-  EXPECT_EXIT(CTurbulenceManager(), testing::ExitedWithCode(1), FxConsoleText("Texture turbulence not found"));
+  EXPECT_EXIT(CTurbulenceManager(), testing::ExitedWithCode(1), ConsoleTextPattern("Texture turbulence not found"));
 }
 
 }  // namespace

@@ -15,26 +15,13 @@
 #include "game/CKeySet.h"
 #include "game/CMyFont.h"
 #include "game/MainWindowProc.h"
+#include "support/RegexText.h"
 #include "support/EffectDrawWorld.h"
 #include "tools/formats/ButtonsIni.h"
 #include "tools/formats/FntFile.h"
 #include "tools/formats/XmlWriter.h"
 
 namespace {
-
-// A pattern for a fatal message as the 80-column console shows it: a line end may
-// break the text anywhere; '.' stands for any one character.
-std::string ConsoleText(const std::string& text) {
-  std::string pattern;
-  for (char c : text) {
-    if (!pattern.empty())
-      pattern += "\n?";
-    if (std::string("\\^$|?*+()[]{}").find(c) != std::string::npos)
-      pattern += '\\';
-    pattern += c;
-  }
-  return pattern;
-}
 
 class FinalScreenTest : public CEffectDrawWorld {
  protected:
@@ -162,9 +149,9 @@ TEST_F(FinalScreenTest, DarkensThePictureEvenWhilePaused) {
 }
 
 TEST_F(FinalScreenDeathTest, UnknownSetOrUnreadableFileIsFatalNamingBoth) {
-  EXPECT_DEATH(CFinalScreen("wonlimited"), ConsoleText("Language.finalchoices.xml has no choice set wonlimited"));
+  EXPECT_DEATH(CFinalScreen("wonlimited"), ConsoleTextPattern("Language\\finalchoices.xml has no choice set wonlimited"));
   CGameData::GetInstance()->SetLanguageIndex(1);  // a language without its file
-  EXPECT_DEATH(CFinalScreen("ForScore"), ConsoleText("Language_FR.finalchoices.xml has no choice set ForScore"));
+  EXPECT_DEATH(CFinalScreen("ForScore"), ConsoleTextPattern("Language_FR\\finalchoices.xml has no choice set ForScore"));
 }
 
 }  // namespace

@@ -21,26 +21,13 @@
 #include "game/MainWindowProc.h"
 #include "platform/sound/PlatMixer.h"
 #include "platform/win/PlatKeyboard.h"
+#include "support/RegexText.h"
 #include "support/EffectDrawWorld.h"
 #include "tools/formats/ButtonsIni.h"
 #include "tools/formats/FntFile.h"
 #include "tools/formats/PauseFiles.h"
 
 namespace {
-
-// A fatal message as the 80-column console shows it: a line end may break the text
-// anywhere.
-std::string ConsoleText(const std::string& text) {
-  std::string pattern;
-  for (char c : text) {
-    if (!pattern.empty())
-      pattern += "\n?";
-    if (std::string("\\^$|?*+()[]{}.").find(c) != std::string::npos)
-      pattern += '\\';
-    pattern += c;
-  }
-  return pattern;
-}
 
 class PauseTest : public CEffectDrawWorld {
  protected:
@@ -366,15 +353,15 @@ TEST_F(PauseTest, BackdropTitleAndKeyPictureOnPixels) {
 
 TEST_F(PauseDeathTest, MissingFileChoicesOrChoiceSetAreFatal) {
   EXPECT_DEATH(CPauseScreen("Test\\Config\\none.xml"),
-               ConsoleText("Could not find pause file Test\\Config\\none.xml"));
+               ConsoleTextPattern("Could not find pause file Test\\Config\\none.xml"));
   SPauseFile file;
   file.gameSection = "TestGame";
   Data("Test\\Config\\nochoices.xml", WritePauseFile(file));
   EXPECT_DEATH(CPauseScreen("Test\\Config\\nochoices.xml"),
-               ConsoleText("Could not find choice description in pause file Test\\Config\\nochoices.xml"));
+               ConsoleTextPattern("Could not find choice description in pause file Test\\Config\\nochoices.xml"));
   const char* unknown = PauseFile({}, 0, "NoSuchSet");
   EXPECT_DEATH(CPauseScreen screen(unknown),
-               ConsoleText("Could not find choice set NoSuchSet of pause file Test\\Config\\pause.xml"));
+               ConsoleTextPattern("Could not find choice set NoSuchSet of pause file Test\\Config\\pause.xml"));
 }
 
 }  // namespace

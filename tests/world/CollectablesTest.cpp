@@ -137,20 +137,17 @@ TEST_F(CollectablesTest, AFullInventoryKeepsThePickupUntilThereIsRoom) {
   EXPECT_EQ(luna->GetCount("pickupgem"), 1);
 }
 
-using CollectablesDeathTest = CollectablesTest;
-
-TEST_F(CollectablesDeathTest, TheMessageNamesTheItemByItsCaption) {
-  // In a child process: the item database keeps what it read for the whole run.
-  EXPECT_EXIT(
-      {
-        CItemDatabase::GetInstance()->LoadItems("World\\Config\\pickupitems.xml");
-        CLyingItem gem(QVec3(0, 0, 0));
-        CCollectables::GetInstance()->Add(&gem, "pickupgem");
-        const bool taken = CCollectables::GetInstance()->CheckPickup(QVec3(0, 0, 0));
-        fprintf(stderr, "[%s]\n", CCollectables::GetInstance()->GetMessageText());
-        _exit(taken ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "\\[Well done: Blue gem\\]");
+TEST_F(CollectablesTest, TheMessageNamesTheItemByItsCaption) {
+  CItemDatabase* items = CItemDatabase::GetInstance();
+  items->Clear();
+  ASSERT_TRUE(items->LoadItems("World\\Config\\pickupitems.xml"));
+  CLyingItem gem(QVec3(0, 0, 0));
+  CCollectables::GetInstance()->Add(&gem, "pickupgem");
+  const bool taken = CCollectables::GetInstance()->CheckPickup(QVec3(0, 0, 0));
+  const std::string message = CCollectables::GetInstance()->GetMessageText();
+  items->Clear();  // the next tests load their own items
+  EXPECT_TRUE(taken);
+  EXPECT_EQ(message, "Well done: Blue gem");
 }
 
 TEST_F(CollectablesTest, ALongItemNameIsCutToItsBuffer) {
