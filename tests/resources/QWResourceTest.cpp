@@ -112,6 +112,18 @@ TEST_F(ResourceLists, TypeNamesInAnyCaseAndSkippedEntries) {
   EXPECT_EQ(Group(CResManager::GROUP_SOUND)->GetCount(), 2);
 }
 
+// A name that merely begins with a digit is a name; one whose first word is a number
+// would be read as a number, so the writer refuses it.
+TEST_F(ResourceLists, NamesBeginningWithDigits) {
+  Data("Config\\digits.xml", WriteResList({{"Sound", "1desra", "Sounds\\Beep.wav", {}},
+                                            {"Sound", "2desra", "Sounds\\Beep.wav", {}}}));
+  ASSERT_TRUE(g_pResManager->LoadList("Config\\digits.xml"));
+  EXPECT_NE(Group(CResManager::GROUP_SOUND)->Find("1desra"), nullptr);
+  EXPECT_NE(Group(CResManager::GROUP_SOUND)->Find("2DESRA"), nullptr);
+  for (const char* number : {"12", "-1.5", "3 apples", " 4"})
+    EXPECT_EQ(WriteResList({{"Sound", number, "Sounds\\Beep.wav", {}}}), "") << number;
+}
+
 struct SAnimCase {
   const char* what;
   Options options;

@@ -118,15 +118,14 @@ class GaugeDraw : public CEffectDrawWorld {
         if (x < 4)
           layer.pixels[y * 16 + x] = 0xFFFF0000u;
       }
-    // The game's names "1desra" and "2desra" read as numbers in a resource list, so
-    // the textures are listed under other names and handed to the gauge.
+    // Listed under the game's own names, which begin with a digit.
     Data("World\\Textures\\frame.tga", WriteTga(frame, true));
     Data("World\\Textures\\layer.tga", WriteTga(layer, true));
-    List("World\\Config\\gauge.xml", {{"Texture", "gauge_frame", "World\\Textures\\frame.tga", {}},
-                                      {"Texture", "gauge_layer", "World\\Textures\\layer.tga", {}}});
+    List("World\\Config\\gauge.xml", {{"Texture", "1desra", "World\\Textures\\frame.tga", {}},
+                                      {"Texture", "2desra", "World\\Textures\\layer.tga", {}}});
     ASSERT_TRUE(g_pResManager->LoadList("World\\Config\\gauge.xml"));
-    m_pFrame = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, "gauge_frame")->m_pTexture;
-    m_pLayer = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, "gauge_layer")->m_pTexture;
+    m_pFrame = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, "1desra")->m_pTexture;
+    m_pLayer = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, "2desra")->m_pTexture;
   }
   CTexture* m_pFrame = nullptr;
   CTexture* m_pLayer = nullptr;
@@ -152,7 +151,7 @@ class GaugeDraw : public CEffectDrawWorld {
 };
 
 TEST_F(GaugeDraw, EmptyShowsPlateAndFrameOnly) {
-  CGauge gauge(m_pFrame, m_pLayer);
+  CGauge gauge(nullptr, nullptr);  // found by their names
   const auto p = DrawAt(gauge, 0);
   const CScreenRect& inner = gauge.GetInnerRect();
   for (float fx : {0.05f, 0.5f, 0.95f}) {

@@ -23,6 +23,7 @@
 #include "tools/formats/MatWriter.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleLunaFigure.h"
 
 namespace {
 
@@ -75,6 +76,57 @@ SBmoModel LunaModel() {
   part("Legs", THIGH_R, 1.5f, -2, 0, 5.5f, 2, 34);
   return m;
 }
+
+}  // namespace
+
+SBmoModel LunaOutfitModel(const std::string& part, int style) {
+  SBmoModel m;
+  m.name = part + (part == "luna0" ? "" : std::to_string(style));
+  for (int j = 0; j < JOINTS; ++j)
+    m.bones.push_back(BmoBone(kBones[j], kPivots[j].x, kPivots[j].y, kPivots[j].z, j == SPINE ? JOINTS - 1 : 0));
+  auto box = [&m](const std::string& material, int bone, float x0, float y0, float z0, float x1, float y1, float z1) {
+    SBmoMesh mesh;
+    mesh.material = material;
+    mesh.palette = {bone};
+    BmoAddBox(mesh, x0, y0, z0, x1, y1, z1, kFirstBone);
+    m.meshes.push_back(mesh);
+  };
+  const std::string cloth = LunaOutfitMaterial(part, style);
+  const float s = static_cast<float>(style);
+  if (part == "luna0") {  // what no outfit covers: head, hair and arms
+    box("Skin", HEAD, -4, -4, 55, 4, 4, 63);
+    box("Hair", HEAD, -4.5f, 1, 56, 4.5f, 5, 64);
+    box("Hair", HEAD, -1, -5.5f, 58, 1, -4, 60);
+    box("Skin", ARM_L, -10, -1.5f, 36, -7, 1.5f, 54);
+    box("Skin", ARM_R, 7, -1.5f, 36, 10, 1.5f, 54);
+  } else if (part == "top") {  // the bodice, a little fuller in later styles
+    box(cloth, SPINE, -6.5f - 0.25f * s, -3.5f - 0.2f * s, 40, 6.5f + 0.25f * s, 3.5f + 0.2f * s, 53);
+  } else if (part == "top_body") {  // the neck the bodice leaves bare
+    box("Skin", SPINE, -2, -2, 53, 2, 2, 55.5f);
+  } else if (part == "bottom") {  // the skirt, longer in later styles
+    box(cloth, SPINE, -8, -5, 38 - 4 * s, 8, 5, 40.5f);
+  } else if (part == "shoes") {
+    box(cloth, THIGH_L, -6, -3.5f, 0, -1, 2.5f, 2 + s);
+    box(cloth, THIGH_R, 1, -3.5f, 0, 6, 2.5f, 2 + s);
+  } else if (part == "shoes_body") {  // the legs above the shoes
+    box("Legs", THIGH_L, -5.5f, -2, 2 + s, -1.5f, 2, 34);
+    box("Legs", THIGH_R, 1.5f, -2, 2 + s, 5.5f, 2, 34);
+  } else if (part == "access") {  // a bow, placed by style
+    box(cloth, HEAD, -3 + s, 4, 61 - 0.5f * s, 1 + s, 6.5f, 64.5f - 0.5f * s);
+  }
+  return m;
+}
+
+std::string LunaOutfitMaterial(const std::string& part, int style) {
+  if (part == "top" || part == "bottom" || part == "shoes" || part == "access") {
+    std::string name = part + std::to_string(style);
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+  }
+  return "";
+}
+
+namespace {
 
 // Keys every `step` frames; each joint's key holds its model-space placement, the
 // limbs carried along by the body's lean and twist.

@@ -1,8 +1,10 @@
-// Luna dressed: the three cloth files of "DressingLuna\Config\" (every outfit-part
-// model name of every style on Luna's model, one texture variant per part and
-// style, the cloth textures of every colour code in distinct colours), and the
+// Luna dressed: her outfit-part models of every style (her figure cut into parts,
+// the cloth parts textured with their colourable "n" texture), the three cloth
+// files of "DressingLuna\Config\" (one texture variant per part and style, the
+// cloth textures of every colour code in distinct colours), and the
 // list "World\Config\res_luna_dressed.xml" with the dust textures "pyl" and "pyl3"
-// and the footstep sounds "lnoga1" and "pnoga1".
+// and the footstep sounds "lnoga1" and "pnoga1", and the energy gauge's frame
+// "1desra" and layer "2desra".
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -11,41 +13,61 @@
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/ClothFiles.h"
 #include "tools/formats/ImageFiles.h"
+#include "tools/formats/MatWriter.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/formats/WaveWriter.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleLunaFigure.h"
 
 namespace {
 
 const char* const kModelNames[] = {"access", "top", "bottom", "shoes"};
 const char* const kCodes[9] = {"n", "f", "s", "t", "fo", "fv", "sx", "sv", "e"};
 
-SArgbImage Plain(uint32_t argb) { return SArgbImage{8, 8, std::vector<uint32_t>(64, argb)}; }
+// A plain colour with every fourth row and column at three quarters strength.
+SArgbImage Woven(uint32_t argb) {
+  SArgbImage image{8, 8, std::vector<uint32_t>(64, argb)};
+  const uint32_t dark = 0xFF000000u | (((argb >> 16 & 0xFF) * 3 / 4) << 16) | (((argb >> 8 & 0xFF) * 3 / 4) << 8) |
+                        ((argb & 0xFF) * 3 / 4);
+  for (int i = 0; i < 64; ++i)
+    if (i % 4 == 0 || (i / 8) % 4 == 0)
+      image.pixels[static_cast<size_t>(i)] = dark;
+  return image;
+}
 
 }  // namespace
 
 bool BuildLunaDressed(const SSampleGame& game) {
   const std::string data = game.Data();
-  const std::string model = "World\\Models\\luna0\\luna";
-  std::vector<std::pair<std::string, std::string>> models = {{"luna0", model}};
+  const std::string folder = "World\\Models\\luna0\\";
+  bool ok = WriteGameFile(data, folder + "body.bmo", WriteBmo(LunaOutfitModel("luna0", 1), 0x0202));
+  std::vector<std::pair<std::string, std::string>> models = {{"luna0", folder + "body"}};
   for (int style = 1; style <= 4; ++style) {
-    for (const char* part : kModelNames)
-      models.push_back({part + std::to_string(style), model});
-    models.push_back({"top" + std::to_string(style) + "_body", model});
-    models.push_back({"shoes" + std::to_string(style) + "_body", model});
+    for (const char* part : {"access", "top", "bottom", "shoes", "top_body", "shoes_body"}) {
+      std::string name = part;
+      name.insert(name.find('_') == std::string::npos ? name.size() : name.find('_'), std::to_string(style));
+      ok = ok && WriteGameFile(data, folder + name + ".bmo", WriteBmo(LunaOutfitModel(part, style), 0x0202));
+      models.push_back({name, folder + name});
+      const std::string material = LunaOutfitMaterial(part, style);
+      if (!material.empty())
+        ok = ok && WriteGameFile(data, folder + "Materials\\" + material + ".mat",
+                                 WriteMat(MatTextured("Texture1Skin", std::string(part) + std::to_string(style) +
+                                                                          "_n0.tga")));
+    }
   }
   std::vector<SClothCount> counts;
   std::vector<std::pair<std::string, std::string>> textures;
-  bool ok = true;
   for (int part = 0; part < 4; ++part) {
     counts.push_back({kModelNames[part], "Normal", {1, 1, 1, 1}});
     for (int style = 1; style <= 4; ++style)
       for (int code = 0; code < 9; ++code) {
+        // In the models' texture folder, so the coloured "n" texture is the one
+        // their materials show.
         const std::string name = kModelNames[part] + std::to_string(style) + "_" + kCodes[code] + "0";
-        const std::string file = "DressingLuna\\Textures\\" + name + ".tga";
-        // Each code its own hue, brighter for later styles.
+        const std::string file = folder + "Textures\\" + name + ".tga";
+        // Each code its own hue, brighter for later styles, with a darker weave.
         const uint32_t r = (code * 97 + 40) & 0xFF, g = (code * 53 + part * 40) & 0xFF, b = (style * 60) & 0xFF;
-        ok = ok && WriteGameFile(data, file, WriteTga(Plain(0xFF000000u | r << 16 | g << 8 | b), true));
+        ok = ok && WriteGameFile(data, file, WriteTga(Woven(0xFF000000u | r << 16 | g << 8 | b), true));
         textures.push_back({name, file});
       }
   }
@@ -62,6 +84,18 @@ bool BuildLunaDressed(const SSampleGame& game) {
       spot.pixels[static_cast<size_t>(y * 16 + x)] = a << 24 | 0xFFF0E0u;
       grey.pixels[static_cast<size_t>(y * 16 + x)] = a << 24 | 0xC0C0C0u;
     }
+  // Gauge frame: a golden border, clear inside; layer: soft blue-green waves.
+  SArgbImage frame{64, 16, std::vector<uint32_t>(64 * 16, 0)};
+  SArgbImage layer{64, 16, std::vector<uint32_t>(64 * 16)};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const bool border = x < 3 || x > 60 || y < 3 || y > 12;
+      frame.pixels[static_cast<size_t>(y * 64 + x)] = border ? 0xFFD8B040u : 0;
+      const uint32_t wave = static_cast<uint32_t>(160 + ((x * 5 + y * 9) % 64) + 31 * ((x / 8) % 2));
+      layer.pixels[static_cast<size_t>(y * 64 + x)] = 0xFF000000u | 0x30u << 16 | wave << 8 | 0xE0u;
+    }
+  ok = ok && WriteGameFile(data, "World\\Textures\\gauge_frame.tga", WriteTga(frame, true)) &&
+       WriteGameFile(data, "World\\Textures\\gauge_layer.tga", WriteTga(layer, true));
   SWaveDesc step;
   for (int i = 0; i < 800; ++i)
     step.samples.push_back(static_cast<int16_t>(((i * 7919) % 4000 - 2000) * (800 - i) / 800));
@@ -71,7 +105,9 @@ bool BuildLunaDressed(const SSampleGame& game) {
   const std::string list = WriteResList({{"Texture", "pyl", "World\\Textures\\pyl.tga", {}},
                                          {"Texture", "pyl3", "World\\Textures\\pyl3.tga", {}},
                                          {"Sound", "lnoga1", "World\\Sounds\\noga.wav", {}},
-                                         {"Sound", "pnoga1", "World\\Sounds\\noga.wav", {}}});
+                                         {"Sound", "pnoga1", "World\\Sounds\\noga.wav", {}},
+                                         {"Texture", "1desra", "World\\Textures\\gauge_frame.tga", {}},
+                                         {"Texture", "2desra", "World\\Textures\\gauge_layer.tga", {}}});
   ok = ok && !list.empty() && WriteGameFile(data, "World\\Config\\res_luna_dressed.xml", list);
   if (!ok)
     std::fprintf(stderr, "samplegame: Luna's dressing files could not be written\n");

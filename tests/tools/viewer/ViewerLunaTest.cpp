@@ -28,15 +28,18 @@ TEST_F(ViewerLuna, DrawsTheDressedFigureWithHerGauge) {
     dress += r > g + 30 && b > g + 30;
   }
   EXPECT_GT(dress, 2000);
-  // The gauge's plate and frame: a grey band across the top middle of the screen.
-  int grey = 0;
-  for (int y = 8; y < 30; ++y)
-    for (int x = 300; x < 500; ++x) {
+  // The gauge across the top middle of the screen, in the sample's pictures "1desra"
+  // (a golden frame) and "2desra" (blue-green layers).
+  int gold = 0, energy = 0;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 250; x < 550; ++x) {
       const uint32_t c = p[static_cast<size_t>(y) * 800 + x];
       const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-      grey += std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 60;
+      gold += r > 150 && g > 110 && b < 110;
+      energy += g > r + 60 && b > r + 60;
     }
-  EXPECT_GT(grey, 2000);
+  EXPECT_GT(gold, 1000);
+  EXPECT_GT(energy, 2000);
   EXPECT_EQ(OpenViewerLuna("keys"), nullptr);
 }
 
