@@ -71,3 +71,7 @@ void CCollectables::CloseMessage() {
 }
 
 void CCollectables::Clear() { m_pickups.clear(); }
+
+void CCollectables::Remove(CObj* object) {
+  std::erase_if(m_pickups, [object](const std::unique_ptr<CPickup>& p) { return p->object == object; });
+}

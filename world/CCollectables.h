@@ -33,6 +33,8 @@ class CCollectables {
   void CloseMessage();
   // Forgets every pickup; a message shown stays.
   void Clear();
+  // Forgets the pickups of that object (its owner is about to delete it).
+  void Remove(CObj* object);
 
   int GetCount() const { return static_cast<int>(m_pickups.size()); }
   CObj* GetObject(int i) const { return m_pickups[static_cast<size_t>(i)]->object; }

@@ -22,7 +22,6 @@
 
 namespace {
 const char kFile[] = "compositegirl";
-const char kModelsFile[] = "DressingLuna\\Config\\cloth_models.xml";
 const char kSpineBone[] = "__BONE__Bip01 Spine1";
 }  // namespace
 
@@ -32,19 +31,15 @@ CCompositeGirl::~CCompositeGirl() {
 }
 
 void CCompositeGirl::Load(bool withPet) {
-  CXMLDocument doc;
-  if (!doc.LoadFile(kModelsFile, true))
-    OSTREL_FATAL_AT(kFile, 213, "Could not load girl models");
-  const CXMLTag* clothes = doc.GetTag("Clothes");
-  if (!clothes)
-    OSTREL_FATAL_AT(kFile, 213, "Could not load girl models: no Clothes in %s", kModelsFile);
-  for (int i = 0; i < kParts; ++i) {
-    const char* name = GetClothModelName(i, GetClothStyle(i));
-    const char* file = name ? FindClothModelFile(clothes, name) : nullptr;
-    if (!file)
-      OSTREL_FATAL_AT(kFile, 213, "Could not load girl models: no %s", name ? name : "model name");
-    m_apParts[i] = new CWorldGirl(file);
+  std::string files[kParts];
+  std::string problem;
+  if (!ReadClothModelFiles(files, &problem)) {
+    if (problem.empty())
+      OSTREL_FATAL_AT(kFile, 213, "Could not load girl models");
+    OSTREL_FATAL_AT(kFile, 213, "Could not load girl models: %s", problem.c_str());
   }
+  for (int i = 0; i < kParts; ++i)
+    m_apParts[i] = new CWorldGirl(files[i].c_str());
   for (int i = 0; i < kClothParts; ++i) {
     const SClothChoice c = GetClothChoice(i);
     BuildClothTextures(i, c.style, c.blend, c.colour);
@@ -60,8 +55,7 @@ void CCompositeGirl::Load(bool withPet) {
     CModelInstance* instance = m_apParts[0]->GetModel();
     CBone* bone = instance && instance->m_pModel ? instance->m_pModel->FindBone(kSpineBone) : nullptr;
     if (!bone)
-      OSTREL_FATAL_AT(kFile, 260, "Bone %s not found in model %s", kSpineBone,
-                      FindClothModelFile(clothes, GetClothModelName(0, GetClothStyle(0))));
+      OSTREL_FATAL_AT(kFile, 260, "Bone %s not found in model %s", kSpineBone, files[0].c_str());
     m_pPet = new CAttachedPokemon(bone);
   }
   m_bLoaded = true;

@@ -1,7 +1,9 @@
 // Luna's river figure: seven parts in lock step, the jump data and the renderer.
 #include "world/CCompositeRiverGirl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Common/Debug/VarManager/CDebugConsole.h"
 #include "Ostrel_src/CModel.h"
@@ -12,6 +14,7 @@
 #include "scene/animatedobj.h"
 #include "scene/smartrender.h"
 #include "world/CAttachedPokemon.h"
+#include "world/ClothReaders.h"
 #include "world/animtracks.h"
 #include "world/path.h"
 
@@ -108,6 +111,27 @@ void CCompositeRiverGirl::Load(const std::array<std::string, kParts>& models) {
   m_pPet = std::make_unique<CAttachedPokemon>(spine);
   m_Renderer.Set(m_apParts, m_pPet.get());
   m_bLoaded = true;
+}
+
+void CCompositeRiverGirl::Load() {
+  if (m_bLoaded)
+    return;
+  std::string files[kParts];
+  std::string problem;
+  if (!ReadClothModelFiles(files, &problem)) {
+    if (problem.empty())
+      OSTREL_FATAL_AT(kFile, __LINE__, "Could not load girl models");
+    OSTREL_FATAL_AT(kFile, __LINE__, "Could not load girl models: %s", problem.c_str());
+  }
+  std::array<std::string, kParts> models;
+  std::copy(std::begin(files), std::end(files), models.begin());
+  Load(models);
+}
+
+void CCompositeRiverGirl::AddToList(CObjectList<CObj>& list) {
+  for (CRiverGirl* part : m_apParts)
+    if (part)
+      list.PushFront(part);
 }
 
 void CCompositeRiverGirl::Unload() {

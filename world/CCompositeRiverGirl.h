@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "Ostrel_src/CObjectList.h"
 #include "scene/obj.h"
 #include "world/CRiverGirl.h"
 
@@ -60,6 +61,9 @@ class CCompositeRiverGirl {
   // Builds the parts from the outfit's seven model files (index 4 the body), the
   // jump data and the pet. Only when not loaded.
   void Load(const std::array<std::string, kParts>& models);
+  // The same with the model files of the dressing state's outfit from the cloth
+  // files; fatal "Could not load girl models" naming what is missing.
+  void Load();
   void Unload();
   bool IsLoaded() const { return m_bLoaded; }
 
@@ -86,6 +90,8 @@ class CCompositeRiverGirl {
   void SetViewProj(const QMatrix* viewProjection, CLightPair* lights = nullptr);
   CModelInstance* GetModelInstance() const;
   void SubmitToRenderer(CSmartRenderer* renderer);
+  // The seven parts pushed at the list's front, part 0 first (part 6 ends up first).
+  void AddToList(CObjectList<CObj>& list);
 
   CRiverGirl* GetPart(int i) const { return m_apParts[i]; }
   CAttachedPokemon* GetPet() const { return m_pPet.get(); }

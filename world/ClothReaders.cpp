@@ -104,6 +104,30 @@ int GetClothTextureCount(int clothPart, int style) {
   return count;
 }
 
+bool ReadClothModelFiles(std::string (&files)[kClothModelParts], std::string* problem) {
+  static const char kModelsFile[] = "DressingLuna\\Config\\cloth_models.xml";
+  CXMLDocument doc;
+  if (!doc.LoadFile(kModelsFile, true)) {
+    *problem = "";
+    return false;
+  }
+  const CXMLTag* clothes = doc.GetTag("Clothes");
+  if (!clothes) {
+    *problem = std::string("no Clothes in ") + kModelsFile;
+    return false;
+  }
+  for (int i = 0; i < kClothModelParts; ++i) {
+    const char* name = GetClothModelName(i, GetClothStyle(i));
+    const char* file = name ? FindClothModelFile(clothes, name) : nullptr;
+    if (!file) {
+      *problem = std::string("no ") + (name ? name : "model name");
+      return false;
+    }
+    files[i] = file;
+  }
+  return true;
+}
+
 namespace {
 bool BuildVariant(const CXMLTag* textures, int clothPart, int style, int variant, float blend, int colour) {
   const int a = colour + 1 > 8 ? 1 : colour + 1;

@@ -4,6 +4,8 @@
 // "n" texture becomes a blend of two colour-code textures). Main thread only.
 #pragma once
 
+#include <string>
+
 class CXMLTag;
 
 constexpr int kClothModelParts = 7;
@@ -25,6 +27,11 @@ int GetClothStyle(int part);
 const char* GetClothPartName(int clothPart);
 // Letters of colour code 0..8: "n", "f", "s", "t", "fo", "fv", "sx", "sv", "e".
 const char* GetClothColourCode(int code);
+
+// The model file of each of the seven outfit parts in the dressing state's styles,
+// from "DressingLuna\Config\cloth_models.xml". False, with `problem` saying what is
+// missing (the file, its "Clothes", or a part's name), when one cannot be found.
+bool ReadClothModelFiles(std::string (&files)[kClothModelParts], std::string* problem);
 
 // The File of the child of that Name (any letter case), null when none matches.
 const char* FindClothModelFile(const CXMLTag* clothes, const char* name);

@@ -1,7 +1,8 @@
 // The river girl on a fixed dt: states and clips, the command queue's start and pop
 // rules, walking, turns that never overshoot, jumps that end on their target with
 // the side's clip and offset, balance for one update, fall and sink 1.5 s past
-// their clips, clearing, and the fatal states.
+// their clips, clearing, and the fatal states; the composite dressed from the cloth
+// files, listed and drawn part by part.
 #include "world/CCompositeRiverGirl.h"
 #include "world/CRiverGirl.h"
 
@@ -14,8 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "Ostrel_src/CVertexShaderManager.h"
+#include "Ostrel_src/Ostrel.h"
 #include "game/CFrameTime.h"
+#include "game/CGameData.h"
+#include "game/CSaveSlot.h"
+#include "scene/lightpair.h"
+#include "scene/qwcamera.h"
+#include "scene/smartrender.h"
+#include "support/GameShaders.h"
 #include "tests/world/GirlTestSupport.h"
+#include "tools/formats/ClothFiles.h"
 
 namespace {
 
@@ -425,6 +435,126 @@ TEST_F(RiverGirl, RendererSortsInTheOpaqueBandByPartZero) {
   EXPECT_FLOAT_EQ(r.GetDistanceSq(QVec3(0, 0, 0)), 25);
   EXPECT_EQ(r.GetSortKey(50, 0, 100), 3000000 + 499999);
   EXPECT_EQ(r.GetSortKey(0, 0, 100), 3000000);
+}
+
+// The composite dressed from the cloth files: part i is a slab of its own colour at
+// height 8 i .. 8 i + 8, every part on the skeleton of Luna's model.
+class RiverGirlOutfit : public RiverGirl {
+ protected:
+  static constexpr const char* kNames[CCompositeRiverGirl::kParts] = {
+      "access1", "top1", "bottom1", "shoes1", "luna0", "top1_body", "shoes1_body"};
+  static constexpr int kColours[CCompositeRiverGirl::kParts][3] = {
+      {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+
+  void SetUp() override {
+    CopyGameShaders(m_dir);
+    RiverGirl::SetUp();
+    g_pVertexShaderManager = new CVertexShaderManager;
+    CGameData::GetInstance()->GetLiveSlot().Reset();
+  }
+  void TearDown() override {
+    delete g_pVertexShaderManager;
+    g_pVertexShaderManager = nullptr;
+    CGameData::GetInstance()->GetLiveSlot().Reset();
+    RiverGirl::TearDown();
+  }
+  // The part models and "cloth_models.xml" naming them, without `missing`.
+  void Outfit(const std::string& missing = "") {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < CCompositeRiverGirl::kParts; ++i) {
+      SBmoModel m;
+      m.name = kNames[i];
+      m.bones = {BmoBone("__BONE__Bip01 Spine1", 0, 0, 40, 1), BmoBone("__BONE__Bip01 Head", 0, 0, 60)};
+      SBmoMesh mesh;
+      mesh.material = kNames[i];
+      mesh.palette = {0};
+      const uint8_t bytes[4] = {255, 0, 0, 0};
+      BmoAddBox(mesh, -8, -5, 8.0f * i, 8, 5, 8.0f * i + 8, bytes);
+      m.meshes = {mesh};
+      const std::string file = std::string("World\\Models\\luna0\\") + kNames[i];
+      Data(file + ".bmo", WriteBmo(m, 0x0202));
+      Data(std::string("World\\Models\\luna0\\Materials\\") + kNames[i] + ".mat",
+           WriteMat(MatDiffuse("DiffuseSkin", kColours[i][0], kColours[i][1], kColours[i][2])));
+      if (missing != kNames[i])
+        files.push_back({kNames[i], file});
+    }
+    Data("DressingLuna\\Config\\cloth_models.xml", WriteClothModels(files));
+  }
+};
+
+TEST_F(RiverGirlOutfit, PartsComeFromTheClothFilesAndListPartSixFirst) {
+  LoadRiver({}, true, true);
+  Outfit();
+  CCompositeRiverGirl river;
+  river.Load();
+  ASSERT_TRUE(river.IsLoaded());
+  for (int i = 0; i < CCompositeRiverGirl::kParts; ++i)
+    EXPECT_NE(river.GetPart(i)->GetModel()->m_pModel->m_name.find(kNames[i]), std::string::npos) << i;
+  CObjectList<CObj> list;
+  river.AddToList(list);
+  river.AddToList(list);  // a second time in front of the first
+  auto* node = list.GetNext(nullptr);
+  for (int round = 0; round < 2; ++round)
+    for (int i = CCompositeRiverGirl::kParts - 1; i >= 0; --i, node = list.GetNext(node)) {
+      ASSERT_NE(node, nullptr);
+      EXPECT_EQ(node->item, river.GetPart(i)) << i;
+    }
+  EXPECT_EQ(node, nullptr);
+}
+
+TEST_F(RiverGirlOutfit, AMissingOutfitPartIsFatalAndNamesIt) {
+  LoadRiver({}, true, true);
+  Outfit("top1");
+  CCompositeRiverGirl river;
+  EXPECT_DEATH(river.Load(), "Could not load girl models: no top1");
+}
+
+TEST_F(RiverGirlOutfit, EveryPartIsDrawnInItsOwnColour) {
+  LoadRiver({}, true, true);
+  Outfit();
+  CCompositeRiverGirl river;
+  river.Load();
+  river.SetPosition(QVec3(0, 0, 0));
+  ASSERT_TRUE(Ostrel_FrameStart());
+  CQWCamera camera;
+  camera.SetNearFar(1, 2000);
+  camera.SetPosition(QVec3(0, -150, 28));
+  camera.LookAt(QVec3(0, 0, 28), QVec3(0, 0, 1));
+  camera.MakeCurrent();
+  const QMatrix vp = camera.GetViewProjection();
+  CLightPair lights;
+  lights.Set(QVec3(0, 0, 500), QVec3(255, 255, 255), QVec3(128, 128, 128));
+  river.SetViewProj(&vp, &lights);
+  // The mode's object list (AddToList) fades the parts in by distance.
+  for (int i = 0; i < CCompositeRiverGirl::kParts; ++i)
+    river.GetPart(i)->UpdateVisibility(camera.GetPosition());
+  g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0, 0);
+  CSmartRenderer* renderer = CSmartRenderer::GetInstance();
+  river.SubmitToRenderer(renderer);
+  renderer->ComputeKeys(camera.GetPosition(), nullptr);
+  renderer->Sort();
+  renderer->Draw(nullptr);
+  renderer->Reset();
+  std::vector<uint32_t> pixels;
+  unsigned w = 0, h = 0;
+  ASSERT_EQ(g_Engine.pDevice->ReadBackBuffer(&pixels, &w, &h), PLAT_OK);
+  // Each slab's middle row, at the screen's middle column: the channels its colour
+  // has are lit, the others dark.
+  for (int i = 0; i < CCompositeRiverGirl::kParts; ++i) {
+    QVec4 clip;
+    const QVec3 centre(0, -5, 8.0f * i + 4);
+    Vec3TransformVec4(&clip, &centre, &vp);
+    const int row = static_cast<int>((1 - clip.y / clip.w) * 0.5f * h);
+    const uint32_t c = pixels[static_cast<size_t>(row) * w + w / 2];
+    const int channel[3] = {static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF),
+                            static_cast<int>(c & 0xFF)};
+    for (int k = 0; k < 3; ++k) {
+      if (kColours[i][k])
+        EXPECT_GT(channel[k], 60) << "part " << i << " channel " << k;
+      else
+        EXPECT_LT(channel[k], 20) << "part " << i << " channel " << k;
+    }
+  }
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildSkyTextures,
       BuildEffectTextures,
       BuildChargeTextures,
+      BuildMeditation,
       BuildWidgets,
       BuildStartScreens,
       BuildFighters,

@@ -68,6 +68,8 @@ bool BuildLuna(const SSampleGame& game);
 bool BuildItems(const SSampleGame& game);
 // The spell-charge effect's flash, ray and ring textures (SampleCharge.cpp).
 bool BuildChargeTextures(const SSampleGame& game);
+// The meditation spot: crow, suitcase, panel pictures and a sector (SampleMeditation.cpp).
+bool BuildMeditation(const SSampleGame& game);
 bool BuildLunaDressed(const SSampleGame& game);
 // The pause screens, the statistics screen and the pickups' message (SamplePause.cpp).
 bool BuildPauseScreens(const SSampleGame& game);

@@ -46,6 +46,7 @@ struct SPose {
   float nod = 0, turn = 0;
   float armL = 0, armR = 0, raiseL = 0, raiseR = 0;
   float legL = 0, legR = 0;
+  float side = 0, forward = 0;  // the whole figure carried along x and y
 };
 
 QQuat About(const QVec3& axis, float angle) {
@@ -163,7 +164,7 @@ SBanFile LunaClip(uint16_t frames, const std::function<SPose(float)>& pose) {
       QVec3 placed = offset;
       if (leans)
         Vec3TransformCoord(&placed, &offset, &bodyMatrix);
-      const QVec3 position = kPivots[SPINE] + placed + QVec3(0, 0, p.lift);
+      const QVec3 position = kPivots[SPINE] + placed + QVec3(p.side, p.forward, p.lift);
       channels[j].positions.push_back({f, position});
       channels[j].rotations.push_back({f, leans ? own[j] * body : own[j]});
     }
@@ -241,6 +242,33 @@ std::vector<SLunaClip> LunaClips() {
       {"luna_greet", 30, false, [](float t) { SPose p; p.raiseR = 2.6f * Hump(t); p.armR = 0.3f * Wave(t, 2); return p; }},
       {"luna_talk1", 30, false, [](float t) { SPose p; p.armL = -0.5f * Hump(t); p.nod = 0.1f * Wave(t, 2); return p; }},
       {"luna_talk2", 30, false, [](float t) { SPose p; p.armR = -0.5f * Hump(t); p.turn = 0.2f * Wave(t); return p; }},
+      // The river: the jumps carry her 40 inches on (minus y) over a hump, the
+      // second a little to her left, so their head motion paces the crossing.
+      {"luna_rbreathe", 60, true, [](float t) { SPose p; p.lift = 0.5f * Wave(t); p.raiseL = p.raiseR = 0.3f; return p; }},
+      {"luna_jump1", 24, false, [](float t) {
+         SPose p;
+         p.forward = -40 * t;
+         p.lift = 16 * Hump(t);
+         p.legL = p.legR = -0.8f * Hump(t);
+         p.raiseL = p.raiseR = 0.9f * Hump(t);
+         return p;
+       }},
+      {"luna_jump2", 24, false, [](float t) {
+         SPose p;
+         p.forward = -40 * t;
+         p.side = -8 * t;
+         p.lift = 16 * Hump(t);
+         p.legL = p.legR = -0.8f * Hump(t);
+         p.raiseL = p.raiseR = 0.9f * Hump(t);
+         return p;
+       }},
+      {"luna_rightfall", 30, false, [](float t) { SPose p; p.side = 12 * t; p.lift = -30 * t * t; p.raiseL = p.raiseR = 2 * t; return p; }},
+      {"luna_leftfall", 30, false, [](float t) { SPose p; p.side = -12 * t; p.lift = -30 * t * t; p.raiseL = p.raiseR = 2 * t; return p; }},
+      {"luna_rightsink", 45, false, [](float t) { SPose p; p.side = 6 * t; p.lift = -60 * t; p.raiseL = p.raiseR = 2.6f * t; return p; }},
+      {"luna_leftsink", 45, false, [](float t) { SPose p; p.side = -6 * t; p.lift = -60 * t; p.raiseL = p.raiseR = 2.6f * t; return p; }},
+      {"luna_balance1", 30, false, [](float t) { SPose p; p.raiseL = p.raiseR = 1.3f * Hump(t); p.twist = 0.2f * Wave(t); return p; }},
+      {"luna_balance2", 30, false, [](float t) { SPose p; p.raiseL = 1.6f * Hump(t); p.lean = 0.2f * Wave(t); return p; }},
+      {"luna_balance3", 30, false, [](float t) { SPose p; p.raiseR = 1.6f * Hump(t); p.lean = -0.2f * Wave(t); return p; }},
       {"luna_talk3", 30, false, [](float t) {
          SPose p;
          p.raiseL = p.raiseR = 0.6f * Hump(t);

@@ -7,6 +7,7 @@
 #include "tools/viewer/ViewerLevel.h"
 #include "tools/viewer/ViewerLevelEffects.h"
 #include "tools/viewer/ViewerLuna.h"
+#include "tools/viewer/ViewerMeditation.h"
 #include "tools/viewer/ViewerEffects.h"
 #include "tools/viewer/ViewerFighter.h"
 #include "tools/viewer/ViewerGirl.h"
@@ -16,6 +17,7 @@
 #include "tools/viewer/ViewerPause.h"
 #include "tools/viewer/ViewerPath.h"
 #include "tools/viewer/ViewerQuestLog.h"
+#include "tools/viewer/ViewerRiverGirl.h"
 #include "tools/viewer/ViewerScene.h"
 #include "tools/viewer/ViewerSky.h"
 #include "tools/viewer/ViewerStrike.h"
@@ -55,6 +57,8 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"chat", "a chat file's name and a chat id, played with scripted presses: NAME,ID (Joe,Hello)", OpenViewerChat},
       {"girl", "\"keys\" for the World keys, or scripted axes SIDE,FORWARD,SECONDS with R (run) and J (jump) between them (0,-1,1.5,R,1,0,1,J,0,0,0.4)", OpenViewerGirl},
       {"creatures", "a resource list and a sector scene: LIST,SECTOR (World\\Config\\res_creatures.xml,World\\Levels\\Creatures.txt)", OpenViewerCreatures},
+      {"meditation", "Luna's fill 0..1 of the meditation bar and the seconds the sample's spot has run: PROGRESS[,SECONDS] (0.6,2)", OpenViewerMeditation},
+      {"rivergirl", "river commands M<metres>, T<radians>, J<x>:<y>, B, F<dir>, S<dir>, optionally @<seconds>: (M1,J0:-60,B)", OpenViewerRiverGirl},
       {"leveleffects", "a resource list and a level file whose dummies lay out birds, clouds, pears, seeds and leaves: LIST,LEVEL (General\\Config\\leveleffects.xml,World\\Levels\\EffectsLevel.txt)", OpenViewerLevelEffects},
       {"grid", "a trader's name and optionally the seconds the grids have run: TRADER[,SECONDS] (Joe,2.5)", OpenViewerGrid},
       {"questlog", "the minimap with marks, the quest log window on a page, or a notice: map, quests, missions or notice", OpenViewerQuestLog},
