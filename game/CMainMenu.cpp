@@ -82,7 +82,19 @@ bool CMainMenu::Load() {
   screen->m_iStepsDone = 0;
   g_pLoadScreen = screen;
   screen->Start();
+  LoadContent();
+  EndLoadScreen();
+  FinishLoad();
+  return m_bLoaded;
+}
 
+bool CMainMenu::LoadWithoutLoadScreen() {
+  LoadContent();
+  FinishLoad();
+  return m_bLoaded;
+}
+
+void CMainMenu::LoadContent() {
   g_pResManager->LoadList(kLists[0]);
   m_FrameTime = CFrameTime{};
   m_pBackground = nullptr;
@@ -117,11 +129,12 @@ bool CMainMenu::Load() {
       }
     }
   }
-  EndLoadScreen();
+}
+
+void CMainMenu::FinishLoad() {
   if (CDebugConsole* console = GetDebugConsole())
     console->Load(20.0f, "Fonts\\console.fnt");
   g_pModalExitScreen = new CModalExitScreen(this);
-  return m_bLoaded;
 }
 
 void CMainMenu::Unload() {

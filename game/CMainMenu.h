@@ -21,6 +21,9 @@ class CMainMenu : public CMiniGame {
   ~CMainMenu() override;
 
   bool Load() override;
+  // The same load with no loading screen drawing from its thread meanwhile; what
+  // the loading screen costs is measured against it.
+  bool LoadWithoutLoadScreen();
   void Unload() override;
   bool Activate() override;
   void Deactivate() override {}
@@ -45,6 +48,10 @@ class CMainMenu : public CMiniGame {
   CTexture* GetTextureByName(const char* name) const;
 
  private:
+  // Lists, textures, fonts, sounds and pages; then the console font and the exit
+  // question, once the loading screen is gone.
+  void LoadContent();
+  void FinishLoad();
   void DrawBackground();
   void DrawSpinners();
   void DrawBackHint();
