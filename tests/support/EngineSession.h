@@ -18,6 +18,11 @@ inline void ResetEngineGlobals() {
   g_bTimerRunning = 0;
   g_dwClockStart = 0;
   g_dwClockPause = 0;
+  // The clock starts again from 0: the averaging ring must not hold the last
+  // session's readings, or the first frames' game time comes out negative.
+  g_bClockRingRefill = true;
+  g_fTimeOffset = 0.0f;
+  g_fGameTime = 0.0f;
   g_bGamePaused = 0;
   g_bShowFps = false;
   g_iFpsFrame = 0;
