@@ -34,7 +34,8 @@ void CGaugeLayer::Draw(CTexture* texture, float shiftX, float shiftY) const {
   CScreenRect rect = Shifted(m_Rect, shiftX, shiftY);
   rect.m_fWidth *= m_fFill;
   rect.m_fSizeAnchorX *= m_fFill;
-  if (rect.m_fWidth <= 0 && rect.m_fSizeAnchorX <= 0)
+  // A mirrored gauge (negative width) fills leftwards; only an empty fill draws nothing.
+  if (rect.m_fWidth == 0 && rect.m_fSizeAnchorX == 0)
     return;
   DrawScreenRect(texture, rect, 128, 128, 128, m_iAlpha, m_fScroll, 0, m_fTextureScale * m_fFill, 1, true, false);
 }
@@ -106,6 +107,11 @@ void CGauge::SetRect(const CScreenRect& rect, bool flag) {
 }
 
 void CGauge::Draw() const {
+  DrawLayers();
+  DrawFrame();
+}
+
+void CGauge::DrawLayers() const {
   SetBlendAlpha();
   SetZBufferState(false, false);
   const CScreenRect plate = Shifted(m_Inner, m_fShiftX, m_fShiftY);
@@ -116,5 +122,8 @@ void CGauge::Draw() const {
   g_Sprite2D.Draw();
   for (const CGaugeLayer* layer : m_apLayers)
     layer->Draw(m_pLayer, m_fShiftX, m_fShiftY);
+}
+
+void CGauge::DrawFrame() const {
   DrawScreenRect(m_pFrame, Shifted(m_Outer, m_fShiftX, m_fShiftY), 127, 127, 127, 128, 0, 0, 1, 1, true, false);
 }

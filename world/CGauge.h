@@ -52,12 +52,18 @@ class CGauge {
     m_fShiftY = y;
   }
   void Draw() const;
+  // Draw in two halves, so that a widget can put its own pictures between them:
+  // the plate and the four layers, then the frame picture on top.
+  void DrawLayers() const;
+  void DrawFrame() const;
 
   float GetFill() const { return m_fFill; }
   void SetFill(float fill) { m_fFill = fill; }
   const CGaugeLayer& GetLayer(int i) const { return *m_apLayers[i]; }
   const CScreenRect& GetOuterRect() const { return m_Outer; }
   const CScreenRect& GetInnerRect() const { return m_Inner; }
+  float GetShiftX() const { return m_fShiftX; }
+  float GetShiftY() const { return m_fShiftY; }
 
  private:
   using StateFn = void (CGauge::*)(float dt, int mode, float value);

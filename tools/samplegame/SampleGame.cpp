@@ -103,6 +103,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildItems,
       BuildLunaDressed,
       BuildPauseScreens,
+      BuildBattleGui,
   };
   for (Step step : kSteps)
     if (!step(game))

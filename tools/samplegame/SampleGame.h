@@ -73,6 +73,8 @@ bool BuildMeditation(const SSampleGame& game);
 bool BuildLunaDressed(const SSampleGame& game);
 // The pause screens, the statistics screen and the pickups' message (SamplePause.cpp).
 bool BuildPauseScreens(const SSampleGame& game);
+// The battle interface's layout, pictures and list (SampleBattleGui.cpp).
+bool BuildBattleGui(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

@@ -1,6 +1,7 @@
 // The viewer's modes. Each mode lives in its own file; add its line here.
 #include "tools/viewer/Viewer.h"
 #include "tools/viewer/ViewerAnim.h"
+#include "tools/viewer/ViewerBattleGui.h"
 #include "tools/viewer/ViewerChat.h"
 #include "tools/viewer/ViewerCreatures.h"
 #include "tools/viewer/ViewerFlight.h"
@@ -66,6 +67,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
       {"pause", "a pause file and the highlighted choice: FILE[,SELECTION] (World\\Config\\pause.xml,1)", OpenViewerPause},
       {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl or sheet", OpenViewerWidgets},
+      {"battlegui", "the battle interface at seconds after its opening began, in the world (0) or the arena (1), against a monster kind 0..8: SECONDS[,MODE[,ENEMY]] (2.5,1,7)", OpenViewerBattleGui},
   };
   return modes;
 }
