@@ -603,3 +603,102 @@ TEST_F(InventoryManagerTest, JewelryGoesToItsSlotsAndBothCopiesWriteBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the card on real pixels ----
+
+constexpr uint32_t kClear = 0xFF000000u;
+
+// "Bottom_Layer" blue, "Top_Layer" a red frame around a clear middle,
+// "Top_Layer_Rear" green on its left half and yellow on its right, "Active_Circle"
+// green.
+class PetCardPixels : public InventoryManagerTest {
+ protected:
+  void SetUp() override {
+    InventoryManagerTest::SetUp();
+    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, kClear, 0, 0);
+  }
+  void AddTextures(std::vector<SResEntry>* list) override {
+    SArgbImage frame{32, 32, std::vector<uint32_t>(32 * 32, 0x00000000u)};
+    for (unsigned y = 0; y < 32; ++y)
+      for (unsigned x = 0; x < 32; ++x)
+        if (x < 2 || y < 2 || x >= 30 || y >= 30)
+          frame.pixels[y * 32 + x] = 0xFFFF0000u;
+    SArgbImage rear{32, 32, std::vector<uint32_t>(32 * 32, 0xFFFFFF00u)};
+    for (unsigned y = 0; y < 32; ++y)
+      for (unsigned x = 0; x < 16; ++x)
+        rear.pixels[y * 32 + x] = 0xFF00FF00u;
+    Data("Card\\top.tga", WriteTga(frame, true));
+    Data("Card\\rear.tga", WriteTga(rear, true));
+    Data("Card\\bottom.tga", WriteTga(SArgbImage{4, 4, std::vector<uint32_t>(16, 0xFF0000FFu)}, true));
+    Data("Card\\ring.tga", WriteTga(SArgbImage{4, 4, std::vector<uint32_t>(16, 0xFF00FF00u)}, true));
+    list->push_back({"Texture", "Top_Layer", "Card\\top.tga", {}});
+    list->push_back({"Texture", "Top_Layer_Rear", "Card\\rear.tga", {}});
+    list->push_back({"Texture", "Bottom_Layer", "Card\\bottom.tga", {}});
+    list->push_back({"Texture", "Active_Circle", "Card\\ring.tga", {}});
+  }
+  static std::vector<uint32_t> Pixels() {
+    std::vector<uint32_t> pixels;
+    unsigned w = 0, h = 0;
+    EXPECT_EQ(g_Engine.pDevice->ReadBackBuffer(&pixels, &w, &h), PLAT_OK);
+    return pixels;
+  }
+  // The pixel at fractions (fx, fy) of a rectangle of the 2D screen.
+  static uint32_t InRect(const std::vector<uint32_t>& p, const CScreenRect& r, float fx, float fy) {
+    const float x = r.GetLeft2D() + fx * r.GetWidth2D(), y = r.GetTop2D() + fy * r.GetHeight2D();
+    const int px = static_cast<int>((x - 1792.0f) / 512.0f * 800.0f);
+    const int py = static_cast<int>((y - 1920.0f) / 256.0f * 600.0f);
+    return p[static_cast<size_t>(py) * 800 + px];
+  }
+  static void ExpectRgb(uint32_t argb, int r, int g, int b, const char* what, int tolerance = 8) {
+    const int cr = (argb >> 16) & 0xFF, cg = (argb >> 8) & 0xFF, cb = argb & 0xFF;
+    EXPECT_TRUE(std::abs(cr - r) <= tolerance && std::abs(cg - g) <= tolerance && std::abs(cb - b) <= tolerance)
+        << what << ": got " << cr << "," << cg << "," << cb << " expected " << r << "," << g << "," << b;
+  }
+};
+
+TEST_F(PetCardPixels, TheFrontShowsItsLayersAndAQuarterRing) {
+  CPetStats::GetInstance()->Record().experience = 0.25f;
+  CPetCard card;
+  card.SetShownNow();
+  card.Update(0.01f, nullptr);
+  card.Render(nullptr, nullptr, nullptr);
+  const std::vector<uint32_t> p = Pixels();
+  const CScreenRect top = card.GetFront().GetScreenRect();
+  const CScreenRect ring = card.GetFront().Transform(MakeCardRect(8, 20, 284, 284));
+  ExpectRgb(InRect(p, top, 0.02f, 0.5f), 252, 0, 0, "the top layer's frame");
+  // The ring runs from the top middle round to the right middle: the upper right
+  // quarter; the rest of the middle shows the bottom layer.
+  ExpectRgb(InRect(p, ring, 0.75f, 0.25f), 0, 255, 0, "the ring's filled quarter");
+  ExpectRgb(InRect(p, ring, 0.25f, 0.25f), 0, 0, 252, "upper left: bottom layer");
+  ExpectRgb(InRect(p, ring, 0.75f, 0.75f), 0, 0, 252, "lower right: bottom layer");
+  ExpectRgb(InRect(p, top, -0.05f, 0.5f), 0, 0, 0, "left of the card");
+}
+
+TEST_F(PetCardPixels, TheBackIsMirroredAndSqueezedHalfWayThroughATurn) {
+  CPetCard card;
+  card.SetShownNow();
+  card.Turn();
+  for (int i = 0; i < 100 && card.GetBack().GetTurnFactor() > -0.5f; ++i)
+    card.Update(0.01f, nullptr);
+  const float t = card.GetBack().GetTurnFactor();
+  ASSERT_LT(t, -0.4f);
+  ASSERT_GT(t, -0.8f);
+  ASSERT_EQ(card.GetFront().GetTurnFader().GetState(), CFader::STATE_HIDDEN);
+  card.Render(nullptr, nullptr, nullptr);
+  const std::vector<uint32_t> p = Pixels();
+  const CScreenRect full = card.GetFront().Transform(MakeCardRect(0, 0, 0, 0));  // front squeezed to the pivot
+  const CScreenRect back = card.GetBack().GetScreenRect();
+  EXPECT_LT(back.m_fWidth, 0.0f);
+  // Mirrored: the picture's left half (green) lies toward the rectangle's own left
+  // edge, which is now on the right.
+  ExpectRgb(InRect(p, back, 0.25f, 0.5f), 0, 252, 0, "green on the right");
+  ExpectRgb(InRect(p, back, 0.75f, 0.5f), 252, 252, 0, "yellow on the left");
+  ExpectRgb(InRect(p, back, 1.15f, 0.5f), 0, 0, 0, "squeezed: nothing further left");
+  ExpectRgb(InRect(p, back, -0.15f, 0.5f), 0, 0, 0, "squeezed: nothing further right");
+  // The squeeze is about the card's centre line.
+  EXPECT_NEAR(back.GetLeft2D() + back.GetWidth2D() / 2, full.GetLeft2D(), 0.01f);
+}
+
+}  // namespace
