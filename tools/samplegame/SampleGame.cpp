@@ -100,6 +100,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildMenuPages,
       BuildLevelEffects,
       BuildItems,
+      BuildTradeScreen,
       BuildLunaDressed,
       BuildPauseScreens,
   };
