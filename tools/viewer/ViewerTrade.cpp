@@ -27,6 +27,7 @@ class CTradeScene : public CViewerScene {
   CTradeScene(const std::string& trader, float seconds, std::unique_ptr<CResManager> resources)
       : m_pResources(std::move(resources)), m_fSeconds(seconds) {
     const bool card = strcasecmp(trader.c_str(), "card") == 0;
+    m_iPetWasOwned = CGameData::GetInstance()->GetLiveSlot().GetByte(CSaveSlot::OFS_PET_OWNED);
     CGameData::GetInstance()->GetLiveSlot().SetByte(CSaveSlot::OFS_PET_OWNED, card ? 1 : 0);
     CGirlData* luna = GetLunaInventory();
     luna->Clear();
@@ -41,6 +42,7 @@ class CTradeScene : public CViewerScene {
   }
   ~CTradeScene() override {
     m_screen.UnloadResources();
+    CGameData::GetInstance()->GetLiveSlot().SetByte(CSaveSlot::OFS_PET_OWNED, m_iPetWasOwned);
     if (g_pResManager == m_pResources.get())
       g_pResManager = nullptr;
   }
@@ -68,6 +70,7 @@ class CTradeScene : public CViewerScene {
   float m_fSeconds;
   float m_fTime = 0;
   bool m_bCard = false;
+  uint8_t m_iPetWasOwned = 0;
 };
 
 }  // namespace
