@@ -531,6 +531,30 @@ TEST_F(InventoryManagerTest, JewelryStaysOnThePetWithoutRoomInLunasGrid) {
   EXPECT_EQ(GetLunaInventory()->GetCount("ring1"), 0);
 }
 
+TEST_F(InventoryManagerTest, LongTextsAreCutToTheirBuffers) {
+  // The same phrases with long texts first, so that they are the ones found.
+  const std::string lng(200, 'x');
+  Data("Dialogs\\Phrases\\long.xml", "<Phrases><Phrase Name=\"trade1\" Text=\"" + lng +
+                                          "\" /><Phrase Name=\"cap_stone\" Text=\"" + lng +
+                                          "\" /><Phrase Name=\"strength\" Text=\"" + lng + "\" /></Phrases>");
+  CPhraseManager::GetInstance()->Clear();
+  ASSERT_TRUE(CPhraseManager::GetInstance()->Load("Dialogs\\Phrases\\long.xml"));
+  ASSERT_TRUE(CPhraseManager::GetInstance()->Load("Dialogs\\Phrases\\phrases.xml"));
+  CItemDatabase::GetInstance()->Clear();
+  ASSERT_TRUE(CItemDatabase::GetInstance()->Load());
+  GetLunaInventory()->AddItem("stone", 1);
+  CInventoryManager& manager = Manager();
+  manager.Open("Joe");
+  SelectLunaItem("stone");
+  EXPECT_EQ(std::strlen(manager.GetHint()), CInventoryManager::HINT_SIZE - 1u);
+  EXPECT_EQ(std::string(manager.GetHint()).substr(0, 201), lng + " ");
+  EXPECT_TRUE(manager.Close());
+  SetPet(true);
+  manager.Open(nullptr);
+  ASSERT_TRUE(manager.UseItem("attackfood"));
+  EXPECT_EQ(std::string(manager.GetPetCard()->GetText(0).GetText()), std::string(CPetCard::TEXT_SIZE - 1, 'x'));
+}
+
 // ---- the card ----
 
 TEST_F(InventoryManagerTest, TheRingPassingFullTwiceWinsTwoPointsAndRaisesStatsInTurn) {
