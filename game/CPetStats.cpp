@@ -88,6 +88,31 @@ int CPetStats::NextStatRotation() {
   return current;
 }
 
+bool CPetStats::EquipJewelry(const char* name) {
+  const CItemDatabase* items = CItemDatabase::GetInstance();
+  if (!name || items->GetType(name) != ITEM_JEWELRY)
+    return false;
+  const auto* jewelry = dynamic_cast<const CJewelry*>(items->GetItem(name));
+  if (!jewelry)
+    return false;
+  int slot = -1;
+  if (jewelry->m_bNecklace) {
+    if (!m_record.jewelry[1].used)
+      slot = 1;
+  } else if (!m_record.jewelry[0].used) {
+    slot = 0;
+  } else if (!m_record.jewelry[2].used) {
+    slot = 2;
+  }
+  if (slot < 0)
+    return false;
+  SPetRecord::SJewelry& entry = m_record.jewelry[slot];
+  std::memset(entry.name, 0, sizeof(entry.name));
+  std::strncpy(entry.name, name, SPetRecord::NAME_SIZE - 1);
+  entry.used = 1;
+  return true;
+}
+
 void CPetStats::ClearJewelrySlot(int slot) {
   if (slot >= 0 && slot < SPetRecord::JEWELRY_SLOTS)
     m_record.jewelry[slot].used = 0;

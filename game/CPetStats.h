@@ -92,6 +92,14 @@ class CPetStats {
   // Returns the rotation index and advances it 0, 1, 2, 0, ...
   int NextStatRotation();
 
+  // The same rotation under the name the pet card asks for: 0 agility, 1 strength,
+  // 2 endurance, then again.
+  int TakeNextRaisedStat() { return NextStatRotation(); }
+
+  // Puts on a jewelry item (type 9 and a CJewelry of the item database): a necklace
+  // into slot 1, a ring into slot 0 or else slot 2, each only when free. The name is
+  // kept with at most 63 characters. False for anything else or a full slot.
+  bool EquipJewelry(const char* name);
   // Clears the slot's used flag (the name stays); other slots change nothing.
   void ClearJewelrySlot(int slot);
   // The item name of a used slot, or null.

@@ -101,6 +101,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildMenuPages,
       BuildLevelEffects,
       BuildItems,
+      BuildTradeScreen,
       BuildLunaDressed,
       BuildPauseScreens,
       BuildBattleGui,

@@ -66,6 +66,8 @@ bool BuildMainMenu(const SSampleGame& game);
 bool BuildLuna(const SSampleGame& game);
 // Items of every type, their phrases, values, trader stocks and the grids' textures (SampleItems.cpp).
 bool BuildItems(const SSampleGame& game);
+// The trade screen's card pictures, sounds, question and phrases (after BuildItems).
+bool BuildTradeScreen(const SSampleGame& game);
 // The spell-charge effect's flash, ray and ring textures (SampleCharge.cpp).
 bool BuildChargeTextures(const SSampleGame& game);
 // The meditation spot: crow, suitcase, panel pictures and a sector (SampleMeditation.cpp).

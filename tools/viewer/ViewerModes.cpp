@@ -13,6 +13,7 @@
 #include "tools/viewer/ViewerFighter.h"
 #include "tools/viewer/ViewerGirl.h"
 #include "tools/viewer/ViewerGrid.h"
+#include "tools/viewer/ViewerTrade.h"
 #include "tools/viewer/ViewerModel.h"
 #include "tools/viewer/ViewerParticles.h"
 #include "tools/viewer/ViewerPause.h"
@@ -62,6 +63,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"rivergirl", "river commands M<metres>, T<radians>, J<x>:<y>, B, F<dir>, S<dir>, optionally @<seconds>: (M1,J0:-60,B)", OpenViewerRiverGirl},
       {"leveleffects", "a resource list and a level file whose dummies lay out birds, clouds, pears, seeds and leaves: LIST,LEVEL (General\\Config\\leveleffects.xml,World\\Levels\\EffectsLevel.txt)", OpenViewerLevelEffects},
       {"grid", "a trader's name and optionally the seconds the grids have run: TRADER[,SECONDS] (Joe,2.5)", OpenViewerGrid},
+      {"trade", "the trade screen beside a trader, or \"card\" for Luna's own with the pet card, and the seconds it has run: TRADER[,SECONDS] (Joe,1)", OpenViewerTrade},
       {"questlog", "the minimap with marks, the quest log window on a page, or a notice: map, quests, missions or notice", OpenViewerQuestLog},
       {"luna", "Luna dressed, with her dust and gauge, on scripted axes SIDE,FORWARD,SECONDS with R and J (0,-1,1.5,R,0,-1,1)", OpenViewerLuna},
       {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
