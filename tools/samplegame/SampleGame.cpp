@@ -8,6 +8,7 @@
 #include "tools/formats/XmlFiles.h"
 #include "tools/samplegame/SampleDecorations.h"
 #include "tools/samplegame/SampleCreatures.h"
+#include "tools/samplegame/SampleMenuGalleries.h"
 #include "tools/samplegame/SampleMenuPages.h"
 #include "tools/samplegame/SampleSaveData.h"
 #include "tools/samplegame/SampleSectorContent.h"
@@ -102,6 +103,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildItems,
       BuildLunaDressed,
       BuildPauseScreens,
+      BuildMenuGalleries,
   };
   for (Step step : kSteps)
     if (!step(game))
