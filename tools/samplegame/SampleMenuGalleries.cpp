@@ -194,7 +194,6 @@ bool WritePictures(const SSampleGame& game) {
       !MenuBmp(game, "TutorialHeader", tutHeader))
     return false;
   const std::pair<const char*, const char*> headers[] = {{"Header_Credits", "CREDITS"},
-                                                         {"Header_Chapters", "CHAPTERS"},
                                                          {"Header_Gallery", "GALLERY"},
                                                          {"Header_Characters", "CHARACTERS"},
                                                          {"Header_Tutorials", "TUTORIALS"}};
@@ -343,7 +342,9 @@ bool MarkSaveFile(const SSampleGame& game) {
 SMenuPage SampleCreditsPage() { return Page("Credits", "Header_Credits"); }
 
 SMenuPage SampleChaptersPage() {
-  SMenuPage page = Page("Chapters", "Header_Chapters");
+  // The hi-score screen draws this header wherever it shows, with the lists that
+  // hold "Main_Header".
+  SMenuPage page = Page("Chapters", "Main_Header");
   for (const char* id : kChapters) {
     SMenuElement item;
     item.id = id;
@@ -399,7 +400,7 @@ SMenuElement SampleTutorialHeader() {
 std::vector<std::string> SampleMenuGalleryTextures() {
   std::vector<std::string> names = {"arrow1",          "arrow2",         "Locked",          "Cloudy_Borders",
                                     "HiScores_TextBox", "Gallery_View",  "CharacterItems",  "Header_Credits",
-                                    "Header_Chapters", "Header_Gallery", "Header_Characters", "Header_Tutorials"};
+                                    "Header_Gallery", "Header_Characters", "Header_Tutorials"};
   for (const char* id : kChapters)
     names.push_back(std::string("Chapter_") + id);
   for (const char* id : kTutorials) {
