@@ -22,6 +22,10 @@
 #include "game/CMyFont.h"
 #include "game/CPhraseManager.h"
 #include "game/CQWLoadScreen.h"
+#include "game/CSubMenuCharacters.h"
+#include "game/CSubMenuCredits.h"
+#include "game/CSubMenuGallery.h"
+#include "game/CSubMenuGames.h"
 #include "game/CSubMenuOptions.h"
 #include "game/CSubMenuPages.h"
 #include "game/CSubMenuSaveLoad.h"
@@ -166,11 +170,16 @@ void CMainMenu::RemoveAllObjects() { m_Objects.RemoveAll(); }
 CSubMenu* CMainMenu::CreateSubMenu(int index, CMenuSound* sounds, const CXMLTag* element) {
   switch (index) {
     case 0: return new CSubMenuMain(sounds, element);
+    case 1: return new CSubMenuCredits(sounds, element);
     case 2: return new CSubMenuGame(sounds, element);
     case 3: return new CSubMenuOptions(sounds, element);
     case 4: return new CSubMenuLoad(sounds, element);
+    case 5: return new CSubMenuChapters(sounds, element);
     case 6: return new CSubMenuDifficulty(sounds, element);
-    default: return nullptr;  // pages that are not part of the game yet
+    case 7: return new CSubMenuGallery(sounds, element);
+    case 8: return new CSubMenuCharacters(sounds, element);
+    case 9: return new CSubMenuTutorials(sounds, element);
+    default: return nullptr;
   }
 }
 

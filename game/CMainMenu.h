@@ -34,7 +34,7 @@ class CMainMenu : public CMiniGame {
 
   // -1 nothing; -2 a mode switch started (the page to reopen is chosen); 0..9 that page.
   void SelectSubMenu(int index);
-  // The page of the index built from its element; null for pages not built.
+  // The page of the index built from its element; null outside 0..9.
   CSubMenu* CreateSubMenu(int index, CMenuSound* sounds, const CXMLTag* element);
   void SetBackground(int index, bool widescreen);
 

@@ -17,6 +17,7 @@
 #include "game/CMainMenu.h"
 #include "game/CMiniGame.h"
 #include "game/CMyFont.h"
+#include "game/CSlideShow.h"
 #include "game/CUnbuiltMode.h"
 #include "game/GameServices.h"
 #include "resources/qwresource.h"
@@ -53,6 +54,8 @@ const char* const kModesWithTutorial[12] = {"LabClean", "ArrowWorld", "DressingL
 
 bool SameName(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
+SlideShowPlayer g_pSlideShowPlayer = nullptr;
+
 }  // namespace
 
 std::string GetTutorialSlideShowFolder(const char* name) {
@@ -79,12 +82,21 @@ bool IsModeWithTutorial(const char* name) {
 }
 
 void PlayTutorialSlideShow(const char* name) {
-  if (GetTutorialSlideShowFolder(name).empty())
+  const std::string folder = GetTutorialSlideShowFolder(name);
+  if (folder.empty())
     return;
-  // The slide-show player ("SlideShow\<folder>\" with the titles file
-  // "SlideShow\titles<suffix>.xml") joins the game with the video pages; until then a
-  // tutorial shows nothing.
+  const std::string path = "SlideShow\\" + folder + "\\";
+  const std::string titles =
+      std::string("SlideShow\\titles") + CGameData::GetInstance()->GetLanguageSuffix() + ".xml";
+  if (g_pSlideShowPlayer) {
+    g_pSlideShowPlayer(path.c_str(), titles.c_str(), folder.c_str());
+    return;
+  }
+  CSlideShow show(path.c_str(), titles.c_str(), folder.c_str());
+  show.Run();
 }
+
+void SetSlideShowPlayer(SlideShowPlayer player) { g_pSlideShowPlayer = player; }
 
 CMiniGameManager::CMiniGameManager() = default;
 

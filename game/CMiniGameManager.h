@@ -25,7 +25,12 @@ std::string GetTutorialSlideShowFolder(const char* name);
 // True for the names that have a tutorial slide show (any letter case).
 bool IsModeWithTutorial(const char* name);
 // Shows the tutorial slide show of the name, until it ends; nothing for other names.
+// The show is "SlideShow\<folder>\" with the titles of "SlideShow\titles<suffix>.xml"
+// under the folder's name.
 void PlayTutorialSlideShow(const char* name);
+// Tests replace the show by a recorder of its arguments (null: the show itself).
+using SlideShowPlayer = void (*)(const char* folder, const char* titlesFile, const char* titleKey);
+void SetSlideShowPlayer(SlideShowPlayer player);
 
 class CMiniGameManager {
  public:
@@ -64,6 +69,8 @@ class CMiniGameManager {
   void UpdateWorldReload(const char* name);
   // The next LoadOrActivate shows that name's slide show.
   void RequestTutorial(const char* name);
+  bool IsTutorialRequested() const { return m_bTutorialRequest; }
+  const char* GetRequestedTutorial() const { return m_strTutorialRequest.c_str(); }
 
   // Per frame, inside the frame: the current mode's update (not while the fade
   // covers the screen, which freezes the game time instead) and the fade step;

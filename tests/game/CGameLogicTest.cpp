@@ -101,6 +101,11 @@ class CTestPrimary : public CLoggingMode<CPrimaryGame> {
   CModelInstance* playerModel = nullptr;
 };
 
+// The slide shows the manager asked for, by title key (the shows themselves have
+// their own tests).
+std::vector<std::string> g_slideShows;
+void RecordSlideShow(const char*, const char*, const char* key) { g_slideShows.push_back(key); }
+
 // The live slot's counters and entry position, read back from the save data.
 int LiveInt(int offset) { return CGameData::GetInstance()->GetLiveSlot().GetInt(offset); }
 QVec3 LivePosition() { return CGameData::GetInstance()->GetLiveSlot().GetVec3(CSaveSlot::OFS_POSITION); }
@@ -139,9 +144,12 @@ class GameLogicTest : public testing::Test {
     LoadXMLNameChars();
     g_pShaderManager = new CShaderManager("Materials\\");
     ResetSaveData();
+    g_slideShows.clear();
+    SetSlideShowPlayer(RecordSlideShow);
     g_pGameLogic = new CGameLogic;
   }
   void TearDown() override {
+    SetSlideShowPlayer(nullptr);
     delete g_pGameLogic;
     g_pGameLogic = nullptr;
     ResetSaveData();  // the save data is the game's one instance: leave it fresh
@@ -258,6 +266,7 @@ TEST_F(GameLogicTest, SwitchCoversFreezesSwapsTheModesAndUncovers) {
     }
   }
   EXPECT_EQ(frames, 41);  // 0.04 per frame: done at -0.1 after 41 steps
+  EXPECT_EQ(g_slideShows, (std::vector<std::string>{"HITIT.PSS"}));  // its tutorial, the first time
   EXPECT_EQ(world->updates, 3);  // no update while covering
   EXPECT_EQ(m_log, (Log{"Deactivate World", "Unload World", "Load HitIt", "Activate HitIt"}));
   EXPECT_FALSE(world->listsLoadedAtUnload);  // the general lists go first
@@ -292,6 +301,7 @@ TEST_F(GameLogicTest, SwitchCoversFreezesSwapsTheModesAndUncovers) {
   EXPECT_STREQ(Manager().GetCurrentModeName(), "World");
   EXPECT_EQ(m_log, (Log{"Deactivate World", "Unload World", "Load HitIt", "Activate HitIt", "Deactivate HitIt",
                         "Unload HitIt", "Load World", "Activate World"}));
+  EXPECT_EQ(g_slideShows.size(), 1u);  // the world has none
 }
 
 TEST_F(GameLogicTest, OwnsTheDialogManagerAndExportsTheGameStateOnModeChanges) {
@@ -351,6 +361,7 @@ TEST_F(GameLogicTest, WorldReloadKeepsTheManagersUnlessATutorialIsRequested) {
   Manager().RequestTutorial("River");
   ASSERT_TRUE(Logic().SwitchMode("World", "World"));
   SwitchNow();
+  EXPECT_EQ(g_slideShows, (std::vector<std::string>{"RIVER.PSS"}));
   EXPECT_EQ(g_bWorldReload, 0);
   EXPECT_FALSE(world->listsLoadedAtUnload);  // unloaded with the old mode,
   EXPECT_TRUE(world->listsLoadedAtLoad);      // loaded again for the new one

@@ -94,6 +94,8 @@ class GameDummies : public testing::Test {
     g_pFileOpener = new CFileOpener("QW_BigFile\\");
     LoadXMLNameChars();
     g_pShaderManager = new CShaderManager("Materials\\");
+    // The tutorial slide shows of the modes entered are not played here.
+    SetSlideShowPlayer([](const char*, const char*, const char*) {});
     g_pGameLogic = new CGameLogic;
     DestroyKeySets();
     CreateKeySets();
@@ -115,6 +117,7 @@ class GameDummies : public testing::Test {
   void TearDown() override {
     CPhraseManager::GetInstance()->Clear();
     DestroyKeySets();
+    SetSlideShowPlayer(nullptr);
     delete g_pGameLogic;
     g_pGameLogic = nullptr;
     CGameData::GetInstance()->GetLiveSlot().Reset();

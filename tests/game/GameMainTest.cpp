@@ -1,5 +1,6 @@
 // The least game main: the full-screen choice from ".\GameConfig.ini", and the
 // whole program run in this process from WinMain until its window is closed.
+#include "game/CMiniGameManager.h"
 #include "game/GameMain.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,8 @@ TEST(GameRun, StopsAtTheFirstModeWhenItIsNotBuilt) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        // The folder holds no tutorial slide show for the mode's first entry.
+        SetSlideShowPlayer([](const char*, const char*, const char*) {});
         std::thread(ConfirmLanguageScreen).detach();
         WinMain(nullptr, nullptr, "", 1);
       },

@@ -8,6 +8,7 @@
 #include "tools/formats/XmlFiles.h"
 #include "tools/samplegame/SampleDecorations.h"
 #include "tools/samplegame/SampleCreatures.h"
+#include "tools/samplegame/SampleMenuGalleries.h"
 #include "tools/samplegame/SampleMenuPages.h"
 #include "tools/samplegame/SampleSaveData.h"
 #include "tools/samplegame/SampleSectorContent.h"
@@ -105,6 +106,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildLunaDressed,
       BuildPauseScreens,
       BuildBattleGui,
+      BuildMenuGalleries,
   };
   for (Step step : kSteps)
     if (!step(game))

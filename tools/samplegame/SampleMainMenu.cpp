@@ -21,6 +21,7 @@
 #include "tools/formats/MenuFileWriter.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleMenuGalleries.h"
 #include "tools/samplegame/SampleMenuPages.h"
 
 namespace {
@@ -147,15 +148,6 @@ SMenuPage RowPage(const std::string& id, const std::string& header, const std::s
   return page;
 }
 
-// A page built later: its element holds the place of its position.
-SMenuPage PlaceHolder(const std::string& id) {
-  SMenuPage page;
-  page.id = id;
-  page.texture = "Main_Header";
-  page.header = HeaderLayout();
-  return page;
-}
-
 SMenuElement Button(const std::string& id, int cell, float offsetX) {
   SMenuElement e;
   e.tag = "Button";
@@ -180,15 +172,15 @@ std::vector<SMenuPage> SampleMenuPages() {
   // The main page lists its items so that "exit" is last in the file: it stands
   // leftmost and is selected.
   pages.push_back(RowPage("Main", "Main_Header", "Items_Main", {"options", "credits", "game", "gallery", "exit"}));
-  pages.push_back(PlaceHolder("Credits"));
+  pages.push_back(SampleCreditsPage());
   pages.push_back(RowPage("Game", "Main_Header", "Items_Game", {"characters", "start", "tutorials", "chapters", "load"}));
   pages.push_back(SampleOptionsPage());
   pages.push_back(SampleLoadPage());
-  pages.push_back(PlaceHolder("Chapters"));
+  pages.push_back(SampleChaptersPage());
   pages.push_back(RowPage("Difficulty", "Main_Header", "Items_Difficulty", {"hard", "normal", "easy"}));
-  pages.push_back(PlaceHolder("Gallery"));
-  pages.push_back(PlaceHolder("Characters"));
-  pages.push_back(PlaceHolder("Tutorials"));
+  pages.push_back(SampleGalleryPage());
+  pages.push_back(SampleCharactersPage());
+  pages.push_back(SampleTutorialsPage());
   pages.push_back(SampleSavePage());
   SMenuPage misc;
   misc.id = "Misc";
@@ -197,6 +189,7 @@ std::vector<SMenuPage> SampleMenuPages() {
   misc.children.push_back(Button("ButtonNo", 1, 80));
   for (const SMenuElement& button : SampleMessageButtons())
     misc.children.push_back(button);
+  misc.children.push_back(SampleTutorialHeader());
   pages.push_back(misc);
   return pages;
 }
@@ -255,6 +248,8 @@ bool BuildMainMenu(const SSampleGame& game) {
   for (const char* name : {"back1anm", "Main_Header", "tips", "Items_Main", "Items_Game", "Items_Difficulty"})
     texture(second, name);
   for (const std::string& name : SampleMenuPageTextures())
+    texture(second, name);
+  for (const std::string& name : SampleMenuGalleryTextures())
     texture(second, name);
 
   // The turning square: a light frame, see-through inside.

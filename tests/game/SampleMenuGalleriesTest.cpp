@@ -1,0 +1,146 @@
+// The sample game's main menu with all ten pages: the credits, chapter, gallery,
+// character and tutorial pages built from its files and drawn, and one of its
+// tutorial slide shows played through.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/Render/Primitives/RenderStates.h"
+#include "Ostrel_src/CShaderManager.h"
+#include "Ostrel_src/CSpriteView.h"
+#include "Ostrel_src/CVFS.h"
+#include "Ostrel_src/CVertexShaderManager.h"
+#include "Ostrel_src/OstrelKeyboard.h"
+#include "Ostrel_src/OstrelTimer.h"
+#include "game/CGameData.h"
+#include "game/CGameLogic.h"
+#include "game/CKeySet.h"
+#include "game/CMainMenu.h"
+#include "game/CMiniGameManager.h"
+#include "game/CPhraseManager.h"
+#include "game/CSlideShow.h"
+#include "game/CSubMenuCharacters.h"
+#include "game/CSubMenuCredits.h"
+#include "game/CSubMenuGallery.h"
+#include "game/CSubMenuGames.h"
+#include "platform/win/PlatKeyboard.h"
+#include "resources/xml.h"
+#include "support/EngineSession.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class SampleMenuGalleries : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_pDir = new CTempDir;
+    const std::string command = std::string("\"") + QW_SAMPLEGAME_EXE + "\" \"" + s_pDir->Path() + "\" > /dev/null";
+    s_bBuilt = std::system(command.c_str()) == 0;
+  }
+  static void TearDownTestSuite() {
+    delete s_pDir;
+    s_pDir = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(s_bBuilt);
+    m_cwd = std::make_unique<CScopedWorkingDir>(s_pDir->Path());
+    m_session = std::make_unique<CEngineSession>();
+    CreateKeySets();
+    g_pVertexShaderManager = new CVertexShaderManager;
+    g_pSpriteView = new CSpriteView;
+    g_pFileOpener = new CFileOpener("QW_BigFile\\");
+    LoadXMLNameChars();
+    g_pShaderManager = new CShaderManager("Materials\\");
+    CGameData::GetInstance()->SetLanguageIndex(0);
+    CPhraseManager::GetInstance()->Clear();
+    CPhraseManager::GetInstance()->Load("Dialogs\\Phrases\\phrases.xml");
+    g_pGameLogic = new CGameLogic;
+  }
+  void TearDown() override {
+    delete g_pGameLogic;
+    g_pGameLogic = nullptr;
+    CPhraseManager::GetInstance()->Clear();
+    ForgetXMLNameChars();
+    delete g_pFileOpener;
+    g_pFileOpener = nullptr;
+    delete g_pSpriteView;
+    g_pSpriteView = nullptr;
+    delete g_pVertexShaderManager;
+    g_pVertexShaderManager = nullptr;
+    DestroyKeySets();
+    Plat_ClearKeyboardState();
+    m_session.reset();
+    m_cwd.reset();
+    CGameData::GetInstance()->ResetSaveFile();
+    CGameData::GetInstance()->GetLiveSlot().Reset();
+  }
+
+  static CTempDir* s_pDir;
+  static bool s_bBuilt;
+  std::unique_ptr<CScopedWorkingDir> m_cwd;
+  std::unique_ptr<CEngineSession> m_session;
+};
+CTempDir* SampleMenuGalleries::s_pDir = nullptr;
+bool SampleMenuGalleries::s_bBuilt = false;
+
+TEST_F(SampleMenuGalleries, EveryPageIsBuiltAndDrawn) {
+  g_pGameLogic->Start();
+  auto* menu = dynamic_cast<CMainMenu*>(g_pGameLogic->GetMiniGameManager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_NE(dynamic_cast<CSubMenuCredits*>(menu->GetSubMenu(1)), nullptr);
+  auto* chapters = dynamic_cast<CSubMenuChapters*>(menu->GetSubMenu(5));
+  auto* gallery = dynamic_cast<CSubMenuGallery*>(menu->GetSubMenu(7));
+  auto* characters = dynamic_cast<CSubMenuCharacters*>(menu->GetSubMenu(8));
+  auto* tutorials = dynamic_cast<CSubMenuTutorials*>(menu->GetSubMenu(9));
+  ASSERT_NE(chapters, nullptr);
+  ASSERT_NE(gallery, nullptr);
+  ASSERT_NE(characters, nullptr);
+  ASSERT_NE(tutorials, nullptr);
+  EXPECT_EQ(chapters->FindById("Meditation"), nullptr);
+  EXPECT_STREQ(chapters->GetSelectedId(), "Boat");
+  for (int i = 0; i < CSubMenuCharacters::CHARACTER_COUNT; ++i)
+    EXPECT_NE(characters->GetCharacter(i), nullptr) << i;
+  EXPECT_EQ(characters->GetCharacter(0)->lines[6], "Luna, line 7 of the description");  // of nine
+  // The sample save frees the first three pictures and has the boat's tutorial seen.
+  EXPECT_FALSE(gallery->GetPicture(0)->IsLocked());
+  EXPECT_TRUE(gallery->GetPicture(4)->IsLocked());
+  EXPECT_STREQ(tutorials->GetSelectedId(), "Boat");
+  EXPECT_TRUE(tutorials->GetSelected()->item->IsActive());
+  for (int page : {1, 5, 7, 8, 9}) {
+    menu->SelectSubMenu(page);
+    ASSERT_EQ(menu->GetCurrentIndex(), page);
+    g_fFrameTime = 0.05f;
+    ASSERT_TRUE(Ostrel_FrameStart());
+    ResetRenderStates();
+    menu->Update();
+    menu->Render();
+    Ostrel_FrameFinish();
+  }
+}
+
+// The boat's show: two pictures with the first title, Select twice, then the end.
+TEST_F(SampleMenuGalleries, BoatSlideShowPlaysThrough) {
+  CPhraseManager::GetInstance()->Clear();
+  ASSERT_TRUE(CPhraseManager::GetInstance()->LoadLanguageFile());
+  CSlideShow show("SlideShow\\BOAT.PSS\\", "SlideShow\\titles.xml", "BOAT.PSS");
+  EXPECT_STREQ(show.GetTitle(0), "How to play BOAT: the first picture");
+  show.Begin();
+  std::vector<int> counters;
+  for (int pass = 0; pass < 200; ++pass) {
+    Plat_ClearKeyboardState();
+    if (pass % 25 == 24)
+      Plat_SetKeyState(PLAT_VK_RETURN, true);
+    g_fFrameTime = 0.1f;
+    if (!show.Step())
+      break;
+    if (counters.empty() || counters.back() != show.GetCounter())
+      counters.push_back(show.GetCounter());
+  }
+  show.End();
+  EXPECT_EQ(counters, (std::vector<int>{0, 1, 2, 3, 4, CSlideShow::END_COUNTER}));
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// The main menu's gallery, credits and slide-show title files.
+#include "tools/formats/MenuPageFiles.h"
+
+#include <cstdio>
+
+#include "tools/formats/XmlWriter.h"
+
+namespace {
+std::string Number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
+}
+std::string Vector(const float v[3]) { return Number(v[0]) + " " + Number(v[1]) + " " + Number(v[2]); }
+}  // namespace
+
+std::string WriteCharactersFile(const std::vector<SCharacterRecord>& characters) {
+  std::string out = "<Characters>\r\n";
+  for (const SCharacterRecord& c : characters) {
+    out += "  <Character Name=\"" + c.name + "\" Texture=\"" + c.texture + "\">\r\n";
+    out += "    <Item MainTex=\"" + c.itemTex + "\">\r\n" + WriteMenuLayout(c.item, 3) + "    </Item>\r\n";
+    out += "    <Description>\r\n";
+    for (const std::string& line : c.description)
+      out += "      <Line Text=\"" + line + "\" />\r\n";
+    out += "    </Description>\r\n  </Character>\r\n";
+  }
+  return out + "</Characters>\r\n";
+}
+
+std::string WriteBonusFile(const std::vector<SBonusImage>& images) {
+  CXmlElement root("Images");
+  for (const SBonusImage& image : images)
+    root.Add("Image").Set("Name", image.name).Set("Hint", image.hint).Set("Texture", image.texture);
+  return root.Write();
+}
+
+std::string WriteCreditsFile(const std::vector<SCreditLine>& lines) {
+  CXmlElement root("Credits");
+  for (const SCreditLine& line : lines) {
+    CXmlElement& e = root.Add("Line");
+    if (!line.text.empty())
+      e.Set("Text", line.text);
+    if (line.fontSize >= 0)
+      e.Set("FontSize", Number(line.fontSize));
+    if (line.topOffset >= 0)
+      e.Set("TopOffset", Number(line.topOffset));
+    if (line.alpha >= 0)
+      e.Set("Alpha", Number(line.alpha));
+    if (line.hasColor)
+      e.Set("Color", Vector(line.color));
+    if (line.hasStroke)
+      e.Set("StrokeColor", Vector(line.stroke));
+  }
+  return root.Write();
+}
+
+std::string WriteSlideShowTitles(const std::vector<SSlideShowTitles>& shows) {
+  CXmlElement root("Titles");
+  for (const SSlideShowTitles& show : shows) {
+    CXmlElement& e = root.Add(show.key);
+    for (const std::string& title : show.titles)
+      e.Add("Title").Set("Text", title);
+  }
+  return root.Write();
+}
