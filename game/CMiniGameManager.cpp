@@ -18,6 +18,7 @@
 #include "game/CMiniGame.h"
 #include "game/CMyFont.h"
 #include "game/CUnbuiltMode.h"
+#include "world/CWorld.h"
 #include "game/GameServices.h"
 #include "resources/qwresource.h"
 #include "scene/mouseinput.h"
@@ -107,9 +108,16 @@ CMiniGameManager::~CMiniGameManager() {
 }
 
 void CMiniGameManager::RegisterModes() {
-  for (const char* name : kModeNames)
-    RegisterMode(name, std::strcmp(name, "MainMenu") == 0 ? static_cast<CMiniGame*>(new CMainMenu)
-                                                          : new CUnbuiltMode(name));
+  for (const char* name : kModeNames) {
+    CMiniGame* mode = nullptr;
+    if (std::strcmp(name, "MainMenu") == 0)
+      mode = new CMainMenu;
+    else if (std::strcmp(name, "World") == 0)
+      mode = new CWorld;
+    else
+      mode = new CUnbuiltMode(name);
+    RegisterMode(name, mode);
+  }
 }
 
 void CMiniGameManager::RegisterMode(const char* name, CMiniGame* mode) { m_Registry.Insert(name, mode); }

@@ -39,28 +39,28 @@ CDummyList* CWorldLevelLoader::GetDummies(int key) {
   return sector ? &sector->GetDummies() : nullptr;
 }
 
-void CWorldLevelLoader::RenderDecor(CSmartRenderer* renderer, const QVec3& eye, const QVec3& direction,
+void CWorldLevelLoader::RenderDecor(CSmartRenderer* renderer, const QVec3& eye, const QVec3& target,
                                     const QMatrix& viewProjection, float dt, const CFrustum* frustum, int key) {
   CLevelLoaderSector* sector = FindSector(key);
   if (!sector)
     return;
-  sector->RenderNiceObjects(renderer, eye, direction, viewProjection, dt, frustum);
-  sector->RenderGrass(renderer, eye, direction, viewProjection, dt, frustum);
-  sector->RenderStaticQuads(renderer, eye, direction, viewProjection, dt, frustum);
-  sector->RenderButterflies(renderer, eye, direction, viewProjection, dt, frustum);
+  sector->RenderNiceObjects(renderer, eye, target, viewProjection, dt, frustum);
+  sector->RenderGrass(renderer, eye, target, viewProjection, dt, frustum);
+  sector->RenderStaticQuads(renderer, eye, target, viewProjection, dt, frustum);
+  sector->RenderButterflies(renderer, eye, target, viewProjection, dt, frustum);
 }
 
-void CWorldLevelLoader::RenderWaterFalls(CSmartRenderer* renderer, const QVec3& eye, const QVec3& direction,
+void CWorldLevelLoader::RenderWaterFalls(CSmartRenderer* renderer, const QVec3& eye, const QVec3& target,
                                          const QMatrix& viewProjection, float dt, int key) {
   for (size_t i = 0; i < m_keys.size() && i < m_sectors.size(); ++i)
     if (m_keys[i] == key)
-      m_sectors[i]->RenderWaterFalls(renderer, eye, direction, viewProjection, dt, nullptr);
+      m_sectors[i]->RenderWaterFalls(renderer, eye, target, viewProjection, dt, nullptr);
 }
 
-void CWorldLevelLoader::RenderWaterSputters(CSmartRenderer* renderer, const QVec3& eye, const QVec3& direction,
+void CWorldLevelLoader::RenderWaterSputters(CSmartRenderer* renderer, const QVec3& eye, const QVec3& target,
                                             const QMatrix& viewProjection, float dt, const CFrustum* frustum,
                                             int key) {
   for (size_t i = 0; i < m_keys.size() && i < m_sectors.size(); ++i)
     if (m_keys[i] == key)
-      m_sectors[i]->RenderWaterSputters(renderer, eye, direction, viewProjection, dt, frustum);
+      m_sectors[i]->RenderWaterSputters(renderer, eye, target, viewProjection, dt, frustum);
 }

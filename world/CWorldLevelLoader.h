@@ -38,14 +38,15 @@ class CWorldLevelLoader : public CEditorLevelLoader {
       sector->CreateNPCs(npcs);
   }
   CDummyList* GetDummies(int key);
-  // Trees, grass, static quads and butterflies of the key's sector.
-  void RenderDecor(CSmartRenderer* renderer, const QVec3& eye, const QVec3& direction, const QMatrix& viewProjection,
+  // Trees, grass, static quads and butterflies of the key's sector. `target` is a
+  // point ahead of the eye (the decorations' view cone is target - eye).
+  void RenderDecor(CSmartRenderer* renderer, const QVec3& eye, const QVec3& target, const QMatrix& viewProjection,
                    float dt, const CFrustum* frustum, int key);
   // The water falls of every sector of the key.
-  void RenderWaterFalls(CSmartRenderer* renderer, const QVec3& eye, const QVec3& direction,
+  void RenderWaterFalls(CSmartRenderer* renderer, const QVec3& eye, const QVec3& target,
                         const QMatrix& viewProjection, float dt, int key);
   // The water sputters of every sector of the key.
-  void RenderWaterSputters(CSmartRenderer* renderer, const QVec3& eye, const QVec3& direction,
+  void RenderWaterSputters(CSmartRenderer* renderer, const QVec3& eye, const QVec3& target,
                            const QMatrix& viewProjection, float dt, const CFrustum* frustum, int key);
 
   int GetKey(int i) const { return m_keys[static_cast<size_t>(i)]; }

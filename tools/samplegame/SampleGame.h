@@ -71,6 +71,8 @@ bool BuildChargeTextures(const SSampleGame& game);
 bool BuildLunaDressed(const SSampleGame& game);
 // The pause screens, the statistics screen and the pickups' message (SamplePause.cpp).
 bool BuildPauseScreens(const SSampleGame& game);
+// The world mode's resource lists and its six sector levels (SampleWorld.cpp).
+bool BuildWorld(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();
