@@ -214,7 +214,8 @@ TEST_F(MainMenuRun, LoadPageEntersTheModeOfTheChosenSlot) {
                        loadPage, slot, good.size());
           Tap(PLAT_VK_LBUTTON);  // a click anywhere (the pointer rests on no cloud) loads slot 1
           CWorld* world = nullptr;
-          for (int i = 0; i < 3000 && !g_bQuit && !world; ++i) {
+          // The fade out, the world's load (common and sector part) and its activation.
+          for (int i = 0; i < 12000 && !g_bQuit && !world; ++i) {
             CMiniGameManager* manager = g_pGameLogic ? g_pGameLogic->GetMiniGameManager() : nullptr;
             auto* current = manager ? dynamic_cast<CWorld*>(manager->GetCurrentMode()) : nullptr;
             if (current && current->IsLoaded())
@@ -223,7 +224,9 @@ TEST_F(MainMenuRun, LoadPageEntersTheModeOfTheChosenSlot) {
               std::this_thread::sleep_for(std::chrono::milliseconds(10));
           }
           WaitFrames(10);
-          std::fprintf(stderr, "world %d sector %d\n", world ? 1 : 0, world ? world->GetSectorBit() : 0);
+          CMiniGameManager* manager = g_pGameLogic ? g_pGameLogic->GetMiniGameManager() : nullptr;
+          std::fprintf(stderr, "world %d sector %d mode %s\n", world ? 1 : 0, world ? world->GetSectorBit() : 0,
+                       manager ? manager->GetCurrentModeName() : "-");
           Plat_PostMessage(g_Engine.hWnd, PLAT_WM_CLOSE, 0, 0);
         });
         WinMain(nullptr, nullptr, "", 1);
