@@ -19,6 +19,7 @@
 #include "game/CMyFont.h"
 #include "game/CSlideShow.h"
 #include "game/CUnbuiltMode.h"
+#include "world/CWorld.h"
 #include "game/GameServices.h"
 #include "resources/qwresource.h"
 #include "scene/mouseinput.h"
@@ -119,9 +120,16 @@ CMiniGameManager::~CMiniGameManager() {
 }
 
 void CMiniGameManager::RegisterModes() {
-  for (const char* name : kModeNames)
-    RegisterMode(name, std::strcmp(name, "MainMenu") == 0 ? static_cast<CMiniGame*>(new CMainMenu)
-                                                          : new CUnbuiltMode(name));
+  for (const char* name : kModeNames) {
+    CMiniGame* mode = nullptr;
+    if (std::strcmp(name, "MainMenu") == 0)
+      mode = new CMainMenu;
+    else if (std::strcmp(name, "World") == 0)
+      mode = new CWorld;
+    else
+      mode = new CUnbuiltMode(name);
+    RegisterMode(name, mode);
+  }
 }
 
 void CMiniGameManager::RegisterMode(const char* name, CMiniGame* mode) { m_Registry.Insert(name, mode); }

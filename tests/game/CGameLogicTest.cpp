@@ -28,6 +28,7 @@
 #include "game/CMiniGame.h"
 #include "game/CMiniGameManager.h"
 #include "game/CUnbuiltMode.h"
+#include "world/CWorld.h"
 #include "resources/qwresource.h"
 #include "resources/xml.h"
 #include "scene/InputTestSupport.h"
@@ -466,14 +467,16 @@ TEST_F(GameLogicTest, StartRegistersTheModesAndEntersTheModeOfMinigameXml) {
   EXPECT_EQ(Manager().GetCurrentMode(), sandbox);
   EXPECT_EQ(m_log, (Log{"Load Sandbox", "Activate Sandbox"}));
   EXPECT_EQ(g_pTextureManager->GetCount() >= 1, true);  // the manager font's page
-  // The fourteen modes follow in their order; the main menu is built, the others
-  // are registered but not built yet.
+  // The fourteen modes follow in their order; the main menu and the world are
+  // built, the others are registered but not built yet.
   std::vector<std::string> names;
   for (auto* e = Manager().GetRegistry().GetNext(nullptr); e; e = e->next)
     if (auto* unbuilt = dynamic_cast<CUnbuiltMode*>(e->value))
       names.push_back(unbuilt->GetName());
     else if (e->value == Manager().GetMode("MainMenu"))
       names.push_back("MainMenu");
+    else if (dynamic_cast<CWorld*>(e->value) && e->value == Manager().GetMode("World"))
+      names.push_back("World");
   EXPECT_EQ(names, (std::vector<std::string>{"MainMenu", "World", "Labyrinth", "HitIt", "ArrowWorld",
                                              "CombatInWorld", "Boat", "LunaHome", "Invent", "Rabbits",
                                              "LabClean", "Kitten", "DressingLuna", "CombatInArena"}));
@@ -499,10 +502,10 @@ TEST_F(GameLogicTest, StartWithoutGameDirEntersNoModeAndFramesRunEmpty) {
 TEST_F(GameLogicTest, StartFailures) {
   EXPECT_EXIT(
       {
-        Data("minigame.xml", "<GameDir _=\"World\" />\r\n");
+        Data("minigame.xml", "<GameDir _=\"Labyrinth\" />\r\n");
         Logic().Start();
       },
-      testing::ExitedWithCode(1), "Game mode World is not built yet");
+      testing::ExitedWithCode(1), "Game mode Labyrinth is not built yet");
   EXPECT_EXIT(
       {
         Data("minigame.xml", "<GameDir _=\"Nowhere\" />\r\n");

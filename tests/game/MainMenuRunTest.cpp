@@ -23,6 +23,7 @@
 #include "game/GameMain.h"
 #include "platform/win/PlatKeyboard.h"
 #include "platform/win/PlatWindow.h"
+#include "world/CWorld.h"
 #include "support/EngineSession.h"
 #include "support/TempDir.h"
 
@@ -169,10 +170,9 @@ TEST_F(MainMenuRun, ClosingTheWindowDuringTheQuestion) {
   GTEST_FLAG_SET(death_test_style, "fast");
 }
 
-// Main menu, game page, load page, slot 1: the mode the slot was saved in is
-// entered. On the way, choosing "load" without a save file, and with a damaged
-// one, keeps the game page. The sample game's world is not built yet, so entering
-// it ends the run with its fatal error.
+// Main menu, game page, load page, slot 1: the mode the slot was saved in, the
+// world, is entered and stands in the slot's sector. On the way, choosing "load"
+// without a save file, and with a damaged one, keeps the game page.
 TEST_F(MainMenuRun, LoadPageEntersTheModeOfTheChosenSlot) {
   CScopedWorkingDir cwd(s_pDir->Path());
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -213,15 +213,27 @@ TEST_F(MainMenuRun, LoadPageEntersTheModeOfTheChosenSlot) {
           std::fprintf(stderr, "pages %d %d %d %d slot %d size %zu\n", gamePage, withoutFile, withDamagedFile,
                        loadPage, slot, good.size());
           Tap(PLAT_VK_LBUTTON);  // a click anywhere (the pointer rests on no cloud) loads slot 1
-          WaitFrames(200);
-          std::fprintf(stderr, "still running\n");
+          CWorld* world = nullptr;
+          // The fade out, the world's load (common and sector part) and its activation.
+          for (int i = 0; i < 12000 && !g_bQuit && !world; ++i) {
+            CMiniGameManager* manager = g_pGameLogic ? g_pGameLogic->GetMiniGameManager() : nullptr;
+            auto* current = manager ? dynamic_cast<CWorld*>(manager->GetCurrentMode()) : nullptr;
+            if (current && current->IsLoaded())
+              world = current;
+            else
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+          WaitFrames(10);
+          CMiniGameManager* manager = g_pGameLogic ? g_pGameLogic->GetMiniGameManager() : nullptr;
+          std::fprintf(stderr, "world %d sector %d mode %s\n", world ? 1 : 0, world ? world->GetSectorBit() : 0,
+                       manager ? manager->GetCurrentModeName() : "-");
           Plat_PostMessage(g_Engine.hWnd, PLAT_WM_CLOSE, 0, 0);
         });
         WinMain(nullptr, nullptr, "", 1);
         player.join();
         std::_Exit(0);
       },
-      testing::ExitedWithCode(1), "pages 2 2 2 4 slot 1 size 268648.*Game mode World is not built yet");
+      testing::ExitedWithCode(0), "pages 2 2 2 4 slot 1 size 268648.*world 1 sector 1");
   GTEST_FLAG_SET(death_test_style, "fast");
 }
 

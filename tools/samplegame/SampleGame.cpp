@@ -107,6 +107,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildPauseScreens,
       BuildBattleGui,
       BuildMenuGalleries,
+      BuildWorld,
   };
   for (Step step : kSteps)
     if (!step(game))

@@ -77,6 +77,8 @@ bool BuildLunaDressed(const SSampleGame& game);
 bool BuildPauseScreens(const SSampleGame& game);
 // The battle interface's layout, pictures and list (SampleBattleGui.cpp).
 bool BuildBattleGui(const SSampleGame& game);
+// The world mode's resource lists and its six sector levels (SampleWorld.cpp).
+bool BuildWorld(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

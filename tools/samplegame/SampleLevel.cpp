@@ -1,13 +1,13 @@
 // The sample level: two sectors of props, a walking figure and dummies, listed in a
-// level file, with each sector also written as a ".blv" scene, and the resource
-// list that names their models.
+// level file, and the resource list that names their models. (The world's own
+// binary sector levels come from BuildWorld.)
 //
 // Files, under the data folder:
 //   World\Levels\SampleLevel.txt     the level file naming the two tag-text sectors
-//   World\Levels\Sector1.txt, .blv   ground, crates, trees, a house, a figure, a box
+//   World\Levels\Sector1.txt         ground, crates, trees, a house, a figure, a box
 //                                    marker, a start dummy, a three-dummy path group,
 //                                    sound zones and a terrain border group
-//   World\Levels\Sector2.txt, .blv   the neighbouring ground (1600 along +x) with houses,
+//   World\Levels\Sector2.txt         the neighbouring ground (1600 along +x) with houses,
 //                                    trees, crates, two cloud dummies and a leaf group
 //   General\Config\samplelevel.xml   Model "crate", "tree", "house" (with "house_1"),
 //                                    "ground", "dummy" (static), "levelfigure" (animated)
@@ -110,9 +110,7 @@ bool BuildSampleLevel(const SSampleGame& game) {
   };
   const SFile files[] = {
       {"World\\Levels\\Sector1.txt", WriteLevelText(first)},
-      {"World\\Levels\\Sector1.blv", WriteBlv(first)},
       {"World\\Levels\\Sector2.txt", WriteLevelText(second)},
-      {"World\\Levels\\Sector2.blv", WriteBlv(second)},
       {"World\\Levels\\SampleLevel.txt", WriteLevelFile({"World\\Levels\\Sector1.txt", "World\\Levels\\Sector2.txt"})},
       {"General\\Config\\samplelevel.xml", WriteResList(LevelResources())},
   };

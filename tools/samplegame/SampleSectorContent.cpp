@@ -29,10 +29,23 @@ void AddSensorPair(SLevelScene& s, int from, int to, int32_t* id) {
   SampleSectorOrigin(from, &fx, &fy);
   SampleSectorOrigin(to, &tx, &ty);
   const float h = kSampleSectorSize / 2;
+  const std::string name = "s" + std::to_string(from) + "to" + std::to_string(to);
+  if (std::fabs(tx - fx) + std::fabs(ty - fy) > kSampleSectorSize) {
+    // Neighbours whose squares do not touch: the sensor stands on a ring around the
+    // middle of `from` (its place on the ring chosen by `to`), the spawn point on a
+    // ring around the middle of `to` (chosen by `from`).
+    const double a = 2 * kPi * to / 6, b = 2 * kPi * from / 6;
+    const float sx = fx + h + 900 * float(std::cos(a)), sy = fy + h + 900 * float(std::sin(a));
+    s.dummies.push_back(Dummy((*id)++, sx, sy,
+                              {{"Name", "LoadSensor"}, {"ID", name}, {"Radius", "2"},
+                               {"Sector1", std::to_string(from)}, {"Sector2", std::to_string(to)}}));
+    s.dummies.push_back(Dummy((*id)++, tx + h + 600 * float(std::cos(b)), ty + h + 600 * float(std::sin(b)),
+                              {{"Name", "SpawnPos"}, {"ID", name}, {"Sector", std::to_string(to)}}));
+    return;
+  }
   // The border's middle and the unit step from `from` toward `to`.
   const float dx = (tx - fx) / kSampleSectorSize, dy = (ty - fy) / kSampleSectorSize;
   const float bx = fx + h + dx * h, by = fy + h + dy * h;
-  const std::string name = "s" + std::to_string(from) + "to" + std::to_string(to);
   // Sensors sit off the border's middle so that the two directions do not overlap.
   const float side = from < to ? -300 : 300;
   const float sx = bx - dx * 250 + dy * side, sy = by - dy * 250 + dx * side;
@@ -46,7 +59,8 @@ void AddSensorPair(SLevelScene& s, int from, int to, int32_t* id) {
 SLevelScene Sensors() {
   SLevelScene s;
   int32_t id = 1;
-  const int borders[][2] = {{1, 2}, {2, 3}, {4, 5}, {5, 6}, {1, 4}, {2, 5}, {3, 6}};
+  // Every pair of neighbouring sectors the world lets Luna cross between.
+  const int borders[][2] = {{1, 2}, {2, 3}, {4, 5}, {5, 6}, {1, 5}, {1, 6}, {2, 4}, {3, 4}};
   for (const auto& b : borders) {
     AddSensorPair(s, b[0], b[1], &id);
     AddSensorPair(s, b[1], b[0], &id);

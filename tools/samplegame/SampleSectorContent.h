@@ -1,5 +1,6 @@
-// The sample world's sector content: the shared sensors file with a sensor pair at
-// every border between neighbouring sectors and the water dummies of sector 2, the
+// The sample world's sector content: the shared sensors file with a sensor pair for
+// every two neighbouring sectors (at their border where their squares touch, else
+// on rings around the two middles) and the water dummies of sector 2, the
 // ambient loops of the sound zones, and the "teleport" glow texture.
 //
 //   World\Levels\sensors.blv         "LoadSensor"/"SpawnPos" pairs (IDs "s<from>to<to>")

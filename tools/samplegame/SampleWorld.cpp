@@ -1,0 +1,212 @@
+// The sample world mode's own files: its resource lists and the six sector levels
+// standing on the sample terrain. The lists gather what the earlier steps wrote
+// into lists of their own, so every resource keeps one definition.
+//
+// Files, under the data folder:
+//   World\Config\res_common.xml       the entries of the sky, sector-content, Luna,
+//                                     dressed Luna, quest log, creatures, charge,
+//                                     effects and pause lists
+//   World\Config\res_chat.xml         the portraits and the widget kit
+//   World\Config\res_common_m.xml, res_chat_m.xml, res_sector<N>_m.xml   empty
+//   World\Config\res_sector<N>.xml    the props, the decorations' textures and the
+//                                     level effects' textures
+//   World\Levels\sector<N>.blv        props on the sector's square, decorations
+//                                     (billboard trees, grass) and in sector 1 a
+//                                     copse in front of Luna's first place
+//   Dialogs\Phrases\phrases<sfx>.xml   gains the sector sensors' hints "sectorload1"
+//                                     (open) and "sectorload2" (locked)
+// Entries named in "General\Config\res.xml" are left out: that list stays loaded
+// across modes, and the world's lists must not unload its resources.
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/LevelFiles.h"
+#include "tools/formats/ResListWriter.h"
+#include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleSectorContent.h"
+#include "tools/samplegame/SampleTerrain.h"
+
+namespace {
+
+std::string ReadData(const SSampleGame& game, std::string relative) {
+  for (char& c : relative)
+    if (c == '\\')
+      c = '/';
+  std::ifstream in(game.Data() + "/" + relative, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The entry lines of a written list with their type and name.
+struct SEntryLine {
+  std::string key;  // lower-case "type/name"
+  std::string line;
+};
+
+std::string Attribute(const std::string& line, const char* key) {
+  const std::string open = std::string(" ") + key + "=\"";
+  const size_t at = line.find(open);
+  if (at == std::string::npos)
+    return "";
+  const size_t start = at + open.size(), end = line.find('"', start);
+  return end == std::string::npos ? "" : line.substr(start, end - start);
+}
+
+std::vector<SEntryLine> EntryLines(const std::string& list) {
+  std::vector<SEntryLine> out;
+  std::istringstream in(list);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("<Resource ") == std::string::npos)
+      continue;
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    out.push_back({Lower(Attribute(line, "Type") + "/" + Attribute(line, "Name")), line});
+  }
+  return out;
+}
+
+// One list from the entries of others, each type and name once, without those of
+// the general list.
+bool MergeLists(const SSampleGame& game, const char* target, const std::vector<const char*>& sources,
+                const std::vector<SResEntry>& extra = {}) {
+  std::set<std::string> seen;
+  for (const SEntryLine& e : EntryLines(ReadData(game, "General\\Config\\res.xml")))
+    seen.insert(e.key);
+  std::string text = "<Resources>\r\n";
+  for (const char* source : sources) {
+    const std::string list = ReadData(game, source);
+    if (list.empty()) {
+      std::fprintf(stderr, "samplegame: %s is missing for %s\n", source, target);
+      return false;
+    }
+    for (const SEntryLine& e : EntryLines(list))
+      if (seen.insert(e.key).second)
+        text += e.line + "\r\n";
+  }
+  const std::string more = WriteResList(extra);
+  for (const SEntryLine& e : EntryLines(more))
+    if (seen.insert(e.key).second)
+      text += e.line + "\r\n";
+  text += "</Resources>\r\n";
+  return WriteGameFile(game.Data(), target, text);
+}
+
+SLevelClone Prop(const char* model, const std::string& name, int32_t id, float x, float y, float yaw = 0) {
+  return {model, id, name, true, true, LevelMatrix(x, y, SampleTerrainHeight(x, y), yaw),
+          {{"VisibleDistance", "6000"}, {"StartFade", "5000"}}};
+}
+
+// Sector n: a house, trees and crates around its middle, a copse of billboard
+// trees and a patch of grass; sector 1 also has props and a copse just east of
+// Luna's first place (10, 200), where the camera looks at the start.
+SLevelScene Sector(int n) {
+  float ox, oy;
+  SampleSectorOrigin(n, &ox, &oy);
+  const float cx = ox + kSampleSectorSize / 2, cy = oy + kSampleSectorSize / 2;
+  SLevelScene s;
+  int32_t id = n * 1000;
+  auto prop = [&](const char* model, float x, float y, float yaw = 0) {
+    s.clones.push_back(Prop(model, std::string(model) + std::to_string(id), id, x, y, yaw));
+    ++id;
+  };
+  prop("house", cx - 200, cy + 250, 0.3f * n);
+  prop("tree", cx + 300, cy - 200);
+  prop("tree", cx - 450, cy - 300);
+  prop("crate", cx + 120, cy + 60, 0.4f);
+  prop("crate", cx + 170, cy + 90, 1.1f);
+  auto dummy = [&](float x, float y, float z, SLevelProperties p) {
+    s.dummies.push_back({id, "decor" + std::to_string(id), LevelMatrix(x, y, z + SampleTerrainHeight(x, y)),
+                         std::move(p)});
+    return id++;
+  };
+  auto copse = [&](float x, float y) {
+    std::vector<int32_t> trees = {dummy(x, y, 0, {{"Loader", "NiceObject3"}, {"VisibleDistance", "8000"},
+                                                  {"StartFade", "7000"}, {"TextureName", "tree.tga"}})};
+    const float spots[4][2] = {{0, 0}, {90, 140}, {-80, 220}, {60, -150}};
+    for (int i = 0; i < 4; ++i)
+      trees.push_back(dummy(x + spots[i][0], y + spots[i][1], 110,
+                            {{"width", "130"}, {"height", "220"}, {"RotationSpeed", i % 2 ? "0.8" : "0.4"}}));
+    s.groups.push_back({"trees" + std::to_string(id), trees});
+  };
+  copse(cx + 500, cy + 400);
+  std::vector<int32_t> grass = {dummy(cx, cy - 500, 0, {{"Loader", "NiceObjectGrass"}, {"VisibleDistance", "6000"},
+                                                       {"StartFade", "5000"}, {"TextureName", "grass_sheet"},
+                                                       {"SpriteColumns", "2"}, {"SpriteRows", "2"}, {"Swing", "0.3"}})};
+  for (int i = 0; i < 12; ++i)
+    grass.push_back(dummy(cx - 150 + (i % 4) * 70.0f, cy - 560 + (i / 4) * 60.0f, 0,
+                          {{"width", "50"}, {"height", "60"}, {"SpriteNumber", std::to_string(i)}}));
+  s.groups.push_back({"grass" + std::to_string(id), grass});
+  if (n == 1) {
+    prop("house", 700, 420, 0.2f);
+    prop("crate", 420, 120, 0.5f);
+    copse(560, 230);
+  }
+  return s;
+}
+
+// Adds the sensors' hint phrases to every language's phrase file there is.
+bool AddSensorPhrases(const SSampleGame& game) {
+  const std::string phrases = "  <Phrase Name=\"sectorload1\" Text=\"Select: travel on\" />\r\n"
+                              "  <Phrase Name=\"sectorload2\" Text=\"The way on is closed\" />\r\n";
+  for (const char* suffix : {"", "_FR", "_ES", "_IT", "_DE", "_RU"}) {
+    const std::string file = std::string("Dialogs\\Phrases\\phrases") + suffix + ".xml";
+    std::string text = ReadData(game, file);
+    const size_t close = text.rfind("</Phrases>");
+    if (close == std::string::npos)
+      continue;
+    text.insert(close, phrases);
+    if (!WriteGameFile(game.Data(), file, text))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BuildWorld(const SSampleGame& game) {
+  bool ok = MergeLists(game, "World\\Config\\res_common.xml",
+                       {"World\\Config\\res_sky.xml", "World\\Config\\res_sectors.xml", "World\\Config\\res_luna.xml",
+                        "World\\Config\\res_luna_dressed.xml", "World\\Config\\res_questlog.xml",
+                        "World\\Config\\res_creatures.xml", "World\\Config\\res_charge.xml", "Effects\\Config\\res.xml",
+                        "Pause\\Config\\res.xml"}) &&
+            MergeLists(game, "World\\Config\\res_chat.xml",
+                       {"Dialogs\\Config\\res_portraits.xml", "Widgets\\Config\\res.xml"});
+  for (const char* empty : {"World\\Config\\res_common_m.xml", "World\\Config\\res_chat_m.xml"})
+    ok = ok && WriteGameFile(game.Data(), empty, WriteResList({}));
+  // The level's props without the flat test ground (the terrain is the ground).
+  const std::vector<SResEntry> props = {
+      {"Model", "crate", "Props\\Crate.bmo", {{"Static", "true"}}},
+      {"Model", "tree", "Props\\Tree.bmo", {{"Static", "true"}}},
+      {"Model", "house", "Props\\House.bmo", {{"Static", "true"}, {"UseAlternative", "true"}}},
+      {"Model", "house_1", "Props\\House_1.bmo", {{"Static", "true"}}},
+      {"Texture", "tree", "World\\Decor\\Textures\\tree.tga", {}},
+      {"Texture", "grass_sheet", "World\\Decor\\Textures\\grass_sheet.tga", {}},
+      {"Texture", "birds", "World\\Textures\\birds.tga", {}},
+      {"Texture", "leaf", "World\\Textures\\leaf.tga", {}},
+      {"Texture", "seed", "World\\Textures\\seed.tga", {}},
+  };
+  for (int n = 1; n <= 6 && ok; ++n) {
+    const std::string number = std::to_string(n);
+    ok = WriteGameFile(game.Data(), "World\\Config\\res_sector" + number + ".xml", WriteResList(props)) &&
+         WriteGameFile(game.Data(), "World\\Config\\res_sector" + number + "_m.xml", WriteResList({})) &&
+         WriteGameFile(game.Data(), "World\\Levels\\sector" + number + ".blv", WriteBlv(Sector(n)));
+  }
+  ok = ok && AddSensorPhrases(game);
+  if (!ok)
+    std::fprintf(stderr, "samplegame: cannot write the world's lists, levels and phrases\n");
+  return ok;
+}

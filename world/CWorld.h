@@ -1,0 +1,229 @@
+// CWorld: the world mode ("World"), the outdoor world where Luna spends most of the
+// game. It holds one of the six terrain sectors at a time: its Load has a common
+// part (resources, Luna, the sky, pause menus, minimap), kept while the world
+// reloads itself, and a sector part (the sector's resources, level, terrain,
+// sensors, walk mesh, effects, creatures, villagers, sound zones and game dummies)
+// loaded every time. Which sector and where Luna stands come from the live save
+// slot; a sector change writes the spawn pose there and switches "World" to
+// "World" through the game logic.
+//
+// Files: CWorld.cpp (members, operations, activation), CWorldLoad.cpp (loading,
+// unloading and the sector change), CWorldRender.cpp (the frame's drawing).
+// Main thread only; Load runs while the loading screen's thread draws.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "game/CFader.h"
+#include "game/CMiniGame.h"
+#include "scene/camerascript.h"
+#include "scene/freeflightcamera.h"
+#include "scene/frustum.h"
+#include "game/CControllerMap.h"
+#include "game/CGameDummyManager.h"
+#include "world/CSectorWatcher.h"
+#include "world/CSoundZones.h"
+#include "world/CWorldTerrain.h"
+#include "world/creaturepath.h"
+#include "world/terrainmarkers.h"
+#include "world/worldnpc.h"
+#include "world/worldsectors.h"
+
+class CBirdManager;
+class CBrokenTV;
+class CCloudRing;
+class CDandelionManager;
+class CGroundShadow;
+class CLeafStreams;
+class CLightPair;
+class CMagicCloudManager;
+class CMagicPearManager;
+class CMiniGamePause;
+class CMiniMap;
+class CMiniMapTextureChooser;
+class CMyFont;
+class CPathMesh;
+class CScreenCapture;
+class CSpaceFx;
+class CSpaceParticleFactory;
+class CStatisticsScreen;
+class CSun;
+class CWaterSurface;
+class CWorldLevelLoader;
+
+class CWorld : public CPrimaryGame {
+ public:
+  // The pause menus by name, in table order.
+  enum { PAUSE_NORMAL, PAUSE_BORING, PAUSE_RIVER, PAUSE_COUNT };
+  static constexpr float WATER_LEVEL_SECTOR2 = -170.5902f;
+  static constexpr int LOAD_STEPS = 1000;
+
+  // Nothing loaded; camera smoothing 0.02; the three pause menus in the table,
+  // none current.
+  CWorld();
+  // Clears the world-reload flag and unloads both parts when anything is loaded.
+  ~CWorld() override;
+
+  // The common part unless the world reloads itself, then the sector part of the
+  // live slot's sector, under the "World" loading screen. True when both loaded.
+  bool Load() override;
+  // The sector part; the common part too unless the world reloads itself.
+  void Unload() override;
+  bool Activate() override;
+  void Deactivate() override;
+  // Until the world's activities are built the world stands still: only the frame
+  // time advances (0 while the pause menu is open).
+  void Update() override;
+  void Render() override;
+  bool IsLoaded() const override { return m_bLoaded && m_bSectorLoaded; }
+
+  // Searches the current sector's objects only, without regard to letter case.
+  CObj* FindObjectByName(const char* name) override;
+  CModelInstance* GetPlayerModel() override;
+  // The current sector bit.
+  int GetSaveState() override { return m_iSectorBit; }
+
+  void OpenSaveMenu() override {}
+  void StartChat(const char* npcName) override;
+  void ShakeCamera(float seconds) override;
+  CCompositeGirl* GetHeroine() override { return m_pGirl.get(); }
+  void OpenInventory(const char* npcName) override;
+  void SetSoundVolume(float factor) override { m_GameDummies.SetSoundVolume(factor); }
+  void InitActionButton() {}
+
+  // The sector watcher's lock of sector index 0..5 and the live slot's byte.
+  void SetSectorLock(int sectorIndex, bool locked);
+  void StartTVOff();
+  void ShowStatistics();
+  bool IsStatisticsShown() const;
+  // The main menu opens on its game page, and the next Deactivate starts a new game.
+  void ExitToMainMenu();
+
+  // A sector bit that neighbours the current sector.
+  bool CanEnterSector(int sectorBit) const;
+  // The sector sensor chosen this frame (with Menu "Select") leads to another
+  // sector: the live slot gets the spawn pose and the world switches to itself.
+  void CheckSectorChange();
+  void CheckSectorChange(bool selectPressed);
+  // Switches "World" to "World" with the live slot naming that sector; fatal for a
+  // sector that is not a neighbour. False when the game logic refuses the switch
+  // (a fade runs), in which case nothing is changed.
+  bool ChangeSector(int sectorBit);
+  // The live slot's visited byte of the current sector; the first visit that makes
+  // all six shows the bonus picture objective once.
+  void MarkSectorVisited();
+
+  // What the world asks of the dialog manager for the sixth sector's bonus picture;
+  // set by the dialog layer (null: nothing shown).
+  static void (*s_pfnShowBonusImageObjective)(int picture);
+
+  // State, for the viewer, the tests and the next layers of the world.
+  int GetSectorBit() const { return m_iSectorBit; }
+  bool IsCommonLoaded() const { return m_bLoaded; }
+  bool IsSectorLoaded() const { return m_bSectorLoaded; }
+  CWorldTerrain& GetTerrain() { return m_Terrain; }
+  CPathMesh* GetPathMesh() const { return m_pPathMesh.get(); }
+  CWorldLevelLoader* GetLevelLoader() const { return m_pLevelLoader.get(); }
+  CFreeFlightCamera& GetCamera() { return m_Camera; }
+  CHelicopterCamera& GetPlayerCamera() { return m_PlayerCamera; }
+  CSectorWatcher& GetSectorWatcher() { return m_Watcher; }
+  CWaterSurface* GetWaterSurface() const { return m_pWater.get(); }
+  CStatisticsScreen* GetStatisticsScreen() const { return m_pStatistics.get(); }
+  CMiniMap* GetMiniMap() const { return m_pMiniMap.get(); }
+  CMiniMapTextureChooser* GetMiniMapChooser() const { return m_pMapChooser.get(); }
+  CMiniGamePause* GetPause(int i) const { return m_apPauses[i].get(); }
+  CMiniGamePause* GetCurrentPause() const { return m_pCurrentPause; }
+  const CObjList& GetSectorObjects(int index) const { return m_aSectorObjects[index]; }
+  CWorldNPCList& GetNPCs() { return m_NPCs; }
+  CCreatureList& GetCreatures() { return m_Creatures; }
+  CSoundZones& GetSoundZones() { return m_SoundZones; }
+  CGameDummyManager& GetGameDummies() { return m_GameDummies; }
+  CWaterDummyList& GetWaterDummies() { return m_WaterDummies; }
+  CTerrainBorders* GetTerrainBorders() const { return m_pBorders.get(); }
+  CLightPair* GetLights() const { return m_pLights.get(); }
+  CMyFont* GetFont() const { return m_pFont.get(); }
+  CScreenFader& GetFader() { return m_Fader; }
+  bool IsExitToMenuRequested() const { return m_bExitToMenu; }
+  bool IsDialogDisplayOn() const { return m_bDialogDisplay; }
+  bool IsAutoLoadSectors() const { return m_bAutoLoadSectors; }
+  void SetAutoLoadSectors(bool on) { m_bAutoLoadSectors = on; }
+  void SetGlow(bool on) { m_bGlow = on; }
+  float GetCameraSmoothing() const { return m_fCameraSmoothing; }
+  const char* GetCurrentNPCName() const { return m_strNPCName.c_str(); }
+
+ private:
+  bool LoadCommon();
+  bool LoadSector();
+  bool LoadSectorFiles(int index);
+  void UnloadSector();
+  void UnloadCommon();
+  void RegisterDebugVars();
+  void SyncCamera();
+  void RenderObjects(const QMatrix& camera);
+  void RenderSectorDecor(const QVec3& eye, const QVec3& target, const QMatrix& viewProjection, float dt);
+
+  std::unique_ptr<CMyFont> m_pFont;
+  CWorldTerrain m_Terrain;
+  std::unique_ptr<CPathMesh> m_pPathMesh;
+  std::unique_ptr<CWorldLevelLoader> m_pLevelLoader;
+  std::unique_ptr<CCompositeGirl> m_pGirl;
+  std::unique_ptr<CLightPair> m_pLights;
+  CFreeFlightCamera m_Camera;
+  // The river crossing of sector 6 (CRiver) joins here when it is built: loaded
+  // with the sector, drawn and updated with the world.
+  std::unique_ptr<CMiniMap> m_pMiniMap;
+  std::unique_ptr<CMiniMapTextureChooser> m_pMapChooser;
+  CScreenFader m_Fader;
+  std::unique_ptr<CWaterSurface> m_pWater;
+  std::unique_ptr<CCloudRing> m_pClouds;
+  std::unique_ptr<CGroundShadow> m_pShadow;
+  std::unique_ptr<CSun> m_pSun;
+  CObjList m_aSectorObjects[WORLD_SECTOR_COUNT];
+  CObjList m_UnusedObjects;  // constructed and cleared with the mode, never filled
+  CFrustum m_Frustum;
+  CSectorWatcher m_Watcher;
+  int m_iSectorBit = 1;
+  CHelicopterCamera m_PlayerCamera{150.0f, 60.0f, QVec3(0, 0, -60)};
+  std::unique_ptr<CMiniGamePause> m_apPauses[PAUSE_COUNT];
+  CMiniGamePause* m_pCurrentPause = nullptr;
+  CControllerMap m_Controllers;
+  // The meditation spots of the sector (CCompositeBoringGame) join here when built.
+  CRiverGameTriggers m_RiverTriggers;
+  std::unique_ptr<CLeafStreams> m_pLeafStreams;
+  std::unique_ptr<CBirdManager> m_pBirds;
+  std::unique_ptr<CDandelionManager> m_pDandelions;
+  std::unique_ptr<CTerrainBorders> m_pBorders;
+  std::unique_ptr<CMagicCloudManager> m_pMagicClouds;
+  std::unique_ptr<CMagicPearManager> m_pMagicPears;
+  // The sector's plasma balls (CPlasmaBallManager) join here when built.
+  std::unique_ptr<CSpaceParticleFactory> m_pSpaceFactory;
+  std::unique_ptr<CSpaceFx> m_pSpaceFx;
+  CWaterDummyList m_WaterDummies;
+  float m_fMeditationTimer = 0;
+  bool m_bLeaveMeditation = false;
+  bool m_bAutoLoadSectors = true;
+  CCameraShake m_Shake{2.0f};
+  CCreatureList m_Creatures;
+  CWorldNPCList m_NPCs;
+  CSoundZones m_SoundZones;
+  CGameDummyManager m_GameDummies;
+  std::unique_ptr<CScreenCapture> m_pCapture;
+  std::unique_ptr<CBrokenTV> m_pBrokenTV;
+  std::unique_ptr<CStatisticsScreen> m_pStatistics;
+  bool m_bGlow = true;
+  int m_iGlowStrength = 4;
+  int m_iGlowDarken = 20;
+  bool m_bShowDebugConsole = false;
+  std::string m_strNPCName;  // at most 63 characters
+  bool m_bWinBattles = false;
+  bool m_bCanDetachCamera = false;
+  bool m_bDialogDebug = false;
+  int m_iCurrentNPC = 0;
+  int m_iCurrentNPCMood = 0;
+  float m_fCameraSmoothing = 0.02f;
+  float m_fWorldStartCountdown = 0;
+  bool m_bSectorLoaded = false;
+  bool m_bExitToMenu = false;
+  bool m_bDialogDisplay = false;
+  bool m_bScriptRunning = false;
+};
