@@ -39,3 +39,18 @@ std::string WriteEnemyStrategy(const std::vector<SEnemyStrategyRow>& rows) {
   }
   return text + "</Strategy>\r\n";
 }
+
+std::string WriteEnemyItems(const std::vector<SEnemyItemsRow>& rows) {
+  std::string text = "<EnemyItems>\r\n";
+  for (const SEnemyItemsRow& r : rows) {
+    text += "  <Enemy" + Attribute("Type", std::to_string(r.type)) + Attribute("MinMoons", std::to_string(r.minMoons)) +
+            Attribute("MaxMoons", std::to_string(r.maxMoons)) + ">\r\n";
+    for (const SEnemyLoot& item : r.items) {
+      if (item.name.find_first_of("\"&<>") != std::string::npos)
+        return "";
+      text += "    <Item" + Attribute("Name", item.name) + Attribute("Probability", Number(item.probability)) + " />\r\n";
+    }
+    text += "  </Enemy>\r\n";
+  }
+  return text + "</EnemyItems>\r\n";
+}

@@ -6,6 +6,7 @@
 
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/XmlFiles.h"
+#include "tools/samplegame/SampleArenas.h"
 #include "tools/samplegame/SampleDecorations.h"
 #include "tools/samplegame/SampleCreatures.h"
 #include "tools/samplegame/SampleMenuGalleries.h"
@@ -108,6 +109,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildBattleGui,
       BuildMenuGalleries,
       BuildWorld,
+      BuildArenas,
   };
   for (Step step : kSteps)
     if (!step(game))
