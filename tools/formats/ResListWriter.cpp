@@ -5,11 +5,18 @@
 
 namespace {
 
-// The reader types a quoted text that starts with a number as a number; such a
-// name or file would not come back as the text written.
+// A name or file the reader would type as a number would not come back as the
+// text written. As the reader types a value: a number when its first word (up to a blank or a
+// comma) is an optional minus and only digits and dots; "4_name" stays a name.
 bool ReadsAsNumber(const std::string& value) {
-  size_t i = value.size() > 0 && value[0] == '-' ? 1 : 0;
-  return i < value.size() && (std::isdigit(static_cast<unsigned char>(value[i])) || value[i] == '.');
+  const std::string word = value.substr(0, value.find_first_of(" ,\t"));
+  size_t i = !word.empty() && word[0] == '-' ? 1 : 0;
+  if (i >= word.size())
+    return false;
+  for (; i < word.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(word[i])) && word[i] != '.')
+      return false;
+  return true;
 }
 
 bool Quotable(const std::string& value) { return value.find_first_of("\"<>") == std::string::npos; }
