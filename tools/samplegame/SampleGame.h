@@ -71,6 +71,9 @@ bool BuildChargeTextures(const SSampleGame& game);
 bool BuildLunaDressed(const SSampleGame& game);
 // The pause screens, the statistics screen and the pickups' message (SamplePause.cpp).
 bool BuildPauseScreens(const SSampleGame& game);
+// The river crossing's level, stones, textures, clips and sounds, and the plasma
+// balls' pictures and teleport sector (SampleRiver.cpp).
+bool BuildRiver(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

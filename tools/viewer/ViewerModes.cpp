@@ -15,6 +15,8 @@
 #include "tools/viewer/ViewerParticles.h"
 #include "tools/viewer/ViewerPause.h"
 #include "tools/viewer/ViewerPath.h"
+#include "tools/viewer/ViewerPlasmaBall.h"
+#include "tools/viewer/ViewerRiver.h"
 #include "tools/viewer/ViewerQuestLog.h"
 #include "tools/viewer/ViewerScene.h"
 #include "tools/viewer/ViewerSky.h"
@@ -61,6 +63,8 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"luna", "Luna dressed, with her dust and gauge, on scripted axes SIDE,FORWARD,SECONDS with R and J (0,-1,1.5,R,0,-1,1)", OpenViewerLuna},
       {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
       {"pause", "a pause file and the highlighted choice: FILE[,SELECTION] (World\\Config\\pause.xml,1)", OpenViewerPause},
+      {"river", "the sector-6 river crossing SECONDS after Luna steps onto it (8), or \"keys\" to cross with the River keys", OpenViewerRiver},
+      {"plasmaball", "a resource list, a sector with teleport groups, seconds and 1 for Luna at ball 0: LIST,SECTOR[,SECONDS[,SWALLOW]] (World\\Config\\res_plasmaballs.xml,World\\Levels\\PlasmaBalls.txt,2)", OpenViewerPlasmaBall},
       {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl or sheet", OpenViewerWidgets},
   };
   return modes;
