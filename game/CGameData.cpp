@@ -13,6 +13,7 @@
 #include "game/CPetStats.h"
 #include "game/CPhraseManager.h"
 #include "game/GameServices.h"
+#include "world/plasmaball.h"
 #include "platform/win/PlatIni.h"
 #include "world/minimap.h"
 
@@ -132,8 +133,8 @@ int CGameData::Save() {
 }
 
 void CGameData::CaptureState(int flags) {
-  // The position, mode, dressing state and plasma balls keep the bytes their owners
-  // last wrote into the live slot; the minimap marks are written while loaded (an
+  // The position, mode and dressing state keep the bytes their owners last wrote
+  // into the live slot; the plasma balls are copied every time; the minimap marks are written while loaded (an
   // empty list would clear a saved state); the monsters' strategy weights are
   // copied every time.
   if (GetMiniMapMarks()->GetCount() > 0)
@@ -151,6 +152,7 @@ void CGameData::CaptureState(int flags) {
   }
   if (flags & CAPTURE_PET)
     CPetStats::GetInstance()->SaveToSlot();
+  GetPlasmaBallStates()->SaveToSlot(m_liveSlot);
   GetStrategyWeights().SaveToSlot(m_liveSlot);
 }
 
@@ -161,6 +163,7 @@ void CGameData::RestoreState() {
   GetLunaInventory()->LoadFromGameData(m_liveSlot);
   CPetStats::GetInstance()->LoadFromSlot();
   CNPCInventoryTable::GetInstance()->LoadFromGameData(m_liveSlot);
+  GetPlasmaBallStates()->LoadFromSlot(m_liveSlot);
   GetStrategyWeights().LoadFromSlot(m_liveSlot);
 }
 

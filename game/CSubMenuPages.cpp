@@ -17,6 +17,7 @@
 #include "platform/win/PlatWindow.h"
 #include "resources/qwresource.h"
 #include "resources/xml.h"
+#include "world/plasmaball.h"
 
 CRowSubMenu::CRowSubMenu(CMenuSound* sounds, const CXMLTag* element, bool dimCredits)
     : CBetterSubMenu(element, sounds) {
@@ -84,6 +85,12 @@ void ResetGameProgress() {
   CGameData* data = CGameData::GetInstance();
   CGameData::ResetSaveSlot(data->GetLiveSlot());
   data->RestoreState();
+  // A new game starts with no ball used and the balls off until the story turns
+  // them on; the live slot keeps the same.
+  CPlasmaBallStates* balls = GetPlasmaBallStates();
+  balls->Clear();
+  balls->SetEnabled(false);
+  balls->SaveToSlot(data->GetLiveSlot());
   if (CGirlData* luna = GetLunaInventory()) {
     luna->Clear();
     luna->SetMoney(1000);

@@ -5,14 +5,15 @@
 
 namespace {
 
-// The reader types a quoted text whose first word is a number ('-' first, then
-// only digits and '.') as a number; such a name or file would not come back as the
-// text written. "1desra" is a name; "12" and "3 apples" are numbers. An empty text
-// reads as 0, which the lists take as the empty default, so it may be written.
+// The reader types a quoted text whose first word (up to a blank or a comma) is a
+// number ('-' first, then only digits and '.') as a number; such a name or file
+// would not come back as the text written. "1desra" is a name; "12" and "3 apples"
+// are numbers. An empty text reads as 0, which the lists take as the empty
+// default, so it may be written.
 bool ReadsAsNumber(const std::string& value) {
   if (value.empty())
     return false;
-  const std::string word = value.substr(0, value.find_first_of(" \t\r\n"));
+  const std::string word = value.substr(0, value.find_first_of(" ,\t\r\n"));
   for (size_t i = 0; i < word.size(); ++i)
     if (!(std::isdigit(static_cast<unsigned char>(word[i])) || word[i] == '.' || (i == 0 && word[i] == '-')))
       return false;

@@ -110,6 +110,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildMenuGalleries,
       BuildWorld,
       BuildArenas,
+      BuildRiver,
   };
   for (Step step : kSteps)
     if (!step(game))

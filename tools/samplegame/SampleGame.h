@@ -79,6 +79,9 @@ bool BuildPauseScreens(const SSampleGame& game);
 bool BuildBattleGui(const SSampleGame& game);
 // The world mode's resource lists and its six sector levels (SampleWorld.cpp).
 bool BuildWorld(const SSampleGame& game);
+// The river crossing's level, stones, textures, clips and sounds, and the plasma
+// balls' pictures and teleport sector (SampleRiver.cpp).
+bool BuildRiver(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

@@ -19,6 +19,8 @@
 #include "tools/viewer/ViewerParticles.h"
 #include "tools/viewer/ViewerPause.h"
 #include "tools/viewer/ViewerPath.h"
+#include "tools/viewer/ViewerPlasmaBall.h"
+#include "tools/viewer/ViewerRiver.h"
 #include "tools/viewer/ViewerQuestLog.h"
 #include "tools/viewer/ViewerRiverGirl.h"
 #include "tools/viewer/ViewerScene.h"
@@ -70,6 +72,8 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
       {"pause", "a pause file and the highlighted choice: FILE[,SELECTION] (World\\Config\\pause.xml,1)", OpenViewerPause},
       {"arena", "an arena, small or sky, and optionally the battle camera's preset view 1..5: KIND[,VIEW] (small,5)", OpenViewerArena},
+      {"river", "the sector-6 river crossing SECONDS after Luna steps onto it (8), or \"keys\" to cross with the River keys", OpenViewerRiver},
+      {"plasmaball", "a resource list, a sector with teleport groups, seconds and 1 for Luna at ball 0: LIST,SECTOR[,SECONDS[,SWALLOW]] (World\\Config\\res_plasmaballs.xml,World\\Levels\\PlasmaBalls.txt,2)", OpenViewerPlasmaBall},
       {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl or sheet", OpenViewerWidgets},
       {"battlegui", "the battle interface at seconds after its opening began, in the world (0) or the arena (1), against a monster kind 0..8: SECONDS[,MODE[,ENEMY]] (2.5,1,7)", OpenViewerBattleGui},
   };
