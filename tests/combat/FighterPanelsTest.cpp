@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,7 +169,18 @@ class FighterPanels : public CEffectDrawWorld {
                               {"endurancepotion", "Endurance potion"},
                               {"stoneskin", "Stone skin"},
                               {"blindingfog", "Blinding fog"},
-                              {"miss2", "Miss"}};
+                              {"miss2", "Miss"},
+                              {"health", "Health"},
+                              {"agility2", "Agility"},
+                              {"strength2", "Strength"},
+                              {"endurance2", "Endurance"},
+                              {"fast", "Quick"},
+                              {"strong", "Strong"},
+                              {"mega", "Mega"},
+                              {"critical", "Critical"},
+                              {"miss", "Miss"},
+                              {"hunger", "Hunger"},
+                              {"mood", "Mood"}};
     for (auto& n : names)
       phrases += std::string("<Phrase Name=\"") + n[0] + "\" Text=\"" + n[1] + "\" />\r\n";
     Data("Dialogs\\Phrases\\phrases.xml", phrases + "</Phrases>\r\n");
@@ -284,6 +296,58 @@ TEST_F(FighterPanels, PanelsNeedTheirFontAndTextures) {
   EXPECT_TRUE(hit.IsReady());
   hit.Release();
   EXPECT_FALSE(hit.IsReady());
+}
+
+// Where each widget lands on the 800 x 600 screen: white pictures on black.
+TEST_F(FighterPanels, WidgetsDrawInTheirPlaces) {
+  Data("Fonts\\solid.fnt", SolidFont());
+  CFont font("Fonts\\solid.fnt");
+  LoadWhiteTextures("Combat\\InWorld",
+                    {"gui-num", "animal_stats_bg", "animal_stats_komi", "animal_stats_enemy", "last_hit_stats_bg_top",
+                     "last_hit_stats_bg_middle", "last_hit_stats_bg_bottom", "last_hit_stats_icons"},
+                    "");
+  auto white = [](uint32_t c) { return (c & 0xFFFFFFu) == 0xFFFFFFu; };
+  auto draw = [&](const std::function<void()>& render) {
+    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
+    render();
+    return Pixels();
+  };
+  // Level 7 at (100, 50), size 24: one cell over design x 104..120, y 54.8..70.8.
+  CAnimalLevelRenderer level(FindTexture("gui-num"), 4, 3);
+  level.SetStyle(24, 128, 128, 128, 128);
+  level.SetPosition(QVec3(100, 50, 0), true);
+  level.SetLevel(7);
+  std::vector<uint32_t> p = draw([&] { level.Render(); });
+  EXPECT_TRUE(white(At(p, 130, 73)));
+  EXPECT_FALSE(white(At(p, 115, 73)));
+  EXPECT_FALSE(white(At(p, 150, 73)));
+
+  // The pet's statistics: the background over x 185..408, y 81..491 once shown.
+  CFighterStatsPanel stats;
+  stats.Init(&font);
+  ASSERT_TRUE(stats.IsReady());
+  p = draw([&] { stats.Render(); });
+  EXPECT_FALSE(white(At(p, 250, 300)));  // hidden
+  stats.Show(CFighterStatsPanel::SIDE_PET);
+  stats.Update(0.3f);
+  p = draw([&] { stats.Render(); });
+  EXPECT_TRUE(white(At(p, 250, 300)));
+  EXPECT_FALSE(white(At(p, 170, 300)));
+  EXPECT_FALSE(white(At(p, 600, 300)));
+
+  // Two lines: 140 units high, centred, from y 219 to 383.
+  CLastHitPanel hit;
+  hit.Init(&font);
+  SLastHit record{};
+  record.defenceKind = 1;
+  hit.SetRecord(record);
+  hit.Show();
+  hit.Update(0.3f);
+  p = draw([&] { hit.Render(); });
+  EXPECT_TRUE(white(At(p, 400, 225)));
+  EXPECT_TRUE(white(At(p, 400, 378)));
+  EXPECT_FALSE(white(At(p, 400, 212)));
+  EXPECT_FALSE(white(At(p, 400, 390)));
 }
 
 TEST_F(FighterPanels, StatisticsRowsShowTheValuesColouredByTheirSigns) {

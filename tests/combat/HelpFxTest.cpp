@@ -65,7 +65,7 @@ class HelpFx : public CEffectDrawWorld {
   // Every model (a 100-unit quad) with its animation and the three textures, less `missing`.
   void LoadFx(const std::string& missing = "") {
     Data("Combat\\Common\\Models\\Fx\\quad.bmo", QuadModel(100));
-    Data("Combat\\Common\\Models\\Fx\\Materials\\Red.mat", WriteMat(MatDiffuse("Diffuse", 255, 0, 0)));
+    Data("Combat\\Common\\Models\\Fx\\Materials\\Red.mat", WriteMat(MatDiffuse("DiffuseSkin", 255, 0, 0)));
     Anim("Combat\\Common\\Models\\Fx\\quad.ban");
     std::vector<SResEntry> entries;
     for (const char* name : kFxModels) {
@@ -283,6 +283,31 @@ TEST_F(HelpFx, BuffShineLightsOnlyWhereTheModelWasDrawn) {
     const uint32_t outside = shining[static_cast<size_t>(y) * 800 + 400];
     EXPECT_EQ(outside & 0xFFFFFFu, 0x204060u) << y << " " << rgb(outside);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HelpFx, PotionCopiesAreDrawnWhileVisible) {
+  LoadFx();
+  CCombatPotionFx potion;
+  ASSERT_TRUE(potion.Create(&m_camera, &m_lights));
+  potion.SetSize(10);
+  auto redPixels = [&](int ms) {
+    m_clock->SetMs(ms);
+    potion.Update(0);
+    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
+    potion.Render();
+    int n = 0;
+    for (uint32_t c : Pixels())
+      n += ((c >> 16) & 0xFF) > 0x80 && (c & 0xFF) < 0x40 ? 1 : 0;
+    return n;
+  };
+  m_clock->SetMs(0);
+  potion.Start(2, 2);
+  EXPECT_EQ(redPixels(200), 0);  // before 12.5 %
+  EXPECT_GT(redPixels(1000), 1000);
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ bool BuildChargeTextures(const SSampleGame& game);
 bool BuildLunaDressed(const SSampleGame& game);
 // The pause screens, the statistics screen and the pickups' message (SamplePause.cpp).
 bool BuildPauseScreens(const SSampleGame& game);
+// The support actions' models, sheets, panel pictures and sounds (SampleHelpFx.cpp).
+bool BuildHelpFx(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

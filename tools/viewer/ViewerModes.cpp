@@ -11,6 +11,7 @@
 #include "tools/viewer/ViewerFighter.h"
 #include "tools/viewer/ViewerGirl.h"
 #include "tools/viewer/ViewerGrid.h"
+#include "tools/viewer/ViewerHelpFx.h"
 #include "tools/viewer/ViewerModel.h"
 #include "tools/viewer/ViewerParticles.h"
 #include "tools/viewer/ViewerPause.h"
@@ -61,6 +62,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"luna", "Luna dressed, with her dust and gauge, on scripted axes SIDE,FORWARD,SECONDS with R and J (0,-1,1.5,R,0,-1,1)", OpenViewerLuna},
       {"sky", "yaw and pitch of the view in degrees, pitch -89..89: YAW,PITCH (30,10)", OpenViewerSky},
       {"pause", "a pause file and the highlighted choice: FILE[,SELECTION] (World\\Config\\pause.xml,1)", OpenViewerPause},
+      {"helpfx", "a support action's slot 0..12 and seconds after its effect started: SLOT[,SECONDS] (5,1.2)", OpenViewerHelpFx},
       {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl or sheet", OpenViewerWidgets},
   };
   return modes;
