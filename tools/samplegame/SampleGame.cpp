@@ -111,6 +111,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildWorld,
       BuildArenas,
       BuildRiver,
+      BuildHelpFx,
   };
   for (Step step : kSteps)
     if (!step(game))

@@ -82,6 +82,8 @@ bool BuildWorld(const SSampleGame& game);
 // The river crossing's level, stones, textures, clips and sounds, and the plasma
 // balls' pictures and teleport sector (SampleRiver.cpp).
 bool BuildRiver(const SSampleGame& game);
+// The support actions' models, sheets, panel pictures and sounds (SampleHelpFx.cpp).
+bool BuildHelpFx(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();
