@@ -147,6 +147,8 @@ void CDialogManager::UnloadResources() {
   m_pRegular.reset();
   m_pItalic.reset();
   m_pQuestLog.reset();
+  m_pQuestAccepted.reset();
+  m_pQuestCompleted.reset();
   m_bResourcesLoaded = false;
 }
 

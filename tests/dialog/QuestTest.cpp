@@ -6,6 +6,7 @@
 
 #include "dialog/CInventoryData.h"
 #include "dialog/CQuest.h"
+#include "dialog/CQuestLog.h"
 #include "dialog/ItemTestData.h"
 #include "dialog/QuestFixture.h"
 #include "tools/formats/LevelFiles.h"
@@ -381,6 +382,10 @@ TEST_F(QuestTest, GreetLeadsThroughAMissionAndAQuest) {
   EXPECT_TRUE(Manager()->GetQuests().IsRunning());
   Step();
   EXPECT_EQ(Var("Flowers.Gather"), 1);
+  CQuestObjective* gather = Manager()->GetQuests().GetLog(0)->FindObjective("Flowers.Gather");
+  ASSERT_NE(gather, nullptr);
+  gather->Refresh();
+  EXPECT_TRUE(gather->IsJustDone());
   EXPECT_TRUE(IsPlaying("Thanks"));
   Answer();
   Step();

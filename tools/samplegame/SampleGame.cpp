@@ -102,6 +102,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildItems,
       BuildLunaDressed,
       BuildPauseScreens,
+      BuildQuests,
   };
   for (Step step : kSteps)
     if (!step(game))
