@@ -1,4 +1,4 @@
-// Conversations and the quest-list indexes.
+// Conversations.
 #include "dialog/CConversation.h"
 
 #include "dialog/CActionsBlock.h"
@@ -64,27 +64,4 @@ void CConversation::Update(float dt) {
 void CConversation::Stop() {
   if (!IsChatPlaying())
     m_pCurrent = nullptr;
-}
-
-CDialogBlock* CQuestList::Get(int index) const {
-  return index >= 0 && index < GetCount() ? m_scripts[index].get() : nullptr;
-}
-
-const char* CQuestList::GetRunningName() const {
-  CDialogBlock* running = GetRunning();
-  return running ? running->GetName() : nullptr;
-}
-
-void CQuestList::Update(float dt) {
-  CDialogBlock* running = GetRunning();
-  if (!running)
-    return;
-  running->Update(dt);
-  if (!running->IsActive())
-    m_iRunning = -1;
-}
-
-void CQuestList::StopRunning() {
-  if (CDialogBlock* running = GetRunning())
-    running->Stop();
 }

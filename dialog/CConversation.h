@@ -1,8 +1,7 @@
 // CDialogBlock: a named script that plays chats (a conversation, a quest or a
 // mission). CConversation: one NPC's conversation: the top-level If blocks of
 // "Dialogs\NPCs\<name>.xml", run one at a time on the conversation path.
-// CQuestList: the running and active indexes over a list of quest or mission
-// scripts. Main thread only.
+// Main thread only.
 #pragma once
 #include <memory>
 #include <string>
@@ -56,35 +55,4 @@ class CConversation : public CDialogBlock {
  private:
   std::vector<std::unique_ptr<CIfBlock>> m_blocks;
   CIfBlock* m_pCurrent = nullptr;
-};
-
-// The scripts of the quest list or the mission list and which of them runs and which
-// is active (assigned). Reading the lists and the quest operations come with the
-// quests; here the list starts empty.
-class CQuestList {
- public:
-  int GetCount() const { return static_cast<int>(m_scripts.size()); }
-  CDialogBlock* Get(int index) const;
-  // Appends a script, owned from now on.
-  void Add(std::unique_ptr<CDialogBlock> script) { m_scripts.push_back(std::move(script)); }
-
-  int GetRunningIndex() const { return m_iRunning; }
-  void SetRunningIndex(int index) { m_iRunning = index; }
-  CDialogBlock* GetRunning() const { return Get(m_iRunning); }
-  // The running script's name, or null.
-  const char* GetRunningName() const;
-  bool IsRunning() const { return GetRunning() != nullptr; }
-
-  int GetActiveIndex() const { return m_iActive; }
-  void SetActiveIndex(int index) { m_iActive = index; }
-
-  // Runs the running script; when it is no longer active, nothing runs.
-  void Update(float dt);
-  // Stops the running script.
-  void StopRunning();
-
- private:
-  std::vector<std::unique_ptr<CDialogBlock>> m_scripts;
-  int m_iRunning = -1;
-  int m_iActive = -1;
 };

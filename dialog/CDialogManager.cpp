@@ -53,14 +53,16 @@ bool CDialogManager::Load() {
     return true;
   RegisterXMLFactories();
   CPhraseManager::GetInstance()->LoadLanguageFile();
-  // The mission and quest lists are read with the quests; they start empty here and
-  // the active mission is the first.
+  m_bLoaded = m_missions.Load("Dialogs\\MissionList.xml");
   m_missions.SetActiveIndex(0);
-  m_bLoaded = true;
-  for (const char* name : kNPCTable)
-    m_conversations.push_back(std::make_unique<CConversation>(name));
-  for (const char* name : kSpecialConversations)
-    m_conversations.push_back(std::make_unique<CConversation>(name));
+  if (m_bLoaded)
+    m_quests.Load("Dialogs\\QuestList.xml");
+  if (m_bLoaded) {
+    for (const char* name : kNPCTable)
+      m_conversations.push_back(std::make_unique<CConversation>(name));
+    for (const char* name : kSpecialConversations)
+      m_conversations.push_back(std::make_unique<CConversation>(name));
+  }
   CDialogVars::GetInstance()->SetInt("Mission.Stage1", 1);
   m_pGlobalLog = std::make_unique<CQuestLog>("Global");
   return m_bLoaded;
@@ -82,6 +84,11 @@ bool CDialogManager::LoadResources() {
   m_pArrow3 = texture("arrow3");
   m_pCursor = texture("cursor");
   m_pQuestLog = std::make_unique<CQuestLogWindow>();
+  if (HasActiveQuest())
+    m_pQuestLog->GetQuestPage().SetLog(m_quests.GetActiveLog(), &m_pQuestLog->GetNotifications());
+  m_pQuestLog->GetMissionPage().SetLog(m_missions.GetActiveLog(), &m_pQuestLog->GetNotifications());
+  SetQuestSounds(std::make_unique<CChatResSound>(FindResource<CSoundRes>(CResManager::GROUP_SOUND, "QuestAccepted")),
+                 std::make_unique<CChatResSound>(FindResource<CSoundRes>(CResManager::GROUP_SOUND, "QuestCompleted")));
   m_bResourcesLoaded = true;
   return true;
 }
@@ -140,6 +147,8 @@ void CDialogManager::UnloadResources() {
   m_pRegular.reset();
   m_pItalic.reset();
   m_pQuestLog.reset();
+  m_pQuestAccepted.reset();
+  m_pQuestCompleted.reset();
   m_bResourcesLoaded = false;
 }
 
@@ -207,6 +216,8 @@ void CDialogManager::FinishConversation() {
     m_pNPC->Play("normal");
   m_pLuna.reset();
   m_pNPC.reset();
+  if (m_bResourcesLoaded)
+    RefreshQuestLog();
   if (g_pTextConsole)
     g_pTextConsole->Print("Finished conversation\n");
   RestoreMusic();
@@ -290,26 +301,6 @@ void CDialogManager::SetMusicChannel(int bufferIndex, CSoundHandle* sound) {
   m_pMusicSound = bufferIndex >= 0 ? sound : nullptr;
 }
 
-bool CDialogManager::CanContinueQuest() {
-  if (m_quests.IsRunning())
-    OSTREL_FATAL_AT("dialogmanager", 498, "Starting quest continue check while quest still active");
-  if (!CurrentConversation())
-    OSTREL_FATAL_AT("dialogmanager", 491, "Checking quest for %s NPC not in conversation", m_pNPC ? m_pNPC->GetName() : "");
-  // Whether the assigned quest goes on is its script's answer; the quest scripts
-  // come with the quest lists, so until then no quest goes on.
-  return false;
-}
-
-bool CDialogManager::HasNewQuest() {
-  if (m_quests.IsRunning())
-    OSTREL_FATAL_AT("dialogmanager", 537, "Starting new quest check while quest still active");
-  if (!CurrentConversation())
-    OSTREL_FATAL_AT("dialogmanager", 522, "Checking quest for %s NPC not in conversation", m_pNPC ? m_pNPC->GetName() : "");
-  // A new quest is one of the quest list's scripts that can start with this NPC; the
-  // list is read with the quests, so until then none can.
-  return false;
-}
-
 void CDialogManager::SaveState(CSaveSlot& slot) const {
   slot.SetInt(CSaveSlot::OFS_ASSIGNED_QUEST, m_quests.GetActiveIndex());
   slot.SetInt(CSaveSlot::OFS_ACTIVE_MISSION, m_missions.GetActiveIndex());
@@ -351,12 +342,4 @@ void CDialogManager::RefreshQuestLog() {
 void CDialogManager::RenderQuestLog() {
   if (m_pQuestLog)
     m_pQuestLog->Render();
-}
-
-void CDialogManager::AbandonQuest() {
-  m_quests.SetActiveIndex(-1);
-  if (m_pQuestLog)
-    m_pQuestLog->GetQuestPage().SetLog(nullptr, &m_pQuestLog->GetNotifications());
-  GetMiniMapMarks()->ClearAll(1);
-  GetLunaInventory()->RemoveItemsOfType(ITEM_QUEST);
 }

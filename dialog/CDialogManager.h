@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialog/CConversation.h"
+#include "dialog/CQuest.h"
 #include "dialog/NPCTable.h"
 #include "game/CFader.h"
 
@@ -109,11 +110,43 @@ class CDialogManager {
   void RestoreMusic();
   void SetMusicChannel(int bufferIndex, CSoundHandle* sound);
 
-  // Whether the assigned quest can go on with the NPC in conversation, and whether
-  // another quest can start with it. Fatal while a quest script runs or outside a
-  // conversation.
+  // Quests and missions. The checks need a running conversation: "the NPC" is its
+  // name. Outside a conversation, and while a script of the same kind runs, they are
+  // fatal. A conversation that is not a villager's has no record: it reads as all
+  // clear and takes no writes.
+  //
+  // Continues the assigned quest here (after < 0) or starts the first quest after
+  // index `after` that can start with the NPC; the index of the quest started, else
+  // -1 (also when the assigned quest went on).
+  int CheckQuests(int after);
+  // The active mission becomes the running script when it can go on with the NPC.
+  void CheckMissions();
+  // Whether the assigned quest (the active mission) can go on with the NPC, and
+  // whether a quest other than the assigned one can start with it.
   bool CanContinueQuest();
+  bool CanContinueMission();
   bool HasNewQuest();
+  // The quest whose script runs becomes the assigned one; its log goes to the quest
+  // page and "QuestAccepted" plays. Fatal without a running quest script.
+  void AssignQuest();
+  // The named mission becomes the active one (an unknown name changes nothing).
+  void AssignMission(const char* name);
+  // Counts the assigned quest's play and the completed quests, notifies
+  // "Quest.Completed"; in every case no quest is assigned afterwards.
+  void CompleteQuest();
+  bool HasActiveQuest() const { return m_quests.GetActiveIndex() >= 0; }
+  bool IsActiveQuest(const char* name) const;
+  // For the trade, learn and quest requirements (no conversation needed).
+  int GetQuestDifficulty(const char* npc, const char* questName) const;
+  bool CanStartQuest(const char* npc, const char* questName);
+  // Notifies the "Bonus.Image" objective of the global log, without a sound.
+  void ShowBonusImageObjective();
+  // Set by RestartGame, consumed by the Play block.
+  void SetReplayRequested(bool replay) { m_bReplay = replay; }
+  bool IsReplayRequested() const { return m_bReplay; }
+  // The quest sounds; the manager owns them (null for none). LoadResources sets the
+  // "QuestAccepted" and "QuestCompleted" sounds of the Sound group.
+  void SetQuestSounds(std::unique_ptr<CChatSound> accepted, std::unique_ptr<CChatSound> completed);
   // The name of the quest whose script runs (a running mission does not count).
   const char* GetRunningQuestName() const { return m_quests.GetRunningName(); }
 
@@ -165,6 +198,11 @@ class CDialogManager {
  private:
   CDialogManager();
   CConversation* CurrentConversation() const;
+  // The running conversation's name for the quest checks; fatal (at `line`) when no
+  // conversation runs.
+  const char* QuestCheckNPC(int line) const;
+  // The quest page shows that log, or none.
+  void ShowQuestLog(CQuestLog* log);
 
   static CDialogManager* s_pInstance;
 
@@ -177,6 +215,9 @@ class CDialogManager {
   int m_iCurrent = -1;
   bool m_bQuestAssigned = false;
   bool m_bInterrupt = false;
+  bool m_bReplay = false;
+  std::unique_ptr<CChatSound> m_pQuestAccepted;
+  std::unique_ptr<CChatSound> m_pQuestCompleted;
   std::unique_ptr<CDialogController> m_pLuna;
   std::unique_ptr<CDialogController> m_pNPC;
   CScreenFader m_fader;

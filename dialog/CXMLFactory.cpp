@@ -4,9 +4,12 @@
 #include <strings.h>
 
 #include "dialog/CActionsBlock.h"
+#include "dialog/CFlowStatetments.h"
 #include "dialog/CInterruptStatetment.h"
 #include "dialog/CInventoryItem.h"
 #include "dialog/CLineStatetment.h"
+#include "dialog/CPlayBlock.h"
+#include "dialog/CWorldStatetments.h"
 #include "resources/xml.h"
 
 namespace {
@@ -29,11 +32,36 @@ void RegisterXMLFactories() {
   if (registered)
     return;
   registered = true;
-  // In the order of the tag table; the statements of the menus, dialog flow, world
-  // effects and mini-games join here, each at its place, as they are written.
+  // In the order of the tag table; the menus and the chat options join here, each at
+  // its place, as they are written.
+  static CXMLFactoryOf<CStatetment, CBonusUnlockStatetment> bonusFactory("UnlockBonus");
+  static CXMLFactoryOf<CStatetment, CCameraShakeStatetment> shakeFactory("CameraShake");
+  static CXMLFactoryOf<CStatetment, CCheckQuestStatetment> checkQuestFactory("CheckQuests");
+  static CXMLFactoryOf<CStatetment, CCheckMissionStatetment> checkMissionFactory("CheckMissions");
+  static CXMLFactoryOf<CStatetment, CEndQuestStatetment> endQuestFactory("QuestCompleted");
   static CXMLFactoryOf<CStatetment, CExecuteStatetment> executeFactory("Execute");
+  static CXMLFactoryOf<CStatetment, CExitGameStatetment> exitGameFactory("ExitGame");
+  static CXMLFactoryOf<CStatetment, CExitMenuBlock> exitFactory("Exit");
+  static CXMLFactoryOf<CStatetment, CFadeStatetment> fadeFactory("Fade");
+  static CXMLFactoryOf<CStatetment, CGreetBlock> greetFactory("Greet");
   static CXMLFactoryOf<CStatetment, CIfBlock> ifFactory("If");
   static CXMLFactoryOf<CStatetment, CInterruptStatetment> interruptFactory("Interrupt");
+  static CXMLFactoryOf<CStatetment, CMapStatetment> mapFactory("Map");
+  static CXMLFactoryOf<CStatetment, CPlasmaBallSwitchStatetment> monsterFactory("MonsterSwitch");
+  static CXMLFactoryOf<CStatetment, CPlayBlock> playFactory("Play");
+  static CXMLFactoryOf<CStatetment, CPokemonSkillIncreaseStatetment> skillFactory("PokemonSkillIncrease");
+  static CXMLFactoryOf<CStatetment, CRestartGameStatetment> restartFactory("RestartGame");
+  static CXMLFactoryOf<CStatetment, CSectorLockStatetment> sectorFactory("Sector");
+  static CXMLFactoryOf<CStatetment, CShowBlock> showFactory("Show");
+  static CXMLFactoryOf<CStatetment, CShowBoringGameStatetment> boringFactory("BoringGame");
+  static CXMLFactoryOf<CStatetment, CShowPokemonStatetment> pokemonFactory("Pokemon");
+  static CXMLFactoryOf<CStatetment, CShowStatsStatetment> statsFactory("ShowStats");
+  static CXMLFactoryOf<CStatetment, CShowVendorsStatetment> vendorsFactory("ShowVendors");
+  static CXMLFactoryOf<CStatetment, CSoundStatetment> soundFactory("Sound");
+  static CXMLFactoryOf<CStatetment, CStartMissionStatetment> missionFactory("AssignMission");
+  static CXMLFactoryOf<CStatetment, CStartQuestStatetment> questFactory("AssignQuest");
+  static CXMLFactoryOf<CStatetment, CTradeStatetment> tradeFactory("Trade");
+  static CXMLFactoryOf<CStatetment, CTVOffStatetment> tvOffFactory("TVOff");
   // The item definitions of the item database.
   static CXMLFactoryOf<CInventoryItem, CInventoryItem> itemFactory("Item");
   static CXMLFactoryOf<CInventoryItem, CJewelry> jewelryFactory("jewelry");

@@ -186,7 +186,7 @@ TEST_F(DialogManagerTest, AQuestScriptGoesBeforeTheConversation) {
 
 TEST_F(DialogManagerDeathTest, QuestChecksOutsideAConversationAreFatal) {
   EXPECT_EXIT(Manager()->CanContinueQuest(), testing::ExitedWithCode(1),
-              "dialogmanager:491> Checking quest for  NPC not in conversation");
+              "dialogmanager:491> Checking quest for none NPC not in conversation");
   Manager()->GetQuests().Add(std::make_unique<CTestQuestScript>("Flowers"));
   Manager()->GetQuests().SetRunningIndex(0);
   EXPECT_EXIT(Manager()->HasNewQuest(), testing::ExitedWithCode(1),

@@ -33,6 +33,7 @@
 #include "tools/formats/ButtonsIni.h"
 #include "tools/formats/FntFile.h"
 #include "tools/formats/LevelFiles.h"
+#include "tools/formats/QuestFiles.h"
 #include "tools/formats/QuestLogFiles.h"
 #include "world/minimap.h"
 
@@ -465,6 +466,7 @@ TEST_F(QuestLogTest, RefreshAnnouncesObjectivesDoneSinceTheLastOne) {
 TEST_F(QuestLogTest, ManagerOwnsTheWindowAndGameResultsRefreshIt) {
   WriteLog("Global", QuestObjective("Quest.Completed", "Pick"));
   WriteLog("Herbs", QuestObjective("Obj.Result", "Pick"));
+  Data("Dialogs\\MissionList.xml", WriteQuestList({}));
   CDialogManager::Create();
   CDialogManager* manager = CDialogManager::GetInstance();
   ASSERT_TRUE(manager->Load());
@@ -498,6 +500,33 @@ TEST_F(QuestLogTest, ManagerOwnsTheWindowAndGameResultsRefreshIt) {
   EXPECT_EQ(MarkState("Hut"), 0);
   manager->UnloadResources();
   EXPECT_EQ(manager->GetQuestLogWindow(), nullptr);
+}
+
+TEST_F(QuestLogTest, CompletingTheAssignedQuestNotifiesItsGlobalObjective) {
+  WriteLog("Global", QuestObjective("Quest.Completed", "Pick"));
+  WriteLog("Herbs", QuestObjective("Obj.Herbs", "Pick"));
+  Data("Dialogs\\MissionList.xml", WriteQuestList({"Main"}));
+  WriteLog("Main", QuestObjective("Obj.Main", "Pick"), "Mission");
+  Data("Dialogs\\QuestList.xml", WriteQuestList({"Other", "Herbs"}));
+  CDialogManager::Create();
+  CDialogManager* manager = CDialogManager::GetInstance();
+  ASSERT_TRUE(manager->Load());
+  manager->GetQuests().SetActiveIndex(1);
+  ASSERT_TRUE(manager->LoadResources());
+  CQuestLogWindow* window = manager->GetQuestLogWindow();
+  // The pages show the assigned quest's and the active mission's logs.
+  EXPECT_EQ(window->GetQuestPage().GetLog(), manager->GetQuests().GetLog(1));
+  EXPECT_EQ(window->GetMissionPage().GetLog(), manager->GetMissions().GetLog(0));
+  auto* completed = new CCountingSound;
+  manager->SetQuestSounds(nullptr, std::unique_ptr<CChatSound>(completed));
+  CDialogVars::GetInstance()->SetInt("Herbs.PlayCount", 0);
+  manager->CompleteQuest();
+  EXPECT_EQ(window->GetQuestPage().GetLog(), nullptr);
+  EXPECT_EQ(window->GetNotifications().Get(0).objective, manager->GetGlobalLog()->FindObjective("Quest.Completed"));
+  EXPECT_EQ(window->GetNotifications().Get(0).sound, completed);
+  EXPECT_EQ(window->GetNotifications().Get(1).objective, nullptr);
+  EXPECT_EQ(CDialogVars::GetInstance()->GetInt("Herbs.PlayCount", 0), 1);
+  manager->UnloadResources();
 }
 
 TEST_F(QuestLogDeathTest, MissingAnswerBlocksAreFatal) {

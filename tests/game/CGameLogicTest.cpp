@@ -137,6 +137,8 @@ class GameLogicTest : public testing::Test {
     Data("General/Sounds/beep.wav", WriteWave(beep));
     Data("General/Config/res_pause.xml", WriteResList({{"Sound", "beep", "General\\Sounds\\beep.wav", {}}}));
     Data("minigame.xml", "<Other _=\"x\" />\r\n");
+    // The dialog manager the game logic makes loads only with a mission list.
+    Data("Dialogs/MissionList.xml", "<Quests>\r\n</Quests>\r\n");
     m_cwd = std::make_unique<CScopedWorkingDir>(m_dir.Path());
     m_session = std::make_unique<CEngineSession>();
     g_pVertexShaderManager = new CVertexShaderManager;

@@ -20,6 +20,8 @@ class CSaveDataFolder {
                 "  <Phrase Name=\"moons\" Text=\"Moons\" />\r\n"
                 "  <Phrase Name=\"komilevel\" Text=\"Komi\" />\r\n" +
                     extraPhrases + "</Phrases>\r\n");
+    // The dialog manager's load needs a mission list; this one is empty.
+    m_dir.Write("QW_BigFile\\Dialogs\\MissionList.xml", "<Quests>\r\n</Quests>\r\n");
     g_pFileOpener = new CFileOpener("QW_BigFile\\");
     LoadXMLNameChars();
     CPhraseManager::GetInstance()->Clear();

@@ -108,10 +108,12 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildPauseScreens,
       BuildBattleGui,
       BuildMenuGalleries,
-      BuildWorld,
       BuildArenas,
       BuildRiver,
       BuildHelpFx,
+      BuildQuests,
+      // Last: the world's lists gather entries from the lists written before.
+      BuildWorld,
   };
   for (Step step : kSteps)
     if (!step(game))

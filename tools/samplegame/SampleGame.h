@@ -45,6 +45,11 @@ std::string CombatPhrases();
 bool BuildQuestLog(const SSampleGame& game);
 // The quest log's phrases, lines of the phrase file (SampleQuestLog.cpp).
 std::string QuestLogPhrases();
+// The mission and quest lists, scripts, chats and the villagers who hand them out
+// (SampleQuests.cpp); after the conversations and chats.
+bool BuildQuests(const SSampleGame& game);
+// The phrases of the quests' own logs (SampleQuests.cpp).
+std::string QuestScriptPhrases();
 // The strike effects' textures and the battle's common list naming them (StrikeTextures.cpp).
 bool BuildStrikeTextures(const SSampleGame& game);
 // The conversations of the villagers and the special ones (SampleDialogs.cpp).

@@ -51,6 +51,7 @@ std::string PhraseFile() {
   text += Phrase("komilevel", "Komi level");
   text += CombatPhrases();
   text += QuestLogPhrases();
+  text += QuestScriptPhrases();
   for (int type = 0; type < 4; ++type) {
     for (int level = 0; level < 3; ++level) {
       std::string id = PerkId(type, level);

@@ -8,6 +8,8 @@
 #include "dialog/CStatetment.h"
 #include "resources/xml.h"
 #include "support/TempDir.h"
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/QuestFiles.h"
 #include "tools/samplegame/SampleGame.h"
 #include "tools/samplegame/SampleSaveData.h"
 
@@ -19,6 +21,8 @@ TEST(SampleDialogsTest, EveryConversationStartsAndFinishes) {
   ASSERT_TRUE(BuildDataFolder(game));
   ASSERT_TRUE(BuildSaveData(game));
   ASSERT_TRUE(BuildDialogs(game));
+  // The manager loads only with a mission list; the quests' own test covers theirs.
+  ASSERT_TRUE(WriteGameFile(game.Data(), "Dialogs\\MissionList.xml", WriteQuestList({})));
   CScopedWorkingDir cwd(dir.Path());
   g_pFileOpener = new CFileOpener("QW_BigFile\\");
   LoadXMLNameChars();
