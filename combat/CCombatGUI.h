@@ -15,6 +15,7 @@
 
 #include "Common/Render/Primitives/ScreenRect.h"
 #include "combat/GUILeafRenderer.h"
+#include "combat/ICombatPages.h"
 #include "platform/d3d/PlatMath.h"
 
 class CFont;
@@ -77,12 +78,11 @@ class CCombatGUIFighterWidgets {
   virtual void RenderEnergy(int side, int count) = 0;
 };
 
-class CCombatGUI {
+class CCombatGUI : public ICombatPages {
  public:
   static constexpr int kParts = 145;
   enum { STATE_CLOSED = 0, STATE_OPEN = 1, STATE_OPENING = 2, STATE_CLOSING = 3 };
   enum { BAR_HIDDEN = 0, BAR_SHOWN = 1, BAR_APPEARING = 2, BAR_DISAPPEARING = 3 };
-  enum { PAGE_NONE = 0, PAGE_MAIN = 1, PAGE_BUFFS = 2, PAGE_DEBUFFS = 3, PAGE_POTIONS = 4 };
   enum { SIDE_LUNA = 0, SIDE_MATT = 1 };
   enum { PORTRAIT_PET = 0, PORTRAIT_LUNA = 1, PORTRAIT_ENEMY = 2, PORTRAIT_MATT = 3 };
   // The slide factors, in the order of their debug-variable names.
@@ -102,7 +102,7 @@ class CCombatGUI {
   virtual void RenderEnemyOverlays();
   virtual void RenderLunaMenus();
   virtual void RenderMattMenus();
-  virtual ~CCombatGUI();
+  ~CCombatGUI() override;
   virtual void Render();
   virtual void Update(float dt);
   // Reads the layout file and builds every widget, then registers the six slide
@@ -145,22 +145,22 @@ class CCombatGUI {
   float GetPortraitBrightness(int portrait) const { return m_afBrightness[portrait]; }
 
   // Menus and pages.
-  int GetLunaPage() const { return m_aiPage[SIDE_LUNA]; }
-  int GetMattPage() const { return m_aiPage[SIDE_MATT]; }
-  bool IsLunaLeafPresent(int page, int leaf) const { return IsPageLeafPresent(SIDE_LUNA, page, leaf); }
+  int GetLunaPage() const override { return m_aiPage[SIDE_LUNA]; }
+  int GetMattPage() const override { return m_aiPage[SIDE_MATT]; }
+  bool IsLunaLeafPresent(int page, int leaf) const override { return IsPageLeafPresent(SIDE_LUNA, page, leaf); }
   bool IsMattLeafPresent(int page, int leaf) const { return IsPageLeafPresent(SIDE_MATT, page, leaf); }
   void ShowPetAttackMenu() { ShowFighterMenu(0, 1); }
   void ShowPetDefenceMenu() { ShowFighterMenu(0, 2); }
   void ShowEnemyAttackMenu() { ShowFighterMenu(1, 1); }
   void ShowEnemyDefenceMenu() { ShowFighterMenu(1, 2); }
-  void OpenLunaMainPage() { OpenMainPage(SIDE_LUNA); }
-  void OpenLunaBuffPage() { OpenSubPage(SIDE_LUNA, PAGE_BUFFS); }
-  void OpenLunaDebuffPage() { OpenSubPage(SIDE_LUNA, PAGE_DEBUFFS); }
-  void OpenLunaPotionPage() { OpenSubPage(SIDE_LUNA, PAGE_POTIONS); }
-  void OpenMattMainPage() { OpenMainPage(SIDE_MATT); }
+  void OpenLunaMainPage() override { OpenMainPage(SIDE_LUNA); }
+  void OpenLunaBuffPage() override { OpenSubPage(SIDE_LUNA, PAGE_BUFFS); }
+  void OpenLunaDebuffPage() override { OpenSubPage(SIDE_LUNA, PAGE_DEBUFFS); }
+  void OpenLunaPotionPage() override { OpenSubPage(SIDE_LUNA, PAGE_POTIONS); }
+  void OpenMattMainPage() override { OpenMainPage(SIDE_MATT); }
   void OpenMattBuffPage() { OpenSubPage(SIDE_MATT, PAGE_BUFFS); }
-  void OpenMattDebuffPage() { OpenSubPage(SIDE_MATT, PAGE_DEBUFFS); }
-  void OpenMattPotionPage() { OpenSubPage(SIDE_MATT, PAGE_POTIONS); }
+  void OpenMattDebuffPage() override { OpenSubPage(SIDE_MATT, PAGE_DEBUFFS); }
+  void OpenMattPotionPage() override { OpenSubPage(SIDE_MATT, PAGE_POTIONS); }
   void CloseSupportMenus();
   // side 0 the pet, 1 the enemy; kind 1 attack, 2 defence, 3 the main support page.
   int GetFighterMenuState(int side, int kind) const;

@@ -10,10 +10,10 @@ class ICombatPages {
 
   virtual ~ICombatPages() = default;
 
-  virtual int GetLunaPage() = 0;
-  virtual int GetMattPage() = 0;
+  virtual int GetLunaPage() const = 0;
+  virtual int GetMattPage() const = 0;
   // Whether leaf 0..3 of Luna's page 1..4 is present.
-  virtual bool IsLunaLeafPresent(int page, int leaf) = 0;
+  virtual bool IsLunaLeafPresent(int page, int leaf) const = 0;
   virtual void OpenLunaMainPage() = 0;
   virtual void OpenLunaBuffPage() = 0;
   virtual void OpenLunaDebuffPage() = 0;

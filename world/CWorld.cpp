@@ -43,12 +43,15 @@
 
 void (*CWorld::s_pfnShowBonusImageObjective)(int picture) = nullptr;
 
-CWorld::CWorld() {
+CWorld::CWorld() : m_ScriptHost(this) {
   for (auto& pause : m_apPauses)
     pause = std::make_unique<CMiniGamePause>();
+  SetScriptHost(&m_ScriptHost);
 }
 
 CWorld::~CWorld() {
+  if (GetScriptHost() == &m_ScriptHost)
+    SetScriptHost(nullptr);
   if (m_bLoaded || m_bSectorLoaded) {
     g_bWorldReload = 0;
     Unload();

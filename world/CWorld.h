@@ -23,6 +23,7 @@
 #include "game/CGameDummyManager.h"
 #include "world/CSectorWatcher.h"
 #include "world/CSoundZones.h"
+#include "world/CWorldScriptHost.h"
 #include "world/CWorldTerrain.h"
 #include "world/creaturepath.h"
 #include "world/terrainmarkers.h"
@@ -152,6 +153,8 @@ class CWorld : public CPrimaryGame {
   const char* GetCurrentNPCName() const { return m_strNPCName.c_str(); }
 
  private:
+  // The dialog scripts reach the world through it while the world exists.
+  CWorldScriptHost m_ScriptHost;
   bool LoadCommon();
   bool LoadSector();
   bool LoadSectorFiles(int index);

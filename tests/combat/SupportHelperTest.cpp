@@ -22,9 +22,9 @@ namespace {
 
 class CPagesDouble : public ICombatPages {
  public:
-  int GetLunaPage() override { return luna; }
-  int GetMattPage() override { return matt; }
-  bool IsLunaLeafPresent(int page, int leaf) override { return present[page][leaf]; }
+  int GetLunaPage() const override { return luna; }
+  int GetMattPage() const override { return matt; }
+  bool IsLunaLeafPresent(int page, int leaf) const override { return present[page][leaf]; }
   void OpenLunaMainPage() override { Luna("main", PAGE_MAIN); }
   void OpenLunaBuffPage() override { Luna("buffs", PAGE_BUFFS); }
   void OpenLunaDebuffPage() override { Luna("debuffs", PAGE_DEBUFFS); }

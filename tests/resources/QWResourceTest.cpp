@@ -115,6 +115,7 @@ TEST_F(ResourceLists, TypeNamesInAnyCaseAndSkippedEntries) {
 // A name that merely begins with a digit is a name; one whose first word is a number
 // would be read as a number, so the writer refuses it.
 TEST_F(ResourceLists, NamesBeginningWithDigits) {
+  Wave("Sounds\\Beep.wav", 1000);
   Data("Config\\digits.xml", WriteResList({{"Sound", "1desra", "Sounds\\Beep.wav", {}},
                                             {"Sound", "2desra", "Sounds\\Beep.wav", {}}}));
   ASSERT_TRUE(g_pResManager->LoadList("Config\\digits.xml"));

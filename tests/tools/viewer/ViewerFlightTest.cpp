@@ -36,7 +36,9 @@ TEST_F(ViewerFlightMode, SceneSeenFromTheScriptWithTheConsoleLine) {
   }
   EXPECT_GT(ground, 800 * 600 / 8);
   EXPECT_STREQ(GetDebugConsole()->GetLine(0), "camera entry 0: linear");
-  EXPECT_EQ(GetDebugConsole()->GetRecentShown(), 1);
+  // One line printed (Clear leaves the recent count of earlier lines as it is).
+  EXPECT_EQ(GetDebugConsole()->GetLineCount(), 1);
+  EXPECT_GE(GetDebugConsole()->GetRecentShown(), 1);
   // The console's line is drawn in the bottom rows, left.
   int bright = 0;
   for (int y = 585; y < 600; ++y)

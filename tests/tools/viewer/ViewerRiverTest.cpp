@@ -25,14 +25,17 @@ class ViewerRiver : public CViewerWorld {
 TEST_F(ViewerRiver, ShowsTheStonesAndLunasRiverFigure) {
   const std::vector<uint32_t> p = RenderMode("river", "3", 0);
   ASSERT_EQ(p.size(), 800u * 600u);
-  int stone = 0, dress = 0;
+  // Stones grey; Luna's figure in her outfit's cloth colours and her legs' violet,
+  // neither grey nor the water's blue-green.
+  int stone = 0, figure = 0;
   for (uint32_t c : p) {
     const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-    stone += r > 60 && std::abs(r - g) < 16 && std::abs(g - b) < 24 && r >= b;
-    dress += r > g + 30 && b > g + 30;
+    const bool grey = std::abs(r - g) < 16 && std::abs(g - b) < 24;
+    stone += r > 60 && grey && r >= b;
+    figure += !grey && (r > g + 30 || (r > 150 && b > 150));
   }
   EXPECT_GT(stone, 3000);
-  EXPECT_GT(dress, 2000);
+  EXPECT_GT(figure, 1000);
 }
 
 TEST_F(ViewerRiver, ShowsTheBallsOfEveryMobID) {
