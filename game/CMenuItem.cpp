@@ -383,3 +383,17 @@ void ArrangeItemsInRow(CSubMenu* menu) {
     x += n->item->m_Layout.rect.m_fWidth + kRowGap;
   }
 }
+
+bool IsMenuItemClicked(CMenuItem* item) { return item->IsHovered() && CKeyboard::IsPressed(1); }
+
+void HighlightPageArrows(CMenuItem* left, CMenuItem* right) {
+  const bool leftClick = IsMenuItemClicked(left), rightClick = IsMenuItemClicked(right);
+  if ((g_KeysMenu.Left && g_KeysMenu.Left->IsDown()) || leftClick)
+    left->Select();
+  else
+    left->Deselect();
+  if ((g_KeysMenu.Right && g_KeysMenu.Right->IsDown()) || rightClick)
+    right->Select();
+  else
+    right->Deselect();
+}

@@ -150,3 +150,9 @@ class CBetterSubMenu : public CSubMenu {
 
 // Items side by side, 10 layout pixels apart, centred on their anchor in list order.
 void ArrangeItemsInRow(CSubMenu* menu);
+
+// Page arrows (the character and picture galleries): whether the left mouse button
+// went down this frame over the item, and each arrow selected while its Menu key
+// (Left or Right) is held or it is clicked.
+bool IsMenuItemClicked(CMenuItem* item);
+void HighlightPageArrows(CMenuItem* left, CMenuItem* right);

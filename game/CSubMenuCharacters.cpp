@@ -13,7 +13,6 @@
 #include "resources/xml.h"
 
 namespace {
-constexpr int kLeftButton = 1;
 
 CScreenRect LayoutRect(float x, float y, float w, float h) {
   CScreenRect rect;
@@ -21,7 +20,6 @@ CScreenRect LayoutRect(float x, float y, float w, float h) {
   return rect;
 }
 
-bool IsHeld(const CKeyAction* action) { return action && action->IsDown(); }
 bool IsPressed(const CKeyAction* action) { return action && action->IsPressed(); }
 }  // namespace
 
@@ -70,8 +68,8 @@ const CSubMenuCharacters::SCharacter* CSubMenuCharacters::GetCharacter(int index
 }
 
 void CSubMenuCharacters::Navigate() {
-  const bool leftClick = m_pLeft->IsHovered() && CKeyboard::IsPressed(kLeftButton);
-  const bool rightClick = m_pRight->IsHovered() && CKeyboard::IsPressed(kLeftButton);
+  const bool leftClick = IsMenuItemClicked(m_pLeft.get());
+  const bool rightClick = IsMenuItemClicked(m_pRight.get());
   if (IsPressed(g_KeysMenu.Left) || leftClick) {
     --m_iIndex;
     PlayMove();
@@ -86,16 +84,7 @@ void CSubMenuCharacters::Navigate() {
 }
 
 int CSubMenuCharacters::Update(const CFrameTime* frame) {
-  const bool leftClick = m_pLeft->IsHovered() && CKeyboard::IsPressed(kLeftButton);
-  const bool rightClick = m_pRight->IsHovered() && CKeyboard::IsPressed(kLeftButton);
-  if (IsHeld(g_KeysMenu.Left) || leftClick)
-    m_pLeft->Select();
-  else
-    m_pLeft->Deselect();
-  if (IsHeld(g_KeysMenu.Right) || rightClick)
-    m_pRight->Select();
-  else
-    m_pRight->Deselect();
+  HighlightPageArrows(m_pLeft.get(), m_pRight.get());
   Navigate();
   m_pLeft->Update(frame);
   m_pRight->Update(frame);

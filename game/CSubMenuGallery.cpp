@@ -35,7 +35,6 @@ CScreenRect LayoutRect(float x, float y, float w, float h) {
   return rect;
 }
 
-bool IsHeld(const CKeyAction* action) { return action && action->IsDown(); }
 bool IsPressed(const CKeyAction* action) { return action && action->IsPressed(); }
 
 // One half of the full view: a third of a screen height wider than tall, hung on
@@ -159,8 +158,8 @@ int CSubMenuGallery::GetButtonAlpha(float phase) {
 void CSubMenuGallery::Navigate() {
   if (IsViewing())
     return;
-  const bool leftClick = m_pLeft->IsHovered() && CKeyboard::IsPressed(kLeftButton);
-  const bool rightClick = m_pRight->IsHovered() && CKeyboard::IsPressed(kLeftButton);
+  const bool leftClick = IsMenuItemClicked(m_pLeft.get());
+  const bool rightClick = IsMenuItemClicked(m_pRight.get());
   if (IsPressed(g_KeysMenu.Left) || leftClick)
     --m_iIndex;
   else if (IsPressed(g_KeysMenu.Right) || rightClick)
@@ -172,16 +171,7 @@ void CSubMenuGallery::Navigate() {
 }
 
 int CSubMenuGallery::Update(const CFrameTime* frame) {
-  const bool leftClick = m_pLeft->IsHovered() && CKeyboard::IsPressed(kLeftButton);
-  const bool rightClick = m_pRight->IsHovered() && CKeyboard::IsPressed(kLeftButton);
-  if (IsHeld(g_KeysMenu.Left) || leftClick)
-    m_pLeft->Select();
-  else
-    m_pLeft->Deselect();
-  if (IsHeld(g_KeysMenu.Right) || rightClick)
-    m_pRight->Select();
-  else
-    m_pRight->Deselect();
+  HighlightPageArrows(m_pLeft.get(), m_pRight.get());
   const int result = CSubMenu::Update(frame);
   Navigate();
   if (CPicture* picture = GetPicture(m_iIndex))

@@ -5,15 +5,18 @@
 // Files, under the data folder:
 //   World\Config\res_common.xml       the entries of the sky, sector-content, Luna,
 //                                     dressed Luna, quest log, creatures, charge,
-//                                     effects and pause lists
+//                                     effects, pause, meditation and plasma-ball lists
 //   World\Config\res_chat.xml         the portraits and the widget kit
 //   World\Config\res_common_m.xml, res_chat_m.xml, res_sector<N>_m.xml   empty
 //   World\Config\res_sector<N>.xml    the props, the decorations' textures and the
 //                                     level effects' textures
 //   World\Levels\sector<N>.blv        props on the sector's square, decorations
 //                                     (billboard trees, grass) and in sector 1 a
-//                                     copse in front of Luna's first place
-//   Dialogs\Phrases\phrases<sfx>.xml   gains the sector sensors' hints "sectorload1"
+//                                     copse in front of Luna's first place, every
+//                                     kind of level effect, a trigger dummy of
+//                                     each executor and a meditation spot
+//   Dialogs\Phrases\phrases<sfx>.xml   gains the trigger dummies' hints and the
+//                                     sector sensors' hints "sectorload1"
 //                                     (open) and "sectorload2" (locked)
 // Entries named in "General\Config\res.xml" are left out: that list stays loaded
 // across modes, and the world's lists must not unload its resources.
@@ -154,6 +157,32 @@ SLevelScene Sector(int n) {
     prop("house", 700, 420, 0.2f);
     prop("crate", 420, 120, 0.5f);
     copse(560, 230);
+    // The level effects: a bird path over the sector, two sparkle clouds, a magic
+    // pear, dandelion seeds and a leaf stream.
+    const std::vector<int32_t> birds = {
+        dummy(cx - 700, cy - 300, 250, {{"Loader", "path"}, {"count", "3"}, {"size", "40"}}),
+        dummy(cx - 250, cy + 350, 380, {}), dummy(cx + 300, cy + 250, 320, {}), dummy(cx + 700, cy - 350, 260, {})};
+    s.groups.push_back({"birds", birds});
+    dummy(300, 320, 90, {{"Loader", "magic"}, {"texture", "magic2"}, {"count", "60"}, {"upradius", "45"},
+                         {"rightradius", "70"}, {"size", "12"}, {"visibledist", "3000"}});
+    dummy(-150, 420, 110, {{"Loader", "magic"}, {"texture", "magic2"}, {"count", "100"}, {"upradius", "30"},
+                           {"rightradius", "40"}, {"size", "9"}, {"visibledist", "3000"}});
+    s.groups.push_back({"pear", {dummy(150, 500, 130, {{"Loader", "magicpear"}, {"count", "30"}, {"size", "24"}}),
+                                 dummy(190, 500, 0, {})}});
+    s.groups.push_back({"seeds", {dummy(-300, 150, 0, {{"Loader", "dandelion"}, {"count", "20"}, {"texture", "seed"},
+                                                       {"size", "18"}}),
+                                  dummy(-350, 100, 280, {}), dummy(-270, 200, 300, {}), dummy(-240, 80, 260, {})}});
+    s.groups.push_back({"leaves", {dummy(-100, 300, 200, {}),
+                                   dummy(30, 200, 0, {{"loader", "leaf"}, {"texture", "leaf.bmp"}, {"frequency", "1.5"},
+                                                      {"sizex", "12"}, {"sizey", "9"}, {"color", "255 200 160"}})}});
+    // Trigger dummies of each executor: a game, a conversation and the save menu.
+    dummy(380, 300, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_play"}, {"executor", "game"},
+                        {"game", "HitIt"}, {"level", "1"}});
+    dummy(-60, 380, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_talk"}, {"executor", "dialog"},
+                        {"Dialog", "Joe"}});
+    dummy(250, 60, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_save"}, {"executor", "save"}});
+    // A meditation spot.
+    dummy(-200, 250, 0, {{"Loader", "Meditation"}});
   }
   return s;
 }
@@ -161,7 +190,10 @@ SLevelScene Sector(int n) {
 // Adds the sensors' hint phrases to every language's phrase file there is.
 bool AddSensorPhrases(const SSampleGame& game) {
   const std::string phrases = "  <Phrase Name=\"sectorload1\" Text=\"Select: travel on\" />\r\n"
-                              "  <Phrase Name=\"sectorload2\" Text=\"The way on is closed\" />\r\n";
+                              "  <Phrase Name=\"sectorload2\" Text=\"The way on is closed\" />\r\n"
+                              "  <Phrase Name=\"act_play\" Text=\"Select: play a game\" />\r\n"
+                              "  <Phrase Name=\"act_talk\" Text=\"Select: talk\" />\r\n"
+                              "  <Phrase Name=\"act_save\" Text=\"Select: save the game\" />\r\n";
   for (const char* suffix : {"", "_FR", "_ES", "_IT", "_DE", "_RU"}) {
     const std::string file = std::string("Dialogs\\Phrases\\phrases") + suffix + ".xml";
     std::string text = ReadData(game, file);
@@ -182,7 +214,8 @@ bool BuildWorld(const SSampleGame& game) {
                        {"World\\Config\\res_sky.xml", "World\\Config\\res_sectors.xml", "World\\Config\\res_luna.xml",
                         "World\\Config\\res_luna_dressed.xml", "World\\Config\\res_questlog.xml",
                         "World\\Config\\res_creatures.xml", "World\\Config\\res_charge.xml", "Effects\\Config\\res.xml",
-                        "Pause\\Config\\res.xml"}) &&
+                        "Pause\\Config\\res.xml", "World\\Config\\res_meditation.xml",
+                        "World\\Config\\res_plasmaballs.xml"}) &&
             MergeLists(game, "World\\Config\\res_chat.xml",
                        {"Dialogs\\Config\\res_portraits.xml", "Widgets\\Config\\res.xml"});
   for (const char* empty : {"World\\Config\\res_common_m.xml", "World\\Config\\res_chat_m.xml"})
