@@ -12,6 +12,7 @@
 #include "Common/Debug/VarManager/CDebugVarManager.h"
 #include "Ostrel_src/CTextConsole.h"
 #include "combat/CCombatGUI.h"
+#include "combat/CCombatGUIWidgets.h"
 #include "combat/CombatGUITestSupport.h"
 #include "game/GameServices.h"
 #include "minigames/common/CGlowBar.h"
@@ -277,6 +278,47 @@ TEST_F(CombatGUI, DigitTextureGoesToTheLevelWidgets) {
   EXPECT_EQ(m_widgets.destroyed, 1);
   with.Destroy();
   EXPECT_EQ(m_widgets.destroyed, 1) << "only once";
+}
+
+// The real widgets: energy rows from parts 31..40 and 51..60 over 21..30 and
+// 41..50 with the cell and background textures of part 122, level numbers at parts
+// 64 and 65 sized by part 64's width; the highlight reaches the pet's row only.
+TEST_F(CombatGUI, FighterWidgetsArePlacedFromThePartTable) {
+  LoadTextures({{"gui-num", {0xFFFFFFFFu, 0xFFFFFFFFu}}, {"cell", {0xFF00FF00u, 0xFF00FF00u}}, {"cellback", {0xFF202020u, 0xFF202020u}}});
+  SInterfacePart textures;
+  textures.texture = "cell";
+  textures.texture2 = "cellback";
+  SInterfacePart level;
+  level.x = 300;
+  level.y = 40;
+  level.width = 24;
+  level.height = 24;
+  CCombatGUIWidgets widgets;
+  CCombatGUI gui;
+  WriteLayout(Layout({{CCombatGUIWidgets::CELL_TEXTURES, textures}, {CCombatGUIWidgets::PET_LEVEL, level}}));
+  gui.SetFighterWidgets(&widgets);
+  gui.Create();
+  for (int side = 0; side < 2; ++side) {
+    ASSERT_NE(widgets.GetEnergy(side), nullptr);
+    ASSERT_NE(widgets.GetLevel(side), nullptr);
+    EXPECT_FALSE(widgets.GetLevel(side)->IsFontMode());
+  }
+  EXPECT_FLOAT_EQ(widgets.GetLevel(0)->GetPosition().x, 300);
+  EXPECT_FLOAT_EQ(widgets.GetLevel(1)->GetPosition().x, 65);  // the sample layout puts part i at x = i
+  // Each row's first cell and background sit where their parts are, at their sizes.
+  const CScreenRect cell = widgets.GetEnergy(0)->GetCellRect(0), back = widgets.GetEnergy(0)->GetBackgroundRect(0);
+  EXPECT_GT(cell.GetWidth2D(), 0);
+  EXPECT_NE(cell.GetLeft2D(), widgets.GetEnergy(0)->GetCellRect(1).GetLeft2D());
+  EXPECT_NE(cell.GetLeft2D(), back.GetLeft2D());
+  widgets.SetPetEnergyHighlight(2);
+  EXPECT_EQ(widgets.GetEnergy(0)->GetHighlight(), 2);
+  EXPECT_EQ(widgets.GetEnergy(1)->GetHighlight(), -1);
+  widgets.RenderLevel(0, 150, 128, 0, 0);
+  EXPECT_EQ(widgets.GetLevel(0)->GetLevel(), 99);
+  widgets.RenderLevel(2, 5, 128, 128, 128);  // no such side: nothing
+  gui.Destroy();
+  EXPECT_EQ(widgets.GetEnergy(0), nullptr);
+  EXPECT_EQ(widgets.GetLevel(1), nullptr);
 }
 
 TEST_F(CombatGUI, OpensAndClosesInHalfSecondSteps) {

@@ -13,6 +13,7 @@
 #include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/Ostrel.h"
 #include "combat/CCombatGUI.h"
+#include "combat/CCombatGUIWidgets.h"
 #include "resources/qwresource.h"
 
 namespace {
@@ -79,6 +80,7 @@ class CBattleGuiScene : public CViewerScene {
     m_pGui = std::make_unique<CCombatGUI>();
     m_pGui->SetBattleMode(m_Args.battleMode);
     m_pGui->SetEnemyType(m_Args.enemyType);
+    m_pGui->SetFighterWidgets(&m_widgets);
     m_pGui->Create();
     SCombatGUIStatus& pet = m_pGui->GetPetStatus();
     pet.m_fHealth = 0.7f;
@@ -121,6 +123,7 @@ class CBattleGuiScene : public CViewerScene {
 
   SViewerBattleGuiArgs m_Args;
   std::unique_ptr<CResManager> m_pResources;
+  CCombatGUIWidgets m_widgets;  // outlives the interface that draws through it
   std::unique_ptr<CCombatGUI> m_pGui;
   float m_fTime = 0;
   bool m_bMenus = false;
