@@ -25,63 +25,17 @@
 #include "game/CSubMenuOptions.h"
 #include "game/CSubMenuSaveLoad.h"
 #include "resources/xml.h"
-#include "support/EngineSession.h"
-#include "support/TempDir.h"
+#include "support/SampleGameFixture.h"
 
 namespace {
 
-class MainMenuDraw : public testing::Test {
+class MainMenuDraw : public CSampleGameTest {
  protected:
-  static void SetUpTestSuite() {
-    s_pDir = new CTempDir;
-    const std::string command = std::string("\"") + QW_SAMPLEGAME_EXE + "\" \"" + s_pDir->Path() + "\" > /dev/null";
-    s_bBuilt = std::system(command.c_str()) == 0;
-  }
-  static void TearDownTestSuite() {
-    delete s_pDir;
-    s_pDir = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(s_bBuilt);
-    m_cwd = std::make_unique<CScopedWorkingDir>(s_pDir->Path());
-    m_session = std::make_unique<CEngineSession>();
-    CreateKeySets();
-    g_pVertexShaderManager = new CVertexShaderManager;
-    g_pSpriteView = new CSpriteView;
-    g_pFileOpener = new CFileOpener("QW_BigFile\\");
-    LoadXMLNameChars();
-    g_pShaderManager = new CShaderManager("Materials\\");
-    CGameData::GetInstance()->SetLanguageIndex(0);
-    CPhraseManager::GetInstance()->Clear();
-    CPhraseManager::GetInstance()->Load("Dialogs\\Phrases\\phrases.xml");
-    g_pGameLogic = new CGameLogic;
-  }
   void TearDown() override {
-    delete g_pGameLogic;
-    g_pGameLogic = nullptr;
-    CPhraseManager::GetInstance()->Clear();
-    ForgetXMLNameChars();
-    delete g_pFileOpener;
-    g_pFileOpener = nullptr;
-    delete g_pSpriteView;
-    g_pSpriteView = nullptr;
-    delete g_pVertexShaderManager;
-    g_pVertexShaderManager = nullptr;
-    DestroyKeySets();
-    m_session.reset();
-    m_cwd.reset();
-    CGameData::GetInstance()->ResetSaveFile();
-    CGameData::GetInstance()->GetLiveSlot().Reset();
+    CSampleGameTest::TearDown();
     SetWidescreen(false);
   }
-
-  static CTempDir* s_pDir;
-  static bool s_bBuilt;
-  std::unique_ptr<CScopedWorkingDir> m_cwd;
-  std::unique_ptr<CEngineSession> m_session;
 };
-CTempDir* MainMenuDraw::s_pDir = nullptr;
-bool MainMenuDraw::s_bBuilt = false;
 
 int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
 

@@ -4,6 +4,8 @@
 // screen where it matters (half strength, the locked pictures, the gradient).
 #include <gtest/gtest.h>
 
+#include "tests/game/CountingMenuSound.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,14 +83,6 @@ SMenuPage GalleryPage() {
   return page;
 }
 
-// Counts the sounds the pages ask for.
-class CCountingSound : public CMenuSound {
- public:
-  void PlayNext() override { ++moves; }
-  void PlaySelect() override { ++selects; }
-  void PlayBack() override { ++backs; }
-  int moves = 0, selects = 0, backs = 0;
-};
 
 class MenuGalleriesTest : public CResourceWorld {
  protected:
@@ -255,7 +249,7 @@ class MenuGalleriesTest : public CResourceWorld {
 
   std::unique_ptr<CXMLDocument> m_doc;
   std::unique_ptr<CMyFont> m_pFont;
-  CCountingSound m_sounds;
+  CCountingMenuSound m_sounds;
 };
 
 // ---- chapters

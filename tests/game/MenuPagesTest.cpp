@@ -3,6 +3,8 @@
 // volume bar read back from the screen.
 #include <gtest/gtest.h>
 
+#include "tests/game/CountingMenuSound.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -126,14 +128,6 @@ std::string MenuFile(bool withSave, const std::string& without = "", const std::
   return WriteMenuFile(pages);
 }
 
-// Counts the sounds the pages ask for.
-class CCountingSound : public CMenuSound {
- public:
-  void PlayTest() override { ++tests; }
-  void PlaySelect() override { ++selects; }
-  void PlayBack() override { ++backs; }
-  int tests = 0, selects = 0, backs = 0;
-};
 
 // The pages' data folder: menu file, phrases, key bindings and the textures they
 // name (all white), with the engine running so that they can be drawn.
@@ -278,7 +272,7 @@ class MenuPagesTest : public CResourceWorld {
   std::string m_strEmpty = "Empty";
   std::string m_strSaved;
   std::unique_ptr<CXMLDocument> m_doc;
-  CCountingSound m_sounds;
+  CCountingMenuSound m_sounds;
 };
 
 // The menu file alone, without a display, for the fatal paths.

@@ -33,7 +33,7 @@
 #include "game/CSaveSlot.h"
 #include "resources/qwresource.h"
 #include "resources/xml.h"
-#include "support/EngineSession.h"
+#include "support/SampleGameFixture.h"
 #include "support/RegexText.h"
 #include "support/TempDir.h"
 #include "world/CCompositeGirl.h"
@@ -46,53 +46,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WorldMode : public testing::Test {
+class WorldMode : public CSampleGameTest {
  protected:
-  static void SetUpTestSuite() {
-    s_pDir = new CTempDir;
-    const std::string command = std::string("\"") + QW_SAMPLEGAME_EXE + "\" \"" + s_pDir->Path() + "\" > /dev/null";
-    s_bBuilt = std::system(command.c_str()) == 0;
-  }
-  static void TearDownTestSuite() {
-    delete s_pDir;
-    s_pDir = nullptr;
-  }
   void SetUp() override {
-    ASSERT_TRUE(s_bBuilt);
-    m_cwd = std::make_unique<CScopedWorkingDir>(s_pDir->Path());
-    m_session = std::make_unique<CEngineSession>();
-    CreateKeySets();
-    g_pVertexShaderManager = new CVertexShaderManager;
-    g_pSpriteView = new CSpriteView;
-    g_pFileOpener = new CFileOpener("QW_BigFile\\");
-    LoadXMLNameChars();
-    g_pShaderManager = new CShaderManager("Materials\\");
+    CSampleGameTest::SetUp();
+    if (HasFatalFailure())
+      return;
     g_pShaderManager->SetFolderInKey(true);
-    CGameData::GetInstance()->SetLanguageIndex(0);
-    CGameData::GetInstance()->GetLiveSlot().Reset();
-    CPhraseManager::GetInstance()->Clear();
-    CPhraseManager::GetInstance()->Load("Dialogs\\Phrases\\phrases.xml");
-    g_pGameLogic = new CGameLogic;
     Manager()->RegisterModes();
   }
   void TearDown() override {
     CWorld::s_pfnShowBonusImageObjective = nullptr;
-    delete g_pGameLogic;
-    g_pGameLogic = nullptr;
+    CSampleGameTest::TearDown();
     g_bWorldReload = 0;
-    CPhraseManager::GetInstance()->Clear();
-    ForgetXMLNameChars();
-    delete g_pFileOpener;
-    g_pFileOpener = nullptr;
-    delete g_pSpriteView;
-    g_pSpriteView = nullptr;
-    delete g_pVertexShaderManager;
-    g_pVertexShaderManager = nullptr;
-    DestroyKeySets();
-    m_session.reset();
-    m_cwd.reset();
-    CGameData::GetInstance()->ResetSaveFile();
-    CGameData::GetInstance()->GetLiveSlot().Reset();
   }
 
   static CMiniGameManager* Manager() { return g_pGameLogic->GetMiniGameManager(); }
@@ -116,14 +82,7 @@ class WorldMode : public testing::Test {
   }
   // The sensor of that ID in the loaded sensors.
   static CSectorTrigger* Sensor(CWorld* world, const char* id);
-
-  static CTempDir* s_pDir;
-  static bool s_bBuilt;
-  std::unique_ptr<CScopedWorkingDir> m_cwd;
-  std::unique_ptr<CEngineSession> m_session;
 };
-CTempDir* WorldMode::s_pDir = nullptr;
-bool WorldMode::s_bBuilt = false;
 
 // The sample sensors file keeps its triggers in ID order of writing; the spawn
 // point of "s<from>to<to>" lies in sector <to>. The trigger is found by its

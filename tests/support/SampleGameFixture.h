@@ -1,0 +1,75 @@
+// Tests over the whole sample game: the suite writes the game once into a temporary
+// folder (with the qw_samplegame program), and each test starts the engine there
+// with the managers a game run makes, the keys and phrases read and a game logic.
+// For the game test program (header only).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Ostrel_src/CShaderManager.h"
+#include "Ostrel_src/CSpriteView.h"
+#include "Ostrel_src/CVFS.h"
+#include "Ostrel_src/CVertexShaderManager.h"
+#include "game/CGameData.h"
+#include "game/CGameLogic.h"
+#include "game/CKeySet.h"
+#include "game/CPhraseManager.h"
+#include "platform/win/PlatKeyboard.h"
+#include "resources/xml.h"
+#include "support/EngineSession.h"
+#include "support/TempDir.h"
+
+class CSampleGameTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_pDir = new CTempDir;
+    const std::string command = std::string("\"") + QW_SAMPLEGAME_EXE + "\" \"" + s_pDir->Path() + "\" > /dev/null";
+    s_bBuilt = std::system(command.c_str()) == 0;
+  }
+  static void TearDownTestSuite() {
+    delete s_pDir;
+    s_pDir = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(s_bBuilt);
+    m_cwd = std::make_unique<CScopedWorkingDir>(s_pDir->Path());
+    m_session = std::make_unique<CEngineSession>();
+    CreateKeySets();
+    g_pVertexShaderManager = new CVertexShaderManager;
+    g_pSpriteView = new CSpriteView;
+    g_pFileOpener = new CFileOpener("QW_BigFile\\");
+    LoadXMLNameChars();
+    g_pShaderManager = new CShaderManager("Materials\\");
+    CGameData::GetInstance()->SetLanguageIndex(0);
+    CGameData::GetInstance()->GetLiveSlot().Reset();
+    CPhraseManager::GetInstance()->Clear();
+    CPhraseManager::GetInstance()->Load("Dialogs\\Phrases\\phrases.xml");
+    g_pGameLogic = new CGameLogic;
+  }
+  void TearDown() override {
+    delete g_pGameLogic;
+    g_pGameLogic = nullptr;
+    CPhraseManager::GetInstance()->Clear();
+    ForgetXMLNameChars();
+    delete g_pFileOpener;
+    g_pFileOpener = nullptr;
+    delete g_pSpriteView;
+    g_pSpriteView = nullptr;
+    delete g_pVertexShaderManager;
+    g_pVertexShaderManager = nullptr;
+    DestroyKeySets();
+    Plat_ClearKeyboardState();
+    m_session.reset();
+    m_cwd.reset();
+    CGameData::GetInstance()->ResetSaveFile();
+    CGameData::GetInstance()->GetLiveSlot().Reset();
+  }
+
+  static inline CTempDir* s_pDir = nullptr;
+  static inline bool s_bBuilt = false;
+  std::unique_ptr<CScopedWorkingDir> m_cwd;
+  std::unique_ptr<CEngineSession> m_session;
+};
