@@ -742,3 +742,61 @@ TEST_F(CombatGUI, WorldBattleDrawsNothingOfMatts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fighter widgets inside the opened interface: the pet's row on the left with
+// four of ten cells filled, the enemy's mirrored on the right with two, and both
+// level numbers (the enemy's red for a strong kind) where parts 64 and 65 put them.
+TEST_F(CombatGUI, OpenedInterfaceDrawsEnergyRowsAndLevels) {
+  LoadTextures({{"gui-num", {0xFFFFFFFFu, 0xFFFFFFFFu}},
+                {"cell", {0xFF00FF00u, 0xFF00FF00u}},
+                {"cellback", {0xFF0000FFu, 0xFF0000FFu}}});
+  std::vector<std::pair<int, SInterfacePart>> changes;
+  SInterfacePart textures;
+  textures.texture = "cell";
+  textures.texture2 = "cellback";
+  changes.push_back({CCombatGUIWidgets::CELL_TEXTURES, textures});
+  for (int i = 0; i < 10; ++i) {
+    const float x = static_cast<float>(100 + 20 * i), mirrored = static_cast<float>(620 - 20 * i);
+    for (int part : {CCombatGUIWidgets::PET_CELLS + i, CCombatGUIWidgets::PET_BACKGROUNDS + i})
+      changes.push_back({part, Part(x, 300, 16, 16, "Start", "Start")});
+    for (int part : {CCombatGUIWidgets::ENEMY_CELLS + i, CCombatGUIWidgets::ENEMY_BACKGROUNDS + i})
+      changes.push_back({part, Part(mirrored, 300, 16, 16, "Start", "Start")});
+  }
+  changes.push_back({CCombatGUIWidgets::PET_LEVEL, Part(300, 40, 24, 24, "Start", "Start")});
+  changes.push_back({CCombatGUIWidgets::ENEMY_LEVEL, Part(420, 40, 24, 24, "Start", "Start")});
+
+  CCombatGUIWidgets widgets;
+  CCombatGUI gui;
+  gui.SetEnemyType(7);
+  WriteLayout(Layout(changes));
+  gui.SetFighterWidgets(&widgets);
+  gui.Create();
+  gui.GetPetStatus().m_iLevel = 7;
+  gui.GetPetStatus().m_iEnergy = 4;
+  gui.GetEnemyStatus().m_iLevel = 12;
+  gui.GetEnemyStatus().m_iEnergy = 2;
+  gui.StartOpening();
+  Run(gui, 1.5f);
+  Clear();
+  gui.Render();
+  const std::vector<uint32_t> p = Pixels();
+  constexpr float px = 600.0f / 512;  // pixels per design unit
+  auto left = [&](float x, float y) { return At(p, static_cast<int>(x * px), static_cast<int>(y * px)); };
+  auto right = [&](float x, float y) { return At(p, 800 - static_cast<int>((720 - x) * px), static_cast<int>(y * px)); };
+  for (int i = 0; i < 10; ++i) {
+    const uint32_t pet = left(108.0f + 20 * i, 308), enemy = right(612.0f - 20 * i, 308);
+    EXPECT_TRUE(Near(pet, i < 4 ? 0xFF00FF00u : 0xFF0000FFu)) << "pet cell " << i << std::hex << " " << pet;
+    EXPECT_TRUE(Near(enemy, i < 2 ? 0xFF00FF00u : 0xFF0000FFu)) << "enemy cell " << i << std::hex << " " << enemy;
+  }
+  EXPECT_TRUE(Near(left(118, 308), kBackground)) << "the gap between two cells";
+  // One digit centred in the pet's 24-unit box, two digits ending at the enemy's part.
+  EXPECT_TRUE(Near(left(312, 53), 0xFFFFFFFFu)) << std::hex << left(312, 53);
+  EXPECT_TRUE(Near(right(412, 53), 0xFFFF0000u)) << std::hex << right(412, 53);
+  EXPECT_TRUE(Near(right(400, 53), 0xFFFF0000u)) << std::hex << right(400, 53);
+  EXPECT_TRUE(Near(left(330, 53), kBackground));
+  gui.Destroy();
+}
+
+}  // namespace
