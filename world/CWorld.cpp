@@ -187,6 +187,8 @@ bool CWorld::Activate() {
   SetObjectListViewProjection(m_Objects.GetAll(), viewProjection, m_pLights.get());
   SetObjectListViewProjection(m_aSectorObjects[std::max(0, SectorIndexOfBit(m_iSectorBit))], viewProjection,
                               m_pLights.get());
+  if (m_pMiniMap)
+    m_pMiniMap->MakeCurrent();
   GetProfiler()->SetActive(false);
   CMouseDelta::GetInstance()->m_bPin = true;
   MarkSectorVisited();

@@ -157,6 +157,7 @@ class CWorld : public CPrimaryGame {
   CWorldScriptHost m_ScriptHost;
   bool LoadCommon();
   bool LoadSector();
+  void SetNPCMoodsFromOutfit();
   bool LoadSectorFiles(int index);
   void UnloadSector();
   void UnloadCommon();

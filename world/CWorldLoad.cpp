@@ -37,6 +37,7 @@
 #include "game/CPauseScreen.h"
 #include "game/CQWLoadScreen.h"
 #include "game/CSaveSlot.h"
+#include "minigames/dressing/COpinionTable.h"
 #include "resources/qwresource.h"
 #include "scene/lightpair.h"
 #include "scene/scenelights.h"
@@ -181,9 +182,30 @@ bool CWorld::LoadCommon() {
                               "girl", false);
     m_pMapChooser = std::make_unique<CMiniMapTextureChooser>();
   }
-  // The villagers' moods from the opinion table of Luna's outfit are set here once
-  // the dressing game's opinion table is part of the game.
+  SetNPCMoodsFromOutfit();
   return ok;
+}
+
+// Every load recomputes the villagers' moods from the outfit stored in the
+// dressing record, so the outfit chosen last is what they think of Luna.
+void CWorld::SetNPCMoodsFromOutfit() {
+  CSaveSlot& slot = CGameData::GetInstance()->GetLiveSlot();
+  constexpr int kOutfit = CSaveSlot::OFS_DRESSING_STATE + 16, kRecordSize = 20;
+  constexpr int kMoods = kOutfit + COpinionTable::OUTFIT_PARTS * kRecordSize;
+  SOutfitRecord outfit[COpinionTable::OUTFIT_PARTS];
+  for (int i = 0; i < COpinionTable::OUTFIT_PARTS; ++i) {
+    const int offset = kOutfit + i * kRecordSize;
+    outfit[i].group = slot.GetInt(offset);
+    outfit[i].style = slot.GetInt(offset + 4);
+    outfit[i].sector = slot.GetInt(offset + 8);
+    outfit[i].blend = ReadSaveFloat(slot.Region(offset + 12));
+    outfit[i].available = slot.GetByte(offset + 16);
+  }
+  COpinionTable table;
+  table.Load();
+  for (int npc = 0; npc < COpinionTable::NPC_COUNT; ++npc) {
+    WriteSaveFloat(slot.Region(kMoods + npc * 4), table.GetOpinion(npc, outfit));
+  }
 }
 
 bool CWorld::LoadSector() {

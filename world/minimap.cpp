@@ -250,7 +250,11 @@ CMiniMap::CMiniMap(const char* picture, float worldSize, bool markIcons) : m_fWo
   m_pShrinkSound = FindResource<CSoundRes>(CResManager::GROUP_SOUND, "ShrinkMiniMap");
 }
 
-CMiniMap::~CMiniMap() { GetMiniMapMarks()->Unload(); }
+CMiniMap::~CMiniMap() {
+  if (s_pCurrent == this)
+    s_pCurrent = nullptr;
+  GetMiniMapMarks()->Unload();
+}
 
 void CMiniMap::Update(float dt) {
   const float step = 2.0f * dt;

@@ -125,6 +125,10 @@ class CMiniMap {
   void Show() { m_fader.FadeIn(); }
   void Hide() { m_fader.FadeOut(); }
   void SetTexture(CTexture* texture) { m_pTexture = texture; }
+  // The game's current minimap (the one of the mode being played); a map being
+  // destroyed stops being current, so the pointer never dangles.
+  void MakeCurrent() { s_pCurrent = this; }
+  static CMiniMap* GetCurrent() { return s_pCurrent; }
 
   // Adds an icon at the head of the list; 0 when one of that name exists.
   CMiniMapIcon* AddIcon(CTexture* texture, float size, const float* position, const QMatrix* matrix,
@@ -151,6 +155,8 @@ class CMiniMap {
   // `markIcons`: the marks get their icons (the top-right map, which draws them).
   CMiniMap(const char* picture, float worldSize, bool markIcons);
   void DrawIcon(const CScreenRect& map, CMiniMapIcon& icon, int alpha);
+
+  static inline CMiniMap* s_pCurrent = nullptr;
 
   CTexture* m_pTexture = nullptr;
   float m_fScale = MIN_SCALE;

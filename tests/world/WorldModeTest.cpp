@@ -34,6 +34,7 @@
 #include "resources/qwresource.h"
 #include "resources/xml.h"
 #include "support/SampleGameFixture.h"
+#include "world/minimap.h"
 #include "support/RegexText.h"
 #include "support/TempDir.h"
 #include "world/CCompositeGirl.h"
@@ -397,6 +398,28 @@ TEST_F(WorldMode, ActivationFeedsTheVisitsAndStarvesThePet) {
   EXPECT_EQ(pet.food, 0.0f);
   EXPECT_EQ(s_iShown, 1);
   pet.food = 1.0f;
+}
+
+// Every load scores the stored outfit with the villagers' tastes: the sample's
+// first styles are liked ("9" Matt, "A" Joe, "B" Artus at their own colour), the
+// top's second style ("4", half the wheel from its colour) much less.
+TEST_F(WorldMode, LoadSetsTheVillagersMoodsFromTheStoredOutfit) {
+  const int top = CSaveSlot::OFS_DRESSING_STATE + 16 + 20;
+  Live().SetInt(top + 4, 1);
+  const int moods = CSaveSlot::OFS_DRESSING_STATE + 96;
+  for (int npc = 0; npc < 12; ++npc)
+    WriteSaveFloat(Live().Region(moods + 4 * npc), 0.01f);
+  CWorld* world = Enter();
+  ASSERT_TRUE(world->IsLoaded());
+  const float liked4 = 1 / 3.0f - 0.05f;
+  const struct {
+    int npc;
+    float first;
+  } cases[] = {{0, 0.75f}, {3, 10 / 12.0f + 0.05f}, {2, 1.0f}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(ReadSaveFloat(Live().Region(moods + 4 * c.npc)), (3 * c.first + liked4) / 4, 1e-4f) << c.npc;
+  EXPECT_EQ(CMiniMap::GetCurrent(), world->GetMiniMap()) << "the world's map is the current one once active";
+  Live().SetInt(top + 4, 0);
 }
 
 // The world's frame from the default slot: sky above the horizon, the terrain

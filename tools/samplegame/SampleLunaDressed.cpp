@@ -10,10 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "dialog/NPCTable.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/ClothFiles.h"
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/MatWriter.h"
+#include "tools/formats/OpinionFiles.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/formats/WaveWriter.h"
 #include "tools/samplegame/SampleGame.h"
@@ -74,6 +76,21 @@ bool BuildLunaDressed(const SSampleGame& game) {
   ok = ok && WriteGameFile(data, "DressingLuna\\Config\\cloth_models.xml", WriteClothModels(models)) &&
        WriteGameFile(data, "DressingLuna\\Config\\texture_counts.xml", WriteTextureCounts(counts)) &&
        WriteGameFile(data, "DressingLuna\\Config\\cloth_textures.xml", WriteClothTextures(textures));
+  // The villagers' tastes: the first character of each string is the style Luna
+  // starts in, so the new game's moods run from 0.62 to 1 (Joe and Hoka, the quest
+  // givers, like it well; Artus likes everything).
+  const char* const kFirstStyle = "98BA898898A8";
+  std::vector<SOpinionVillager> villagers;
+  for (int npc = 0; npc < NPC_COUNT; ++npc) {
+    SOpinionVillager v;
+    v.name = kNPCTable[npc];
+    v.fileName = std::string(kNPCTable[npc]) + "_normal";
+    // A letter in each string keeps it a text for the XML reader (digits alone read as a number).
+    const std::string taste = std::string(1, kFirstStyle[npc]) + "4A2";
+    v.acc = v.top = v.bottom = v.shoes = taste;
+    villagers.push_back(v);
+  }
+  ok = ok && WriteGameFile(data, "DressingLuna\\Config\\Opinions.xml", WriteOpinionsFile(villagers));
   // Dust: a soft brown-white spot; "pyl3" greyer for surface 2.
   SArgbImage spot{16, 16, std::vector<uint32_t>(256)};
   SArgbImage grey = spot;
