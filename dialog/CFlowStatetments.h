@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialog/CActionsBlock.h"
+#include "dialog/CMenuItemBlock.h"
 #include "dialog/CStatetment.h"
 
 class CXMLTag;
@@ -109,14 +110,15 @@ class CStartQuestStatetment : public CStatetment {
 };
 
 // "Exit": "exit" ends the conversation, "Return" ends a menu, "Loop" shows the
-// enclosing chat or menu again; any other option is exit.
-class CExitMenuBlock : public CStatetment {
+// enclosing chat or menu again; any other option is exit. A statement and a menu
+// item alike.
+class CExitMenuBlock : public CMenuItemBlock {
  public:
   enum EMode { MODE_EXIT = 0, MODE_RETURN = 1, MODE_LOOP = 2 };
   explicit CExitMenuBlock(const CXMLTag* element);
   bool Execute(CStatetmentPath& path, float dt) override;
   // A menu item is always available.
-  bool IsAvailable() const { return true; }
+  bool IsAvailable(CStatetmentPath&) override { return true; }
   EMode GetMode() const { return m_eMode; }
 
  private:

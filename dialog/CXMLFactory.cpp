@@ -7,7 +7,9 @@
 #include "dialog/CFlowStatetments.h"
 #include "dialog/CInterruptStatetment.h"
 #include "dialog/CInventoryItem.h"
+#include "dialog/CLearnMenuBlock.h"
 #include "dialog/CLineStatetment.h"
+#include "dialog/CMenuBlock.h"
 #include "dialog/CPlayBlock.h"
 #include "dialog/CWorldStatetments.h"
 #include "resources/xml.h"
@@ -34,6 +36,7 @@ void RegisterXMLFactories() {
   registered = true;
   // In the order of the tag table; the menus and the chat options join here, each at
   // its place, as they are written.
+  static CXMLFactoryOf<CMenuItemBlock, CActionMenuBlock> actionFactory("Action");
   static CXMLFactoryOf<CStatetment, CBonusUnlockStatetment> bonusFactory("UnlockBonus");
   static CXMLFactoryOf<CStatetment, CCameraShakeStatetment> shakeFactory("CameraShake");
   static CXMLFactoryOf<CStatetment, CCheckQuestStatetment> checkQuestFactory("CheckQuests");
@@ -41,14 +44,20 @@ void RegisterXMLFactories() {
   static CXMLFactoryOf<CStatetment, CEndQuestStatetment> endQuestFactory("QuestCompleted");
   static CXMLFactoryOf<CStatetment, CExecuteStatetment> executeFactory("Execute");
   static CXMLFactoryOf<CStatetment, CExitGameStatetment> exitGameFactory("ExitGame");
+  static CXMLFactoryOf<CMenuItemBlock, CExitMenuBlock> exitItemFactory("Exit");
   static CXMLFactoryOf<CStatetment, CExitMenuBlock> exitFactory("Exit");
   static CXMLFactoryOf<CStatetment, CFadeStatetment> fadeFactory("Fade");
   static CXMLFactoryOf<CStatetment, CGreetBlock> greetFactory("Greet");
   static CXMLFactoryOf<CStatetment, CIfBlock> ifFactory("If");
   static CXMLFactoryOf<CStatetment, CInterruptStatetment> interruptFactory("Interrupt");
+  static CXMLFactoryOf<CMenuItemBlock, CLearnMenuBlock> learnFactory("Learn");
   static CXMLFactoryOf<CStatetment, CMapStatetment> mapFactory("Map");
+  static CXMLFactoryOf<CMenuItemBlock, CMenu2Block> menu2Factory("Menu2");
+  static CXMLFactoryOf<CStatetment, CMenuBlock> menuFactory("Menu");
+  static CXMLFactoryOf<CMenuItemBlock, CPerkMenuBlock> perkFactory("Perk");
   static CXMLFactoryOf<CStatetment, CPlasmaBallSwitchStatetment> monsterFactory("MonsterSwitch");
   static CXMLFactoryOf<CStatetment, CPlayBlock> playFactory("Play");
+  static CXMLFactoryOf<CMenuItemBlock, CPlayMenuBlock> playItemFactory("Play");
   static CXMLFactoryOf<CStatetment, CPokemonSkillIncreaseStatetment> skillFactory("PokemonSkillIncrease");
   static CXMLFactoryOf<CStatetment, CRestartGameStatetment> restartFactory("RestartGame");
   static CXMLFactoryOf<CStatetment, CSectorLockStatetment> sectorFactory("Sector");
@@ -60,6 +69,7 @@ void RegisterXMLFactories() {
   static CXMLFactoryOf<CStatetment, CSoundStatetment> soundFactory("Sound");
   static CXMLFactoryOf<CStatetment, CStartMissionStatetment> missionFactory("AssignMission");
   static CXMLFactoryOf<CStatetment, CStartQuestStatetment> questFactory("AssignQuest");
+  static CXMLFactoryOf<CMenuItemBlock, CTradeMenuBlock> tradeItemFactory("Trade");
   static CXMLFactoryOf<CStatetment, CTradeStatetment> tradeFactory("Trade");
   static CXMLFactoryOf<CStatetment, CTVOffStatetment> tvOffFactory("TVOff");
   // The item definitions of the item database.

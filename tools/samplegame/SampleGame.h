@@ -48,6 +48,9 @@ std::string QuestLogPhrases();
 // The mission and quest lists, scripts, chats and the villagers who hand them out
 // (SampleQuests.cpp); after the conversations and chats.
 bool BuildQuests(const SSampleGame& game);
+// The traders' and teachers' dialog menus, their chats, the skills' phrases and the
+// villagers' service requirements (SampleMenus.cpp); after the quests and phrase files.
+bool BuildMenus(const SSampleGame& game);
 // The phrases of the quests' own logs (SampleQuests.cpp).
 std::string QuestScriptPhrases();
 // The strike effects' textures and the battle's common list naming them (StrikeTextures.cpp).
