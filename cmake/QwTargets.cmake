@@ -28,24 +28,28 @@ function(qw_add_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
-# qw_add_tests(name DIRS dir... DEPS target...): one GoogleTest program over the
-# test folders. CTest runs it as QW_TEST_SHARDS shards, each a single process that
-# runs its share of the tests, so the sanitizer start-up cost is paid a few times
-# rather than once per test, and the shards run in parallel.
+# qw_add_tests(name [SHARDS n] DIRS dir... DEPS target...): one GoogleTest program
+# over the test folders. CTest runs it as QW_TEST_SHARDS shards (or n), each a single
+# process that runs its share of the tests, so the sanitizer start-up cost is paid a
+# few times rather than once per test, and the shards run in parallel.
 set(QW_TEST_SHARDS 4 CACHE STRING "Processes each test program is split into")
 function(qw_add_tests name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS" "DIRS;DEPS" ${ARGN})
+  set(shards ${QW_TEST_SHARDS})
+  if(A_SHARDS)
+    set(shards ${A_SHARDS})
+  endif()
   qw_collect_sources(srcs ${A_DIRS})
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE qw_testsupport ${A_DEPS})
-  math(EXPR last "${QW_TEST_SHARDS} - 1")
+  math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_brief=1
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT 900
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${QW_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()
