@@ -1,113 +1,118 @@
-// Chat cost per frame: a chat's three answers arranged (rows, hover test, arrow
-// test) and laid out word by word into a font's batch, against the same three
-// texts laid out through the font alone. Layout only: the drawing of the batch is
-// the same in both and measured by bench_text.
+// Chat cost per frame: a chat with three answers on screen, updated, laid out and
+// drawn by the chat player (cinema bars, portrait, the answers word by word, the
+// pulsing pointer and the mouse cursor), against the same three answer texts laid
+// out and drawn through the font alone, in the same run. Each frame clears, draws
+// and reads the picture back so the drawing is finished. Headless on llvmpipe like
+// the tests; the ratio is printed at the end.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
+#include <vector>
 
-#include "Ostrel_src/CFont.h"
-#include "Ostrel_src/CVFS.h"
-#include "tools/formats/ByteWriter.h"
-#include "tools/formats/XmlFiles.h"
+#include "bench/BenchHeadless.h"
+#include "bench/BenchRatio.h"
+#include "bench/BenchTextureWorld.h"
 #include "dialog/CChatFile.h"
-#include "resources/xml.h"
+#include "game/CMyFont.h"
+#include "tools/formats/FntFile.h"
 #include "tools/formats/XmlWriter.h"
 
 namespace {
 
-SFontFileData MakeData() {
-  SFontFileData d{};
-  for (int i = 0; i < FONT_GLYPH_COUNT; ++i) {
-    int w = 40 + (i * 37) % 60, left = 4 * ((i * 23) % 120), top = 152 * (i / 14);
-    d.aGlyphs[i] = {left, top, left + w, top + 120, 4, 8 + i % 12, w + 8};
-  }
-  d.iLineHeight = 152;
-  d.fPitch = 80.0f;
-  d.iAtlasWidth = 512;
-  d.iAtlasHeight = 512;
-  return d;
-}
-
-class CBenchFont : public CFontLayout {
- public:
-  CBenchFont() : CFontLayout(MakeData()) {}
-
- protected:
-  void GetImageTextureSize(const CTexture*, int* width, int* height) const override { *width = *height = 32; }
-};
-
 const char* const kAnswers[3] = {"Just passing by, thank you.", "Tell me about yourself and the village.",
                                  "Goodbye, see you tomorrow."};
 
-// The XML name characters, from a temporary data folder.
-struct SDataFolder {
-  std::filesystem::path dir;
-  SDataFolder() {
-    dir = std::filesystem::temp_directory_path() / ("qwbench-chat-" + std::to_string(::getpid()));
-    WriteGameFile(dir.string(), "QW_BigFile/validchars.dat", MakeXmlNameChars());
-    std::filesystem::current_path(dir);
-    g_pFileOpener = new CFileOpener("QW_BigFile\\");
-    LoadXMLNameChars();
+SArgbImage Opaque() { return SArgbImage{32, 32, std::vector<uint32_t>(32 * 32, 0xFFC08060u)}; }
+
+// A font of the sample game's proportions: glyphs of varied widths in a 512 x 512
+// atlas of alpha values.
+std::string MakeFont() {
+  SFntFile f;
+  f.version = 258;
+  f.lineHeight = 152;
+  for (int i = 0; i < SFntFile::GLYPH_COUNT; ++i) {
+    const int w = 40 + (i * 37) % 60, left = 4 * ((i * 23) % 120), top = 152 * (i / 14);
+    f.glyphs[i] = {static_cast<uint16_t>(left), static_cast<uint16_t>(top), static_cast<uint16_t>(w), 120, 4,
+                   static_cast<int16_t>(8 + i % 12), static_cast<uint16_t>(w + 8)};
   }
-  ~SDataFolder() {
-    delete g_pFileOpener;
-    g_pFileOpener = nullptr;
-    std::error_code ec;
-    std::filesystem::current_path(dir.parent_path(), ec);
-    std::filesystem::remove_all(dir, ec);
+  f.atlasWidth = f.atlasHeight = 512;
+  f.alpha.resize(512u * 512u);
+  for (size_t i = 0; i < f.alpha.size(); ++i)
+    f.alpha[i] = static_cast<uint8_t>((i * 7 + i / 512) % 16);
+  return WriteFnt(f);
+}
+
+// The pictures the chat draws with, the two chat fonts and Joe's chat file.
+class CChatBenchWorld : public CBenchTextureWorld {
+ public:
+  CChatBenchWorld()
+      : CBenchTextureWorld(Opaque(), "Textures\\chat.tga",
+                           {"arrow2", "arrow3", "cursor", "Joe_normal", "luna_normal"}, "chat.xml") {
+    if (!Ready())
+      return;
+    CXmlElement chat = MakeChat("Ask");
+    CXmlElement list = MakeChoices("Joe");
+    for (const char* text : kAnswers)
+      list.Add(MakeChoice(text));
+    chat.Add(list);
+    const std::string font = MakeFont();
+    m_bFiles = WriteGameFile(".", "Data\\Fonts\\hel.fnt", font) &&
+               WriteGameFile(".", "Data\\Fonts\\Hel_Italic.fnt", font) &&
+               WriteGameFile(".", "Data\\" + CChatFile::MakeFileName("Joe"), WriteChatFile({chat}));
   }
+  bool Files() const { return Ready() && m_bFiles; }
+
+ private:
+  bool m_bFiles = false;
 };
 
-void BM_ChatAnswers(benchmark::State& state) {
-  SDataFolder folder;
-  CXmlElement list = MakeChoices("Luna");
-  for (const char* text : kAnswers)
-    list.Add(MakeChoice(text));
-  CXMLDocument doc;
-  doc.LoadText(list.Write(), "bench");
-  CChatChoiceList choices(doc.FirstTag(), 210.0f, false);
-  SChatInput input;
+void BM_ChatThreeAnswers(benchmark::State& state) {
+  CChatBenchWorld world;
+  if (!world.Files()) {
+    state.SkipWithError("no chat folder");
+    return;
+  }
+  SChatInput input;  // nothing pressed, the mouse away from the answers
   SetChatInputOverride(&input);
-  CBenchFont font;
-  for (auto _ : state) {
-    font.ResetBatch();
-    int hovered = -1;
-    std::vector<int> rows;
-    choices.Arrange(&font, &hovered, &rows);
-    for (int i = 0; i < choices.GetCount(); ++i) {
-      CMsg2& msg = choices.GetChoice(i)->m_msg;
-      const std::vector<CMsg2::SPlace> places = msg.Layout(&font, rows[static_cast<size_t>(i)]);
-      for (int w = 0; w < msg.GetWords().GetCount(); ++w) {
-        font.m_fPenX = places[static_cast<size_t>(w)].x;
-        font.m_fPenY = places[static_cast<size_t>(w)].y;
-        const std::string shown = msg.GetWords().GetExpanded(w);
-        font.AddText(shown.c_str(), static_cast<int>(shown.size()));
-      }
-    }
-    benchmark::DoNotOptimize(font.GetVertexCount());
+  {
+    CChatPlayer player("Joe");
+    player.Play("Ask");
+    for (auto _ : state)
+      world.Frame([&] {
+        player.Update(1.0f / 60);
+        player.Render();
+      });
+    if (!player.IsPlaying())
+      state.SkipWithError("the chat ended");
   }
   SetChatInputOverride(nullptr);
 }
-BENCHMARK(BM_ChatAnswers);
+BENCHMARK(BM_ChatThreeAnswers)->Unit(benchmark::kMicrosecond);
 
 void BM_FontOnly(benchmark::State& state) {
-  CBenchFont font;
-  for (auto _ : state) {
-    font.ResetBatch();
-    for (int i = 0; i < 3; ++i) {
-      font.m_fPenX = 1850.0f;
-      font.m_fPenY = 2128.0f + 11.0f * static_cast<float>(i);
-      font.AddText(kAnswers[i]);
-    }
-    benchmark::DoNotOptimize(font.GetVertexCount());
+  CChatBenchWorld world;
+  if (!world.Files()) {
+    state.SkipWithError("no chat folder");
+    return;
   }
+  CMyFont font("Fonts\\hel.fnt");
+  font.SetSize(14.0f);
+  for (auto _ : state)
+    world.Frame([&] {
+      font.ResetBatch();
+      for (int i = 0; i < 3; ++i) {
+        font.m_fPenX = 1850.0f;
+        font.m_fPenY = 2128.0f + 11.0f * static_cast<float>(i);
+        font.AddText(kAnswers[i]);
+      }
+      font.Render(false);
+    });
 }
-BENCHMARK(BM_FontOnly);
+BENCHMARK(BM_FontOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  Bench_UseHeadlessDrivers();
+  return RunWithRatios(argc, argv, {{"BM_ChatThreeAnswers", "BM_FontOnly"}}, 4.0);
+}

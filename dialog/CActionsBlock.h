@@ -51,6 +51,7 @@ class CIfBlock : public CStatetment {
 
   int GetConditionsCount() const { return static_cast<int>(m_conditions.size()); }
   int GetActionsCount() const { return static_cast<int>(m_actions.size()); }
+  CConditionsBlock* GetConditions(int index) const { return m_conditions[index].get(); }
   bool HasElse() const { return m_else != nullptr; }
   CActionsBlock* GetActions(int index) const { return m_actions[index].get(); }
 

@@ -649,6 +649,9 @@ void CChatPlayer::Update(float dt) { m_file.Update(dt, &m_select, &m_move, m_pDi
 void CChatPlayer::Render() {
   if (!m_file.IsPlaying())
     return;
+  // The fonts' batches start empty every frame: what they held is drawn already.
+  m_pRegular->ResetBatch();
+  m_pItalic->ResetBatch();
   m_pDisplay->Render();
   m_file.Render(m_pRegular.get(), m_pItalic.get(), m_pArrow2, m_pArrow3, m_pCursor);
 }

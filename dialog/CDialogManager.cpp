@@ -136,6 +136,9 @@ void CDialogManager::Render() {
     m_pRegular = std::move(regular);
     m_pItalic = std::move(italic);
   }
+  // The fonts' batches start empty every frame: what they held is drawn already.
+  m_pRegular->ResetBatch();
+  m_pItalic->ResetBatch();
   m_pDisplay->Render();
   block->GetChat()->Render(m_pRegular.get(), m_pItalic.get(), m_pArrow2, m_pArrow3, m_pCursor);
 }

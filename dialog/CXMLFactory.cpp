@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "dialog/CActionsBlock.h"
+#include "dialog/CChatOptionsBlock.h"
 #include "dialog/CFlowStatetments.h"
 #include "dialog/CInterruptStatetment.h"
 #include "dialog/CInventoryItem.h"
@@ -39,6 +40,7 @@ void RegisterXMLFactories() {
   static CXMLFactoryOf<CMenuItemBlock, CActionMenuBlock> actionFactory("Action");
   static CXMLFactoryOf<CStatetment, CBonusUnlockStatetment> bonusFactory("UnlockBonus");
   static CXMLFactoryOf<CStatetment, CCameraShakeStatetment> shakeFactory("CameraShake");
+  static CXMLFactoryOf<CStatetment, CChatOptionsBlock> chatOptionsFactory("ShowChatOptions");
   static CXMLFactoryOf<CStatetment, CCheckQuestStatetment> checkQuestFactory("CheckQuests");
   static CXMLFactoryOf<CStatetment, CCheckMissionStatetment> checkMissionFactory("CheckMissions");
   static CXMLFactoryOf<CStatetment, CEndQuestStatetment> endQuestFactory("QuestCompleted");

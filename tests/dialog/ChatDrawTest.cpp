@@ -11,6 +11,7 @@
 #include "game/CGameData.h"
 #include "game/CKeySet.h"
 #include "resources/qwresource.h"
+#include "resources/xml.h"
 #include "support/EffectDrawWorld.h"
 #include "support/SolidFont.h"
 #include "tools/formats/ButtonsIni.h"
@@ -114,6 +115,55 @@ TEST_F(ChatDraw, BarsPortraitLineAndPointer) {
   p = Draw(display, file);
   EXPECT_GT(Count(p, 0, 0, 800, 600, blue), 20);
   EXPECT_GT(Count(p, 0, 0, 800, 600, white), 50);
+}
+
+// The chat player's fonts start every frame empty: a long line drawn for many
+// frames never fills their batch.
+TEST_F(ChatDraw, APlayerDrawsALongLineFrameAfterFrame) {
+  Data("Fonts\\hel.fnt", SolidFont());
+  Data("Fonts\\Hel_Italic.fnt", SolidFont());
+  CXmlElement chat = MakeChat("Long");
+  std::string text;
+  for (int i = 0; i < 40; ++i)
+    text += "word" + std::to_string(i) + " ";
+  chat.Add(MakeSay("Joe", text, "Happy"));
+  Data(CChatFile::MakeFileName("Joe"), WriteChatFile({chat}));
+  CChatPlayer player("Joe");
+  player.Play("Long");
+  // About 1,500 vertices a frame: 60 frames pass the batch's 65,536.
+  for (int frame = 0; frame < 60; ++frame)
+    player.Render();
+  g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF808080u, 0.0f, 0);
+  player.Render();
+  auto white = [](uint32_t c) { return Channel(c, 16) > 200 && Channel(c, 8) > 200 && Channel(c, 0) > 200; };
+  EXPECT_GT(Count(Pixels(), 0, 0, 800, 600, white), 50);
+}
+
+// A missing portrait, pointer or arrow picture is skipped, not drawn untextured.
+TEST_F(ChatDraw, MissingPicturesAreSkipped) {
+  auto frame = [this](auto draw) {
+    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF808080u, 0.0f, 0);
+    draw();
+    return Pixels();
+  };
+  CChatDisplay display;
+  display.SetSpeaker("Matt");  // none of his portraits is listed
+  ASSERT_EQ(display.GetSpeaker(), 0);
+  const std::vector<uint32_t> matt = frame([&] { display.Render(); });
+  display.SetSpeaker("Empty");
+  EXPECT_EQ(matt, frame([&] { display.Render(); })) << "the bars only, as without a speaker";
+
+  CXmlElement chat = MakeChat("Many");
+  CXmlElement answers = MakeChoices("Luna");
+  for (const char* text : {"a", "b", "c", "d", "e"})
+    answers.Add(MakeChoice(text));
+  chat.Add(answers);
+  CXMLDocument doc;
+  doc.LoadText(chat.Write(), "test");
+  CChatChoiceList list(doc.FirstTag()->GetChild("ShowChoices"), 210.0f, false);
+  ASSERT_EQ(list.GetArrows(), 2);
+  const std::vector<uint32_t> p = frame([&] { list.Render(nullptr, nullptr, nullptr, nullptr, nullptr); });
+  EXPECT_EQ(Count(p, 0, 0, 800, 600, [](uint32_t c) { return c != 0xFF808080u; }), 0);
 }
 
 }  // namespace

@@ -299,6 +299,20 @@ TEST_F(ChatTest, LunaKeepsHerMoodOnSpecialAndUnknownActorsKeepThePortrait) {
   display.SetSpeaker("EMPTY");
   EXPECT_EQ(display.GetSpeaker(), CChatDisplay::NO_PORTRAIT);
   EXPECT_EQ(display.GetPortrait(), nullptr);  // no texture group: nothing drawn
+
+  // The same through a chat's lines: her Special line keeps the Happy portrait.
+  CXmlElement chat = MakeChat("Moods");
+  chat.Add(MakeSay("Luna", "Yay", "Happy"));
+  chat.Add(MakeSay("Luna", "Oh!", "Special"));
+  WriteChats("Isyla", {chat});
+  CChatFile file(CChatFile::MakeFileName("Isyla").c_str());
+  file.Play("Moods", &display);
+  EXPECT_EQ(display.GetSpeaker(), CChatDisplay::LUNA);
+  EXPECT_EQ(display.GetLunaMood(), 1);
+  Press(&SChatInput::select);
+  file.Update(0.01f, &m_select, &m_move, &display);
+  EXPECT_EQ(file.GetCurrent()->GetCurrentLine(), 1);
+  EXPECT_EQ(display.GetLunaMood(), 1);
 }
 
 // A font without a device: every glyph 10 units wide, lines 20 high.

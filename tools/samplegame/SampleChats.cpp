@@ -1,6 +1,7 @@
 // The sample game's chats: "Dialogs\Language\<name>.xml" for every villager (a
 // greeting with moods, a narrator line without portrait, an italic thought and three
-// answers, one leading to a second chat), the options chat "ChatOptions.xml", and
+// answers, one leading to a second chat; "About" and "News"), the options chat
+// "ChatOptions.xml" (about, news, the task, a new task, goodbye), and
 // the speakers' portraits in every mood ("<Name>_angry" .. "_special", "luna_angry"
 // .. "_normal") listed in "Dialogs\Config\res_portraits.xml".
 #include <cmath>
@@ -33,7 +34,9 @@ std::string VillagerChats(const std::string& name) {
   hello.Add(answers);
   CXmlElement about = MakeChat("About");
   about.Add(MakeSay(name, "I have lived here all my life.", "Special"));
-  return WriteChatFile({hello, about});
+  CXmlElement news = MakeChat("News");
+  news.Add(MakeSay(name, "The river is high this spring.", "Normal"));
+  return WriteChatFile({hello, about, news});
 }
 
 const char* const kMoods[4] = {"angry", "happy", "normal", "special"};
@@ -78,7 +81,8 @@ bool BuildPortraits(const SSampleGame& game) {
 std::string OptionsChat() {
   CXmlElement options = MakeChat("");
   CXmlElement answers = MakeChoices("Luna");
-  for (const char* text : {"Talk", "Trade", "Play", "Quest", "Goodbye"})
+  for (const char* text : {"Tell me about yourself.", "What's new?", "How is my task going?",
+                           "Do you have a task for me?", "Goodbye."})
     answers.Add(MakeChoice(text));
   options.Add(answers);
   return WriteChatFile({options});

@@ -1,8 +1,8 @@
 // The sample game's conversations: "Dialogs\NPCs\<name>.xml" for the twelve
 // villagers and the seven special conversations. Each villager counts the talks in
 // "<name>.Talks", remembers the first meeting in "<name>.Met" and, once its mood
-// variable is high, sets "<name>.Friend"; the special ones mark that they ran and
-// end with an Interrupt.
+// variable is high, sets "<name>.Friend"; Ailo then shows the options chat. The
+// special ones mark that they ran and end with an Interrupt.
 #include "tools/samplegame/SampleGame.h"
 
 #include <cstdio>
@@ -24,17 +24,42 @@ CXmlElement Block(const char* tag, std::initializer_list<CXmlElement> children) 
   return block;
 }
 
+// The options chat of "ChatOptions.xml": tell about yourself (the "About" chat),
+// what's new (the "News" chat, then the options again), how the task goes, a new
+// task (both offered only when a quest can go on or start here), goodbye.
+CXmlElement ChatOptions(const std::string& name) {
+  CXmlElement options("ShowChatOptions");
+  const char* const tests[5] = {nullptr, nullptr, "ContinueQuest", "StartQuest", nullptr};
+  for (const char* test : tests) {
+    CXmlElement& conditions = options.Add("Conditions");
+    if (test)
+      conditions.Add(MakeLine("Test", test));
+  }
+  options.Add(Block("Actions", {CXmlElement("Show").Set("Dialog", "About"), MakeLine("Execute", name + ".Stories += 1")}));
+  options.Add(Block("Actions", {CXmlElement("Show").Set("Dialog", "News"), MakeLine("Execute", name + ".News += 1")}));
+  options.Add(Block("Actions", {CXmlElement("CheckQuests")}));
+  options.Add(Block("Actions", {CXmlElement("CheckQuests")}));
+  options.Add(Block("Actions", {}));
+  return options;
+}
+
 std::string VillagerConversation(const std::string& name) {
-  // First meeting, then a friendly talk when the mood is high, else a plain one.
+  // First meeting, then a friendly talk when the mood is high, else a plain one;
+  // Ailo's later talks go on with the options chat.
+  const bool options = name == "Ailo";
   CXmlElement firstMeeting = MakeIf(
       {{Block("Conditions", {MakeLine("Test", name + ".Met eq 0")}),
         Block("Actions", {MakeLine("Execute", name + ".Met = 1"), MakeLine("Execute", name + ".Talks += 1")})}},
       nullptr);
   CXmlElement plain = Block("Else", {MakeLine("Execute", name + ".Talks += 1")});
-  CXmlElement later = MakeIf(
-      {{Block("Conditions", {MakeLine("Test", name + ".Mood ge 50")}),
-        Block("Actions", {MakeLine("Execute", name + ".Talks += 1"), MakeLine("Execute", name + ".Friend = 1")})}},
-      &plain);
+  CXmlElement friendly =
+      Block("Actions", {MakeLine("Execute", name + ".Talks += 1"), MakeLine("Execute", name + ".Friend = 1")});
+  if (options) {
+    plain.Add(ChatOptions(name));
+    friendly.Add(ChatOptions(name));
+  }
+  CXmlElement later =
+      MakeIf({{Block("Conditions", {MakeLine("Test", name + ".Mood ge 50")}), friendly}}, &plain);
   return WriteConversationFile({firstMeeting, later});
 }
 
