@@ -35,8 +35,7 @@ void RegisterXMLFactories() {
   if (registered)
     return;
   registered = true;
-  // In the order of the tag table; the menus and the chat options join here, each at
-  // its place, as they are written.
+  // In the order of the tag table.
   static CXMLFactoryOf<CMenuItemBlock, CActionMenuBlock> actionFactory("Action");
   static CXMLFactoryOf<CStatetment, CBonusUnlockStatetment> bonusFactory("UnlockBonus");
   static CXMLFactoryOf<CStatetment, CCameraShakeStatetment> shakeFactory("CameraShake");
