@@ -356,6 +356,10 @@ void CQuestLogWindow::Update(float dt, CChatSound* select, CChatSound* move) {
 }
 
 void CQuestLogWindow::Render() {
+  // Each frame lays its texts out anew; without emptying, the batches would grow
+  // every frame until the font's limit is fatal.
+  m_quests.GetFont()->ResetBatch();
+  m_missions.GetFont()->ResetBatch();
   if (!IsOpen()) {
     m_notices.Render(m_quests.GetFont());
     return;

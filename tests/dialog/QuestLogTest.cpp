@@ -399,9 +399,15 @@ TEST_F(QuestLogTest, WindowAnswersCloseConfirmAndAbandon) {
   EXPECT_STREQ(quests.GetBodyText(), "No quest");
   EXPECT_EQ(CDialogManager::GetInstance()->GetQuests().GetActiveIndex(), -1);
   EXPECT_TRUE(window.IsOpen());
-  // The open window draws its pages.
+  // The open window draws its pages, frame after frame: each frame's text replaces
+  // the last one's, so the font's batch never grows toward its limit.
   ASSERT_TRUE(Ostrel_FrameStart());
   window.Render();
+  const int once = window.GetQuestPage().GetFont()->GetVertexCount();
+  EXPECT_GT(once, 0);
+  for (int frame = 0; frame < 3; ++frame)
+    window.Render();
+  EXPECT_EQ(window.GetQuestPage().GetFont()->GetVertexCount(), once);
 }
 
 TEST_F(QuestLogTest, WindowSlidesByKeysAndTabIgnoringAnswersMeanwhile) {
