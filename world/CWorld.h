@@ -193,6 +193,7 @@ class CWorld : public CPrimaryGame {
   bool IsScriptRunning() const { return m_bScriptRunning; }
   float GetWorldStartCountdown() const { return m_fWorldStartCountdown; }
   float GetMeditationTimer() const { return m_fMeditationTimer; }
+  void SetMeditationTimer(float seconds) { m_fMeditationTimer = seconds; }
   bool IsLeaveMeditationRequested() const { return m_bLeaveMeditation; }
   void SetWinBattles(bool on) { m_bWinBattles = on; }
 
