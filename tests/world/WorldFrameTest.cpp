@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@
 #include "world/CWorld.h"
 #include "world/CWorldGirl.h"
 #include "world/PathTestSupport.h"
+#include "world/plasmaball.h"
+#include "game/CExecutor.h"
+#include "scene/levelloader.h"
+#include "scene/property.h"
 
 namespace {
 
@@ -352,6 +357,97 @@ TEST_F(WorldFrameGame, PauseFreezesEveryStateAndALostBattleRobsOnce) {
   Frame(world);
   EXPECT_EQ(money->GetMoney(), left);
   EXPECT_EQ(world->GetState(), CWorld::STATE_PLAY);
+}
+
+}  // namespace
+
+namespace {
+
+// A plasma ball circling Luna: four dummies 200 around her, the first the teleport
+// with the MobID. The group outlives the ball's use of it.
+CDummyGroup* BallAround(std::list<CDummyGroup>* groups, const QVec3& centre, int mobId) {
+  groups->emplace_back();
+  CDummyGroup& g = groups->back();
+  const QVec3 corners[4] = {{200, 0, 0}, {0, 200, 0}, {-200, 0, 0}, {0, -200, 0}};
+  for (int i = 0; i < 4; ++i) {
+    auto* d = new CSceneDummy;
+    d->position = centre + corners[i];
+    if (i == 0) {
+      d->properties->Add("LOADER", "Teleport");
+      d->properties->Add("MobID", std::to_string(mobId).c_str());
+    }
+    g.push_back(d);
+  }
+  return &g;
+}
+
+// Teleports: with the pet and "Win battles" the battle counts as won in the world;
+// with the pet a switch refused while a fade runs is asked again until it is
+// accepted; without the pet Luna is robbed and the loser's talk starts.
+TEST_F(WorldFrameGame, PlasmaBallTeleports) {
+  CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
+  CWorld* world = Enter();
+  ASSERT_TRUE(world && world->IsLoaded());
+  ASSERT_NE(world->GetPlasmaBalls(), nullptr);
+  Frame(world);
+  CSaveSlot& slot = CGameData::GetInstance()->GetLiveSlot();
+  std::list<CDummyGroup> groups;
+  auto teleport = [&](int mobId) {
+    GetPlasmaBallStates()->Reset();
+    world->GetPlasmaBalls()->AddFromLevelObject(BallAround(&groups, Luna(world), mobId));
+    int frames = 0;
+    while (frames < 400 && world->GetState() != CWorld::STATE_TELEPORT) {
+      Frame(world);
+      ++frames;
+    }
+    EXPECT_EQ(world->GetState(), CWorld::STATE_TELEPORT) << mobId;
+    while (frames < 800 && world->GetState() == CWorld::STATE_TELEPORT) {
+      Frame(world);
+      ++frames;
+    }
+  };
+  slot.SetByte(CSaveSlot::OFS_PET_OWNED, 1);
+  world->SetWinBattles(true);
+  teleport(4);
+  EXPECT_EQ(world->GetState(), CWorld::STATE_PLAY);
+  EXPECT_EQ(CGameResults::GetInstance()->GetResult("CombatInWorld"), 1);
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
+  EXPECT_EQ(g_iCombatLevel, 4);
+
+  // A fade of the manager runs: the switch is refused and the world waits.
+  world->SetWinBattles(false);
+  Manager()->GetFader().StartFadeIn();
+  GetPlasmaBallStates()->Reset();
+  world->GetPlasmaBalls()->AddFromLevelObject(BallAround(&groups, Luna(world), 6));
+  for (int i = 0; i < 400 && g_iCombatLevel != 6; ++i)
+    Frame(world);
+  ASSERT_EQ(g_iCombatLevel, 6);
+  Frame(world);
+  EXPECT_EQ(world->GetState(), CWorld::STATE_TELEPORT);
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
+  for (int i = 0; i < 1000 && !Manager()->GetFader().IsDone(); ++i)
+    Manager()->GetFader().Step(0.04f);
+  Frame(world);
+  EXPECT_EQ(world->GetState(), CWorld::STATE_PLAY);
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "CombatInWorld");
+  Manager()->LoadOrActivate("World", true);  // the switch done, back in the world
+  for (int i = 0; i < 1000 && !Manager()->GetFader().IsDone(); ++i)
+    Manager()->GetFader().Step(0.04f);
+
+  slot.SetByte(CSaveSlot::OFS_PET_OWNED, 0);
+  CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
+  world = dynamic_cast<CWorld*>(Manager()->GetMode("World"));
+  Frame(world);
+  GetLunaInventory()->SetMoney(1000);
+  teleport(2);
+  EXPECT_EQ(world->GetState(), CWorld::STATE_APPROACH);
+  EXPECT_STREQ(world->GetCurrentNPCName(), "UltimateLoser");
+  EXPECT_LT(GetLunaInventory()->GetMoney(), 1000);
+  for (CDummyGroup& g : groups)
+    for (CSceneDummy* d : g)
+      delete d;
+  GetPlasmaBallStates()->Reset();
+  CDialogVars::GetInstance()->SetInt("Other.WorldStart", 0);
 }
 
 }  // namespace
