@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Ostrel_src/OstrelKeyboard.h"
+#include "Ostrel_src/CModelInstance.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "dialog/CDialogManager.h"
 #include "dialog/CDialogVars.h"
@@ -447,6 +448,53 @@ TEST_F(WorldFrameGame, PlasmaBallTeleports) {
     for (CSceneDummy* d : g)
       delete d;
   GetPlasmaBallStates()->Reset();
+  CDialogVars::GetInstance()->SetInt("Other.WorldStart", 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Sector 6: Luna steps onto the river (hidden, the "River" pause menu current);
+// the pause menu's middle choice fades out and puts her at the river's landing
+// point nearest to where she stood, with the facing she had when she entered.
+TEST_F(WorldFrameGame, LeavingTheRiverByItsPauseMenu) {
+  CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
+  CGameData::GetInstance()->GetLiveSlot().SetInt(CSaveSlot::OFS_MODE_SAVE_STATE, 32);
+  CWorld* world = Enter();
+  ASSERT_TRUE(world && world->IsLoaded());
+  ASSERT_EQ(world->GetSectorBit(), 32);
+  ASSERT_TRUE(world->GetRiver().IsLoaded());
+  Frame(world);
+  ASSERT_EQ(world->GetState(), CWorld::STATE_PLAY);
+  world->GetHeroine()->SetFacing(QVec3(0, 1, 0));
+  const QMatrix facing = world->GetHeroine()->GetModelInstance()->m_mRotation;
+  const QVec3 entry = Luna(world);
+  QVec3 landing;
+  world->GetRiver().GetNearestCancelPoint(&landing, entry);
+  world->EnterRiver();
+  EXPECT_TRUE(world->IsOnRiver());
+  EXPECT_EQ(world->GetCurrentPause(), world->GetPause(CWorld::PAUSE_RIVER));
+  EXPECT_FALSE(world->GetPlayerCamera().IsActive());
+  Frame(world);
+  Frame(world, {PLAT_VK_ESCAPE});
+  ASSERT_TRUE(world->GetCurrentPause()->IsActive());
+  Frame(world, {PLAT_VK_DOWN});
+  Frame(world, {PLAT_VK_RETURN});
+  EXPECT_EQ(world->GetState(), CWorld::STATE_RIVER_EXIT);
+  for (int i = 0; i < 400 && world->GetState() == CWorld::STATE_RIVER_EXIT; ++i)
+    Frame(world);
+  EXPECT_EQ(world->GetState(), CWorld::STATE_PLAY);
+  EXPECT_FALSE(world->IsOnRiver());
+  EXPECT_EQ(world->GetCurrentPause(), world->GetPause(CWorld::PAUSE_NORMAL));
+  EXPECT_TRUE(world->GetPlayerCamera().IsActive());
+  const QVec3 at = Luna(world);
+  EXPECT_NEAR(at.x, landing.x, 0.01f);
+  EXPECT_NEAR(at.y, landing.y, 0.01f);
+  const QMatrix& now = world->GetHeroine()->GetModelInstance()->m_mRotation;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(now.m[r][c], facing.m[r][c], 1e-5f) << r << c;
   CDialogVars::GetInstance()->SetInt("Other.WorldStart", 0);
 }
 
