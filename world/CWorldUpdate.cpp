@@ -2,6 +2,7 @@
 // and pickup screens, and the road of a conversation from the approach to the fade
 // that ends it.
 #include <cmath>
+#include <cstring>
 #include <strings.h>
 
 #include "Common/Debug/VarManager/CDebugConsole.h"
