@@ -1,6 +1,7 @@
 // The world mode's frame in sector 1 of the sample game on llvmpipe (sky, clouds,
-// terrain, Luna, props, decorations, effects and the HUD), against the same
-// sector's terrain alone under the same camera in the same run.
+// terrain, Luna, props, decorations, effects and the HUD): its drawing alone, and
+// the full frame of play (update and drawing), against the same sector's terrain
+// alone under the same camera in the same run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "bench/BenchHeadless.h"
+#include "dialog/CDialogVars.h"
 #include "game/CGameData.h"
 #include "game/CGameLogic.h"
 #include "game/CKeySet.h"
@@ -59,6 +61,8 @@ struct SFixture {
     manager->RegisterModes();
     manager->LoadOrActivate("World", false);
     world = dynamic_cast<CWorld*>(manager->GetMode("World"));
+    // A game past its start conversation: the frames stay frames of play.
+    CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
   }
   ~SFixture() {
     delete g_pGameLogic;
@@ -82,7 +86,9 @@ struct SFixture {
 
 SFixture* g_pFixture = nullptr;
 
-void Frames(benchmark::State& state, bool whole) {
+enum class EFrame { TERRAIN, RENDER, WHOLE };
+
+void Frames(benchmark::State& state, EFrame what) {
   CWorld* world = g_pFixture->world;
   if (!world || !world->IsLoaded()) {
     state.SkipWithError("the sample world did not load");
@@ -97,8 +103,9 @@ void Frames(benchmark::State& state, bool whole) {
       return;
     ResetRenderStates();
     device->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
-    if (whole) {
+    if (what == EFrame::WHOLE)
       world->Update();
+    if (what != EFrame::TERRAIN) {
       world->Render();
     } else {
       CFreeFlightCamera& camera = world->GetCamera();
@@ -109,15 +116,22 @@ void Frames(benchmark::State& state, bool whole) {
     device->ReadBackBuffer(&pixels, &w, &h);
     Ostrel_FrameFinish();
   };
+  // One frame of play first, so that the drawing alone sees the camera that play
+  // puts behind Luna.
+  if (what == EFrame::RENDER)
+    world->Update();
   frame();
   for (auto _ : state)
     frame();
 }
 
-void BM_SectorOneTerrainOnly(benchmark::State& state) { Frames(state, false); }
+void BM_SectorOneTerrainOnly(benchmark::State& state) { Frames(state, EFrame::TERRAIN); }
 BENCHMARK(BM_SectorOneTerrainOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SectorOneWorldFrame(benchmark::State& state) { Frames(state, true); }
+void BM_SectorOneRenderOnly(benchmark::State& state) { Frames(state, EFrame::RENDER); }
+BENCHMARK(BM_SectorOneRenderOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SectorOneWorldFrame(benchmark::State& state) { Frames(state, EFrame::WHOLE); }
 BENCHMARK(BM_SectorOneWorldFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

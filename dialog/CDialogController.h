@@ -24,3 +24,36 @@ class CDialogController {
  private:
   std::string m_name;
 };
+
+class CCompositeGirl;
+class CWorldNPC;
+
+// Luna in the world: "Luna"; the requests go to her figure's dialog hooks (Normal
+// to Idle).
+class CLunaDialogController : public CDialogController {
+ public:
+  explicit CLunaDialogController(CCompositeGirl* luna) : CDialogController("Luna"), m_pLuna(luna) {}
+  void Talk() override;
+  void Greet() override;
+  void Listen() override;
+  void Normal() override;
+  int GetState() override;
+
+ private:
+  CCompositeGirl* m_pLuna;  // not owned
+};
+
+// The villager Luna talks to, named as the conversation names it.
+class CNPCDialogController : public CDialogController {
+ public:
+  CNPCDialogController(const char* name, CWorldNPC* npc) : CDialogController(name), m_pNPC(npc) {}
+  void Talk() override;
+  void Greet() override;
+  void Listen() override;
+  void Normal() override;
+  // 0 listen, 1 talk, 2 greet, 3 idle, 4 turning.
+  int GetState() override;
+
+ private:
+  CWorldNPC* m_pNPC;  // not owned
+};

@@ -79,6 +79,8 @@ class CRiver : public CMiniGame {
   // The first group whose active flag is set, or null.
   CStoneGroup* GetActiveGroup() const;
   CRiverGirlCommands* GetGirl() const { return m_pGirl.get(); }
+  // The river's level (its dummy lists hold the river-game triggers); null before Load.
+  CEditorLevelLoader* GetLevel() const { return m_pLevel.get(); }
   const CScreenFader& GetFader() const { return m_Fader; }
   float GetFadeDuration() const { return m_fFadeDuration; }
   bool AreWavesOn() const { return m_bWavesOn; }

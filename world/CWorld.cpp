@@ -34,12 +34,14 @@
 #include "scene/mouseinput.h"
 #include "scene/screencapture.h"
 #include "world/CCompositeGirl.h"
+#include "world/CCompositeBoringGame.h"
 #include "world/CStatisticsScreen.h"
 #include "world/CWorldGirl.h"
 #include "world/CWorldLevelLoader.h"
 #include "world/maptexturechooser.h"
 #include "world/minimap.h"
 #include "world/path.h"
+#include "world/plasmaball.h"
 
 void (*CWorld::s_pfnShowBonusImageObjective)(int picture) = nullptr;
 
@@ -73,21 +75,9 @@ CObj* CWorld::FindObjectByName(const char* name) {
 
 CModelInstance* CWorld::GetPlayerModel() { return m_pGirl ? m_pGirl->GetModelInstance() : nullptr; }
 
-void CWorld::StartChat(const char* npcName) {
-  // The conversation road (approach, greeting, talk) belongs to the world's states;
-  // until they run, a chat only remembers its partner.
-  m_strNPCName.assign(npcName ? npcName : "", 0, 63);
-  m_bDialogDisplay = false;
-}
-
 void CWorld::ShakeCamera(float seconds) {
   m_Shake.SetDuration(seconds);
   m_Shake.Start();
-}
-
-void CWorld::OpenInventory(const char*) {
-  // The inventory and trade screen (CInventoryManager) is opened here once it is
-  // part of the game.
 }
 
 void CWorld::SetSectorLock(int sectorIndex, bool locked) {
@@ -155,12 +145,12 @@ bool CWorld::Activate() {
     m_pGirl->SetVisible(true);
     m_pGirl->ResetAnimations();
   }
-  // River crossing: its lights and view-projection are applied here once it is built.
+  if (m_River.IsLoaded())
+    m_River.SetupLights();
   if (g_pSoundManager)
     g_pSoundManager->PlayMusic("bg\\sector1", 1);
   g_DebugVarManager.SetVisible(false);
-  // The return from a conversation, a meditation or a battle is picked up by the
-  // world's states.
+  ResumeAfterLoad();
   m_Watcher.SetActive(true);
   const QVec3 luna = m_pGirl ? m_pGirl->GetPart(0)->GetPos() : QVec3(0, 0, 0);
   if (m_pBorders) {
@@ -187,6 +177,8 @@ bool CWorld::Activate() {
   SetObjectListViewProjection(m_Objects.GetAll(), viewProjection, m_pLights.get());
   SetObjectListViewProjection(m_aSectorObjects[std::max(0, SectorIndexOfBit(m_iSectorBit))], viewProjection,
                               m_pLights.get());
+  if (m_pMeditation)
+    m_pMeditation->SetViewProjection(viewProjection, m_pLights.get());
   if (m_pMiniMap)
     m_pMiniMap->MakeCurrent();
   GetProfiler()->SetActive(false);
@@ -199,7 +191,8 @@ bool CWorld::Activate() {
 }
 
 void CWorld::Deactivate() {
-  // River crossing: deactivated here while Luna is on it, once it is built.
+  if (IsOnRiver())
+    m_River.Deactivate();
   if (m_bExitToMenu) {
     ResetGameProgress();
     const CFreeFlightCamera fresh;
@@ -207,12 +200,6 @@ void CWorld::Deactivate() {
     m_bExitToMenu = false;
   }
   g_DebugVarManager.SetVisible(false);
-}
-
-void CWorld::Update() {
-  const float dt = (m_pCurrentPause && m_pCurrentPause->IsActive()) ? 0.0f : GetFrameTime();
-  m_FrameTime.dt = dt;
-  m_FrameTime.time += dt;
 }
 
 bool CWorld::CanEnterSector(int sectorBit) const {

@@ -21,6 +21,8 @@
 #include "scene/frustum.h"
 #include "game/CControllerMap.h"
 #include "game/CGameDummyManager.h"
+#include "dialog/CInventoryManager.h"
+#include "world/CRiver.h"
 #include "world/CSectorWatcher.h"
 #include "world/CSoundZones.h"
 #include "world/CWorldScriptHost.h"
@@ -32,6 +34,8 @@
 
 class CBirdManager;
 class CBrokenTV;
+class CCompositeBoringGame;
+class CPlasmaBallManager;
 class CCloudRing;
 class CDandelionManager;
 class CGroundShadow;
@@ -72,8 +76,8 @@ class CWorld : public CPrimaryGame {
   void Unload() override;
   bool Activate() override;
   void Deactivate() override;
-  // Until the world's activities are built the world stands still: only the frame
-  // time advances (0 while the pause menu is open).
+  // Runs the current state; then, except while talking, in the inventory or in the
+  // quest log, the mouse delta that the player camera's orbit reads.
   void Update() override;
   void Render() override;
   bool IsLoaded() const override { return m_bLoaded && m_bSectorLoaded; }
@@ -104,7 +108,7 @@ class CWorld : public CPrimaryGame {
   bool CanEnterSector(int sectorBit) const;
   // The sector sensor chosen this frame (with Menu "Select") leads to another
   // sector: the live slot gets the spawn pose and the world switches to itself.
-  void CheckSectorChange();
+  virtual void CheckSectorChange();
   void CheckSectorChange(bool selectPressed);
   // Switches "World" to "World" with the live slot naming that sector; fatal for a
   // sector that is not a neighbour. False when the game logic refuses the switch
@@ -117,6 +121,35 @@ class CWorld : public CPrimaryGame {
   // What the world asks of the dialog manager for the sixth sector's bonus picture;
   // set by the dialog layer (null: nothing shown).
   static void (*s_pfnShowBonusImageObjective)(int picture);
+
+  // The states of the world's frame, by name for the viewer and the tests.
+  enum EState {
+    STATE_PLAY,
+    STATE_INVENTORY,
+    STATE_COLLECT,
+    STATE_QUEST_LOG,
+    STATE_TELEPORT,
+    STATE_APPROACH,
+    STATE_WAIT_GREETING,
+    STATE_TALK,
+    STATE_RIVER_EXIT,
+    STATE_MEDITATION_FADE,
+    STATE_MEDITATION_WON,
+    STATE_MEDITATION_END,
+    STATE_AFTER_BATTLE,
+    STATE_COUNT
+  };
+  EState GetState() const;
+  void SetState(EState state);
+
+  // Luna's talk camera: halfway between her and the villager, raised 1.425 m;
+  // a view along the pair within 22.5 degrees is turned to 45 degrees, the camera
+  // comes in to 60 % of its distance and stops at the first wall.
+  static void PlaceTalkCamera(const QVec3& luna, const QVec3& npc, CQWCamera* camera, const CPathMesh* mesh);
+  // A lost world battle's penalty: moons by difficulty, then the loser's talk.
+  void RobLuna();
+  void EnterRiver();
+  void LeaveRiver();
 
   // State, for the viewer, the tests and the next layers of the world.
   int GetSectorBit() const { return m_iSectorBit; }
@@ -151,8 +184,82 @@ class CWorld : public CPrimaryGame {
   void SetGlow(bool on) { m_bGlow = on; }
   float GetCameraSmoothing() const { return m_fCameraSmoothing; }
   const char* GetCurrentNPCName() const { return m_strNPCName.c_str(); }
+  CInventoryManager& GetInventory() { return m_Inventory; }
+  CRiver& GetRiver() { return m_River; }
+  bool IsOnRiver() const { return m_River.IsActive(); }
+  CCompositeBoringGame* GetMeditation() const { return m_pMeditation.get(); }
+  CPlasmaBallManager* GetPlasmaBalls() const { return m_pPlasmaBalls.get(); }
+  bool IsPauseShown() const;
+  bool IsScriptRunning() const { return m_bScriptRunning; }
+  float GetWorldStartCountdown() const { return m_fWorldStartCountdown; }
+  float GetMeditationTimer() const { return m_fMeditationTimer; }
+  void SetMeditationTimer(float seconds) { m_fMeditationTimer = seconds; }
+  bool IsLeaveMeditationRequested() const { return m_bLeaveMeditation; }
+  void SetWinBattles(bool on) { m_bWinBattles = on; }
+
+ protected:
+  // The frame of play, one member a step in this order (a test spies on them).
+  void StatePlay();
+  virtual void UpdateFrameTime();
+  virtual void DrinkPotion();
+  virtual void HandleQuestKeys();
+  virtual void CheckRiverEntry();
+  virtual void UpdateMeditation();
+  virtual void UpdateGirl();
+  virtual void UpdateWorldStart();
+  virtual void UpdateCamera();
+  virtual void CheckTalk();
+  virtual void UpdateMiniMap();
+  virtual void UpdateRiver();
+  virtual void UpdateDebugVars();
+  virtual void CheckRiverFinished();
+  virtual void StepFader();
+  virtual void UpdateCreatures();
+  virtual void HandleInventoryKeys();
+  virtual void UpdateHint();
+  virtual void UpdateEffects();
+  virtual void UpdateTerrainSurface();
+  virtual void UpdateDummyEffects();
+  virtual void UpdateSoundZones();
+  virtual void UpdateMemCheck();
+  virtual void UpdateSectorGlows();
+  virtual void UpdateDialogs();
+  virtual void UpdateDebugConsole();
+  virtual void CheckCollectables();
+  virtual void ApplyCameraShake();
+  virtual void UpdateDialogDebug();
+  virtual void CheckGameDummies();
+  virtual void HandlePause();
+  // Only the mode's frame time and the script flag; nothing loaded is needed.
+  float FrameDt() const { return m_FrameTime.dt; }
 
  private:
+  using StateFn = void (CWorld::*)();
+  static const StateFn s_aStates[STATE_COUNT];
+
+  void StateInventory();
+  void StateCollect();
+  void StateQuestLog();
+  void StateTeleport();
+  void StateApproach();
+  void StateWaitGreeting();
+  void StateTalk();
+  void StateRiverExit();
+  void StateMeditationFade();
+  void StateMeditationWon();
+  void StateMeditationEnd();
+  void StateAfterBattle();
+  void StepConversation();
+  void StepAwayFromNPC();
+  void ResumeAfterLoad();
+  void UpdatePlasmaBalls(float dt);
+  void EndMeditationTimer(bool returnCharge);
+  void StartWhiteFade();
+  void ShowMiniMap();
+  void HideMiniMap();
+  void GirlStartIdle();
+  QVec3 LunaPosition() const;
+
   // The dialog scripts reach the world through it while the world exists.
   CWorldScriptHost m_ScriptHost;
   bool LoadCommon();
@@ -173,8 +280,9 @@ class CWorld : public CPrimaryGame {
   std::unique_ptr<CCompositeGirl> m_pGirl;
   std::unique_ptr<CLightPair> m_pLights;
   CFreeFlightCamera m_Camera;
-  // The river crossing of sector 6 (CRiver) joins here when it is built: loaded
-  // with the sector, drawn and updated with the world.
+  // The river crossing of sector 6: loaded with the sector, drawn and updated with
+  // the world.
+  CRiver m_River{false};
   std::unique_ptr<CMiniMap> m_pMiniMap;
   std::unique_ptr<CMiniMapTextureChooser> m_pMapChooser;
   CScreenFader m_Fader;
@@ -191,7 +299,7 @@ class CWorld : public CPrimaryGame {
   std::unique_ptr<CMiniGamePause> m_apPauses[PAUSE_COUNT];
   CMiniGamePause* m_pCurrentPause = nullptr;
   CControllerMap m_Controllers;
-  // The meditation spots of the sector (CCompositeBoringGame) join here when built.
+  std::unique_ptr<CCompositeBoringGame> m_pMeditation;
   CRiverGameTriggers m_RiverTriggers;
   std::unique_ptr<CLeafStreams> m_pLeafStreams;
   std::unique_ptr<CBirdManager> m_pBirds;
@@ -199,7 +307,7 @@ class CWorld : public CPrimaryGame {
   std::unique_ptr<CTerrainBorders> m_pBorders;
   std::unique_ptr<CMagicCloudManager> m_pMagicClouds;
   std::unique_ptr<CMagicPearManager> m_pMagicPears;
-  // The sector's plasma balls (CPlasmaBallManager) join here when built.
+  std::unique_ptr<CPlasmaBallManager> m_pPlasmaBalls;
   std::unique_ptr<CSpaceParticleFactory> m_pSpaceFactory;
   std::unique_ptr<CSpaceFx> m_pSpaceFx;
   CWaterDummyList m_WaterDummies;
@@ -226,8 +334,11 @@ class CWorld : public CPrimaryGame {
   int m_iCurrentNPCMood = 0;
   float m_fCameraSmoothing = 0.02f;
   float m_fWorldStartCountdown = 0;
+  CInventoryManager m_Inventory;
   bool m_bSectorLoaded = false;
   bool m_bExitToMenu = false;
   bool m_bDialogDisplay = false;
   bool m_bScriptRunning = false;
+  bool m_bBattlePending = false;  // a plasma ball's battle switch waits for the game logic
+  StateFn m_pState = &CWorld::StatePlay;
 };

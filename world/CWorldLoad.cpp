@@ -44,6 +44,7 @@
 #include "scene/screencapture.h"
 #include "world/CCollectables.h"
 #include "world/CCompositeGirl.h"
+#include "world/CCompositeBoringGame.h"
 #include "world/CStatisticsScreen.h"
 #include "world/CWorld.h"
 #include "world/CWorldGirl.h"
@@ -52,6 +53,7 @@
 #include "world/maptexturechooser.h"
 #include "world/minimap.h"
 #include "world/path.h"
+#include "world/plasmaball.h"
 
 namespace {
 
@@ -147,8 +149,7 @@ bool CWorld::LoadCommon() {
   }
   {
     CStage stage("Load inventory");
-    // The inventory and trade screen (CInventoryManager) loads its resources here
-    // once it is part of the game.
+    m_Inventory.LoadResources();
     CNPCInventoryTable::GetInstance()->Load();
   }
   {
@@ -232,33 +233,37 @@ bool CWorld::LoadSector() {
   m_Camera.LookAt(eye + slot.GetVec3(CSaveSlot::OFS_CAMERA_DIRECTION), QVec3(0, 0, 1));
   m_Camera.SetNearFar(10, 5000);
   CommitObjects();
-  // River crossing (sector 6): its river-game triggers come from the river level's
-  // dummy lists once the river is built.
+  if (m_River.IsLoaded() && m_River.GetLevel()) {
+    int count = 0;
+    CDummyList** lists = m_River.GetLevel()->GetDummyLists(&count);
+    m_RiverTriggers.Load(lists, count);
+    delete[] lists;
+  }
   if (m_iSectorBit == 2) {
     m_pWater = std::make_unique<CWaterSurface>();
     m_pWater->SetLevel(WATER_LEVEL_SECTOR2);
     m_pWater->SetVector(0, 0, 0);
-  } else if (m_iSectorBit == 32) {
+  } else if (m_River.IsLoaded()) {
     m_pWater = std::make_unique<CWaterSurface>();
   }
   {
     CStage stage("Load lots of fx2");
-    // The meditation spots of the sector (CCompositeBoringGame) are made here from
-    // GetDummies(sector bit) once they are part of the game.
+    if (CDummyList* dummies = m_pLevelLoader->GetDummies(m_iSectorBit))
+      m_pMeditation = std::make_unique<CCompositeBoringGame>(*dummies);
     m_pLeafStreams = std::make_unique<CLeafStreams>();
     m_pBirds = std::make_unique<CBirdManager>();
     m_pDandelions = std::make_unique<CDandelionManager>();
     m_pBorders = std::make_unique<CTerrainBorders>();
     m_pMagicClouds = std::make_unique<CMagicCloudManager>();
     m_pMagicPears = std::make_unique<CMagicPearManager>();
-    // The sector's plasma balls (CPlasmaBallManager(sector index)) are made and
-    // filled (ExtractPlasmaBalls) here once they are part of the game.
+    m_pPlasmaBalls = std::make_unique<CPlasmaBallManager>(index);
     m_pLevelLoader->CreateLeafStreams(m_pLeafStreams.get());
     m_pLevelLoader->ExtractDandelions(m_pDandelions.get());
     for (int i = 0; i < m_pLevelLoader->GetSectorCount(); ++i)
       m_pLevelLoader->GetSector(i)->HandOffGroups([this](CDummyGroup* g) { return m_pBorders->AddFromGroup(*g); });
     m_pLevelLoader->AddMagicClouds(m_pMagicClouds.get());
     m_pLevelLoader->ExtractMagicPears(m_pMagicPears.get());
+    m_pLevelLoader->ExtractPlasmaBalls(m_pPlasmaBalls.get());
     m_pLevelLoader->ExtractBirdPaths(m_pBirds.get());
   }
   {
@@ -326,8 +331,11 @@ bool CWorld::LoadSectorFiles(int index) {
       result = false;
     }
   }
-  // River crossing (sector 6): given the world camera and walk mesh and loaded here
-  // once it is built.
+  if (m_iSectorBit == 32) {
+    m_River.SetCamera(&m_Camera);
+    m_River.SetPathMesh(m_pPathMesh.get());
+    m_River.Load();
+  }
   return result;
 }
 
@@ -351,6 +359,7 @@ void CWorld::UnloadSector() {
   m_SoundZones.Clear();
   m_NPCs.Clear();
   m_Creatures.Clear();
+  m_pPlasmaBalls.reset();
   m_pMagicPears.reset();
   m_pMagicClouds.reset();
   m_pBorders.reset();
@@ -358,6 +367,7 @@ void CWorld::UnloadSector() {
   m_pBirds.reset();
   m_pLeafStreams.reset();
   m_RiverTriggers.Clear();
+  m_pMeditation.reset();
   m_WaterDummies.Clear();
   m_Watcher.SaveLocks();
   m_Watcher.Clear();
@@ -365,6 +375,8 @@ void CWorld::UnloadSector() {
   m_pPathMesh.reset();
   for (int bit = 1; bit <= 32; bit <<= 1)
     m_Terrain.UnloadSector(bit);
+  if (m_River.IsLoaded() || m_River.GetLevel())
+    m_River.Unload();
   for (CObjList& list : m_aSectorObjects)
     list.Clear();
   RemoveAllObjects();
@@ -386,6 +398,7 @@ void CWorld::UnloadCommon() {
     dialogs->UnloadResources();
   if (CDebugConsole* console = GetDebugConsole())
     console->Unload();
+  m_Inventory.UnloadResources();
   m_pBrokenTV.reset();
   m_pSpaceFx.reset();
   m_pSpaceFactory.reset();
@@ -439,8 +452,7 @@ void CWorld::CheckSectorChange(bool selectPressed) {
   slot.SetVec3(CSaveSlot::OFS_CAMERA_DIRECTION, QVec3(-facing.x, -facing.y, -facing.z));
   m_PlayerCamera.PlaceAt(spawn);
   slot.SetVec3(CSaveSlot::OFS_CAMERA_POSITION, m_PlayerCamera.GetPosition());
-  // The plasma-ball records of the destination count down here
-  // (CPlasmaBallStates::EnterSector) once the plasma balls are part of the game.
+  GetPlasmaBallStates()->CountDown(SectorIndexOfBit(destination));
   if (CDialogManager* dialogs = CDialogManager::GetInstance())
     dialogs->ResetNPCRecords();
   m_Watcher.SetActive(false);

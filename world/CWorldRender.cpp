@@ -23,12 +23,14 @@
 #include "scene/smartrender.h"
 #include "world/CCollectables.h"
 #include "world/CCompositeGirl.h"
+#include "world/CCompositeBoringGame.h"
 #include "world/CStatisticsScreen.h"
 #include "world/CWorld.h"
 #include "world/CWorldGirl.h"
 #include "world/CWorldLevelLoader.h"
 #include "world/minimap.h"
 #include "world/path.h"
+#include "world/plasmaball.h"
 
 namespace {
 constexpr float kPi = 3.14159265f;
@@ -45,8 +47,10 @@ void CWorld::RenderObjects(const QMatrix& camera) {
   CSmartRenderer* renderer = CSmartRenderer::GetInstance();
   SubmitVisibleObjects(&camera, kPi, &m_Frustum);
   SubmitVisibleObjectList(m_aSectorObjects[SectorIndexOfBit(m_iSectorBit)], &camera, kPi, &m_Frustum);
-  // The river girl while Luna crosses, and the meditation spots, are queued here
-  // once they are part of the game.
+  if (m_River.IsLoaded() && IsOnRiver())
+    m_River.SubmitGirl(renderer);
+  if (m_pMeditation)
+    m_pMeditation->Render(renderer, &camera, &m_Frustum);
   CCollectables::GetInstance()->Render(renderer, &camera, &m_Frustum);
   FlushRenderer(renderer, m_Camera.GetPosition());
 }
@@ -76,7 +80,7 @@ void CWorld::Render() {
   const QVec3 direction = target - eye;
   const QMatrix viewProjection = m_Camera.GetViewProjection();
   const QMatrix camera = m_Camera.GetMatrix();
-  const QVec3 luna = m_pGirl ? m_pGirl->GetPart(0)->GetPos() : QVec3(0, 0, 0);
+  const QVec3 luna = LunaPosition();
 
   // 2-4. Sky, clouds, terrain.
   CSkyGradient sky;
@@ -88,8 +92,12 @@ void CWorld::Render() {
   m_Terrain.Draw(&viewProjection, 1, eye);
   // 5. Luna's shadow (at the origin while she crosses the river).
   if (m_pShadow)
-    m_pShadow->Render(luna, m_pPathMesh.get(), viewProjection);
-  // 6. The river's scene is drawn here once the river crossing is built.
+    m_pShadow->Render(IsOnRiver() ? QVec3(0, 0, 0) : luna, m_pPathMesh.get(), viewProjection);
+  // 6. The river's scene, drawn at once.
+  if (m_River.IsLoaded()) {
+    m_River.SubmitObjects();
+    FlushRenderer(CSmartRenderer::GetInstance(), eye);
+  }
   // 7-8. Luna, then the scene objects.
   if (m_pGirl)
     m_pGirl->Draw();
@@ -118,9 +126,10 @@ void CWorld::Render() {
     m_pLevelLoader->UpdateVolumeLights(eye, target, viewProjection);
   m_GameDummies.RenderDummies(&camera, eye);
   m_Watcher.RenderGlows(&viewProjection, eye, m_iSectorBit);
-  // 16. The river draws itself here once it is built.
-  // 17. The sector's effects (the meditation spots' effects and the plasma balls
-  // join them once they are part of the game).
+  // 16. The river's own drawing.
+  if (m_River.IsLoaded())
+    m_River.Render();
+  // 17. The sector's effects.
   if (m_pLeafStreams)
     m_pLeafStreams->Render(viewProjection);
   if (m_pDandelions)
@@ -131,6 +140,10 @@ void CWorld::Render() {
     m_pMagicPears->Render(viewProjection, &m_Frustum);
   if (m_pSun)
     m_pSun->RenderGlare();
+  if (m_pMeditation)
+    m_pMeditation->RenderEffects(viewProjection, eye);
+  if (m_pPlasmaBalls)
+    m_pPlasmaBalls->Render(viewProjection);
   if (m_pSpaceFx)
     m_pSpaceFx->Render(&viewProjection);
   // 18. The glow overlay.
@@ -143,7 +156,7 @@ void CWorld::Render() {
   if (m_bModeFlag) {
     if (m_pMiniMap)
       m_pMiniMap->Render();
-    if (m_pGirl)
+    if (m_pGirl && !IsOnRiver())
       m_pGirl->DrawGauge();
     if (m_pFont)
       CCollectables::GetInstance()->DrawMessage(m_pFont.get());
@@ -152,11 +165,13 @@ void CWorld::Render() {
     g_Engine.pDevice->SetRenderState(PLAT_RS_ZWRITEENABLE, 0);
     g_Engine.pDevice->SetRenderState(PLAT_RS_COLORWRITEENABLE, 7);
   }
-  // 20-21. The conversation's display, then the screens over the world (the
-  // inventory and the plasma balls' overlay join them once they are built).
+  // 20-21. The conversation's display, then the screens over the world.
   CDialogManager* dialogs = CDialogManager::GetInstance();
-  if (m_bDialogDisplay && dialogs)
+  if (!m_Inventory.IsOpen() && m_bDialogDisplay && dialogs)
     dialogs->Render();
+  m_Inventory.Render();
+  if (m_pPlasmaBalls)
+    m_pPlasmaBalls->RenderFlash();
   if (m_pBrokenTV)
     m_pBrokenTV->Render();
   if (m_pStatistics)

@@ -20,8 +20,6 @@ void CWorldScriptHost::SetPlasmaBallsEnabled(bool on) { GetPlasmaBallStates()->S
 
 CPrimaryGame* CWorldScriptHost::GetPrimaryGame() { return GetActivePrimaryGame(); }
 
-// The world opens no trade screen of its own yet (its inventory state comes with
-// its play frame), so none is ever open.
-bool CWorldScriptHost::IsInventoryOpen() { return false; }
+bool CWorldScriptHost::IsInventoryOpen() { return m_pWorld->GetInventory().IsOpen(); }
 
 bool CWorldScriptHost::RunGame(CGameExecutor& executor) { return g_pGameLogic && executor.Run(); }

@@ -11,5 +11,6 @@
 bool BuildSaveData(const SSampleGame& game);
 
 // Writes root/"Halvereen.sav" with the first `usedSlots` (0..5) slots used, each
-// with its own money, minutes played and pet level. False when it cannot be written.
+// with its own money, minutes played and pet level, saved in sector 1 after the
+// start conversation ("Other.WorldStart" 1). False when it cannot be written.
 bool WriteSampleSaveFile(const std::string& root, int usedSlots);

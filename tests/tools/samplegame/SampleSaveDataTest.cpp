@@ -7,6 +7,7 @@
 #include "Ostrel_src/CVFS.h"
 #include "game/CGameData.h"
 #include "game/CPerkTable.h"
+#include "game/CSaveSlot.h"
 #include "game/CPhraseManager.h"
 #include "resources/xml.h"
 #include "support/TempDir.h"
@@ -45,6 +46,10 @@ TEST(SampleSaveDataTest, TheGameReadsThePerksPhrasesAndSaveFile) {
   char mode[33];
   data->GetLiveSlot().GetModeName(mode);
   EXPECT_STREQ(mode, "World");
+  const uint8_t* variable = data->GetLiveSlot().Region(CSaveSlot::OFS_SCRIPT_VARIABLES);
+  EXPECT_STREQ(reinterpret_cast<const char*>(variable), "Other.WorldStart");
+  EXPECT_EQ(ReadSaveInt(variable + 128), 1);
+  EXPECT_EQ(variable[132], 0);  // the list ends after it
 
   phrases->Clear();
   delete g_pFileOpener;
