@@ -1,7 +1,6 @@
 // The ".bsc" reader, CSceneMesh's drawing and ground queries, and CScene.
 #include "Ostrel/CScene.h"
 
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -78,53 +77,9 @@ float LittleFloat(const uint8_t* p) {
   return f;
 }
 
-float Decode16(const uint8_t* p) { return float(uint32_t(p[0]) | (uint32_t(p[1]) << 8)) * 0.0625f - 2048.0f; }
-
-// Vertices read from the file at once, and handed to a material at once.
+// Vertices read from the file at once.
 constexpr int kSliceVertices = 4096;
-constexpr int kRunVertices = 512;
 static_assert(kSliceVertices * 18 > CBufferedFile::WINDOW_SIZE, "slices of the smallest vertices pass the window");
-
-// Decodes `count` file vertices for the material, widening the box lo..hi by their
-// positions. A vertex without a normal gets (0, 0, 1).
-template <bool kQuantised, bool kNormals>
-void DecodeVertices(const uint8_t* v, int count, SShaderSourceVertex* out, float* lo, float* hi) {
-  constexpr int kPositionBytes = kQuantised ? 6 : 12;
-  constexpr int kVertexBytes = kPositionBytes + (kNormals ? 12 : 0) + 8 + 4;
-  static_assert(std::endian::native == std::endian::little);
-  static_assert(offsetof(SShaderSourceVertex, u) == offsetof(SShaderSourceVertex, nx) + 12 &&
-                offsetof(SShaderSourceVertex, b) == offsetof(SShaderSourceVertex, u) + 8);
-  float l0 = lo[0], l1 = lo[1], l2 = lo[2], h0 = hi[0], h1 = hi[1], h2 = hi[2];
-  for (int i = 0; i < count; ++i, v += kVertexBytes) {
-    float p[3];
-    for (int a = 0; a < 3; ++a)
-      p[a] = kQuantised ? Decode16(v + 2 * a) : LittleFloat(v + 4 * a);
-    // A position that is not a number widens nothing.
-    l0 = p[0] < l0 ? p[0] : l0;
-    l1 = p[1] < l1 ? p[1] : l1;
-    l2 = p[2] < l2 ? p[2] : l2;
-    h0 = p[0] > h0 ? p[0] : h0;
-    h1 = p[1] > h1 ? p[1] : h1;
-    h2 = p[2] > h2 ? p[2] : h2;
-    SShaderSourceVertex& o = out[i];
-    o.x = p[0];
-    o.y = p[1];
-    o.z = p[2];
-    // The rest of a file vertex is the rest of the source vertex: normal, u, v, bytes
-    // (little-endian both).
-    if (kNormals) {
-      std::memcpy(&o.nx, v + kPositionBytes, 24);
-    } else {
-      o.nx = 0;
-      o.ny = 0;
-      o.nz = 1;
-      std::memcpy(&o.u, v + kPositionBytes, 12);
-    }
-  }
-  lo[0] = l0, lo[1] = l1, lo[2] = l2;
-  hi[0] = h0, hi[1] = h1, hi[2] = h2;
-}
-using DecodeFn = void (*)(const uint8_t*, int, SShaderSourceVertex*, float*, float*);
 
 // The plane set the chunk boxes are tested against: six planes (0, 0, 0, 1), made
 // once and never rebuilt, so that every chunk passes.
@@ -209,7 +164,7 @@ void ReadSceneFile(CBufferedFile* file, const char* path, CSceneMesh* mesh, std:
   } catch (const std::bad_alloc&) {
     OSTREL_FATAL_AT(lines.file, lines.chunkArray, "%s", "");
   }
-  const int vertexBytes = (quantised ? 6 : 12) + (normals ? 12 : 0) + 8 + 4;
+  const int vertexBytes = SPackedVertexFormat{quantised, normals}.Size();
   const int countBytes = version < 261 ? 2 : 4;
   int64_t vertexTotal = 0;
   for (CSceneChunk& chunk : *chunks) {
@@ -245,12 +200,9 @@ void ReadSceneFile(CBufferedFile* file, const char* path, CSceneMesh* mesh, std:
   }
 
   // Vertices, read in slices larger than the file's window (so they come straight
-  // from the file) and handed to the materials in runs that stay in the cache.
-  const DecodeFn decode = quantised ? (normals ? DecodeVertices<true, true> : DecodeVertices<true, false>)
-                                    : (normals ? DecodeVertices<false, true> : DecodeVertices<false, false>);
+  // from the file) that stay in the cache while the material takes them.
+  const SPackedVertexFormat format{quantised, normals};
   std::vector<uint8_t> slice(size_t(kSliceVertices) * vertexBytes);
-  std::vector<SShaderSourceVertex> runBuffer(kRunVertices);
-  SShaderSourceVertex* run = runBuffer.data();
   for (CSceneChunk& chunk : *chunks) {
     float lo[3] = {1e10f, 1e10f, 1e10f}, hi[3] = {-1e10f, -1e10f, -1e10f};
     for (CSceneBatch& batch : chunk.m_Batches) {
@@ -259,12 +211,7 @@ void ReadSceneFile(CBufferedFile* file, const char* path, CSceneMesh* mesh, std:
         const int count = left < kSliceVertices ? left : kSliceVertices;
         left -= count;
         in.Bytes(slice.data(), int64_t(count) * vertexBytes);
-        for (int done = 0; done < count;) {
-          const int n = count - done < kRunVertices ? count - done : kRunVertices;
-          decode(slice.data() + size_t(done) * vertexBytes, n, run, lo, hi);
-          shader->AddVertices(batch.m_pData, run, n);
-          done += n;
-        }
+        shader->AddPackedVertices(batch.m_pData, slice.data(), count, format, lo, hi);
       }
       shader->CreateBuffer(batch.m_pData);
       AdvanceLoadScreen();

@@ -40,6 +40,16 @@ struct SShaderSourceVertex {
 };
 static_assert(sizeof(SShaderSourceVertex) == 36);
 
+// Vertices packed as the scene files store them, little-endian, one after the
+// other: the position as three 16-bit values q (each decoded as q x 0.0625 - 2048)
+// or as three floats; a normal of three floats, or none (then (0, 0, 1)); u and v
+// (floats); the four bytes.
+struct SPackedVertexFormat {
+  bool quantised = false;
+  bool normals = false;
+  int Size() const { return (quantised ? 6 : 12) + (normals ? 12 : 0) + 8 + 4; }
+};
+
 // The vertices of one mesh for one material.
 struct CShaderVertexData {
   CShaderVertexData* m_pNext = nullptr;  // link of the material manager's draw queue
@@ -75,6 +85,11 @@ class CShader {
   // The same as AddVertex for each of `count` vertices in order, for loaders of
   // large meshes; fatal as AddVertex when they do not all fit.
   virtual void AddVertices(CShaderVertexData* data, const SShaderSourceVertex* vertices, int count);
+  // The same as AddVertices with `count` packed vertices decoded, and the box
+  // lo..hi (x, y, z each) widened by their decoded positions (a position that is
+  // not a number widens nothing).
+  virtual void AddPackedVertices(CShaderVertexData* data, const uint8_t* packed, int count,
+                                 SPackedVertexFormat format, float* lo, float* hi);
   // Moves the vertices into a vertex buffer; the count becomes the triangle count.
   virtual void CreateBuffer(CShaderVertexData* data);
   // Deletes the record's vertex buffer and the record.

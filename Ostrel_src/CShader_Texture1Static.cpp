@@ -1,6 +1,7 @@
 // Textured static material with the glow rule.
 #include "Ostrel_src/CShader_Texture1Static.h"
 
+#include "Ostrel_src/ShaderPackedVertices.h"
 #include "platform/d3d/PlatD3DTypes.h"
 
 const SShaderClassInfo CShader_Texture1Static::s_info = {".\\Ostrel_src\\CShader_Texture1Static", 142, 157,
@@ -50,6 +51,48 @@ void CShader_Texture1Static::AddVertices(CShaderVertexData* data, const SShaderS
   ShaderWriteTexturedRun(slot, vertices, count, m_texturing, [&glow](const SShaderSourceVertex& v) {
     return ShaderColour(255, glow[v.b[0]], glow[v.b[1]], glow[v.b[2]]);
   });
+}
+
+#if defined(__SSE2__)
+namespace {
+
+template <bool kQuantised, bool kNormals>
+void WritePacked(uint8_t* slot, const uint8_t* packed, int count, const CShaderTexturing& texturing, float* lo,
+                 float* hi) {
+  const uint8_t s = texturing.m_iGlow;
+  if (s == 0) {
+    ShaderWritePackedTexturedRun<kQuantised, kNormals>(slot, packed, count, texturing, lo, hi, [](const uint8_t* b) {
+      return ShaderColour(255, b[0], b[1], b[2]);
+    });
+    return;
+  }
+  uint8_t glow[256];
+  for (int b = 0; b < 256; ++b)
+    glow[b] = ShaderGlow(static_cast<uint8_t>(b), s);
+  ShaderWritePackedTexturedRun<kQuantised, kNormals>(slot, packed, count, texturing, lo, hi,
+                                                     [&glow](const uint8_t* b) {
+                                                       return ShaderColour(255, glow[b[0]], glow[b[1]], glow[b[2]]);
+                                                     });
+}
+
+}  // namespace
+#endif
+
+// Straight from the packed vertices into the vertex layout, without source
+// vertices in between.
+void CShader_Texture1Static::AddPackedVertices(CShaderVertexData* data, const uint8_t* packed, int count,
+                                               SPackedVertexFormat format, float* lo, float* hi) {
+#if defined(__SSE2__)
+  if (count <= 0)
+    return;
+  uint8_t* slot = NextVertices(data, count);
+  if (format.quantised)
+    (format.normals ? WritePacked<true, true> : WritePacked<true, false>)(slot, packed, count, m_texturing, lo, hi);
+  else
+    (format.normals ? WritePacked<false, true> : WritePacked<false, false>)(slot, packed, count, m_texturing, lo, hi);
+#else
+  CShader::AddPackedVertices(data, packed, count, format, lo, hi);
+#endif
 }
 
 void CShader_Texture1Static::Begin() { m_texturing.Begin(PLAT_TOP_MODULATE); }

@@ -13,6 +13,8 @@ class CShader_Texture1Static : public CShader {
   void AddVertex(CShaderVertexData* data, float x, float y, float z, float nx, float ny, float nz, uint8_t b0,
                  uint8_t b1, uint8_t b2, uint8_t b3, float u, float v) override;
   void AddVertices(CShaderVertexData* data, const SShaderSourceVertex* vertices, int count) override;
+  void AddPackedVertices(CShaderVertexData* data, const uint8_t* packed, int count, SPackedVertexFormat format,
+                         float* lo, float* hi) override;
   void Begin() override;
   void End() override;
 

@@ -4,10 +4,13 @@
 // the announced vertex count and the triangle count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "MaterialTestSupport.h"
 #include "support/HandBytes.h"
@@ -343,6 +346,123 @@ TEST_F(CShaderFixture, AddingARunStoresWhatAddingOneByOneStores) {
   g_vStaticLightDir = g_vStaticAmbient = g_vStaticDiffuse = QVec4();
 }
 
+// Packs vertices as the scene files do (see SPackedVertexFormat).
+std::string PackVertices(const std::vector<SShaderSourceVertex>& vertices, const std::vector<uint16_t>& quantised,
+                         SPackedVertexFormat format) {
+  std::string out;
+  auto put = [&out](const void* p, size_t n) { out.append(static_cast<const char*>(p), n); };
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const SShaderSourceVertex& v = vertices[i];
+    if (format.quantised)
+      put(&quantised[3 * i], 6);
+    else
+      put(&v.x, 12);
+    if (format.normals)
+      put(&v.nx, 12);
+    put(&v.u, 8);
+    put(v.b, 4);
+  }
+  return out;
+}
+
+TEST_F(CShaderFixture, AddingPackedVerticesStoresWhatAddingThemDecodedStores) {
+  g_vStaticLightDir = QVec4(1, -2, 5, 0);
+  g_vStaticAmbient = QVec4(0.25f, 0.5f, 0.125f, 1);
+  g_vStaticDiffuse = QVec4(1, 0.5f, 1, 1);
+  // Vertices with every field its own; a few with the values that catch slips:
+  // signed zeros, a position that is not a number, the 16-bit extremes.
+  const float nan = std::nanf("");
+  std::vector<SShaderSourceVertex> vertices;
+  std::vector<uint16_t> quantised;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int i = 0; i < 1037; ++i) {
+    SShaderSourceVertex v;
+    float* f = &v.x;
+    for (int k = 0; k < 8; ++k)
+      f[k] = float(int32_t(next() >> 8) - (1 << 23)) / 4096.0f;
+    for (uint8_t& b : v.b)
+      b = uint8_t(next() >> 24);
+    vertices.push_back(v);
+    for (int a = 0; a < 3; ++a)
+      quantised.push_back(uint16_t(next() >> 16));
+  }
+  vertices[3] = {-0.0f, 0.0f, -0.0f, -0.0f, 0, 1, -0.0f, -0.0f, {0, 0, 0, 0}};
+  vertices[4] = {nan, 1e30f, -1e30f, nan, 0, 0, nan, 2, {255, 255, 255, 255}};
+  vertices[5] = {1e20f, -1e20f, nan, 0, 0, 0, 1, nan, {128, 64, 32, 16}};
+  const uint16_t extremes[6] = {0, 65535, 32768, 65535, 0, 1};
+  std::copy(extremes, extremes + 6, quantised.begin() + 3 * 3);
+
+  SMatFile glowing = MatTextured("Texture1", "t.bmp");
+  glowing.version = "1.01";
+  glowing.glow = 40 / 128.0f;
+  SMatFile transformed = MatTextured("Texture1", "t.bmp");
+  transformed.transformU[0] = 2;
+  transformed.transformU[1] = -1;
+  transformed.transformU[2] = 0.5f;
+  transformed.transformV[0] = 0.25f;
+  transformed.transformV[1] = 3;
+  transformed.transformV[2] = -0.75f;
+  SMatFile lit = transformed;
+  lit.type = "DirectionalLight";
+  const struct {
+    const char* name;
+    SMatFile mat;
+  } materials[] = {{"Texture1", MatTextured("Texture1", "t.bmp")},
+                   {"Glowing", glowing},
+                   {"Transformed", transformed},
+                   {"Lit", lit},
+                   {"Diffuse", MatDiffuse("Diffuse", 1, 1, 1)},
+                   {"Texture1Skin", MatTextured("Texture1Skin", "t.bmp")}};
+  const int count = int(vertices.size());
+  for (const auto& m : materials) {
+    CShader* shader = Load(m.mat, m.name);
+    for (int q = 0; q < 2; ++q)
+      for (int n = 0; n < 2; ++n) {
+        const SPackedVertexFormat format{q == 1, n == 1};
+        const std::string packed = PackVertices(vertices, quantised, format);
+        ASSERT_EQ(packed.size(), size_t(count) * format.Size());
+        const std::string label = std::string(m.name) + (format.quantised ? " 16-bit" : " float") +
+                                  (format.normals ? " normals" : " no normals");
+        // Decoded by hand and added one by one, the box widened by the same rule.
+        CShaderVertexData* single = shader->DataInit(count, 2);
+        float wantLo[3] = {1e10f, 1e10f, 1e10f}, wantHi[3] = {-1e10f, -1e10f, -1e10f};
+        for (int i = 0; i < count; ++i) {
+          SShaderSourceVertex v = vertices[size_t(i)];
+          if (format.quantised)
+            for (int a = 0; a < 3; ++a)
+              (&v.x)[a] = float(quantised[size_t(3 * i + a)]) * 0.0625f - 2048.0f;
+          if (!format.normals)
+            v.nx = 0, v.ny = 0, v.nz = 1;
+          for (int a = 0; a < 3; ++a) {
+            const float p = (&v.x)[a];
+            wantLo[a] = p < wantLo[a] ? p : wantLo[a];
+            wantHi[a] = p > wantHi[a] ? p : wantHi[a];
+          }
+          shader->AddVertex(single, v.x, v.y, v.z, v.nx, v.ny, v.nz, v.b[0], v.b[1], v.b[2], v.b[3], v.u, v.v);
+        }
+        // In two calls, the box carried from the first to the second.
+        CShaderVertexData* bulk = shader->DataInit(count, 2);
+        float lo[3] = {1e10f, 1e10f, 1e10f}, hi[3] = {-1e10f, -1e10f, -1e10f};
+        const auto* bytes = reinterpret_cast<const uint8_t*>(packed.data());
+        shader->AddPackedVertices(bulk, bytes, 7, format, lo, hi);
+        shader->AddPackedVertices(bulk, bytes + 7 * format.Size(), count - 7, format, lo, hi);
+        EXPECT_EQ(bulk->m_iCount, count) << label;
+        EXPECT_EQ(std::memcmp(bulk->m_pVertices.get(), single->m_pVertices.get(),
+                              size_t(count) * shader->GetClassInfo().vertexSize),
+                  0)
+            << label;
+        for (int a = 0; a < 3; ++a) {
+          EXPECT_EQ(lo[a], wantLo[a]) << label << " axis " << a;
+          EXPECT_EQ(hi[a], wantHi[a]) << label << " axis " << a;
+        }
+        shader->FreeData(single);
+        shader->FreeData(bulk);
+      }
+  }
+  g_vStaticLightDir = g_vStaticAmbient = g_vStaticDiffuse = QVec4();
+}
+
 struct SOverflowCase {
   const char* type;
   const char* where;
@@ -368,6 +488,13 @@ TEST_P(CShaderOverflow, OneVertexMoreThanAnnouncedIsFatal) {
   EXPECT_EXIT(shader->AddVertices(bulk, run, 2), testing::ExitedWithCode(1),
               std::string(GetParam().where) + "> Index exceeds supplied with");
   shader->FreeData(bulk);
+  // And so do packed vertices.
+  CShaderVertexData* packed = shader->DataInit(1, 0);
+  const uint8_t bytes[2 * 18] = {};
+  float lo[3] = {}, hi[3] = {};
+  EXPECT_EXIT(shader->AddPackedVertices(packed, bytes, 2, SPackedVertexFormat{true, false}, lo, hi),
+              testing::ExitedWithCode(1), std::string(GetParam().where) + "> Index exceeds supplied with");
+  shader->FreeData(packed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, CShaderOverflow,
