@@ -130,6 +130,16 @@ class CCombat : public CMiniGame, public CCombatCameraListener {
   // Writes the helper's potion counts back into Luna's record.
   void WritePotionsBack();
 
+  // The defender's reaction code of a strike outcome: miss 0, defended critical 2,
+  // critical 4, defended 1, plain hit 3.
+  static int ReactionCodeOf(int outcome);
+  // The sound of a reaction: "Miss" for 0, the defender's good-defence sound for 1
+  // and 2, its bad-defence sound for 3 to 5 (Komi's, a strong monster's or a weak one's).
+  static int DefenceSoundOf(int code, bool komiDefends, bool strongMonster);
+  // A support action the helper picked (Luna's or Matt's) lands: the buff entry,
+  // the carried flag, the flash and the help effect; the action is resolved.
+  void LandSupportAction(bool luna, int type);
+
   // The experience of monster kind `kind` (0 for anything but 0..8) and the factor
   // of a pet level.
   static int GetKindExperience(int kind);
@@ -202,9 +212,6 @@ class CCombat : public CMiniGame, public CCombatCameraListener {
   // Luna's and Matt's helper counts at Load.
   void SetHelperCounts();
   CCombatant* Fighter(int side) const;
-  // The support action a helper picked: on Komi's side for Luna, the monster's for
-  // Matt.
-  void LandSupportAction(bool luna, int type);
   void EndAction();
   // The shown bar value of a fighter.
   float ShownBarValue(int side) const;
@@ -282,8 +289,6 @@ class CCombat : public CMiniGame, public CCombatCameraListener {
   bool m_bFlash = false;
   int m_iFlashSide = SIDE_KOMI;
   SLastHit m_LastHit{};
-  // The defence sounds of the running strike: good, bad.
-  int m_aiDefenceSounds[2] = {SND_DEFENCE_KOMI_GOOD, SND_DEFENCE_KOMI_BAD};
   // Key latches of the statistics panels.
   bool m_bYourStatsLatch = false;
   bool m_bEnemyStatsLatch = false;

@@ -136,6 +136,22 @@ void CCombat::StartTurns() {
   }
 }
 
+int CCombat::ReactionCodeOf(int outcome) {
+  static const int kReaction[5] = {3, 1, 4, 2, 0};
+  return kReaction[std::clamp(outcome, 0, 4)];
+}
+
+int CCombat::DefenceSoundOf(int code, bool komiDefends, bool strongMonster) {
+  if (code == 0)
+    return SND_MISS;
+  const bool good = code <= 2;
+  if (komiDefends)
+    return good ? SND_DEFENCE_KOMI_GOOD : SND_DEFENCE_KOMI_BAD;
+  if (strongMonster)
+    return good ? SND_DEFENCE_STRONG_GOOD : SND_DEFENCE_STRONG_BAD;
+  return good ? SND_DEFENCE_WEAK_GOOD : SND_DEFENCE_WEAK_BAD;
+}
+
 void CCombat::RollOutcome(bool sameKind, float criticalChance, float missChance) {
   m_iOutcome = RollStrikeOutcome(sameKind, criticalChance, missChance);
 }
@@ -145,13 +161,8 @@ void CCombat::ResolveAction() {
   if (m_pKomi->IsAttacking() || m_pMonster->IsDefending()) {
     attackerSide = SIDE_KOMI;
     m_bAttackerKomi = true;
-    const bool strong = IsStrongMonster(m_pMonster->GetKind());
-    m_aiDefenceSounds[0] = strong ? SND_DEFENCE_STRONG_GOOD : SND_DEFENCE_WEAK_GOOD;
-    m_aiDefenceSounds[1] = strong ? SND_DEFENCE_STRONG_BAD : SND_DEFENCE_WEAK_BAD;
   } else if (m_pMonster->IsAttacking() || m_pKomi->IsDefending()) {
     attackerSide = SIDE_MONSTER;
-    m_aiDefenceSounds[0] = SND_DEFENCE_KOMI_GOOD;
-    m_aiDefenceSounds[1] = SND_DEFENCE_KOMI_BAD;
   }
 
   if (attackerSide < 0) {
@@ -164,8 +175,9 @@ void CCombat::ResolveAction() {
         LandSupportAction(true, m_pLunaHelper->GetLastAction());
     } else if (m_iMode == 1 && m_apBars[BAR_MATT]->IsFull()) {
       const int page = m_pGUI->GetMattPage();
-      const bool pageOpen = page >= 1 && page <= 4 && IsMenuUp(m_pGUI->GetPageMenuState(1, page));
+      // A page is open once it has swung in completely.
       const bool pageShown = page >= 1 && page <= 4 && m_pGUI->GetPageMenuState(1, page) == CCombatGUI::BAR_SHOWN;
+      const bool pageOpen = pageShown;
       if (pageShown && !m_bMattPageWasOpen) {
         m_MattCountdown.Start(MATT_WAIT);
         m_bMattArmed = true;
@@ -219,9 +231,8 @@ void CCombat::ResolveAction() {
     if (m_ImpactCountdown.IsRunning())
       return;
     m_bStrikeLaunched = false;
-    static const int kReaction[5] = {3, 1, 4, 2, 0};  // by outcome
-    const int code = kReaction[std::clamp(m_iOutcome, 0, 4)];
-    const int sound = code == 0 ? SND_MISS : (code <= 2 ? m_aiDefenceSounds[0] : m_aiDefenceSounds[1]);
+    const int code = ReactionCodeOf(m_iOutcome);
+    const int sound = DefenceSoundOf(code, attackerSide == SIDE_MONSTER, IsStrongMonster(m_pMonster->GetKind()));
     defender->React(code, m_apSounds[sound]);
     m_bResolved = true;
     for (int side = 0; side < 2; ++side) {
