@@ -112,6 +112,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildRiver,
       BuildHelpFx,
       BuildQuests,
+      BuildCombatMode,
       // Last: the world's lists gather entries from the lists written before.
       BuildWorld,
   };
