@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
@@ -21,6 +22,7 @@
 #include "game/CExecutor.h"
 #include "game/CGameLogic.h"
 #include "game/CMiniGameManager.h"
+#include "game/CPauseScreen.h"
 #include "game/CPetStats.h"
 #include "game/CSaveSlot.h"
 #include "platform/win/PlatKeyboard.h"
@@ -75,10 +77,10 @@ class BattleEnd : public CSampleGameTest {
   }
 
   // The battle entered from the world as a plasma ball starts it.
-  CCombat* Enter(int kind) {
+  CCombat* Enter(int kind, const char* mode = "CombatInWorld") {
     g_iCombatLevel = kind;
     FinishFade();
-    EXPECT_TRUE(g_pGameLogic->SwitchMode("World", "CombatInWorld"));
+    EXPECT_TRUE(g_pGameLogic->SwitchMode("World", mode));
     FinishFade();
     g_pGameLogic->Frame();
     FinishFade();
@@ -208,6 +210,44 @@ TEST_F(BattleEnd, PrizeForAFullGridStaysInTheRecord) {
   combat->Unload();
   EXPECT_EQ(Bag()->GetCount("map"), 1);
   EXPECT_EQ(Bag()->GetCount("crystal"), 1);
+}
+
+// Leaving through the pause screen records a lost fight's result without its penalty.
+TEST_F(BattleEnd, LeavingThroughThePauseCostsNothing) {
+  struct SCase {
+    const char* mode;
+    int number;
+    int result;
+  };
+  for (const SCase& c : {SCase{"CombatInWorld", 0, -1}}) {
+    SCOPED_TRACE(c.mode);
+    Bag()->SetMoney(50);
+    Bag()->AddItem("battlepotion", 1);
+    CCombat* combat = Enter(0, c.mode);
+    ASSERT_NE(combat, nullptr);
+    EXPECT_EQ(combat->GetMode(), c.number);
+    Frame(combat, {PLAT_VK_ESCAPE});
+    Frame(combat);
+    ASSERT_TRUE(combat->GetPause()->IsActive());
+    Frame(combat, {PLAT_VK_DOWN});
+    Frame(combat);
+    Frame(combat, {PLAT_VK_RETURN});
+    Frame(combat);
+    ASSERT_TRUE(combat->GetPause()->IsConfirmingExit());
+    // The question opens on No.
+    Frame(combat, {PLAT_VK_RIGHT});
+    Frame(combat);
+    for (int i = 0; i < 10 && std::string(g_pGameLogic->GetPendingMode()).empty(); ++i) {
+      Frame(combat, {PLAT_VK_RETURN});
+      Frame(combat);
+    }
+    EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "World");
+    EXPECT_EQ(CGameResults::GetInstance()->GetResult(c.mode), c.result);
+    EXPECT_FALSE(combat->IsBattleOver());
+    EXPECT_EQ(Bag()->GetMoney(), 50);
+    EXPECT_EQ(Bag()->GetCount("battlepotion"), 1);
+    Bag()->Clear();
+  }
 }
 
 }  // namespace
