@@ -15,6 +15,7 @@
 #include "combat/CCombatTimeBar.h"
 #include "combat/CCombatant.h"
 #include "combat/Combat.h"
+#include "dialog/CInventoryItem.h"
 #include "dialog/CInventoryManager.h"
 #include "dialog/CLunaData.h"
 #include "dialog/CLunaInventory.h"
@@ -51,6 +52,9 @@ class BattleEnd : public CSampleGameTest {
     row.items = {{"battlepotion", 1.0f}};
     ASSERT_TRUE(WriteGameFile(s_pDir->Path() + "/QW_BigFile", "Combat\\Common\\Config\\EnemyItems.xml",
                               WriteEnemyItems({row})));
+    // The prices the stakes of a lost fight are weighed with.
+    CItemDatabase::GetInstance()->Clear();
+    ASSERT_TRUE(CItemDatabase::GetInstance()->Load());
     m_savedPet = CPetStats::GetInstance()->Record();
     CGirlData* bag = Bag();
     bag->Clear();
@@ -64,6 +68,7 @@ class BattleEnd : public CSampleGameTest {
     CPetStats::GetInstance()->Record() = m_savedPet;
     Bag()->Clear();
     Bag()->SetMoney(0);
+    CItemDatabase::GetInstance()->Clear();
     g_iCombatLevel = 0;
     g_fDeltaTime = 0;
     CSampleGameTest::TearDown();
