@@ -104,7 +104,7 @@ SDamageSplit ComputeDamageSplit(int endurance, int potionBonus, int skinBonus, i
 SStrikeDamage ComputeStrikeDamage(const CCombatAttack& attack, const CCombatDefence& defence, int outcome,
                                   bool criticalPerk) {
   SStrikeDamage out;
-  SLastHit& hit = out.m_LastHit;
+  SStrikeHit& hit = out.m_LastHit;
   hit.m_iAttackKind = attack.GetKind();
   hit.m_iDefenceKind = defence.GetKind();
   hit.m_iBase = attack.GetBase();
@@ -128,7 +128,7 @@ SStrikeDamage ComputeStrikeDamage(const CCombatAttack& attack, const CCombatDefe
   return out;
 }
 
-void FinishLastHit(SLastHit* hit, const CCombatAttack& attack, const SDamageSplit& split) {
+void FinishLastHit(SStrikeHit* hit, const CCombatAttack& attack, const SDamageSplit& split) {
   hit->m_iDefenceReduction = split.m_iBeforeEndurance - hit->m_iCriticalGain - attack.GetTotal();
   hit->m_iPotionReduction = split.m_iAfterPotion - split.m_iBeforeEndurance;
   hit->m_iSkinReduction = split.m_iAfterSkin - split.m_iAfterPotion;

@@ -86,7 +86,7 @@ struct SDamageSplit {
 SDamageSplit ComputeDamageSplit(int endurance, int potionBonus, int skinBonus, int fogBonus, int damage, int base);
 
 // The last-hit record of a strike, as the panel shows it.
-struct SLastHit {
+struct SStrikeHit {
   bool m_bMissed = false;
   int m_iAttackKind = 0;
   int m_iDefenceKind = 0;
@@ -107,12 +107,12 @@ struct SLastHit {
 struct SStrikeDamage {
   int m_iDamage = 0;
   int m_iBase = 0;
-  SLastHit m_LastHit;
+  SStrikeHit m_LastHit;
 };
 SStrikeDamage ComputeStrikeDamage(const CCombatAttack& attack, const CCombatDefence& defence, int outcome,
                                   bool criticalPerk);
 // Completes the record from the defender's split of that damage.
-void FinishLastHit(SLastHit* hit, const CCombatAttack& attack, const SDamageSplit& split);
+void FinishLastHit(SStrikeHit* hit, const CCombatAttack& attack, const SDamageSplit& split);
 
 // The floating damage text: the label alone for a miss, else the base and the
 // final damage's difference from it. `label` is the phrase "miss2", "critical2" or "".

@@ -13,6 +13,7 @@
 #include "Ostrel_src/Ostrel_Error.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "dialog/CDialogVars.h"
+#include "combat/Combat.h"
 #include "game/CGameData.h"
 #include "game/CMainMenu.h"
 #include "game/CMiniGame.h"
@@ -126,6 +127,10 @@ void CMiniGameManager::RegisterModes() {
       mode = new CMainMenu;
     else if (std::strcmp(name, "World") == 0)
       mode = new CWorld;
+    else if (std::strcmp(name, "CombatInWorld") == 0)
+      mode = new CCombatInWorld;
+    else if (std::strcmp(name, "CombatInArena") == 0)
+      mode = new CCombatInArena;
     else
       mode = new CUnbuiltMode(name);
     RegisterMode(name, mode);

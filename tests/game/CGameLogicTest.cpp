@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "combat/Combat.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -469,8 +471,8 @@ TEST_F(GameLogicTest, StartRegistersTheModesAndEntersTheModeOfMinigameXml) {
   EXPECT_EQ(Manager().GetCurrentMode(), sandbox);
   EXPECT_EQ(m_log, (Log{"Load Sandbox", "Activate Sandbox"}));
   EXPECT_EQ(g_pTextureManager->GetCount() >= 1, true);  // the manager font's page
-  // The fourteen modes follow in their order; the main menu and the world are
-  // built, the others are registered but not built yet.
+  // The fourteen modes follow in their order; the main menu, the world and the two
+  // battles are built, the others are registered but not built yet.
   std::vector<std::string> names;
   for (auto* e = Manager().GetRegistry().GetNext(nullptr); e; e = e->next)
     if (auto* unbuilt = dynamic_cast<CUnbuiltMode*>(e->value))
@@ -479,6 +481,8 @@ TEST_F(GameLogicTest, StartRegistersTheModesAndEntersTheModeOfMinigameXml) {
       names.push_back("MainMenu");
     else if (dynamic_cast<CWorld*>(e->value) && e->value == Manager().GetMode("World"))
       names.push_back("World");
+    else if (auto* combat = dynamic_cast<CCombat*>(e->value))
+      names.push_back(combat->GetMode() == 0 ? "CombatInWorld" : "CombatInArena");
   EXPECT_EQ(names, (std::vector<std::string>{"MainMenu", "World", "Labyrinth", "HitIt", "ArrowWorld",
                                              "CombatInWorld", "Boat", "LunaHome", "Invent", "Rabbits",
                                              "LabClean", "Kitten", "DressingLuna", "CombatInArena"}));

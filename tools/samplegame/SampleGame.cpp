@@ -113,6 +113,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildHelpFx,
       BuildQuests,
       BuildMenus,
+      BuildCombatMode,
       // Last: the world's lists gather entries from the lists written before.
       BuildWorld,
   };

@@ -92,6 +92,9 @@ bool BuildWorld(const SSampleGame& game);
 bool BuildRiver(const SSampleGame& game);
 // The support actions' models, sheets, panel pictures and sounds (SampleHelpFx.cpp).
 bool BuildHelpFx(const SSampleGame& game);
+// The battle mode's lists, music, sounds, pause screen and phrases (after the
+// fighters, the interface, the help effects, the arenas and the pause screens).
+bool BuildCombatMode(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

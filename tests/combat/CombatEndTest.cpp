@@ -1,0 +1,258 @@
+// The end of a battle in the sample game, entered from the world through the game
+// logic: a won fight pays experience, moons and the prize and leaves with result 1;
+// a lost one costs moons or an item, also after the mode has written its copies
+// back, and leaves with -1; a prize the full grid cannot take stays in Luna's bag.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "Ostrel_src/OstrelKeyboard.h"
+#include "Ostrel_src/OstrelTimer.h"
+#include "combat/CCombatHelper.h"
+#include "combat/CCombatTimeBar.h"
+#include "combat/CCombatant.h"
+#include "combat/Combat.h"
+#include "dialog/CInventoryItem.h"
+#include "dialog/CInventoryManager.h"
+#include "dialog/CLunaData.h"
+#include "dialog/CLunaInventory.h"
+#include "dialog/CPetCard.h"
+#include "game/CExecutor.h"
+#include "game/CGameLogic.h"
+#include "game/CMiniGameManager.h"
+#include "game/CPauseScreen.h"
+#include "game/CPetStats.h"
+#include "game/CSaveSlot.h"
+#include "platform/win/PlatKeyboard.h"
+#include "platform/win/PlatRand.h"
+#include "support/SampleGameFixture.h"
+#include "tests/combat/StrikeTestSupport.h"
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/CombatConfigFiles.h"
+
+namespace {
+
+void NoSlideShow(const char*, const char*, const char*) {}
+
+class BattleEnd : public CSampleGameTest {
+ protected:
+  void SetUp() override {
+    CSampleGameTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    SetSlideShowPlayer(&NoSlideShow);
+    Manager()->RegisterModes();
+    // Kind 0 always pays 20 moons and a battle potion.
+    SEnemyItemsRow row;
+    row.type = 0;
+    row.minMoons = row.maxMoons = 20;
+    row.items = {{"battlepotion", 1.0f}};
+    ASSERT_TRUE(WriteGameFile(s_pDir->Path() + "/QW_BigFile", "Combat\\Common\\Config\\EnemyItems.xml",
+                              WriteEnemyItems({row})));
+    // The prices the stakes of a lost fight are weighed with.
+    CItemDatabase::GetInstance()->Clear();
+    ASSERT_TRUE(CItemDatabase::GetInstance()->Load());
+    m_savedPet = CPetStats::GetInstance()->Record();
+    CGirlData* bag = Bag();
+    bag->Clear();
+    bag->SetMoney(0);
+  }
+  void TearDown() override {
+    m_clock.reset();
+    SetSlideShowPlayer(nullptr);
+    Plat_ClearKeyboardState();
+    CKeyboard::Update();
+    CPetStats::GetInstance()->Record() = m_savedPet;
+    Bag()->Clear();
+    Bag()->SetMoney(0);
+    CItemDatabase::GetInstance()->Clear();
+    g_iCombatLevel = 0;
+    g_fDeltaTime = 0;
+    CSampleGameTest::TearDown();
+  }
+
+  static CMiniGameManager* Manager() { return g_pGameLogic->GetMiniGameManager(); }
+  static CGirlData* Bag() { return CLunaData::GetInstance()->GetInventory(); }
+  static void FinishFade() {
+    for (int i = 0; i < 1000 && !Manager()->GetFader().IsDone(); ++i)
+      Manager()->GetFader().Step(0.04f);
+  }
+
+  // The battle entered from the world as a plasma ball starts it.
+  CCombat* Enter(int kind, const char* mode = "CombatInWorld") {
+    g_iCombatLevel = kind;
+    FinishFade();
+    EXPECT_TRUE(g_pGameLogic->SwitchMode("World", mode));
+    FinishFade();
+    g_pGameLogic->Frame();
+    FinishFade();
+    auto* combat = dynamic_cast<CCombat*>(Manager()->GetCurrentMode());
+    EXPECT_NE(combat, nullptr);
+    m_clock = std::make_unique<CFakeStrikeClock>();
+    return combat;
+  }
+  void Frame(CCombat* combat, std::initializer_list<int> keys = {}) {
+    Plat_ClearKeyboardState();
+    for (int key : keys)
+      Plat_SetKeyState(key, true);
+    CKeyboard::Update();
+    m_iNow += 50;
+    m_clock->SetMs(m_iNow);
+    g_fGameTime = static_cast<float>(m_iNow) / 1000.0f;
+    g_fDeltaTime = 0.05f;
+    combat->Update();
+  }
+  // Frames until the condition holds, pressing and releasing Enter in turn when asked.
+  template <class F>
+  bool RunUntil(CCombat* combat, F done, int frames, bool pressEnter = false) {
+    for (int i = 0; i < frames; ++i) {
+      if (done())
+        return true;
+      if (pressEnter && i % 2 == 0)
+        Frame(combat, {PLAT_VK_RETURN});
+      else
+        Frame(combat);
+    }
+    return done();
+  }
+  // The fighter falls: its health 0, defeated at its next update.
+  static void Fell(CCombatant* fighter) { fighter->SetHealth(0); }
+
+  std::unique_ptr<CFakeStrikeClock> m_clock;
+  SPetRecord m_savedPet;
+  int m_iNow = 0;
+};
+
+TEST_F(BattleEnd, WonFightPaysExperienceMoonsAndThePrizeAndReturnsToTheWorld) {
+  CPetStats* pet = CPetStats::GetInstance();
+  const int level = pet->GetLevel();
+  const float experienceBefore = pet->GetExperience();
+  const int skillPointsBefore = pet->GetSkillPoints();
+  CCombat* combat = Enter(0);
+  ASSERT_NE(combat, nullptr);
+  EXPECT_EQ(CGameData::GetInstance()->GetLiveSlot().GetInt(CSaveSlot::OFS_BATTLES_PLAYED), 1);
+  const float mood = combat->GetKomi()->GetMood();
+  Fell(combat->GetMonster());
+  ASSERT_TRUE(RunUntil(combat, [&] { return combat->IsBattleOver(); }, 10));
+  EXPECT_EQ(combat->GetPhase(), CCombat::PHASE_DECIDED);
+  EXPECT_TRUE(combat->IsBannerUp());
+  EXPECT_TRUE(combat->IsContinueHintShown());
+  EXPECT_EQ(CGameData::GetInstance()->GetLiveSlot().GetInt(CSaveSlot::OFS_BATTLES_WON), 1);
+  EXPECT_FLOAT_EQ(pet->Record().mood, std::min(1.0f, mood + 0.15f));
+  EXPECT_EQ(Bag()->GetMoney(), 20);  // the record pays at once
+
+  // Continue: the banner closes, the card fades in, then the rewards are given.
+  ASSERT_TRUE(RunUntil(combat, [&] { return combat->AreRewardsGiven(); }, 200, true));
+  EXPECT_EQ(combat->GetPhase(), CCombat::PHASE_BANNER_CLOSED);
+  const int points = static_cast<int>(CCombat::GetLevelFactor(level) * 40.0f);
+  EXPECT_TRUE(pet->GetExperience() != experienceBefore || pet->GetSkillPoints() != skillPointsBefore);
+  EXPECT_GT(points, 0);
+  CLunaInventory* grid = combat->GetInventory()->GetLunaGrid();
+  ASSERT_NE(grid, nullptr);
+  bool prizeInGrid = false;
+  for (int i = 0; i < grid->GetCellCount(); ++i)
+    prizeInGrid = prizeInGrid || grid->GetCell(i).m_name == "battlepotion";
+  EXPECT_TRUE(prizeInGrid);
+
+  // Continue again once the ring has stopped: result 1 and back to the world.
+  ASSERT_TRUE(RunUntil(combat, [&] { return combat->GetPhase() == CCombat::PHASE_LEAVING; }, 400, true));
+  EXPECT_EQ(CGameResults::GetInstance()->GetResult("CombatInWorld"), 1);
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "World");
+
+  combat->Unload();
+  EXPECT_EQ(Bag()->GetCount("battlepotion"), 1);
+  EXPECT_EQ(Bag()->GetMoney(), 20);
+}
+
+// The penalty of a lost fight is taken from Luna's record; the battle's grid and
+// the helper's potion counts are copies written back at Unload and must not bring
+// it back.
+TEST_F(BattleEnd, LostFightStillCostsAfterUnload) {
+  Bag()->AddItem("battlepotion", 2);
+  ASSERT_EQ(Bag()->GetCount("battlepotion"), 2);
+  CCombat* combat = Enter(0);
+  ASSERT_NE(combat, nullptr);
+  Plat_SRand(1);
+  Fell(combat->GetKomi());
+  ASSERT_TRUE(RunUntil(combat, [&] { return combat->IsBattleOver(); }, 10));
+  // Without money the item goes.
+  EXPECT_EQ(Bag()->GetCount("battlepotion"), 1);
+  EXPECT_EQ(CGameData::GetInstance()->GetLiveSlot().GetInt(CSaveSlot::OFS_BATTLES_WON), 0);
+  ASSERT_TRUE(RunUntil(combat, [&] { return combat->GetPhase() == CCombat::PHASE_LEAVING; }, 40, true));
+  EXPECT_EQ(CGameResults::GetInstance()->GetResult("CombatInWorld"), -1);
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "World");
+  combat->Unload();
+  EXPECT_EQ(Bag()->GetCount("battlepotion"), 1);
+}
+
+// A prize the full grid would drop stays in Luna's record (the grid's copy would
+// overwrite it at Unload), and the hint says so.
+TEST_F(BattleEnd, PrizeForAFullGridStaysInTheRecord) {
+  SEnemyItemsRow row;
+  row.type = 0;
+  row.items = {{"map", 1.0f}};
+  ASSERT_TRUE(WriteGameFile(s_pDir->Path() + "/QW_BigFile", "Combat\\Common\\Config\\EnemyItems.xml",
+                            WriteEnemyItems({row})));
+  // Ten cells taken; the record still has its mission slot free.
+  for (const char* item : {"lunaenergypotion", "scarf", "food", "ball", "goldcoin", "silverring", "moonnecklace",
+                           "battlepotion", "firebook", "crystal"})
+    Bag()->AddItem(item, 1);
+  CCombat* combat = Enter(0);
+  ASSERT_NE(combat, nullptr);
+  CLunaInventory* grid = combat->GetInventory()->GetLunaGrid();
+  int free = 0;
+  for (int i = 0; i < grid->GetCellCount(); ++i)
+    free += grid->GetCell(i).IsActive() && grid->GetCell(i).m_iCount == 0 ? 1 : 0;
+  ASSERT_EQ(free, 0);
+  Fell(combat->GetMonster());
+  ASSERT_TRUE(RunUntil(combat, [&] { return combat->AreRewardsGiven(); }, 200, true));
+  EXPECT_TRUE(combat->IsContinueHintShown());
+  ASSERT_TRUE(RunUntil(combat, [&] { return combat->GetPhase() == CCombat::PHASE_LEAVING; }, 400, true));
+  EXPECT_EQ(Bag()->GetCount("map"), 1);
+  combat->Unload();
+  EXPECT_EQ(Bag()->GetCount("map"), 1);
+  EXPECT_EQ(Bag()->GetCount("crystal"), 1);
+}
+
+// Leaving through the pause screen records a lost fight's result without its penalty.
+TEST_F(BattleEnd, LeavingThroughThePauseCostsNothing) {
+  struct SCase {
+    const char* mode;
+    int number;
+    int result;
+  };
+  for (const SCase& c : {SCase{"CombatInWorld", 0, -1}}) {
+    SCOPED_TRACE(c.mode);
+    Bag()->SetMoney(50);
+    Bag()->AddItem("battlepotion", 1);
+    CCombat* combat = Enter(0, c.mode);
+    ASSERT_NE(combat, nullptr);
+    EXPECT_EQ(combat->GetMode(), c.number);
+    Frame(combat, {PLAT_VK_ESCAPE});
+    Frame(combat);
+    ASSERT_TRUE(combat->GetPause()->IsActive());
+    Frame(combat, {PLAT_VK_DOWN});
+    Frame(combat);
+    Frame(combat, {PLAT_VK_RETURN});
+    Frame(combat);
+    ASSERT_TRUE(combat->GetPause()->IsConfirmingExit());
+    // The question opens on No.
+    Frame(combat, {PLAT_VK_RIGHT});
+    Frame(combat);
+    for (int i = 0; i < 10 && std::string(g_pGameLogic->GetPendingMode()).empty(); ++i) {
+      Frame(combat, {PLAT_VK_RETURN});
+      Frame(combat);
+    }
+    EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "World");
+    EXPECT_EQ(CGameResults::GetInstance()->GetResult(c.mode), c.result);
+    EXPECT_FALSE(combat->IsBattleOver());
+    EXPECT_EQ(Bag()->GetMoney(), 50);
+    EXPECT_EQ(Bag()->GetCount("battlepotion"), 1);
+    Bag()->Clear();
+  }
+}
+
+}  // namespace
