@@ -20,6 +20,7 @@
 #include "game/CSlideShow.h"
 #include "game/CUnbuiltMode.h"
 #include "world/CWorld.h"
+#include "world/lunahome.h"
 #include "game/GameServices.h"
 #include "resources/qwresource.h"
 #include "scene/mouseinput.h"
@@ -126,6 +127,8 @@ void CMiniGameManager::RegisterModes() {
       mode = new CMainMenu;
     else if (std::strcmp(name, "World") == 0)
       mode = new CWorld;
+    else if (std::strcmp(name, "LunaHome") == 0)
+      mode = new CLunaHome;
     else
       mode = new CUnbuiltMode(name);
     RegisterMode(name, mode);

@@ -8,6 +8,7 @@
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel/CScene.h"
 #include "Ostrel_src/CShaderManager.h"
+#include "Ostrel_src/CShader_DirectionalLight.h"
 #include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelTimer.h"
@@ -71,6 +72,12 @@ bool CRoom::Load() {
     m_Level.AddObjectsToGame(this);
     CommitObjects();
     LoadLightsFile(LIGHTS_FILE);
+    // The house's baked light: nothing of the lights file is kept, and a room
+    // entered straight from the main menu would otherwise keep whatever light the
+    // last scene left (none at all at start-up).
+    g_vStaticLightDir = QVec4(0, 0, 1, 0);
+    g_vStaticAmbient = QVec4(0.6f, 0.6f, 0.6f, 1);
+    g_vStaticDiffuse = QVec4(0.4f, 0.4f, 0.4f, 1);
     CKeptFolders::Set(SCENE_TEXTURES, SCENE_MATERIALS);
     m_pScene = std::make_unique<CScene>(SCENE_FILE);
   } else {

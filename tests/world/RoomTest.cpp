@@ -32,9 +32,7 @@ class RoomTest : public CEffectDrawWorld {
     Model("Props", "Crate.bmo");
     List(CRoom::RESOURCE_LIST, {{"Model", "crate", "Props\\Crate.bmo", {{"Static", "true"}}}});
     Data(CRoom::LIGHTS_FILE, "<Lights>\r\n  <Light Name=\"sun\" />\r\n</Lights>\r\n");
-    g_vStaticLightDir = QVec4(0, 0, 1, 0);
-    g_vStaticAmbient = QVec4(1, 1, 1, 1);
-    g_vStaticDiffuse = QVec4(0, 0, 0, 1);
+    g_vStaticLightDir = g_vStaticAmbient = g_vStaticDiffuse = QVec4(0, 0, 0, 0);
     // Down on the floor from above.
     m_camera.SetFov(90);
     m_camera.SetNearFar(1, 5000);
@@ -99,6 +97,9 @@ TEST_F(RoomTest, LoadsItsFilesOntoItsListsAndGivesThemBack) {
   EXPECT_NE(m_room.FindObjectByName("crate"), nullptr);
   EXPECT_EQ(ModelCount(), 1);
   EXPECT_EQ(m_room.GetLevel().GetDummies().size(), 3u);
+  EXPECT_EQ(g_vStaticLightDir, QVec4(0, 0, 1, 0));
+  EXPECT_EQ(g_vStaticAmbient, QVec4(0.6f, 0.6f, 0.6f, 1));
+  EXPECT_EQ(g_vStaticDiffuse, QVec4(0.4f, 0.4f, 0.4f, 1));
 
   m_room.Unload();
   EXPECT_FALSE(m_room.IsLoaded());
@@ -151,7 +152,8 @@ TEST_F(RoomTest, HouseShowsOnlyItsTrianglesFacingTheCameraAndTheLevelObjectsOver
   m_room.Render();
   const std::vector<uint32_t> p = Pixels();
   auto at = [&p](int x, int y) { return p[static_cast<size_t>(y) * 800 + x]; };
-  // The left square faces the camera and shows white under the full ambient; the
+  // The left square faces the camera and shows white under the room's light from
+  // above (ambient 0.6 and light 0.4 straight down); the
   // right one is wound the other way and is culled. The crate stands between them
   // on the far side, in its material's colour.
   int leftWhite = 0, rightWhite = 0, other = 0;
