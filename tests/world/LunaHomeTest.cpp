@@ -19,6 +19,7 @@
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "dialog/CDialogManager.h"
+#include "dialog/CDialogVars.h"
 #include "dialog/CInventoryManager.h"
 #include "effects/CSpaceFx.h"
 #include "game/CGameData.h"
@@ -289,6 +290,68 @@ TEST_F(LunaHomeTest, TheSpiritFadesOutFirstAndLeavingMarksTheSlotForTheWorld) {
   EXPECT_STREQ(mode, "World");
   EXPECT_EQ(Live().GetInt(CSaveSlot::OFS_MODE_SAVE_STATE), 1);
   EXPECT_EQ(g_bGamePaused, 0);
+}
+
+// A visit as the player makes it in a new game: the welcome answered, a walk up to
+// Komi and his purr, the inventory opened and closed, and the way out through the
+// pause menu, every frame updated and drawn.
+TEST_F(LunaHomeTest, ScriptedVisitOfANewGame) {
+  SetPet(true);  // as the debug variable "Show komi" sets it
+  CLunaHome* home = Enter(nullptr);
+  CDialogManager* dialogs = CDialogManager::GetInstance();
+  int frames = 0;
+  // Every fourth frame is drawn as well, which is enough to run the drawing of
+  // each state.
+  auto frame = [home, &frames](std::initializer_list<int> keys) {
+    Keys(keys);
+    home->Update();
+    if (frames++ % 4 == 0) {
+      ASSERT_TRUE(Ostrel_FrameStart());
+      home->Render();
+      Ostrel_FrameFinish();
+    }
+    g_fDeltaTime = 0.1f;
+  };
+  // Arrival: "GameStart" with its answers; Select goes through the lines and takes
+  // the first answer.
+  frame({});
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_TALKING);
+  for (int i = 0; i < 200 && dialogs->IsBusy(); ++i)
+    frame(i % 2 ? std::initializer_list<int>{} : std::initializer_list<int>{PLAT_VK_RETURN});
+  EXPECT_FALSE(dialogs->IsBusy());
+  for (int i = 0; i < 20 && home->GetState() != CLunaHome::STATE_PLAYING; ++i)
+    frame({});
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  EXPECT_EQ(CDialogVars::GetInstance()->GetInt("GameStart.Seen", 0), 1);
+  // Up to Komi: he purrs.
+  home->GetHeroine()->SetPosition(Komi(home) + QVec3(60, 0, 0));
+  frame({});
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_TALKING);
+  EXPECT_STREQ(dialogs->GetConversationName(), "Komi");
+  for (int i = 0; i < 200 && home->GetState() != CLunaHome::STATE_PLAYING; ++i)
+    frame(i % 2 ? std::initializer_list<int>{} : std::initializer_list<int>{PLAT_VK_RETURN});
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  EXPECT_EQ(CDialogVars::GetInstance()->GetInt("Komi.Seen", 0), 1);
+  EXPECT_GE(Distance(home->GetLunaPosition(), Komi(home)), 80.0f);
+  // The inventory, open and closed with its key.
+  frame({});
+  frame({'I'});
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_INVENTORY);
+  EXPECT_TRUE(home->GetInventory()->IsOpen());
+  frame({});
+  frame({'I'});
+  frame({});
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  // The pause: open, up to its last choice, asked, Yes.
+  frame({PLAT_VK_ESCAPE});
+  EXPECT_TRUE(home->GetPause()->IsActive());
+  frame({PLAT_VK_UP});
+  frame({PLAT_VK_RETURN});
+  frame({});
+  frame({PLAT_VK_LEFT});
+  frame({PLAT_VK_RETURN});
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "MainMenu");
+  EXPECT_EQ(g_bGamePaused, 1);
 }
 
 TEST_F(LunaHomeTest, WithoutItsWalkMeshTheHomeDoesNotLoad) {
