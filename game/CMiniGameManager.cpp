@@ -21,6 +21,7 @@
 #include "game/CSlideShow.h"
 #include "game/CUnbuiltMode.h"
 #include "world/CWorld.h"
+#include "world/lunahome.h"
 #include "game/GameServices.h"
 #include "resources/qwresource.h"
 #include "scene/mouseinput.h"
@@ -131,6 +132,8 @@ void CMiniGameManager::RegisterModes() {
       mode = new CCombatInWorld;
     else if (std::strcmp(name, "CombatInArena") == 0)
       mode = new CCombatInArena;
+    else if (std::strcmp(name, "LunaHome") == 0)
+      mode = new CLunaHome;
     else
       mode = new CUnbuiltMode(name);
     RegisterMode(name, mode);

@@ -31,6 +31,7 @@
 #include "game/CMiniGameManager.h"
 #include "game/CUnbuiltMode.h"
 #include "world/CWorld.h"
+#include "world/lunahome.h"
 #include "resources/qwresource.h"
 #include "resources/xml.h"
 #include "scene/InputTestSupport.h"
@@ -471,8 +472,8 @@ TEST_F(GameLogicTest, StartRegistersTheModesAndEntersTheModeOfMinigameXml) {
   EXPECT_EQ(Manager().GetCurrentMode(), sandbox);
   EXPECT_EQ(m_log, (Log{"Load Sandbox", "Activate Sandbox"}));
   EXPECT_EQ(g_pTextureManager->GetCount() >= 1, true);  // the manager font's page
-  // The fourteen modes follow in their order; the main menu, the world and the two
-  // battles are built, the others are registered but not built yet.
+  // The fourteen modes follow in their order; the main menu, the world, Luna's home
+  // and the two battles are built, the others are registered but not built yet.
   std::vector<std::string> names;
   for (auto* e = Manager().GetRegistry().GetNext(nullptr); e; e = e->next)
     if (auto* unbuilt = dynamic_cast<CUnbuiltMode*>(e->value))
@@ -483,6 +484,8 @@ TEST_F(GameLogicTest, StartRegistersTheModesAndEntersTheModeOfMinigameXml) {
       names.push_back("World");
     else if (auto* combat = dynamic_cast<CCombat*>(e->value))
       names.push_back(combat->GetMode() == 0 ? "CombatInWorld" : "CombatInArena");
+    else if (dynamic_cast<CLunaHome*>(e->value) && e->value == Manager().GetMode("LunaHome"))
+      names.push_back("LunaHome");
   EXPECT_EQ(names, (std::vector<std::string>{"MainMenu", "World", "Labyrinth", "HitIt", "ArrowWorld",
                                              "CombatInWorld", "Boat", "LunaHome", "Invent", "Rabbits",
                                              "LabClean", "Kitten", "DressingLuna", "CombatInArena"}));

@@ -7,6 +7,7 @@
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/XmlFiles.h"
 #include "tools/samplegame/SampleArenas.h"
+#include "tools/samplegame/SampleLunaHome.h"
 #include "tools/samplegame/SampleDecorations.h"
 #include "tools/samplegame/SampleCreatures.h"
 #include "tools/samplegame/SampleMenuGalleries.h"
@@ -114,6 +115,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildQuests,
       BuildMenus,
       BuildCombatMode,
+      BuildLunaHome,
       // Last: the world's lists gather entries from the lists written before.
       BuildWorld,
   };

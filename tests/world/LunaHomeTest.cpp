@@ -1,0 +1,423 @@
+// Luna's home in the sample game, entered through the mini-game manager: loading
+// (Komi on his pillow, Luna where the live slot puts her, the room), the arrival
+// with "GameStart", the states with a stand-in for the dialog manager (Komi's chat
+// only with the pet and nothing running, the fade after a conversation and Luna
+// stepping away from Komi, the pause's exit ignored while the inventory is open or
+// a conversation runs), leaving for the world, a home without its walk mesh, and
+// a frame read back from the screen under the soft-focus overlay.
+#include "world/lunahome.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Ostrel_src/CModelInstance.h"
+#include "Ostrel_src/CShaderManager.h"
+#include "Ostrel_src/Ostrel.h"
+#include "Ostrel_src/OstrelTimer.h"
+#include "dialog/CDialogManager.h"
+#include "dialog/CDialogVars.h"
+#include "dialog/CInventoryManager.h"
+#include "effects/CSpaceFx.h"
+#include "game/CGameData.h"
+#include "game/CGameLogic.h"
+#include "game/CMiniGameManager.h"
+#include "game/CPauseScreen.h"
+#include "game/CSaveSlot.h"
+#include "scene/animatedobj.h"
+#include "support/SampleGameFixture.h"
+#include "world/CCompositeGirl.h"
+#include "world/fadingsound.h"
+#include "world/homepokemon.h"
+#include "world/path.h"
+#include "Ostrel_src/OstrelKeyboard.h"
+#include "platform/win/PlatKeyboard.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Conversations as the home sees them: a start either succeeds (and runs until
+// Finish) or is refused.
+class CFakeDialogs : public CHomeDialogs {
+ public:
+  bool StartConversation(const char* name) override {
+    m_started.emplace_back(name);
+    m_bBusy = m_bBusy || m_bAccept;
+    return m_bAccept;
+  }
+  bool IsBusy() override { return m_bBusy; }
+  void Update(float) override { ++m_iUpdates; }
+  void Render(bool) override {}
+  void ToggleQuestLog() override { m_bLog = !m_bLog; }
+  bool IsQuestLogOpen() override { return m_bLog; }
+  void ShowQuestPage() override {}
+  void ShowMissionPage() override {}
+  bool LoadResources() override { return true; }
+  void UnloadResources() override {}
+
+  bool m_bAccept = false;
+  bool m_bBusy = false;
+  bool m_bLog = false;
+  int m_iUpdates = 0;
+  std::vector<std::string> m_started;
+};
+
+class LunaHomeTest : public CSampleGameTest {
+ protected:
+  void SetUp() override {
+    CSampleGameTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    g_pShaderManager->SetFolderInKey(true);
+    Manager()->RegisterModes();
+    g_fDeltaTime = 0.1f;
+  }
+  void TearDown() override {
+    g_fDeltaTime = 0;
+    g_bGamePaused = 0;
+    CSampleGameTest::TearDown();
+  }
+
+  static CMiniGameManager* Manager() { return g_pGameLogic->GetMiniGameManager(); }
+  static CLunaHome* Home() { return dynamic_cast<CLunaHome*>(Manager()->GetMode("LunaHome")); }
+  static CSaveSlot& Live() { return CGameData::GetInstance()->GetLiveSlot(); }
+  // The home entered as the manager enters a mode, with `dialogs` (null: the real
+  // dialog manager).
+  static CLunaHome* Enter(CHomeDialogs* dialogs) {
+    Home()->SetDialogs(dialogs);
+    EXPECT_TRUE(Manager()->LoadOrActivate("LunaHome", false));
+    // The loading screen's frames moved the clock: every update from here is 0.1 s,
+    // and the manager's fade back in is over (the game logic refuses switches
+    // until then).
+    g_fDeltaTime = 0.1f;
+    for (int i = 0; i < 1000 && !Manager()->GetFader().IsDone(); ++i)
+      Manager()->GetFader().Step(0.04f);
+    return Home();
+  }
+  // One keyboard poll with these keys down.
+  static void Keys(std::initializer_list<int> down) {
+    Plat_ClearKeyboardState();
+    for (int key : down)
+      Plat_SetKeyState(key, true);
+    UpdateKeyboard();
+  }
+  static void SetPet(bool owned) { Live().SetByte(CSaveSlot::OFS_PET_OWNED, owned ? 1 : 0); }
+  static QVec3 Komi(CLunaHome* home) { return home->GetKomiObject()->GetModel()->m_vPosition; }
+  static float Distance(const QVec3& a, const QVec3& b) {
+    const QVec3 d = a - b;
+    return std::sqrt(Vec3LengthSq(&d));
+  }
+
+  CFakeDialogs m_dialogs;
+};
+
+TEST_F(LunaHomeTest, LoadsTheRoomKomiAndLunaAndArrivesWithGameStart) {
+  Live().SetVec3(CSaveSlot::OFS_POSITION, QVec3(40, -60, 0));
+  SetPet(true);
+  CLunaHome* home = Enter(nullptr);
+  ASSERT_NE(home, nullptr);
+  ASSERT_TRUE(home->IsLoaded());
+  EXPECT_TRUE(home->GetRoom().IsLoaded());
+  EXPECT_NE(home->GetRoom().GetScene(), nullptr);
+  EXPECT_NE(home->GetRoom().FindObjectByName("crate"), nullptr);
+  EXPECT_EQ(home->GetGameDummies().GetCount(), 2);
+  ASSERT_NE(home->GetPathMesh(), nullptr);
+  ASSERT_NE(home->GetKomi(), nullptr);
+  EXPECT_EQ(Komi(home), QVec3(-155, 307, 10));
+  EXPECT_TRUE(home->GetKomiObject()->m_bVisible);
+  const QVec3 luna = home->GetLunaPosition();
+  EXPECT_NEAR(luna.x, 40, 0.01f);
+  EXPECT_NEAR(luna.y, -60, 0.01f);
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_ARRIVING);
+  EXPECT_EQ(home->GetPlayerModel(), home->GetHeroine()->GetModelInstance());
+
+  // The first frame starts "GameStart" (a first arrival): talking over the stars.
+  home->Update();
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_TALKING);
+  EXPECT_TRUE(CDialogManager::GetInstance()->IsBusy());
+  EXPECT_STREQ(CDialogManager::GetInstance()->GetConversationName(), "GameStart");
+  EXPECT_TRUE(home->GetStarField()->IsActive());
+  EXPECT_FALSE(home->GetMagic()->IsActive());
+  EXPECT_TRUE(home->GetSpiritSound()->IsPlaying());
+  // The helicopter camera hangs 150 behind and 60 above Luna.
+  EXPECT_TRUE(home->GetPlayerCamera().IsActive());
+  EXPECT_FLOAT_EQ(home->GetPlayerCamera().m_fDistance, 150);
+  EXPECT_FLOAT_EQ(home->GetPlayerCamera().m_fHeight, 60);
+  home->Render();
+}
+
+TEST_F(LunaHomeTest, ArrivalWithoutAConversationPlaysAndKomiTalksOnlyWithThePetAndNothingRunning) {
+  Live().SetVec3(CSaveSlot::OFS_POSITION, QVec3(0, 0, 0));
+  SetPet(false);
+  CLunaHome* home = Enter(&m_dialogs);
+  ASSERT_TRUE(home->IsLoaded());
+  EXPECT_FALSE(home->GetKomiObject()->m_bVisible);
+  home->Update();
+  ASSERT_EQ(m_dialogs.m_started.size(), 1u);
+  EXPECT_EQ(m_dialogs.m_started[0], "GameStart");
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  EXPECT_FALSE(home->GetStarField()->IsActive());
+
+  // Next to Komi without the pet: nothing starts.
+  home->GetHeroine()->SetPosition(QVec3(-155 + 70, 307, 10));
+  home->Update();
+  EXPECT_EQ(m_dialogs.m_started.size(), 1u);
+  // With the pet, but a conversation running: nothing either.
+  SetPet(true);
+  m_dialogs.m_bBusy = true;
+  home->Update();
+  EXPECT_EQ(m_dialogs.m_started.size(), 1u);
+  // 80 units or more away: nothing.
+  m_dialogs.m_bBusy = false;
+  home->GetHeroine()->SetPosition(QVec3(-155 + 81, 307, 10));
+  home->Update();
+  EXPECT_EQ(m_dialogs.m_started.size(), 1u);
+  // Within 80 units: "Komi", and the home talks.
+  m_dialogs.m_bAccept = true;
+  home->GetHeroine()->SetPosition(QVec3(-155 + 70, 307, 10));
+  home->Update();
+  ASSERT_EQ(m_dialogs.m_started.size(), 2u);
+  EXPECT_EQ(m_dialogs.m_started[1], "Komi");
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_TALKING);
+}
+
+TEST_F(LunaHomeTest, AfterAConversationTheScreenFadesAndLunaStandsAwayFromKomi) {
+  SetPet(true);
+  m_dialogs.m_bAccept = true;
+  CLunaHome* home = Enter(&m_dialogs);
+  home->Update();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_TALKING);
+  const QVec3 near = Komi(home) + QVec3(40, 0, 0);
+  home->GetHeroine()->SetPosition(near);
+  home->Update();
+  EXPECT_EQ(home->GetFader().GetState(), CScreenFader::STATE_SHOWN);
+
+  // The conversation ends: a 0.5 s fade out, still talking meanwhile; the fade
+  // covers the screen and holds it 0.1 s, then the home plays.
+  m_dialogs.m_bBusy = false;
+  home->Update();
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_TALKING);
+  EXPECT_FLOAT_EQ(home->GetFader().GetDuration(), 0.5f);
+  EXPECT_EQ(home->GetFader().GetDirection(), -1);
+  int frames = 1;
+  for (; frames < 10 && home->GetState() == CLunaHome::STATE_TALKING; ++frames) {
+    EXPECT_EQ(home->GetLunaPosition(), near);
+    home->Update();
+  }
+  EXPECT_GE(frames, 6);
+  EXPECT_LE(frames, 7);
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  EXPECT_EQ(home->GetFader().GetDirection(), 1);
+  EXPECT_GT(Distance(home->GetLunaPosition(), Komi(home)), Distance(near, Komi(home)));
+  EXPECT_FALSE(home->GetStarField()->IsActive());
+  EXPECT_TRUE(home->GetMagic()->IsActive());
+}
+
+TEST_F(LunaHomeTest, ThePausesExitIsIgnoredInTheInventoryAndWhileTalking) {
+  CLunaHome* home = Enter(&m_dialogs);
+  home->Update();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  // World "Inventory" opens the screen without a trader.
+  Keys({});
+  Keys({'I'});
+  home->Update();
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_INVENTORY);
+  ASSERT_TRUE(home->GetInventory()->IsOpen());
+  home->OnPauseResult(CMiniGamePause::RESULT_LEAVE);
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
+  // The key again closes it; the home plays on.
+  Keys({});
+  home->Update();
+  Keys({'I'});
+  home->Update();
+  EXPECT_FALSE(home->GetInventory()->IsOpen());
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  Keys({});
+  // Talking: ignored too.
+  m_dialogs.m_bAccept = true;
+  ASSERT_TRUE(home->StartChatNamed("Komi"));
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_TALKING);
+  home->OnPauseResult(CMiniGamePause::RESULT_LEAVE);
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
+  EXPECT_EQ(g_bGamePaused, 0);
+  // Playing: another choice stays, the exit leaves for the main menu, paused.
+  m_dialogs.m_bBusy = false;
+  for (int i = 0; i < 8 && home->GetState() != CLunaHome::STATE_PLAYING; ++i)
+    home->Update();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  home->OnPauseResult(CMiniGamePause::RESULT_ACTION);
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
+  home->OnPauseResult(CMiniGamePause::RESULT_LEAVE);
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "MainMenu");
+  EXPECT_EQ(g_bGamePaused, 1);
+}
+
+TEST_F(LunaHomeTest, TheSpiritFadesOutFirstAndLeavingMarksTheSlotForTheWorld) {
+  m_dialogs.m_bAccept = true;
+  CLunaHome* home = Enter(&m_dialogs);
+  home->Update();
+  m_dialogs.m_bBusy = false;
+  for (int i = 0; i < 8; ++i)
+    home->Update();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  EXPECT_TRUE(home->StartChatNamed("sPiRiT"));
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_SPIRIT_FADE);
+  EXPECT_STREQ(home->GetPendingChat(), "sPiRiT");
+  const size_t before = m_dialogs.m_started.size();
+  int frames = 0;
+  for (; frames < 40 && home->GetState() == CLunaHome::STATE_SPIRIT_FADE; ++frames) {
+    EXPECT_EQ(m_dialogs.m_started.size(), before);
+    EXPECT_FALSE(home->GetFader().IsDone());
+    home->Update();
+  }
+  // The fade has covered the screen: the conversation, the stars and the sound.
+  EXPECT_GE(frames, 5);
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_TALKING);
+  EXPECT_EQ(home->GetFader().GetDirection(), 1);
+  EXPECT_EQ(m_dialogs.m_started.back(), "sPiRiT");
+  EXPECT_TRUE(home->GetStarField()->IsActive());
+  EXPECT_TRUE(home->GetSpiritSound()->IsPlaying());
+
+  Live().SetModeName("LunaHome");
+  Live().SetInt(CSaveSlot::OFS_MODE_SAVE_STATE, 7);
+  home->Deactivate();
+  char mode[CSaveSlot::MODE_NAME_SIZE + 1];
+  Live().GetModeName(mode);
+  EXPECT_STREQ(mode, "World");
+  EXPECT_EQ(Live().GetInt(CSaveSlot::OFS_MODE_SAVE_STATE), 1);
+  EXPECT_EQ(g_bGamePaused, 0);
+}
+
+// A visit as the player makes it in a new game: the welcome answered, a walk up to
+// Komi and his purr, the inventory opened and closed, and the way out through the
+// pause menu, every frame updated and drawn.
+TEST_F(LunaHomeTest, ScriptedVisitOfANewGame) {
+  SetPet(true);  // as the debug variable "Show komi" sets it
+  CLunaHome* home = Enter(nullptr);
+  CDialogManager* dialogs = CDialogManager::GetInstance();
+  int frames = 0;
+  // Every fourth frame is drawn as well, which is enough to run the drawing of
+  // each state.
+  auto frame = [home, &frames](std::initializer_list<int> keys) {
+    Keys(keys);
+    home->Update();
+    if (frames++ % 4 == 0) {
+      ASSERT_TRUE(Ostrel_FrameStart());
+      home->Render();
+      Ostrel_FrameFinish();
+    }
+    g_fDeltaTime = 0.1f;
+  };
+  // Arrival: "GameStart" with its answers; Select goes through the lines and takes
+  // the first answer.
+  frame({});
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_TALKING);
+  for (int i = 0; i < 200 && dialogs->IsBusy(); ++i)
+    frame(i % 2 ? std::initializer_list<int>{} : std::initializer_list<int>{PLAT_VK_RETURN});
+  EXPECT_FALSE(dialogs->IsBusy());
+  for (int i = 0; i < 20 && home->GetState() != CLunaHome::STATE_PLAYING; ++i)
+    frame({});
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  EXPECT_EQ(CDialogVars::GetInstance()->GetInt("GameStart.Seen", 0), 1);
+  // Up to Komi: he purrs.
+  home->GetHeroine()->SetPosition(Komi(home) + QVec3(60, 0, 0));
+  frame({});
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_TALKING);
+  EXPECT_STREQ(dialogs->GetConversationName(), "Komi");
+  for (int i = 0; i < 200 && home->GetState() != CLunaHome::STATE_PLAYING; ++i)
+    frame(i % 2 ? std::initializer_list<int>{} : std::initializer_list<int>{PLAT_VK_RETURN});
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  EXPECT_EQ(CDialogVars::GetInstance()->GetInt("Komi.Seen", 0), 1);
+  EXPECT_GE(Distance(home->GetLunaPosition(), Komi(home)), 80.0f);
+  // The inventory, open and closed with its key.
+  frame({});
+  frame({'I'});
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_INVENTORY);
+  EXPECT_TRUE(home->GetInventory()->IsOpen());
+  frame({});
+  frame({'I'});
+  frame({});
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  // The pause: open, up to its last choice, asked, Yes.
+  frame({PLAT_VK_ESCAPE});
+  EXPECT_TRUE(home->GetPause()->IsActive());
+  frame({PLAT_VK_UP});
+  frame({PLAT_VK_RETURN});
+  frame({});
+  frame({PLAT_VK_LEFT});
+  frame({PLAT_VK_RETURN});
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "MainMenu");
+  EXPECT_EQ(g_bGamePaused, 1);
+}
+
+TEST_F(LunaHomeTest, WithoutItsWalkMeshTheHomeDoesNotLoad) {
+  const fs::path mesh = fs::path(s_pDir->Path()) / "QW_BigFile" / "LunaHome" / "Models" / "patch.bpa";
+  const fs::path kept = mesh.string() + ".kept";
+  CLunaHome* home = Enter(&m_dialogs);
+  home->Unload();
+  fs::rename(mesh, kept);
+  const bool loaded = home->Load();
+  EXPECT_EQ(home->GetPathMesh(), nullptr);
+  home->Unload();
+  fs::rename(kept, mesh);
+  EXPECT_FALSE(loaded);
+  EXPECT_FALSE(home->IsLoaded());
+}
+
+TEST(LunaHomeDeathTest, TheSpiritsConversationMustStart) {
+  CFakeDialogs dialogs;
+  CLunaHome home;
+  home.SetDialogs(&dialogs);
+  g_fDeltaTime = 0.1f;
+  EXPECT_TRUE(home.StartChatNamed("Spirit"));
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < 30; ++i)
+          home.Update();
+      },
+      testing::ExitedWithCode(1), "lunahome.cpp:633> could not start spirit chat");
+  g_fDeltaTime = 0;
+}
+
+TEST_F(LunaHomeTest, FrameShowsTheRoomUnderTheSoftFocus) {
+  Live().SetVec3(CSaveSlot::OFS_POSITION, QVec3(100, -150, 0));
+  CLunaHome* home = Enter(&m_dialogs);
+  home->Update();
+  home->Update();
+  ASSERT_TRUE(Ostrel_FrameStart());
+  // The room alone from the home's camera, then the whole frame.
+  g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
+  home->GetCamera().Update();
+  home->GetRoom().Render();
+  std::vector<uint32_t> room, frame;
+  unsigned w = 0, h = 0;
+  ASSERT_EQ(g_Engine.pDevice->ReadBackBuffer(&room, &w, &h), PLAT_OK);
+  g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
+  home->Render();
+  ASSERT_EQ(g_Engine.pDevice->ReadBackBuffer(&frame, &w, &h), PLAT_OK);
+  ASSERT_EQ(w, 800u);
+  // The room fills the view: the floor's wood (red above green above blue) in the
+  // lower half of the picture.
+  double sumRoom = 0, sumFrame = 0;
+  int wood = 0, count = 0;
+  for (unsigned y = 450; y < 590; y += 4)
+    for (unsigned x = 20; x < 300; x += 4) {
+      const uint32_t r = room[y * w + x], f = frame[y * w + x];
+      const int red = (r >> 16) & 0xFF, green = (r >> 8) & 0xFF, blue = r & 0xFF;
+      wood += red > green && green > blue ? 1 : 0;
+      ++count;
+      sumRoom += red + green + blue;
+      sumFrame += ((f >> 16) & 0xFF) + ((f >> 8) & 0xFF) + (f & 0xFF);
+    }
+  EXPECT_GT(wood, count * 9 / 10);
+  // The overlay darkens by 2 x 30 / 255 and adds eight blurred copies at 2 x 4 / 255
+  // each: (255 - 60 + 64) / 255 of the picture on average.
+  ASSERT_GT(sumRoom, 0);
+  EXPECT_NEAR(sumFrame / sumRoom, 259.0 / 255.0, 0.03);
+}
+
+}  // namespace

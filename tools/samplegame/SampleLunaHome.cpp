@@ -1,0 +1,339 @@
+// Luna's home: the room, Komi on his pillow, the Spirit's sound and the home's
+// conversations.
+//
+// Files, under the data folder:
+//   LunaHome\Terrain\House.bsc              the room: a wooden floor 900 x 700 and four
+//                                           walls facing inward (clockwise from outside,
+//                                           so the outer faces are culled)
+//   LunaHome\Terrain\Materials\, Textures\  their materials and pictures
+//   LunaHome\Levels\komnata.xml             a crate, two named lights, a save dummy and
+//                                           an exit dummy that leaves for the world
+//   LunaHome\Config\shader_light.xml        the room's baked light
+//   LunaHome\Config\room_res.xml            the crate
+//   LunaHome\Models\komi\komi.bmo, komi_*   Komi (a round body) and his eleven clips
+//   LunaHome\Models\padushka\padushka.bmo   the pillow and its "padushka_levelup" clip
+//   LunaHome\Sounds\spirit.wav, LevelUp.wav the Spirit's hum and the level-up chime
+//   LunaHome\Config\pause.xml               the home's pause menu (the world's)
+//   LunaHome\Config\res.xml, res_m.xml      the home's lists: Luna, the pause, the
+//                                           shadow, the stars and the above
+//   Dialogs\NPCs\GameStart.xml, Komi.xml, Spirit.xml and their chats in
+//   Dialogs\Language\: a welcome with two answers on the first arrival only, Komi's
+//   purr and the Spirit's words
+// The walk mesh "LunaHome\Models\patch.bpa" comes with the other walk meshes, the
+// music "bg\luna_dom" with the other music.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/formats/BanWriter.h"
+#include "tools/formats/BmoWriter.h"
+#include "tools/formats/BscWriter.h"
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/formats/LevelFiles.h"
+#include "tools/formats/MatWriter.h"
+#include "tools/formats/ResListWriter.h"
+#include "tools/formats/WaveWriter.h"
+#include "tools/formats/XmlWriter.h"
+#include "tools/samplegame/Painting.h"
+#include "tools/samplegame/SampleGame.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+const uint8_t kFirstBone[4] = {255, 0, 0, 0};
+const char kKomiFolder[] = "LunaHome\\Models\\komi\\";
+const char kPillowFolder[] = "LunaHome\\Models\\padushka\\";
+const char kTerrain[] = "LunaHome\\Terrain\\";
+
+bool Write(const SSampleGame& game, const std::string& relative, const std::string& bytes) {
+  if (WriteGameFile(game.Data(), relative, bytes))
+    return true;
+  std::fprintf(stderr, "samplegame: cannot write %s\n", relative.c_str());
+  return false;
+}
+
+std::string ReadData(const SSampleGame& game, std::string relative) {
+  for (char& c : relative)
+    if (c == '\\')
+      c = '/';
+  std::ifstream in(game.Data() + "/" + relative, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The "<Resource ...>" lines of the lists, without those of `skip` (type/name
+// keys) and without repeats.
+std::vector<std::string> ResourceLines(const SSampleGame& game, const std::vector<const char*>& lists,
+                                       std::set<std::string> skip) {
+  std::vector<std::string> out;
+  for (const char* list : lists) {
+    std::istringstream in(ReadData(game, list));
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("<Resource ") == std::string::npos)
+        continue;
+      if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+      if (skip.insert(line).second)
+        out.push_back(line);
+    }
+  }
+  return out;
+}
+
+// The room: floor and walls, every face white-lit through its texture.
+SBscVertex V(float x, float y, float z, float u, float v) {
+  SBscVertex p;
+  p.x = x, p.y = y, p.z = z, p.u = u, p.v = v;
+  return p;
+}
+
+SBscScene House() {
+  const float x0 = -450, x1 = 450, y0 = -350, y1 = 350, h = 220;
+  SBscBatch floor;
+  floor.material = "Floor";
+  BscAddQuad(floor, V(x0, y0, 0, 0, 0), V(x1, y0, 0, 4, 0), V(x1, y1, 0, 4, 3), V(x0, y1, 0, 0, 3));
+  SBscBatch walls;
+  walls.material = "Wall";
+  // Each wall wound so that it faces into the room.
+  BscAddQuad(walls, V(x0, y1, 0, 0, 1), V(x1, y1, 0, 4, 1), V(x1, y1, h, 4, 0), V(x0, y1, h, 0, 0));
+  BscAddQuad(walls, V(x1, y0, 0, 0, 1), V(x0, y0, 0, 4, 1), V(x0, y0, h, 4, 0), V(x1, y0, h, 0, 0));
+  BscAddQuad(walls, V(x0, y0, 0, 0, 1), V(x0, y1, 0, 3, 1), V(x0, y1, h, 3, 0), V(x0, y0, h, 0, 0));
+  BscAddQuad(walls, V(x1, y1, 0, 0, 1), V(x1, y0, 0, 3, 1), V(x1, y0, h, 3, 0), V(x1, y1, h, 0, 0));
+  SBscChunk chunk;
+  chunk.batches = {floor, walls};
+  SBscScene scene;
+  scene.chunks = {chunk};
+  BscFrameFor(scene, x0, y0, -10, x1, y1, h + 10);
+  return scene;
+}
+
+SArgbImage Planks() {
+  return Paint(64, [](float u, float v) {
+    const float board = std::floor(v * 4);
+    const float grain = 0.06f * std::sin(u * 40 + board * 3);
+    const bool seam = v * 4 - board < 0.05f;
+    const float k = seam ? 0.45f : 0.8f + grain;
+    return Pack(1, 0.72f * k, 0.5f * k, 0.3f * k);
+  });
+}
+
+SArgbImage Wallpaper() {
+  return Paint(64, [](float u, float v) {
+    const bool flower = std::hypot(u * 4 - std::floor(u * 4) - 0.5f, v * 4 - std::floor(v * 4) - 0.5f) < 0.15f;
+    return flower ? Pack(1, 0.95f, 0.8f, 0.85f) : Pack(1, 0.75f, 0.8f, 0.9f);
+  });
+}
+
+SLevelScene Room() {
+  SLevelScene level;
+  level.clones = {{"crate", 0, "crate", true, true, LevelMatrix(300, 200, 0, 0.4f, 30), {}}};
+  level.dummies = {
+      {0, "lamp", LevelMatrix(0, 0, 200), {{"name", "lamp"}, {"weight", "1"}}},
+      {0, "window", LevelMatrix(-400, 0, 150), {{"name", "window"}, {"weight", "0.5"}}},
+      {0, "save", LevelMatrix(250, -250, 0),
+       {{"Loader", "game"}, {"radius", "50"}, {"action", "act_save"}, {"executor", "save"}}},
+      {0, "door", LevelMatrix(-350, -250, 0),
+       {{"Loader", "game"}, {"radius", "50"}, {"action", "act_leave"}, {"executor", "game"}, {"game", "World"}}},
+  };
+  return level;
+}
+
+// Komi: a round body on the pillow, "Body" the only bone.
+SBmoModel KomiModel() {
+  SBmoModel m;
+  m.name = "komi";
+  m.bones = {BmoBone("Body", 0, 0, 8)};
+  SBmoMesh body;
+  body.material = "Fur";
+  body.palette = {0};
+  BmoAddBox(body, -9, -8, 0, 9, 8, 16, kFirstBone);
+  SBmoMesh ears;
+  ears.material = "Fur";
+  ears.palette = {0};
+  BmoAddBox(ears, -8, -2, 16, -4, 2, 22, kFirstBone);
+  BmoAddBox(ears, 4, -2, 16, 8, 2, 22, kFirstBone);
+  m.meshes = {body, ears};
+  return m;
+}
+
+SBmoModel PillowModel() {
+  SBmoModel m;
+  m.name = "padushka";
+  m.bones = {BmoBone("Root")};
+  SBmoMesh mesh;
+  mesh.material = "Cloth";
+  mesh.palette = {0};
+  BmoAddBox(mesh, -20, -20, -10, 20, 20, -2, kFirstBone);
+  m.meshes = {mesh};
+  return m;
+}
+
+// A clip of the bone from height `from` to `to` with a sway of `sway` units.
+SBanFile Clip(const char* bone, uint16_t frames, float from, float to, float sway) {
+  SBanFile a;
+  a.frameCount = frames;
+  SBanChannel c;
+  c.bone = bone;
+  for (uint16_t f = 0; f < frames; f = static_cast<uint16_t>(f + 5)) {
+    const float t = static_cast<float>(f) / (frames - 1);
+    c.positions.push_back({f, QVec3(sway * std::sin(t * 2 * kPi), 0, from + (to - from) * t)});
+  }
+  c.positions.push_back({static_cast<uint16_t>(frames - 1), QVec3(0, 0, to)});
+  a.channels = {c};
+  return a;
+}
+
+SWaveDesc Hum(float hz, float seconds, float slide) {
+  SWaveDesc d;
+  const int n = static_cast<int>(44100 * seconds);
+  for (int i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / 44100;
+    const float env = std::fmin(1.0f, std::fmin(t * 20, (seconds - t) * 20));
+    d.samples.push_back(static_cast<int16_t>(6000 * env * std::sin(2 * kPi * hz * (1 + slide * t) * t)));
+  }
+  return d;
+}
+
+CXmlElement Block(const char* tag, std::initializer_list<CXmlElement> children) {
+  CXmlElement block(tag);
+  for (const CXmlElement& child : children)
+    block.Add(child);
+  return block;
+}
+
+CXmlElement Show(const std::string& chat) { return CXmlElement("Show").Set("Dialog", chat); }
+
+bool BuildConversations(const SSampleGame& game) {
+  // "GameStart" only on the first arrival, so later arrivals go straight to play.
+  CXmlElement welcome = MakeIf(
+      {{Block("Conditions", {MakeLine("Test", "GameStart.Seen eq 0")}),
+        Block("Actions", {MakeLine("Execute", "GameStart.Seen = 1"), Show("Welcome")})}},
+      nullptr);
+  CXmlElement purr = Block("Else", {MakeLine("Execute", "Komi.Seen += 1"), Show("Purr")});
+  CXmlElement words = Block("Else", {MakeLine("Execute", "Spirit.Seen += 1"), Show("Words")});
+
+  CXmlElement hello = MakeChat("Welcome");
+  hello.Add(MakeSay("Luna", "Home at last. Komi is asleep on his pillow.", "Happy"));
+  CXmlElement answers = MakeChoices("Luna");
+  answers.Add(MakeChoice("Time to look around."));
+  answers.Add(MakeChoice("Let me rest a little."));
+  hello.Add(answers);
+  CXmlElement komi = MakeChat("Purr");
+  komi.Add(MakeSay("Luna", "Komi purrs and rubs against my hand.", "Happy"));
+  CXmlElement spirit = MakeChat("Words");
+  spirit.Add(MakeSay("Empty", "A voice among the stars: the lake remembers you, Luna."));
+  return Write(game, "Dialogs\\NPCs\\GameStart.xml", WriteConversationFile({welcome})) &&
+         Write(game, "Dialogs\\NPCs\\Komi.xml", WriteConversationFile({MakeIf({}, &purr)})) &&
+         Write(game, "Dialogs\\NPCs\\Spirit.xml", WriteConversationFile({MakeIf({}, &words)})) &&
+         Write(game, "Dialogs\\Language\\GameStart.xml", WriteChatFile({hello})) &&
+         Write(game, "Dialogs\\Language\\Komi.xml", WriteChatFile({komi})) &&
+         Write(game, "Dialogs\\Language\\Spirit.xml", WriteChatFile({spirit}));
+}
+
+// The dummies' hint for the door, in every language's phrase file there is.
+bool AddPhrases(const SSampleGame& game) {
+  const std::string phrases = "  <Phrase Name=\"act_leave\" Text=\"Select: go out\" />\r\n"
+                              "  <Phrase Name=\"level\" Text=\"Level\" />\r\n";
+  for (const char* suffix : {"", "_FR", "_ES", "_IT", "_DE", "_RU"}) {
+    const std::string file = std::string("Dialogs\\Phrases\\phrases") + suffix + ".xml";
+    std::string text = ReadData(game, file);
+    const size_t close = text.rfind("</Phrases>");
+    if (close == std::string::npos)
+      continue;
+    for (const char* name : {"act_leave", "level"}) {
+      const std::string line = std::string("Name=\"") + name + "\"";
+      if (text.find(line) != std::string::npos)
+        continue;
+      const size_t at = phrases.find(line);
+      const size_t start = phrases.rfind("  <Phrase", at), end = phrases.find('\n', at) + 1;
+      text.insert(text.rfind("</Phrases>"), phrases.substr(start, end - start));
+    }
+    if (!Write(game, file, text))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BuildLunaHome(const SSampleGame& game) {
+  // The room.
+  bool ok = Write(game, std::string(kTerrain) + "House.bsc", WriteBsc(House(), 261)) &&
+            Write(game, std::string(kTerrain) + "Materials\\Floor.mat",
+                  WriteMat(MatTextured("DirectionalLight", "planks.tga"))) &&
+            Write(game, std::string(kTerrain) + "Materials\\Wall.mat",
+                  WriteMat(MatTextured("DirectionalLight", "wallpaper.tga"))) &&
+            Write(game, std::string(kTerrain) + "Textures\\planks.tga", WriteTga(Planks(), false)) &&
+            Write(game, std::string(kTerrain) + "Textures\\wallpaper.tga", WriteTga(Wallpaper(), false)) &&
+            Write(game, "LunaHome\\Levels\\komnata.xml", WriteLevelText(Room())) &&
+            Write(game, "LunaHome\\Config\\shader_light.xml",
+                  "<Lights>\r\n  <Light Name=\"lamp\" />\r\n</Lights>\r\n") &&
+            Write(game, "LunaHome\\Config\\room_res.xml",
+                  WriteResList({{"Model", "crate", "Props\\Crate.bmo", {{"Static", "true"}}}}));
+  // Komi and his pillow.
+  const std::string komi = kKomiFolder, pillow = kPillowFolder;
+  ok = ok && Write(game, komi + "komi.bmo", WriteBmo(KomiModel(), 0x0202)) &&
+       Write(game, komi + "Materials\\Fur.mat", WriteMat(MatDiffuse("DiffuseSkin", 250, 220, 90))) &&
+       Write(game, pillow + "padushka.bmo", WriteBmo(PillowModel(), 0x0202)) &&
+       Write(game, pillow + "Materials\\Cloth.mat", WriteMat(MatDiffuse("DiffuseSkin", 200, 60, 90))) &&
+       Write(game, pillow + "padushka_levelup.ban", WriteBan(Clip("Root", 30, 6, 0, 0)));
+  std::vector<SResEntry> own = {{"Model", "komi", komi + "komi", {{"Static", "false"}}},
+                                {"Model", "padushka", pillow + "padushka", {{"Static", "false"}}},
+                                {"Anim", "padushka_levelup", pillow + "padushka_levelup.ban", {{"Repeat", "false"}}}};
+  const struct {
+    const char* name;
+    uint16_t frames;
+    float from, to, sway;
+  } clips[] = {
+      {"komi_sitbreathe", 40, 8, 8.6f, 0},   {"komi_sitlookaround", 50, 8, 8, 3}, {"komi_sitscratch", 30, 8, 7, 1.5f},
+      {"komi_sitscratchear", 30, 8, 8.5f, 1}, {"komi_laybreathe", 40, 2, 2.4f, 0}, {"komi_laylookaround", 50, 2, 2, 2},
+      {"komi_layscratch", 30, 2, 1.5f, 1},    {"komi_laystretch", 40, 2, 2, 4},   {"komi_sit", 20, 2, 8, 0},
+      {"komi_lay", 20, 8, 2, 0},              {"komi_levelup", 45, 8, 8, 0},
+  };
+  for (const auto& c : clips) {
+    SBanFile clip = Clip("Body", c.frames, c.from, c.to, c.sway);
+    if (std::string(c.name) == "komi_levelup") {
+      clip.channels[0].positions.clear();
+      for (uint16_t f = 0; f < c.frames; f = static_cast<uint16_t>(f + 3))
+        clip.channels[0].positions.push_back({f, QVec3(0, 0, 8 + 20 * std::fabs(std::sin(f * kPi / 15)))});
+      clip.channels[0].positions.push_back({static_cast<uint16_t>(c.frames - 1), QVec3(0, 0, 8)});
+    }
+    const std::string file = komi + c.name + ".ban";
+    ok = ok && Write(game, file, WriteBan(clip));
+    own.push_back({"Anim", c.name, file, {{"Repeat", "false"}}});
+  }
+  // Sounds.
+  ok = ok && Write(game, "LunaHome\\Sounds\\spirit.wav", WriteWave(Hum(110, 3, 0))) &&
+       Write(game, "LunaHome\\Sounds\\LevelUp.wav", WriteWave(Hum(660, 0.5f, 0.8f)));
+  own.push_back({"Sound", "spirit", "LunaHome\\Sounds\\spirit", {}});
+  own.push_back({"Sound", "LevelUp", "LunaHome\\Sounds\\LevelUp", {}});
+  // The pause menu is the world's.
+  ok = ok && Write(game, "LunaHome\\Config\\pause.xml", ReadData(game, "World\\Config\\pause.xml"));
+  // The lists: Luna (without the world's Komi on her back), the pause, the effects
+  // and the sky's motes and stars, then the home's own; nothing of the general list.
+  std::set<std::string> skip;
+  for (const std::string& line : ResourceLines(game, {"General\\Config\\res.xml"}, {}))
+    skip.insert(line);
+  std::vector<std::string> lines = ResourceLines(
+      game, {"World\\Config\\res_luna.xml", "World\\Config\\res_luna_dressed.xml", "Pause\\Config\\res.xml",
+             "Effects\\Config\\res.xml", "World\\Config\\res_sky.xml"},
+      skip);
+  std::string list = WriteResList(own);
+  std::string shared;
+  for (const std::string& line : lines)
+    if (line.find("Name=\"komi\"") == std::string::npos)
+      shared += line + "\r\n";
+  const size_t end = list.rfind("</Resources>");
+  if (end == std::string::npos)
+    return false;
+  list.insert(end, shared);
+  ok = ok && Write(game, "LunaHome\\Config\\res.xml", list) &&
+       Write(game, "LunaHome\\Config\\res_m.xml", WriteResList({}));
+  return ok && BuildConversations(game) && AddPhrases(game);
+}
