@@ -148,10 +148,8 @@ bool CLearnMenuBlock::Execute(CStatetmentPath& path, float dt) {
   uint8_t blank[CDialogManager::NPC_FLAG_COUNT];
   uint8_t* record = GetMenuNPCRecord(blank);
   if (!path.IsResuming()) {
-    if (!CanUse() && m_pCannotUse)
-      return m_pCannotUse->Execute(path, dt);
-    if (GetConversationNPCMood() < m_iBadMood)
-      return m_badMood.Execute(path, dt);
+    if (CStatetment* refusal = GetRefusal())
+      return refusal->Execute(path, dt);
     m_sub.RefreshNextGrades();
     if (record[CDialogManager::NPC_LEARN_SHOWN])
       return m_sub.Execute(path, dt);
@@ -160,7 +158,7 @@ bool CLearnMenuBlock::Execute(CStatetmentPath& path, float dt) {
     return result;
   }
   CStatetment* current = path.GetCurrent();
-  if (current == &m_badMood || (m_pCannotUse && current == m_pCannotUse.get())) {
+  if (IsRefusal(current)) {
     path.SetResume(false);
     path.Leave();
     return false;

@@ -156,6 +156,14 @@ bool CStdMenuItemBlock::IsAvailable(CStatetmentPath&) { return Holds(m_pConditio
 
 bool CStdMenuItemBlock::CanUse() { return Holds(m_pCanUse.get()); }
 
+CStatetment* CStdMenuItemBlock::GetRefusal() {
+  if (!CanUse() && m_pCannotUse)
+    return m_pCannotUse.get();
+  if (GetConversationNPCMood() < m_iBadMood)
+    return &m_badMood;
+  return nullptr;
+}
+
 // ---------------------------------------------------------------- Menu2
 
 CMenu2Block::CMenu2Block(const CXMLTag* element)
@@ -272,10 +280,8 @@ bool CPlayMenuBlock::Execute(CStatetmentPath& path, float dt) {
   uint8_t blank[CDialogManager::NPC_FLAG_COUNT];
   uint8_t* record = GetMenuNPCRecord(blank);
   if (!path.IsResuming()) {
-    if (!CanUse() && m_pCannotUse)
-      return m_pCannotUse->Execute(path, dt);
-    if (GetConversationNPCMood() < m_iBadMood)
-      return m_badMood.Execute(path, dt);
+    if (CStatetment* refusal = GetRefusal())
+      return refusal->Execute(path, dt);
     if (!record[CDialogManager::NPC_PLAY_SHOWN]) {
       const bool result = m_firstTime.Execute(path, dt);
       record[CDialogManager::NPC_PLAY_SHOWN] = 1;
@@ -284,7 +290,7 @@ bool CPlayMenuBlock::Execute(CStatetmentPath& path, float dt) {
     return m_play.Execute(path, dt);
   }
   CStatetment* current = path.GetCurrent();
-  if (current == &m_badMood || (m_pCannotUse && current == m_pCannotUse.get()) || current == &m_play) {
+  if (IsRefusal(current) || current == &m_play) {
     // The refusal chat has ended, or the game is over: the menu ends.
     path.SetResume(false);
     path.Leave();

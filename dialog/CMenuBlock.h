@@ -70,6 +70,15 @@ class CStdMenuItemBlock : public CMenuItemBlock {
   int GetMoodThreshold() const { return m_iBadMood; }
 
  protected:
+  // The chat that refuses the item on entry: "CannotUse" when the use conditions
+  // fail (a failing CanUse wins over a bad mood), else the bad-mood chat when the
+  // villager's mood is below the threshold; null when the item may be used.
+  CStatetment* GetRefusal();
+  // True for a chat GetRefusal returns.
+  bool IsRefusal(const CStatetment* statement) const {
+    return statement == &m_badMood || (m_pCannotUse && statement == m_pCannotUse.get());
+  }
+
   CShowStatetment m_firstTime;
   CShowStatetment m_badMood;
   int m_iBadMood;

@@ -26,22 +26,7 @@
 
 namespace {
 
-const char* const kSuffixes[6] = {"", "_FR", "_ES", "_IT", "_DE", "_RU"};
 constexpr double kPi = 3.14159265358979;
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string DataPath(const SSampleGame& game, std::string relative) {
-  for (char& c : relative)
-    if (c == '\\')
-      c = '/';
-  return game.Data() + "/" + relative;
-}
 
 // The "<Resource ...>" lines of a list.
 std::vector<std::string> ResourceLines(const std::string& list) {
@@ -66,7 +51,7 @@ bool WriteMergedList(const SSampleGame& game, const char* target, const std::vec
       text += line + "\r\n";
   };
   for (const char* source : sources) {
-    const std::string list = ReadFile(DataPath(game, source));
+    const std::string list = ReadSampleData(game, source);
     if (list.empty()) {
       std::fprintf(stderr, "samplegame: %s is missing for %s\n", source, target);
       return false;
@@ -117,25 +102,6 @@ SWaveDesc BattleMusic() {
   return d;
 }
 
-bool InsertBeforeInEachLanguage(const std::filesystem::path& folder, const std::string& stem, const std::string& close,
-                                const std::string& text) {
-  for (const char* suffix : kSuffixes) {
-    const std::filesystem::path path = folder / (stem + suffix + ".xml");
-    std::string content = ReadFile(path);
-    const size_t at = content.rfind(close);
-    if (at == std::string::npos) {
-      std::fprintf(stderr, "samplegame: %s has no %s\n", path.string().c_str(), close.c_str());
-      return false;
-    }
-    content.insert(at, text);
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-    if (!out)
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool BuildCombatMode(const SSampleGame& game) {
@@ -164,7 +130,7 @@ bool BuildCombatMode(const SSampleGame& game) {
   }
   // The space effect's mote is the sky's.
   std::vector<std::string> magic;
-  for (const std::string& line : ResourceLines(ReadFile(DataPath(game, "World\\Config\\res_sky.xml"))))
+  for (const std::string& line : ResourceLines(ReadSampleData(game, "World\\Config\\res_sky.xml")))
     if (line.find("Name=\"magic2\"") != std::string::npos)
       magic.push_back(line);
 
@@ -193,21 +159,8 @@ bool BuildCombatMode(const SSampleGame& game) {
     return false;
   const std::string choices = WriteFinalChoices({{"combatpause", {"Resume", "Leave the battle"}}});
   const size_t open = choices.find('\n') + 1, close = choices.rfind("</FinalChoices>");
-  const std::filesystem::path data(game.Data());
-  for (const char* suffix : kSuffixes) {
-    const std::filesystem::path path = data / "Dialogs" / (std::string("Language") + suffix) / "finalchoices.xml";
-    std::string content = ReadFile(path);
-    const size_t at = content.rfind("</FinalChoices>");
-    if (at == std::string::npos) {
-      std::fprintf(stderr, "samplegame: %s has no choice sets\n", path.string().c_str());
-      return false;
-    }
-    content.insert(at, choices.substr(open, close - open));
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-    if (!out)
-      return false;
-  }
+  if (!AddSampleChoiceSets(game, choices.substr(open, close - open)))
+    return false;
 
   // The hints, the pause rows and the panels' labels.
   const char* const phrases[][2] = {
@@ -225,5 +178,5 @@ bool BuildCombatMode(const SSampleGame& game) {
   std::string phraseText;
   for (const auto& p : phrases)
     phraseText += std::string("  <Phrase Name=\"") + p[0] + "\" Text=\"" + p[1] + "\" />\r\n";
-  return InsertBeforeInEachLanguage(data / "Dialogs" / "Phrases", "phrases", "</Phrases>", phraseText);
+  return AddSamplePhrases(game, phraseText);
 }

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/XmlFiles.h"
@@ -17,6 +19,47 @@
 #include "tools/samplegame/SampleTerrain.h"
 
 namespace fs = std::filesystem;
+
+const char* const kSampleLanguageSuffixes[6] = {"", "_FR", "_ES", "_IT", "_DE", "_RU"};
+
+std::string ReadSampleData(const SSampleGame& game, const std::string& relative) {
+  std::string path = game.Data() + "/" + relative;
+  for (char& c : path)
+    if (c == '\\')
+      c = '/';
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool InsertIntoSampleData(const SSampleGame& game, const std::string& relative, const std::string& closing,
+                          const std::string& text) {
+  std::string file = ReadSampleData(game, relative);
+  const size_t end = file.rfind(closing);
+  if (end == std::string::npos) {
+    std::fprintf(stderr, "samplegame: %s has no %s\n", relative.c_str(), closing.c_str());
+    return false;
+  }
+  file.insert(end, text);
+  return WriteGameFile(game.Data(), relative, file);
+}
+
+bool AddSamplePhrases(const SSampleGame& game, const std::string& phraseLines) {
+  for (const char* suffix : kSampleLanguageSuffixes)
+    if (!InsertIntoSampleData(game, std::string("Dialogs\\Phrases\\phrases") + suffix + ".xml", "</Phrases>",
+                              phraseLines))
+      return false;
+  return true;
+}
+
+bool AddSampleChoiceSets(const SSampleGame& game, const std::string& sets) {
+  for (const char* suffix : kSampleLanguageSuffixes)
+    if (!InsertIntoSampleData(game, std::string("Dialogs\\Language") + suffix + "\\finalchoices.xml",
+                              "</FinalChoices>", sets))
+      return false;
+  return true;
+}
 
 namespace {
 

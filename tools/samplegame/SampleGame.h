@@ -14,6 +14,19 @@ struct SSampleGame {
 // Writes everything; returns false (after printing why) when a file fails.
 bool BuildSampleGame(const SSampleGame& game);
 
+// The language suffixes of the phrase and dialog files: "", "_FR", "_ES", "_IT", "_DE", "_RU".
+extern const char* const kSampleLanguageSuffixes[6];
+// A data file written before (a backslash name under the data folder); empty when missing.
+std::string ReadSampleData(const SSampleGame& game, const std::string& relative);
+// Inserts `text` before the last `closing` tag of a data file written before; false
+// (after printing why) when the file has no such tag or cannot be written.
+bool InsertIntoSampleData(const SSampleGame& game, const std::string& relative, const std::string& closing,
+                          const std::string& text);
+// Phrase lines into every language's phrase file, and choice sets into every
+// language's "finalchoices.xml".
+bool AddSamplePhrases(const SSampleGame& game, const std::string& phraseLines);
+bool AddSampleChoiceSets(const SSampleGame& game, const std::string& sets);
+
 // Content areas.
 bool BuildSettings(const SSampleGame& game);
 bool BuildDataFolder(const SSampleGame& game);

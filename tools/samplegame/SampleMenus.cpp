@@ -112,35 +112,11 @@ std::vector<CXmlElement> ServiceChats(const std::string& npc) {
           Chat("LearnNoMoney", npc, "var:CurrentSpell.NiceName costs var:CurrentSpell.Price moons. Come back later.")};
 }
 
-std::string ReadData(const SSampleGame& game, const std::string& relative) {
-  std::string path = game.Data() + "/" + relative;
-  for (char& c : path)
-    if (c == '\\')
-      c = '/';
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Inserts `text` before the closing tag of a data file written before.
-bool InsertBefore(const SSampleGame& game, const std::string& relative, const std::string& closing,
-                  const std::string& text) {
-  std::string file = ReadData(game, relative);
-  const size_t end = file.rfind(closing);
-  if (end == std::string::npos) {
-    std::fprintf(stderr, "samplegame: %s has no %s\n", relative.c_str(), closing.c_str());
-    return false;
-  }
-  file.insert(end, text);
-  return WriteGameFile(game.Data(), relative, file);
-}
-
 bool AddChats(const SSampleGame& game, const std::string& npc, const std::vector<CXmlElement>& chats) {
   std::string text;
   for (const CXmlElement& chat : chats)
     text += chat.Write(false, 1);
-  return InsertBefore(game, "Dialogs\\Language\\" + npc + ".xml", "</Dialogs>", text);
+  return InsertIntoSampleData(game, "Dialogs\\Language\\" + npc + ".xml", "</Dialogs>", text);
 }
 
 bool Write(const SSampleGame& game, const std::string& relative, const std::string& bytes) {
@@ -225,9 +201,9 @@ bool AddSkillPhrases(const SSampleGame& game) {
     phrases += std::string("  <Phrase Name=\"skill_") + name + "\" Text=\"" + text + "\" />\r\n";
   for (const char* suffix : {"", "_FR", "_ES", "_IT", "_DE", "_RU"}) {
     const std::string file = std::string("Dialogs\\Phrases\\phrases") + suffix + ".xml";
-    if (ReadData(game, file).empty())
+    if (ReadSampleData(game, file).empty())
       continue;
-    if (!InsertBefore(game, file, "</Phrases>", phrases))
+    if (!InsertIntoSampleData(game, file, "</Phrases>", phrases))
       return false;
   }
   return true;

@@ -27,7 +27,6 @@
 
 namespace {
 
-const char* const kSuffixes[6] = {"", "_FR", "_ES", "_IT", "_DE", "_RU"};
 const char kFolder[] = "Pause\\Textures\\";
 
 SArgbImage Paint(unsigned w, unsigned h, const std::function<uint32_t(float, float)>& texel) {
@@ -65,34 +64,6 @@ SArgbImage Congratulations(bool wide) {
     const float glow = std::fmax(0.0f, 1 - std::hypot(u - 0.5f, v - 0.4f) * 1.6f);
     return Rgb(static_cast<int>(60 + 150 * glow), static_cast<int>(30 + 90 * glow), static_cast<int>(90 + 120 * glow));
   });
-}
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-// Inserts `text` before the closing tag of every language's copy of a file.
-bool InsertBefore(const std::filesystem::path& folder, const std::string& stem,
-                  const std::string& close, const std::string& text) {
-  namespace fs = std::filesystem;
-  for (const char* suffix : kSuffixes) {
-    const fs::path path = folder / (stem + suffix + ".xml");
-    std::string content = ReadText(path);
-    const size_t at = content.rfind(close);
-    if (at == std::string::npos) {
-      std::fprintf(stderr, "samplegame: %s has no %s\n", path.string().c_str(), close.c_str());
-      return false;
-    }
-    content.insert(at, text);
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-    if (!out)
-      return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -170,21 +141,8 @@ bool BuildPauseScreens(const SSampleGame& game) {
     const size_t open = text.find('\n') + 1, close = text.rfind("</FinalChoices>");
     sets = text.substr(open, close - open);
   }
-  for (const char* suffix : kSuffixes) {
-    namespace fs = std::filesystem;
-    const fs::path path = fs::path(game.Data()) / "Dialogs" / (std::string("Language") + suffix) / "finalchoices.xml";
-    std::string content = ReadText(path);
-    const size_t at = content.rfind("</FinalChoices>");
-    if (at == std::string::npos) {
-      std::fprintf(stderr, "samplegame: %s has no choice sets\n", path.string().c_str());
-      return false;
-    }
-    content.insert(at, sets);
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-    if (!out)
-      return false;
-  }
+  if (!AddSampleChoiceSets(game, sets))
+    return false;
 
   // The phrases of the rows, the pickups and the statistics screen.
   const char* const phrases[][2] = {
@@ -200,7 +158,7 @@ bool BuildPauseScreens(const SSampleGame& game) {
   std::string phraseText;
   for (const auto& p : phrases)
     phraseText += std::string("  <Phrase Name=\"") + p[0] + "\" Text=\"" + p[1] + "\" />\r\n";
-  if (!InsertBefore(std::filesystem::path(game.Data()) / "Dialogs" / "Phrases", "phrases", "</Phrases>", phraseText))
+  if (!AddSamplePhrases(game, phraseText))
     return false;
 
   // Six statistics lines; the screen shows the first five.
@@ -210,7 +168,7 @@ bool BuildPauseScreens(const SSampleGame& game) {
                                                          {"Mini-games", "var:Statistics.GamesPlayed"},
                                                          {"Quests", "var:Statistics.QuestsCompleted"},
                                                          {"Battles", "var:Statistics.BattlesPlayed"}});
-  for (const char* suffix : kSuffixes)
+  for (const char* suffix : kSampleLanguageSuffixes)
     if (!WriteGameFile(game.Data(), std::string("Dialogs\\Phrases\\statistics") + suffix + ".xml", statistics))
       return false;
   return true;
