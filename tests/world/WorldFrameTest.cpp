@@ -529,3 +529,89 @@ TEST_F(WorldFrameGame, LeavingTheRiverByItsPauseMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kReturnKey = 13, kEscapeKey = 27, kLeftKey = 37, kUpKey = 38;
+
+// A frame as the game runs it: the game clock, which Luna's clips follow, moves on too.
+void Walk(CWorld* world, std::initializer_list<int> down = {}) {
+  Plat_ClearKeyboardState();
+  for (int key : down)
+    Plat_SetKeyState(key, true);
+  UpdateKeyboard();
+  g_fFrameTime = 0.02f;
+  g_fDeltaTime = 0.02f;
+  g_fGameTime = g_fGameTime + 0.02f;
+  world->Update();
+}
+
+// A scripted run over the sample game: the first saved game loaded, Luna walks on
+// the "World" keys into the sector-1 exit's sensor, Select takes her to sector 2;
+// there the pause menu's last choice and Yes lead to the main menu.
+TEST_F(WorldFrameGame, ScriptedRunToSectorTwoAndOutToTheMainMenu) {
+  CGameData* data = CGameData::GetInstance();
+  ASSERT_EQ(data->Load(false), 0);
+  data->LoadSlotIntoLive(0);
+  data->RestoreState();
+  data->GetLiveSlot().SetSectorLocked(2, false);
+  CWorld* world = Enter();
+  ASSERT_TRUE(world && world->IsLoaded());
+  ASSERT_EQ(world->GetSectorBit(), 1);
+  Walk(world);
+  ASSERT_EQ(world->GetState(), CWorld::STATE_PLAY) << "a saved game walks at once";
+  const CSectorTrigger* exit = nullptr;
+  for (const auto& t : world->GetSectorWatcher().GetTriggers())
+    if (t->m_iSector1Bit == 1 && t->m_iDestinationBit == 2)
+      exit = t.get();
+  ASSERT_NE(exit, nullptr);
+  // Luna a few steps before the sensor, the camera behind her looking at it.
+  QVec3 toward(exit->m_vPosition.x - Luna(world).x, exit->m_vPosition.y - Luna(world).y, 0);
+  Vec3Normalize(&toward, &toward);
+  const QVec3 start(exit->m_vPosition.x - toward.x * 120, exit->m_vPosition.y - toward.y * 120, exit->m_vPosition.z);
+  world->GetHeroine()->SetPosition(start);
+  world->GetPlayerCamera().Init(start - toward * 150 + QVec3(0, 0, 60), toward);
+  world->GetPlayerCamera().PlaceAt(start);
+  auto inside = [&] {
+    const QVec3 d = Luna(world) - exit->m_vPosition;
+    return d.x * d.x + d.y * d.y < exit->m_fRadiusSq;
+  };
+  int frames = 0;
+  for (; frames < 300 && !inside(); ++frames)
+    Walk(world, {kUpKey});
+  ASSERT_TRUE(inside()) << "Luna walked from " << start.x << "," << start.y << " to " << Luna(world).x << ","
+                        << Luna(world).y << " in " << frames << " frames";
+  Walk(world, {kReturnKey});
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "World");
+  // The game's own frames fade out, load sector 2 and fade in again.
+  for (int i = 0; i < 600 && (*g_pGameLogic->GetPendingMode() || !Manager()->GetFader().IsDone()); ++i) {
+    Plat_ClearKeyboardState();
+    g_fGameTime = g_fGameTime + 0.02f;
+    g_pGameLogic->Frame();
+  }
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "");
+  ASSERT_TRUE(world->IsLoaded());
+  EXPECT_EQ(world->GetSectorBit(), 2);
+  // She arrives in no sensor: a Select at the spawn point must not lead straight back.
+  for (const auto& t : world->GetSectorWatcher().GetTriggers()) {
+    const QVec3 d = Luna(world) - t->m_vPosition;
+    EXPECT_GE(d.x * d.x + d.y * d.y, t->m_fRadiusSq) << "the sensor at " << t->m_vPosition.x << "," << t->m_vPosition.y;
+  }
+  // Pause, the last choice (up from the first wraps to it), Select, then Yes.
+  Walk(world);
+  Walk(world, {kEscapeKey});
+  ASSERT_TRUE(world->GetCurrentPause()->IsActive());
+  Walk(world);
+  Walk(world, {kUpKey});
+  Walk(world);
+  EXPECT_EQ(world->GetCurrentPause()->GetSelection(), world->GetCurrentPause()->GetChoiceCount() - 1);
+  Walk(world, {kReturnKey});
+  ASSERT_TRUE(world->GetCurrentPause()->IsConfirmingExit());
+  Walk(world);
+  Walk(world, {kLeftKey});
+  Walk(world);
+  Walk(world, {kReturnKey});
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "MainMenu");
+}
+
+}  // namespace

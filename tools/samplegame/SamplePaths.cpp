@@ -1,11 +1,9 @@
 // Walk meshes of the sample game: one per world sector and one for Luna's home.
-// Each is a height-field ground (two counter-clockwise triangles per quad) walled
-// all round, with a few walled blocks standing on it (houses, rocks, furniture).
-// Walls are cut into lengths no longer than a ground quad and follow the ground,
-// so that a step never passes over a wall because the wall's ends lie low.
-//
-// The sectors' layout is still open: the table below gives each mesh its size,
-// grid, hills and blocks, and the meshes follow from it.
+// Each is a ground (two counter-clockwise triangles per quad) walled all round,
+// with a few walled blocks standing on it (houses, rocks, furniture). A sector's
+// ground follows the terrain's heights; the home's floor is flat. Walls are cut
+// into lengths no longer than a ground quad and follow the ground, so that a step
+// never passes over a wall because the wall's ends lie low.
 //
 // Files, under the data folder:
 //   World\Models\S1_path.bpa .. S6_path.bpa   the six world sectors
@@ -19,6 +17,8 @@
 #include "tools/formats/BpaWriter.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleSectorContent.h"
+#include "tools/samplegame/SampleTerrain.h"
 
 namespace {
 
@@ -33,20 +33,11 @@ struct SGround {
   float sizeX, sizeY;      // the ground fills the grid
   int cells;               // grid cells per side
   int quads;               // height-field quads per side
-  float hill;              // height of the hills (0: flat)
-  float phase;             // shifts the hills, so that sectors differ
   std::vector<SBlock> blocks;
+  bool terrain = false;    // the ground follows the world's terrain instead
 };
 
-const float kPi = 3.14159265f;
-
-float GroundHeight(const SGround& g, float x, float y) {
-  if (g.hill == 0)
-    return 0;
-  const float u = (x - g.originX) / g.sizeX, v = (y - g.originY) / g.sizeY;
-  return g.hill * (0.6f * std::sin(2 * kPi * u + g.phase) * std::cos(1.5f * kPi * v + 0.5f * g.phase) +
-                   0.4f * std::sin(3 * kPi * v + 1.3f * g.phase));
-}
+float GroundHeight(const SGround& g, float x, float y) { return g.terrain ? SampleTerrainHeight(x, y) : 0.0f; }
 
 // The wall from a to b in lengths of at most `stretch` units, on the ground.
 void AddWall(SBpaMesh& mesh, const SGround& g, float ax, float ay, float bx, float by, float stretch) {
@@ -94,25 +85,35 @@ SBpaMesh GroundMesh(const SGround& g) {
   return mesh;
 }
 
-// Sectors of 3200 x 3200 units (about 80 m) centred on the origin.
+// The world sectors lie on the terrain's squares of 4000 units (sector 1 at the
+// origin, three squares a row); each walk mesh follows the terrain's heights over
+// its square and 2000 units around it, so that the sector exits near its edges
+// stand on ground. The blocks are given from the square's low corner.
 std::vector<SGround> SampleGrounds() {
-  auto sector = [](int number, float hill, std::vector<SBlock> blocks) {
+  auto sector = [](int number, std::vector<SBlock> blocks) {
     static const char* const kFiles[] = {"World\\Models\\S1_path.bpa", "World\\Models\\S2_path.bpa",
                                          "World\\Models\\S3_path.bpa", "World\\Models\\S4_path.bpa",
                                          "World\\Models\\S5_path.bpa", "World\\Models\\S6_path.bpa"};
-    return SGround{kFiles[number - 1], -1600, -1600, 3200, 3200, 32, 48, hill, 0.9f * number, std::move(blocks)};
+    float x = 0, y = 0;
+    SampleSectorOrigin(number, &x, &y);
+    for (SBlock& b : blocks)
+      b = {b.x0 + x, b.y0 + y, b.x1 + x, b.y1 + y};
+    SGround g{kFiles[number - 1], x - kSampleSectorSize / 2, y - kSampleSectorSize / 2, 2 * kSampleSectorSize,
+              2 * kSampleSectorSize, 32, 64, std::move(blocks)};
+    g.terrain = true;
+    return g;
   };
   return {
-      // The village: houses, flat ground.
-      sector(1, 0, {{-900, 300, -500, 700}, {400, 400, 800, 750}, {-200, -900, 200, -600}}),
-      sector(2, 60, {{-300, -300, 300, 300}}),
-      sector(3, 90, {{-1100, -1100, -800, -800}, {700, -200, 1000, 100}}),
-      sector(4, 120, {{500, 500, 900, 900}}),
-      sector(5, 80, {{-1000, 200, -600, 500}, {0, -1000, 400, -700}}),
+      // The village: houses.
+      sector(1, {{-900, 300, -500, 700}, {400, 400, 800, 750}, {-200, -900, 200, -600}}),
+      sector(2, {{-300, -300, 300, 300}}),
+      sector(3, {{-1100, -1100, -800, -800}, {700, -200, 1000, 100}}),
+      sector(4, {{500, 500, 900, 900}}),
+      sector(5, {{-1000, 200, -600, 500}, {0, -1000, 400, -700}}),
       // The river sector: a long bank wall across the middle with a gap to cross.
-      sector(6, 40, {{-1500, -40, -150, 40}, {150, -40, 1500, 40}}),
+      sector(6, {{-1500, -40, -150, 40}, {150, -40, 1500, 40}}),
       // Luna's home: a flat floor of 900 x 700 with a bed and a table.
-      SGround{"LunaHome\\Models\\patch.bpa", -450, -350, 900, 700, 16, 18, 0, 0,
+      SGround{"LunaHome\\Models\\patch.bpa", -450, -350, 900, 700, 16, 18,
               {{-400, 150, -200, 300}, {50, -100, 200, 0}}},
   };
 }

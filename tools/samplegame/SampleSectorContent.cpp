@@ -46,13 +46,16 @@ void AddSensorPair(SLevelScene& s, int from, int to, int32_t* id) {
   // The border's middle and the unit step from `from` toward `to`.
   const float dx = (tx - fx) / kSampleSectorSize, dy = (ty - fy) / kSampleSectorSize;
   const float bx = fx + h + dx * h, by = fy + h + dy * h;
-  // Sensors sit off the border's middle so that the two directions do not overlap.
+  // Sensors sit off the border's middle, each direction on its own side of it (the
+  // side taken along the border, the same for both directions), so that a spawn
+  // point never lies in the sensor leading back.
   const float side = from < to ? -300 : 300;
-  const float sx = bx - dx * 250 + dy * side, sy = by - dy * 250 + dx * side;
+  const float px = std::fabs(dy), py = std::fabs(dx);
+  const float sx = bx - dx * 250 + px * side, sy = by - dy * 250 + py * side;
   s.dummies.push_back(Dummy((*id)++, sx, sy,
                             {{"Name", "LoadSensor"}, {"ID", name}, {"Radius", "2"},
                              {"Sector1", std::to_string(from)}, {"Sector2", std::to_string(to)}}));
-  s.dummies.push_back(Dummy((*id)++, bx + dx * 300 + dy * side, by + dy * 300 + dx * side,
+  s.dummies.push_back(Dummy((*id)++, bx + dx * 300 + px * side, by + dy * 300 + py * side,
                             {{"Name", "SpawnPos"}, {"ID", name}, {"Sector", std::to_string(to)}}));
 }
 

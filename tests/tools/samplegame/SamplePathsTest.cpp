@@ -1,5 +1,6 @@
-// The sample game's walk meshes: every sector and Luna's home has ground in the
-// middle, and its border wall holds a walker in, also over the hills.
+// The sample game's walk meshes: every sector's lies on the terrain around its
+// square and Luna's home's on its floor, and the border wall holds a walker in,
+// also over the hills.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,15 +8,18 @@
 #include "Ostrel_src/CVFS.h"
 #include "support/TempDir.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleTerrain.h"
 #include "world/path.h"
 
 namespace {
 
 struct SSampleMesh {
   const char* file;
-  float low;  // the grid's low x and y corner
-  float wall;  // x of the border wall on the low side
-  float y;     // a line across the mesh that misses every block
+  float low;     // the grid's low x corner
+  float lowY;    // and its low y corner
+  float wall;    // x of the border wall on the low side
+  float startX;  // where the walk toward that wall starts
+  float y;       // a line across the mesh that misses every block
 };
 
 class SamplePaths : public testing::Test {
@@ -41,30 +45,34 @@ class SamplePaths : public testing::Test {
 };
 
 TEST_F(SamplePaths, GroundInsideWallsAround) {
-  // Sectors: 48 quads over 3200 units, the border half a quad in; the home: 18 quads
-  // over 700 units in y.
-  const float sectorWall = -1600 + 0.5f * 3200 / 48, homeWall = -450 + 0.5f * 700 / 18;
-  const SSampleMesh meshes[] = {
-      {"World\\Models\\S1_path.bpa", -1600, sectorWall, -423.4f},
-      {"World\\Models\\S2_path.bpa", -1600, sectorWall, -423.4f},
-      {"World\\Models\\S3_path.bpa", -1600, sectorWall, -423.4f},
-      {"World\\Models\\S4_path.bpa", -1600, sectorWall, -423.4f},
-      {"World\\Models\\S5_path.bpa", -1600, sectorWall, -423.4f},
-      {"World\\Models\\S6_path.bpa", -1600, sectorWall, -423.4f},
-      {"LunaHome\\Models\\patch.bpa", -450, homeWall, -200.3f}};
+  // Sectors: 64 quads over 8000 units around each terrain square of 4000 (three a
+  // row from the origin), the border half a quad in; the home: 18 quads over 700
+  // units in y.
+  const float quad = 8000.0f / 64, homeWall = -450 + 0.5f * 700 / 18;
+  auto sector = [&](const char* file, float x, float y) {
+    return SSampleMesh{file, x - 2000, y - 2000, x - 2000 + 0.5f * quad, x + 1979.63f, y - 423.4f};
+  };
+  const SSampleMesh meshes[] = {sector("World\\Models\\S1_path.bpa", 0, 0),
+                                sector("World\\Models\\S2_path.bpa", 4000, 0),
+                                sector("World\\Models\\S3_path.bpa", 8000, 0),
+                                sector("World\\Models\\S4_path.bpa", 0, 4000),
+                                sector("World\\Models\\S5_path.bpa", 4000, 4000),
+                                sector("World\\Models\\S6_path.bpa", 8000, 4000),
+                                {"LunaHome\\Models\\patch.bpa", -450, -350, homeWall, -20.37f, -200.3f}};
   for (const SSampleMesh& s : meshes) {
     SCOPED_TRACE(s.file);
     auto mesh = Read(s.file);
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->GetOriginX(), s.low);
-    float z = 0;
-    ASSERT_NE(mesh->GetHeight(QVec3(0, 0, 0), &z), -1);
+    EXPECT_EQ(mesh->GetOriginY(), s.lowY);
     // Walk toward the low x border in steps of 10 from near the middle; the wall
     // stops the walker at most half a unit short. (The walk keeps off the triangles' shared
     // edges: on a slope, rounding can make both triangles of an edge miss it.)
-    QVec3 p(-20.37f, s.y, 0);
+    // The start on the ground: the terrain's height there, the home's floor at 0.
+    const bool home = s.low == -450;
+    QVec3 p(s.startX, s.y, home ? 0.0f : SampleTerrainHeight(s.startX, s.y));
     ASSERT_NE(mesh->GetHeight(p, &p.z), -1);
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 420; ++i) {
       QVec3 move(-10, 0, 0);
       mesh->SlideMove(p, &move);
       p += move;
