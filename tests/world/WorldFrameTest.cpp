@@ -31,6 +31,7 @@
 #include "world/CWorldGirl.h"
 #include "world/PathTestSupport.h"
 #include "world/plasmaball.h"
+#include "world/worldnpc.h"
 #include "game/CExecutor.h"
 #include "scene/levelloader.h"
 #include "scene/property.h"
@@ -612,6 +613,38 @@ TEST_F(WorldFrameGame, ScriptedRunToSectorTwoAndOutToTheMainMenu) {
   Walk(world);
   Walk(world, {kReturnKey});
   EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "MainMenu");
+}
+
+}  // namespace
+
+namespace {
+
+// Walking up to a villager in the sample world starts his conversation: Luna comes
+// within 1.5 m of Joe on the "World" keys and the world turns both toward each other
+// and talks.
+TEST_F(WorldFrameGame, WalkingUpToAVillagerStartsHisConversation) {
+  CWorld* world = Enter();
+  ASSERT_TRUE(world && world->IsLoaded());
+  CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
+  Walk(world);
+  ASSERT_EQ(world->GetState(), CWorld::STATE_PLAY);
+  CWorldNPC* joe = world->GetNPCs().FindByName("Joe");
+  ASSERT_NE(joe, nullptr);
+  const QVec3 target = joe->GetPosition();
+  QVec3 toward(target.x - Luna(world).x, target.y - Luna(world).y, 0);
+  Vec3Normalize(&toward, &toward);
+  // Two metres before him, the camera behind her.
+  QVec3 start(target.x - toward.x * 80, target.y - toward.y * 80, target.z);
+  ASSERT_NE(world->GetPathMesh()->GetHeight(start, &start.z), -1) << "ground before Joe";
+  world->GetHeroine()->SetPosition(start);
+  world->GetPlayerCamera().Init(start - toward * 150 + QVec3(0, 0, 60), toward);
+  world->GetPlayerCamera().PlaceAt(start);
+  int frames = 0;
+  for (; frames < 300 && world->GetState() == CWorld::STATE_PLAY; ++frames)
+    Walk(world, {kUpKey});
+  EXPECT_NE(world->GetState(), CWorld::STATE_PLAY) << "no talk after " << frames << " frames";
+  EXPECT_STREQ(world->GetCurrentNPCName(), "Joe");
+  CDialogVars::GetInstance()->SetInt("Other.WorldStart", 0);
 }
 
 }  // namespace
