@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/Render/Primitives/RenderStates.h"
@@ -459,10 +460,15 @@ TEST_F(WorldMode, SectorOneFrame) {
     return std::array<int, 3>{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
                               static_cast<int>(p & 0xFF)};
   };
-  // Sky in the top corner, blue over the horizon's lighter blue.
-  const auto sky = at(790, 150);
-  EXPECT_GT(sky[2], sky[0] + 60);
-  EXPECT_GT(sky[2], sky[1]);
+  // Sky in the top corners, blue over the horizon's lighter blue (the drifting
+  // clouds may cover one of the points, not all of them).
+  int skyPoints = 0;
+  for (const auto& [x, y] : {std::pair{790, 150}, std::pair{790, 40}, std::pair{20, 40}, std::pair{780, 260}}) {
+    const auto sky = at(x, y);
+    if (sky[2] > sky[0] + 60 && sky[2] > sky[1])
+      ++skyPoints;
+  }
+  EXPECT_GE(skyPoints, 2);
   // Grassy terrain below the horizon, left and right of Luna.
   for (int x : {60, 740}) {
     const auto ground = at(x, 560);
