@@ -1,6 +1,7 @@
 // The "battlegui" mode: the interface advanced in 1/60 s frames from the start of
 // its opening to the chosen time, then drawn once over a plain background.
 #include "tools/viewer/ViewerBattleGui.h"
+#include "tools/viewer/ViewerArgs.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,12 +24,6 @@ constexpr uint32_t kBackground = 0xFF304858u;
 constexpr float kFrame = 1.0f / 60;
 // The menus come once the 1.5 s opening is over.
 constexpr float kMenusAt = 1.6f;
-
-bool ParseFloat(const std::string& text, float* out) {
-  char* end = nullptr;
-  *out = std::strtof(text.c_str(), &end);
-  return !text.empty() && end && *end == 0 && std::isfinite(*out);
-}
 
 bool ParseInt(const std::string& text, int low, int high, int* out) {
   char* end = nullptr;
@@ -132,14 +127,11 @@ class CBattleGuiScene : public CViewerScene {
 }  // namespace
 
 bool ParseViewerBattleGuiArgument(const std::string& argument, SViewerBattleGuiArgs* args) {
-  std::vector<std::string> parts;
-  std::stringstream in(argument);
-  for (std::string part; std::getline(in, part, ',');)
-    parts.push_back(part);
+  std::vector<std::string> parts = SplitViewerArgument(argument);
   if (parts.empty() || parts.size() > 3 || argument.back() == ',')
     return false;
   SViewerBattleGuiArgs a;
-  if (!ParseFloat(parts[0], &a.seconds) || a.seconds < 0 || a.seconds > 3600)
+  if (!ParseViewerFloat(parts[0], &a.seconds) || a.seconds < 0 || a.seconds > 3600)
     return false;
   if (parts.size() > 1 && !ParseInt(parts[1], 0, 1, &a.battleMode))
     return false;

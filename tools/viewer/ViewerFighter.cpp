@@ -22,6 +22,7 @@
 #include "scene/lightpair.h"
 #include "scene/qwcamera.h"
 #include "tools/viewer/ViewerTestScene.h"
+#include "tools/viewer/ViewerArgs.h"
 
 namespace {
 
@@ -31,12 +32,6 @@ constexpr int kFrameMs = 16;
 // The pet chooses at once, strikes after 1.5 s; the exchange lasts 6 s.
 constexpr int kStrikeMs = 1500;
 constexpr int kCycleMs = 6000;
-
-bool ParseFloat(const std::string& text, float* out) {
-  char* end = nullptr;
-  *out = std::strtof(text.c_str(), &end);
-  return !text.empty() && end && *end == 0 && std::isfinite(*out);
-}
 
 class CFighterScene : public CViewerScene {
  public:
@@ -153,18 +148,15 @@ class CFighterScene : public CViewerScene {
 }  // namespace
 
 bool ParseViewerFighterArgument(const std::string& argument, SViewerFighterArgs* args) {
-  std::vector<std::string> parts;
-  std::stringstream in(argument);
-  for (std::string part; std::getline(in, part, ',');)
-    parts.push_back(part);
+  std::vector<std::string> parts = SplitViewerArgument(argument);
   if (parts.empty() || parts.size() > 2)
     return false;
   SViewerFighterArgs a;
   float kind = 0;
-  if (!ParseFloat(parts[0], &kind) || kind < 0 || kind > 9 || kind != std::floor(kind))
+  if (!ParseViewerFloat(parts[0], &kind) || kind < 0 || kind > 9 || kind != std::floor(kind))
     return false;
   a.kind = static_cast<int>(kind);
-  if (parts.size() == 2 && (!ParseFloat(parts[1], &a.seconds) || a.seconds < 0 || a.seconds > 3600))
+  if (parts.size() == 2 && (!ParseViewerFloat(parts[1], &a.seconds) || a.seconds < 0 || a.seconds > 3600))
     return false;
   *args = a;
   return true;

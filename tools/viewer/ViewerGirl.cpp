@@ -18,6 +18,7 @@
 #include "scene/lightpair.h"
 #include "scene/qwcamera.h"
 #include "tools/viewer/ViewerTestScene.h"
+#include "tools/viewer/ViewerArgs.h"
 #include "world/CAttachedPokemon.h"
 #include "world/CWorldGirl.h"
 #include "world/CWorldGirlController.h"
@@ -156,10 +157,7 @@ bool ParseViewerGirlArgument(const std::string& argument, bool* keys, std::vecto
   *keys = argument == "keys";
   if (*keys)
     return true;
-  std::vector<std::string> parts;
-  std::stringstream in(argument);
-  for (std::string part; std::getline(in, part, ',');)
-    parts.push_back(part);
+  std::vector<std::string> parts = SplitViewerArgument(argument);
   for (size_t i = 0; i < parts.size();) {
     SGirlScriptStep s;
     if (parts[i] == "R" || parts[i] == "J") {

@@ -1,6 +1,7 @@
 // The "helpfx" mode: one support-action effect updated frame by frame on a clock
 // of its own up to the chosen time, drawn with the orbit camera.
 #include "tools/viewer/ViewerHelpFx.h"
+#include "tools/viewer/ViewerArgs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,12 +25,6 @@ const char kList[] = "Combat\\Common\\Config\\helpfx_res.xml";
 constexpr int kFrameMs = 16;
 constexpr float kDuration = 2.0f;
 constexpr int kCycleMs = 2500;
-
-bool ParseFloat(const std::string& text, float* out) {
-  char* end = nullptr;
-  *out = std::strtof(text.c_str(), &end);
-  return !text.empty() && end && *end == 0 && std::isfinite(*out);
-}
 
 class CHelpFxScene : public CViewerScene {
  public:
@@ -118,18 +113,15 @@ class CHelpFxScene : public CViewerScene {
 }  // namespace
 
 bool ParseViewerHelpFxArgument(const std::string& argument, SViewerHelpFxArgs* args) {
-  std::vector<std::string> parts;
-  std::stringstream in(argument);
-  for (std::string part; std::getline(in, part, ',');)
-    parts.push_back(part);
+  std::vector<std::string> parts = SplitViewerArgument(argument);
   if (parts.empty() || parts.size() > 2)
     return false;
   SViewerHelpFxArgs a;
   float slot = 0;
-  if (!ParseFloat(parts[0], &slot) || slot < 0 || slot > 12 || slot != std::floor(slot))
+  if (!ParseViewerFloat(parts[0], &slot) || slot < 0 || slot > 12 || slot != std::floor(slot))
     return false;
   a.slot = static_cast<int>(slot);
-  if (parts.size() == 2 && (!ParseFloat(parts[1], &a.seconds) || a.seconds < 0 || a.seconds > 3600))
+  if (parts.size() == 2 && (!ParseViewerFloat(parts[1], &a.seconds) || a.seconds < 0 || a.seconds > 3600))
     return false;
   *args = a;
   return true;

@@ -11,6 +11,7 @@
 #include "resources/qwresource.h"
 #include "scene/levelloader.h"
 #include "tools/viewer/ViewerTestScene.h"
+#include "tools/viewer/ViewerArgs.h"
 #include "world/plasmaball.h"
 
 namespace {
@@ -70,10 +71,7 @@ class CPlasmaBallScene : public CViewerScene {
 }  // namespace
 
 std::unique_ptr<CViewerScene> OpenViewerPlasmaBall(const std::string& argument) {
-  std::vector<std::string> parts;
-  std::stringstream in(argument);
-  for (std::string part; std::getline(in, part, ',');)
-    parts.push_back(part);
+  std::vector<std::string> parts = SplitViewerArgument(argument);
   if (parts.size() < 2) {
     std::fprintf(stderr, "plasmaball: expected LIST,SECTOR[,SECONDS[,SWALLOW]], got %s\n", argument.c_str());
     return nullptr;

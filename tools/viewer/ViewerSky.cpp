@@ -1,6 +1,7 @@
 // The "sky" mode: the world's sky effects around a camera of their own; the
 // viewer's turning camera is not used, the argument chooses the view.
 #include "tools/viewer/ViewerSky.h"
+#include "tools/viewer/ViewerArgs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,12 +25,6 @@ namespace {
 
 const char kSkyList[] = "World\\Config\\res_sky.xml";
 constexpr float kDegrees = 3.14159265f / 180;
-
-bool ParseFloat(const std::string& text, float* out) {
-  char* end = nullptr;
-  *out = std::strtof(text.c_str(), &end);
-  return !text.empty() && end && *end == 0 && std::isfinite(*out);
-}
 
 // The world's sun stands 1000 units out along its light direction.
 QVec3 SunOffset() {
@@ -110,12 +105,9 @@ class CSkyScene : public CViewerScene {
 }  // namespace
 
 bool ParseViewerSkyArgument(const std::string& argument, SViewerSkyArgs* args) {
-  std::vector<std::string> parts;
-  std::stringstream in(argument);
-  for (std::string part; std::getline(in, part, ',');)
-    parts.push_back(part);
+  std::vector<std::string> parts = SplitViewerArgument(argument);
   SViewerSkyArgs a;
-  if (parts.size() != 2 || !ParseFloat(parts[0], &a.yaw) || !ParseFloat(parts[1], &a.pitch) || a.pitch < -89 ||
+  if (parts.size() != 2 || !ParseViewerFloat(parts[0], &a.yaw) || !ParseViewerFloat(parts[1], &a.pitch) || a.pitch < -89 ||
       a.pitch > 89)
     return false;
   *args = a;

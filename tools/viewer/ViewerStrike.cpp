@@ -1,6 +1,7 @@
 // The "strike" mode: a strike effect updated frame by frame on a clock of its own
 // up to the chosen time, then drawn from the side.
 #include "tools/viewer/ViewerStrike.h"
+#include "tools/viewer/ViewerArgs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,12 +22,6 @@ namespace {
 const char kStrikeList[] = "Combat\\Common\\Config\\res.xml";
 // One simulated frame, in milliseconds.
 constexpr int kFrameMs = 16;
-
-bool ParseFloat(const std::string& text, float* out) {
-  char* end = nullptr;
-  *out = std::strtof(text.c_str(), &end);
-  return !text.empty() && end && *end == 0 && std::isfinite(*out);
-}
 
 class CStrikeScene : public CViewerScene {
  public:
@@ -125,10 +120,7 @@ class CStrikeScene : public CViewerScene {
 }  // namespace
 
 bool ParseViewerStrikeArgument(const std::string& argument, SViewerStrikeArgs* args) {
-  std::vector<std::string> parts;
-  std::stringstream in(argument);
-  for (std::string part; std::getline(in, part, ',');)
-    parts.push_back(part);
+  std::vector<std::string> parts = SplitViewerArgument(argument);
   if (parts.size() != 3 && parts.size() != 9)
     return false;
   SViewerStrikeArgs a;
@@ -142,15 +134,15 @@ bool ParseViewerStrikeArgument(const std::string& argument, SViewerStrikeArgs* a
   else
     return false;
   float outcome = 0;
-  if (!ParseFloat(parts[1], &outcome) || outcome < 0 || outcome > 4 || outcome != std::floor(outcome))
+  if (!ParseViewerFloat(parts[1], &outcome) || outcome < 0 || outcome > 4 || outcome != std::floor(outcome))
     return false;
   a.outcome = static_cast<int>(outcome);
-  if (!ParseFloat(parts[2], &a.seconds) || a.seconds < 0 || a.seconds > 3600)
+  if (!ParseViewerFloat(parts[2], &a.seconds) || a.seconds < 0 || a.seconds > 3600)
     return false;
   if (parts.size() == 9) {
     float v[6];
     for (int i = 0; i < 6; ++i)
-      if (!ParseFloat(parts[3 + i], &v[i]))
+      if (!ParseViewerFloat(parts[3 + i], &v[i]))
         return false;
     a.from = QVec3(v[0], v[1], v[2]);
     a.to = QVec3(v[3], v[4], v[5]);

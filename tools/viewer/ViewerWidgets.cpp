@@ -2,6 +2,7 @@
 // a clock of the scene's own (the whirl reads the engine clock), then drawn once
 // over a plain background.
 #include "tools/viewer/ViewerWidgets.h"
+#include "tools/viewer/ViewerArgs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,12 +36,6 @@ constexpr int kFrameMs = 16;
 constexpr uint32_t kBackground = 0xFF306048u;
 
 const char* const kNames[] = {"final", "hiscore", "digits", "popup", "burst", "whirl", "sheet"};
-
-bool ParseFloat(const std::string& text, float* out) {
-  char* end = nullptr;
-  *out = std::strtof(text.c_str(), &end);
-  return !text.empty() && end && *end == 0 && std::isfinite(*out);
-}
 
 // A rectangle from the 640 x 480 layout.
 CScreenRect LayoutRect(float x, float y, float w, float h) {
@@ -254,10 +249,7 @@ class CWidgetsScene : public CViewerScene {
 const char* ViewerWidgetNames() { return "final hiscore digits popup burst whirl sheet"; }
 
 bool ParseViewerWidgetsArgument(const std::string& argument, SViewerWidgetsArgs* args) {
-  std::vector<std::string> parts;
-  std::stringstream in(argument);
-  for (std::string part; std::getline(in, part, ',');)
-    parts.push_back(part);
+  std::vector<std::string> parts = SplitViewerArgument(argument);
   if (parts.empty() || parts.size() > 2 || argument.back() == ',')
     return false;
   SViewerWidgetsArgs a;
@@ -265,7 +257,7 @@ bool ParseViewerWidgetsArgument(const std::string& argument, SViewerWidgetsArgs*
   if (std::find_if(std::begin(kNames), std::end(kNames), [&](const char* n) { return a.name == n; }) ==
       std::end(kNames))
     return false;
-  if (parts.size() == 2 && (!ParseFloat(parts[1], &a.seconds) || a.seconds < 0 || a.seconds > 3600))
+  if (parts.size() == 2 && (!ParseViewerFloat(parts[1], &a.seconds) || a.seconds < 0 || a.seconds > 3600))
     return false;
   *args = a;
   return true;
