@@ -196,6 +196,14 @@ void CLunaHome::ShowSpiritBackdrop(bool on) {
     m_pMagic->SetActive(!on);
 }
 
+void CLunaHome::AdvanceCameraScript() {
+  if (m_CameraScript.IsFinished())
+    return;
+  m_CameraScript.Advance(m_fDt);
+  m_CameraScript.Apply(&m_Camera);
+  m_Camera.Update();
+}
+
 // ---------------------------------------------------------------- the frame
 
 void CLunaHome::Update() {
@@ -286,6 +294,7 @@ void CLunaHome::StatePlaying() {
     m_pDialogs->Update(m_fDt);
   m_GameDummies.UpdateDummies(m_fDt);
   m_Fader.Step(m_fDt);
+  AdvanceCameraScript();
   if (m_pSpiritSound)
     m_pSpiritSound->Update(m_fDt);
   if (!IsPauseOpen() && m_GameDummies.Update(GetLunaPosition()))
@@ -308,6 +317,7 @@ void CLunaHome::StateTalking() {
   m_bWasBusy = busy;
   m_Fader.Step(m_fDt);
   m_pDialogs->Update(m_fDt);
+  AdvanceCameraScript();
   if (m_pSpiritSound)
     m_pSpiritSound->Update(m_fDt);
   if (!busy && m_Fader.GetDirection() != 1 && m_Fader.IsDone()) {

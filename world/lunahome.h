@@ -121,6 +121,8 @@ class CLunaHome : public CPrimaryGame {
   CScreenFader& GetFader() { return m_Fader; }
   CFreeFlightCamera& GetCamera() { return m_Camera; }
   CHelicopterCamera& GetPlayerCamera() { return m_PlayerCamera; }
+  // Advanced while playing and talking; while it runs it places the camera.
+  CCameraScript& GetCameraScript() { return m_CameraScript; }
   CInventoryManager* GetInventory() const { return m_pInventory.get(); }
   CSaveMenuWrapper* GetSaveMenu() const { return m_pSaveMenu.get(); }
   CMiniGamePause* GetPause() const { return m_pPause.get(); }
@@ -130,6 +132,9 @@ class CLunaHome : public CPrimaryGame {
   CGameDummyManager& GetGameDummies() { return m_GameDummies; }
   float GetSmoothedFrameTime() const { return m_fSmoothedDt; }
   bool IsShowGUI() const { return m_bShowGUI; }
+  // The mode whose picture the last load showed: "MainMenu" right after a new game
+  // was chosen, else "LunaHome".
+  const char* GetLoadScreenMode() const { return m_pLoadScreenMode; }
   // Luna's position.
   QVec3 GetLunaPosition() const;
 
@@ -149,6 +154,7 @@ class CLunaHome : public CPrimaryGame {
   void UpdateLuna();
   void SyncCamera();
   void ShowSpiritBackdrop(bool on);
+  void AdvanceCameraScript();
   void RegisterDebugVars();
   bool LoadParts();
   void LoadKomi();
@@ -164,6 +170,7 @@ class CLunaHome : public CPrimaryGame {
   CHelicopterCamera m_PlayerCamera{150.0f, 60.0f, QVec3(0, 0, -60)};
   float m_fSmoothedDt = 0;
   CCameraShake m_Shake{2.0f};
+  CCameraScript m_CameraScript;
   CGameDummyManager m_GameDummies;
   std::unique_ptr<CMiniGamePause> m_pPause;
   std::unique_ptr<CSaveMenuWrapper> m_pSaveMenu;
@@ -188,5 +195,6 @@ class CLunaHome : public CPrimaryGame {
   CRoom m_Room;
   CFrustum m_Frustum;
   bool m_bWasBusy = false;
+  const char* m_pLoadScreenMode = "";
   StateFn m_pState = &CLunaHome::StateArriving;
 };

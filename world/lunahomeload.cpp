@@ -14,7 +14,9 @@
 #include "effects/CPillowExplosion.h"
 #include "effects/CSpaceFx.h"
 #include "game/CGameData.h"
+#include "game/CGameLogic.h"
 #include "game/CHintMessage.h"
+#include "game/CMiniGameManager.h"
 #include "game/CMyFont.h"
 #include "game/CPauseScreen.h"
 #include "game/CQWLoadScreen.h"
@@ -52,7 +54,14 @@ CAnimatedObj* MakeAnimated(const char* name) {
 }  // namespace
 
 bool CLunaHome::Load() {
-  auto* screen = new CQWLoadScreen("LunaHome", true);
+  // The first load after a new game was chosen stays behind the main menu's
+  // picture; every other load shows the home's own, with its hint.
+  CMiniGameManager* manager = g_pGameLogic ? g_pGameLogic->GetMiniGameManager() : nullptr;
+  const bool newGame = manager && manager->GetNewGameFlag();
+  if (manager)
+    manager->SetNewGameFlag(false);
+  m_pLoadScreenMode = newGame ? "MainMenu" : "LunaHome";
+  auto* screen = new CQWLoadScreen(m_pLoadScreenMode, !newGame);
   screen->m_iTotalSteps = LOAD_STEPS;
   screen->m_iStepsDone = 0;
   g_pLoadScreen = screen;

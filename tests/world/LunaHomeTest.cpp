@@ -1,15 +1,18 @@
 // Luna's home in the sample game, entered through the mini-game manager: loading
-// (Komi on his pillow, Luna where the live slot puts her, the room), the arrival
-// with "GameStart", the states with a stand-in for the dialog manager (Komi's chat
-// only with the pet and nothing running, the fade after a conversation and Luna
-// stepping away from Komi, the pause's exit ignored while the inventory is open or
-// a conversation runs), leaving for the world, a home without its walk mesh, and
-// a frame read back from the screen under the soft-focus overlay.
+// (Komi on his pillow, Luna where the live slot puts her, the room, the home's own
+// loading picture), the arrival with "GameStart", the states with a stand-in for
+// the dialog manager (Komi's chat only with the pet and nothing running, the fade
+// after a conversation and Luna stepping away from Komi, a camera script, the
+// pause's exit ignored while the inventory is open or a conversation runs),
+// leaving for the world, a new game played from the main menu through the home
+// and back, a home without its walk mesh, and a frame read back from the screen
+// under the soft-focus overlay.
 #include "world/lunahome.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,10 +27,13 @@
 #include "effects/CSpaceFx.h"
 #include "game/CGameData.h"
 #include "game/CGameLogic.h"
+#include "game/CMainMenu.h"
+#include "game/CMenuItem.h"
 #include "game/CMiniGameManager.h"
 #include "game/CPauseScreen.h"
 #include "game/CSaveSlot.h"
 #include "scene/animatedobj.h"
+#include "scene/camerascript.h"
 #include "support/SampleGameFixture.h"
 #include "world/CCompositeGirl.h"
 #include "world/fadingsound.h"
@@ -112,6 +118,73 @@ class LunaHomeTest : public CSampleGameTest {
     return std::sqrt(Vec3LengthSq(&d));
   }
 
+  // One whole game frame with these keys down: input, the current mode's update and
+  // drawing, the switch under way.
+  static void Hold(const std::vector<int>& down) {
+    Plat_ClearKeyboardState();
+    for (int key : down)
+      if (key)
+        Plat_SetKeyState(key, true);
+    g_pGameLogic->Frame();
+  }
+  // A frame with the keys, then one without, so that each is pressed once.
+  static void GameFrame(std::initializer_list<int> down = {}) {
+    Hold(down);
+    if (down.size() != 0)
+      Hold({});
+  }
+  // Game frames until the switch under way is over and its fade is back in; the
+  // game clock moves on meanwhile, as the switch freezes the timer.
+  static bool FinishSwitch() {
+    for (int i = 0; i < 600 && (*g_pGameLogic->GetPendingMode() || !Manager()->GetFader().IsDone()); ++i) {
+      Plat_ClearKeyboardState();
+      g_fGameTime = g_fGameTime + 0.02f;
+      g_pGameLogic->Frame();
+    }
+    return !*g_pGameLogic->GetPendingMode() && Manager()->GetFader().IsDone();
+  }
+  // On the menu's page: Right until the item is selected, then Select; true once
+  // the page has changed or a switch started.
+  static bool Choose(CMainMenu* menu, const char* id) {
+    const int page = menu->GetCurrentIndex();
+    for (int i = 0; i < 10 && std::strcmp(menu->GetCurrent()->GetSelectedId(), id) != 0; ++i)
+      GameFrame({PLAT_VK_RIGHT});
+    if (std::strcmp(menu->GetCurrent()->GetSelectedId(), id) != 0)
+      return false;
+    GameFrame({PLAT_VK_RETURN});
+    for (int i = 0; i < 50 && menu->GetCurrentIndex() == page && !*g_pGameLogic->GetPendingMode(); ++i)
+      GameFrame();
+    return menu->GetCurrentIndex() != page || *g_pGameLogic->GetPendingMode();
+  }
+  // Select through the running conversation's lines and first answers, then the
+  // frames of the fade until the home plays again.
+  static void Answer(CLunaHome* home) {
+    for (int i = 0; i < 200 && CDialogManager::GetInstance()->IsBusy(); ++i)
+      GameFrame({PLAT_VK_RETURN});
+    EXPECT_FALSE(CDialogManager::GetInstance()->IsBusy());
+    for (int i = 0; i < 100 && home->GetState() != CLunaHome::STATE_PLAYING; ++i)
+      GameFrame();
+  }
+  // The walking keys that take Luna toward the point: she moves relative to the line
+  // from the camera to her, Left turning that line anticlockwise.
+  static std::vector<int> StepToward(CLunaHome* home, const QVec3& target) {
+    const QVec3 luna = home->GetLunaPosition(), camera = home->GetCamera().GetPosition();
+    QVec3 ahead(luna.x - camera.x, luna.y - camera.y, 0), to(target.x - luna.x, target.y - luna.y, 0);
+    Vec3Normalize(&ahead, &ahead);
+    Vec3Normalize(&to, &to);
+    const float forward = Vec3Dot(&to, &ahead), left = ahead.x * to.y - ahead.y * to.x;
+    std::vector<int> keys;
+    if (forward > 0.38f)
+      keys.push_back(PLAT_VK_UP);
+    else if (forward < -0.38f)
+      keys.push_back(PLAT_VK_DOWN);
+    if (left > 0.38f)
+      keys.push_back(PLAT_VK_LEFT);
+    else if (left < -0.38f)
+      keys.push_back(PLAT_VK_RIGHT);
+    return keys;
+  }
+
   CFakeDialogs m_dialogs;
 };
 
@@ -121,6 +194,7 @@ TEST_F(LunaHomeTest, LoadsTheRoomKomiAndLunaAndArrivesWithGameStart) {
   CLunaHome* home = Enter(nullptr);
   ASSERT_NE(home, nullptr);
   ASSERT_TRUE(home->IsLoaded());
+  EXPECT_STREQ(home->GetLoadScreenMode(), "LunaHome");
   EXPECT_TRUE(home->GetRoom().IsLoaded());
   EXPECT_NE(home->GetRoom().GetScene(), nullptr);
   EXPECT_NE(home->GetRoom().FindObjectByName("crate"), nullptr);
@@ -217,6 +291,33 @@ TEST_F(LunaHomeTest, AfterAConversationTheScreenFadesAndLunaStandsAwayFromKomi) 
   EXPECT_TRUE(home->GetMagic()->IsActive());
 }
 
+// A camera script given to the home places the camera while it runs, in play and
+// in a conversation; once it has run out the camera follows Luna again.
+TEST_F(LunaHomeTest, ACameraScriptPlacesTheCameraWhileItRuns) {
+  CLunaHome* home = Enter(&m_dialogs);
+  home->Update();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  const QVec3 eye(200, -200, 150);
+  CCameraScriptEntryPause hold(0.5f, true, eye, Komi(home));
+  home->GetCameraScript().Add(&hold);
+  home->GetCameraScript().Start();
+  home->Update();
+  EXPECT_LT(Distance(home->GetCamera().GetPosition(), eye), 0.01f);
+  m_dialogs.m_bAccept = true;
+  ASSERT_TRUE(home->StartChatNamed("Komi"));
+  home->Update();
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_TALKING);
+  EXPECT_LT(Distance(home->GetCamera().GetPosition(), eye), 0.01f);
+  m_dialogs.m_bBusy = false;
+  for (int i = 0; i < 20 && home->GetState() != CLunaHome::STATE_PLAYING; ++i)
+    home->Update();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  home->Update();
+  EXPECT_TRUE(home->GetCameraScript().IsFinished());
+  EXPECT_GT(Distance(home->GetCamera().GetPosition(), eye), 10.0f);
+  home->GetCameraScript().Clear(false);
+}
+
 TEST_F(LunaHomeTest, ThePausesExitIsIgnoredInTheInventoryAndWhileTalking) {
   CLunaHome* home = Enter(&m_dialogs);
   home->Update();
@@ -292,66 +393,87 @@ TEST_F(LunaHomeTest, TheSpiritFadesOutFirstAndLeavingMarksTheSlotForTheWorld) {
   EXPECT_EQ(g_bGamePaused, 0);
 }
 
-// A visit as the player makes it in a new game: the welcome answered, a walk up to
-// Komi and his purr, the inventory opened and closed, and the way out through the
-// pause menu, every frame updated and drawn.
-TEST_F(LunaHomeTest, ScriptedVisitOfANewGame) {
-  SetPet(true);  // as the debug variable "Show komi" sets it
-  CLunaHome* home = Enter(nullptr);
-  CDialogManager* dialogs = CDialogManager::GetInstance();
-  int frames = 0;
-  // Every fourth frame is drawn as well, which is enough to run the drawing of
-  // each state.
-  auto frame = [home, &frames](std::initializer_list<int> keys) {
-    Keys(keys);
-    home->Update();
-    if (frames++ % 4 == 0) {
-      ASSERT_TRUE(Ostrel_FrameStart());
-      home->Render();
-      Ostrel_FrameFinish();
-    }
-    g_fDeltaTime = 0.1f;
-  };
+// A new game as the player starts it: the main menu's game page, "start" and a
+// difficulty; the home loads behind the main menu's picture, the welcome (which
+// gives Luna her pet) is answered, Luna walks on the keys up to Komi and he purrs,
+// the inventory opens and closes on its key, and the pause menu leads back to the
+// main menu. Every frame is a whole game frame: input, update, drawing, switches.
+TEST_F(LunaHomeTest, NewGameFromTheMainMenuThroughTheHomeAndBack) {
+  ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", false));
+  ASSERT_TRUE(FinishSwitch());
+  auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_FALSE(Live().IsPetOwned());
+  // Main page: "game"; game page: "start"; difficulty page: "easy".
+  ASSERT_TRUE(Choose(menu, "game"));
+  ASSERT_EQ(menu->GetCurrentIndex(), 2);
+  ASSERT_TRUE(Choose(menu, "start"));
+  ASSERT_EQ(menu->GetCurrentIndex(), 6);
+  ASSERT_TRUE(Choose(menu, "easy"));
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "LunaHome");
+  ASSERT_TRUE(FinishSwitch());
+  CLunaHome* home = Home();
+  ASSERT_EQ(Manager()->GetCurrentMode(), home);
+  ASSERT_TRUE(home->IsLoaded());
+  EXPECT_STREQ(home->GetLoadScreenMode(), "MainMenu");
+  EXPECT_FALSE(Manager()->GetNewGameFlag());
+
   // Arrival: "GameStart" with its answers; Select goes through the lines and takes
   // the first answer.
-  frame({});
+  CDialogManager* dialogs = CDialogManager::GetInstance();
+  for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_ARRIVING; ++i)
+    GameFrame();
   ASSERT_EQ(home->GetState(), CLunaHome::STATE_TALKING);
-  for (int i = 0; i < 200 && dialogs->IsBusy(); ++i)
-    frame(i % 2 ? std::initializer_list<int>{} : std::initializer_list<int>{PLAT_VK_RETURN});
-  EXPECT_FALSE(dialogs->IsBusy());
-  for (int i = 0; i < 20 && home->GetState() != CLunaHome::STATE_PLAYING; ++i)
-    frame({});
+  EXPECT_STREQ(dialogs->GetConversationName(), "GameStart");
+  Answer(home);
   ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
   EXPECT_EQ(CDialogVars::GetInstance()->GetInt("GameStart.Seen", 0), 1);
-  // Up to Komi: he purrs.
-  home->GetHeroine()->SetPosition(Komi(home) + QVec3(60, 0, 0));
-  frame({});
-  EXPECT_EQ(home->GetState(), CLunaHome::STATE_TALKING);
+  EXPECT_TRUE(Live().IsPetOwned());
+
+  // Up to Komi on the walking keys, steered by where the camera looks from.
+  const float start = Distance(home->GetLunaPosition(), Komi(home));
+  EXPECT_GE(start, 80.0f);
+  float before = start;
+  int frames = 0;
+  for (; frames < 400 && home->GetState() == CLunaHome::STATE_PLAYING; ++frames) {
+    before = Distance(home->GetLunaPosition(), Komi(home));
+    Hold(StepToward(home, Komi(home)));
+  }
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_TALKING)
+      << "Luna stopped " << Distance(home->GetLunaPosition(), Komi(home)) << " from Komi after " << frames
+      << " frames";
   EXPECT_STREQ(dialogs->GetConversationName(), "Komi");
-  for (int i = 0; i < 200 && home->GetState() != CLunaHome::STATE_PLAYING; ++i)
-    frame(i % 2 ? std::initializer_list<int>{} : std::initializer_list<int>{PLAT_VK_RETURN});
+  EXPECT_LT(before, 80.0f);
+  EXPECT_GT(frames, 3);
+  Answer(home);
   ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
   EXPECT_EQ(CDialogVars::GetInstance()->GetInt("Komi.Seen", 0), 1);
   EXPECT_GE(Distance(home->GetLunaPosition(), Komi(home)), 80.0f);
+
   // The inventory, open and closed with its key.
-  frame({});
-  frame({'I'});
+  GameFrame({'I'});
   EXPECT_EQ(home->GetState(), CLunaHome::STATE_INVENTORY);
   EXPECT_TRUE(home->GetInventory()->IsOpen());
-  frame({});
-  frame({'I'});
-  frame({});
+  GameFrame();
+  GameFrame({'I'});
+  GameFrame();
+  EXPECT_FALSE(home->GetInventory()->IsOpen());
   EXPECT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
-  // The pause: open, up to its last choice, asked, Yes.
-  frame({PLAT_VK_ESCAPE});
-  EXPECT_TRUE(home->GetPause()->IsActive());
-  frame({PLAT_VK_UP});
-  frame({PLAT_VK_RETURN});
-  frame({});
-  frame({PLAT_VK_LEFT});
-  frame({PLAT_VK_RETURN});
-  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "MainMenu");
-  EXPECT_EQ(g_bGamePaused, 1);
+
+  // The pause: open, up to its last choice, asked, Yes; the main menu again.
+  GameFrame({PLAT_VK_ESCAPE});
+  ASSERT_TRUE(home->GetPause()->IsActive());
+  GameFrame({PLAT_VK_UP});
+  GameFrame({PLAT_VK_RETURN});
+  GameFrame({PLAT_VK_LEFT});
+  GameFrame({PLAT_VK_RETURN});
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "MainMenu");
+  ASSERT_TRUE(FinishSwitch());
+  EXPECT_EQ(Manager()->GetCurrentMode(), menu);
+  EXPECT_FALSE(home->IsLoaded());
+  char mode[CSaveSlot::MODE_NAME_SIZE + 1];
+  Live().GetModeName(mode);
+  EXPECT_STREQ(mode, "World");
 }
 
 TEST_F(LunaHomeTest, WithoutItsWalkMeshTheHomeDoesNotLoad) {

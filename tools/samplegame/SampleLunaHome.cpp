@@ -17,8 +17,8 @@
 //   LunaHome\Config\res.xml, res_m.xml      the home's lists: Luna, the pause, the
 //                                           shadow, the stars and the above
 //   Dialogs\NPCs\GameStart.xml, Komi.xml, Spirit.xml and their chats in
-//   Dialogs\Language\: a welcome with two answers on the first arrival only, Komi's
-//   purr and the Spirit's words
+//   Dialogs\Language\: a welcome with two answers on the first arrival only (it
+//   gives Luna her pet), Komi's purr and the Spirit's words
 // The walk mesh "LunaHome\Models\patch.bpa" comes with the other walk meshes, the
 // music "bg\luna_dom" with the other music.
 #include <cmath>
@@ -211,10 +211,11 @@ CXmlElement Show(const std::string& chat) { return CXmlElement("Show").Set("Dial
 
 bool BuildConversations(const SSampleGame& game) {
   // "GameStart" only on the first arrival, so later arrivals go straight to play.
-  CXmlElement welcome = MakeIf(
-      {{Block("Conditions", {MakeLine("Test", "GameStart.Seen eq 0")}),
-        Block("Actions", {MakeLine("Execute", "GameStart.Seen = 1"), Show("Welcome")})}},
-      nullptr);
+  // It gives Luna her pet: from then on Komi talks when she comes near him.
+  CXmlElement welcome = MakeIf({{Block("Conditions", {MakeLine("Test", "GameStart.Seen eq 0")}),
+                                 Block("Actions", {MakeLine("Execute", "GameStart.Seen = 1"),
+                                                   CXmlElement("Pokemon").Set("Visible", "true"), Show("Welcome")})}},
+                               nullptr);
   CXmlElement purr = Block("Else", {MakeLine("Execute", "Komi.Seen += 1"), Show("Purr")});
   CXmlElement words = Block("Else", {MakeLine("Execute", "Spirit.Seen += 1"), Show("Words")});
 
