@@ -28,6 +28,7 @@
 #include "game/CSaveSlot.h"
 #include "platform/win/PlatKeyboard.h"
 #include "platform/win/PlatRand.h"
+#include "scene/smartrender.h"
 #include "support/SampleGameFixture.h"
 #include "tests/combat/StrikeTestSupport.h"
 #include "tools/formats/ByteWriter.h"
@@ -224,13 +225,16 @@ TEST_F(BattleEnd, LeavingThroughThePauseCostsNothing) {
     int number;
     int result;
   };
-  for (const SCase& c : {SCase{"CombatInWorld", 0, -1}}) {
+  for (const SCase& c : {SCase{"CombatInWorld", 0, -1}, SCase{"CombatInArena", 1, 0}}) {
     SCOPED_TRACE(c.mode);
     Bag()->SetMoney(50);
     Bag()->AddItem("battlepotion", 1);
     CCombat* combat = Enter(0, c.mode);
     ASSERT_NE(combat, nullptr);
     EXPECT_EQ(combat->GetMode(), c.number);
+    // A drawn battle frame leaves none of its arena's objects queued for the next mode.
+    g_pGameLogic->Frame();
+    EXPECT_EQ(CSmartRenderer::GetInstance()->GetCount(), 0);
     Frame(combat, {PLAT_VK_ESCAPE});
     Frame(combat);
     ASSERT_TRUE(combat->GetPause()->IsActive());
@@ -250,6 +254,16 @@ TEST_F(BattleEnd, LeavingThroughThePauseCostsNothing) {
     EXPECT_EQ(CGameResults::GetInstance()->GetResult(c.mode), c.result);
     EXPECT_FALSE(combat->IsBattleOver());
     EXPECT_EQ(Bag()->GetMoney(), 50);
+    EXPECT_EQ(Bag()->GetCount("battlepotion"), 1);
+    // The game's own frames go back to the world (the battle's write-back takes
+    // nothing either); the next battle is entered from there.
+    for (int i = 0; i < 600 && (*g_pGameLogic->GetPendingMode() || !Manager()->GetFader().IsDone()); ++i) {
+      Plat_ClearKeyboardState();
+      g_fGameTime = g_fGameTime + 0.02f;
+      g_pGameLogic->Frame();
+    }
+    ASSERT_TRUE(Manager()->IsCurrentMode("World"));
+    g_pGameLogic->Frame();
     EXPECT_EQ(Bag()->GetCount("battlepotion"), 1);
     Bag()->Clear();
   }
