@@ -44,6 +44,7 @@
 #include "game/CSaveSlot.h"
 #include "platform/win/PlatRand.h"
 #include "resources/qwresource.h"
+#include "scene/smartrender.h"
 
 namespace {
 
@@ -587,6 +588,14 @@ void CCombat::Render() {
   m_FlightCamera.Update();
   const QMatrix* viewProjection = &m_FlightCamera.GetViewProjection();
   m_apArenas[m_bSmallArenaDrawn ? 1 : 0]->Render();
+  // The arena only queues its objects, grass and birds in the shared renderer: they
+  // are drawn here and the queue emptied, so no pointer into this battle's level is
+  // left for the next mode's frame once the battle has been unloaded.
+  CSmartRenderer* renderer = CSmartRenderer::GetInstance();
+  renderer->ComputeKeys(m_FlightCamera.GetPosition());
+  renderer->Sort();
+  renderer->Draw(nullptr);
+  renderer->Reset();
   for (auto& fx : m_apHelpFx)
     fx->Render();
   const int state = m_Camera.GetState();

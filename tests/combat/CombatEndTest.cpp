@@ -2,6 +2,7 @@
 // logic: a won fight pays experience, moons and the prize and leaves with result 1;
 // a lost one costs moons or an item, also after the mode has written its copies
 // back, and leaves with -1; a prize the full grid cannot take stays in Luna's bag.
+// A scripted run fights a battle out on the keys from the first saved game's world.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "game/CSaveSlot.h"
 #include "platform/win/PlatKeyboard.h"
 #include "platform/win/PlatRand.h"
+#include "scene/smartrender.h"
 #include "support/SampleGameFixture.h"
 #include "tests/combat/StrikeTestSupport.h"
 #include "tools/formats/ByteWriter.h"
@@ -224,13 +226,16 @@ TEST_F(BattleEnd, LeavingThroughThePauseCostsNothing) {
     int number;
     int result;
   };
-  for (const SCase& c : {SCase{"CombatInWorld", 0, -1}}) {
+  for (const SCase& c : {SCase{"CombatInWorld", 0, -1}, SCase{"CombatInArena", 1, 0}}) {
     SCOPED_TRACE(c.mode);
     Bag()->SetMoney(50);
     Bag()->AddItem("battlepotion", 1);
     CCombat* combat = Enter(0, c.mode);
     ASSERT_NE(combat, nullptr);
     EXPECT_EQ(combat->GetMode(), c.number);
+    // A drawn battle frame leaves none of its arena's objects queued for the next mode.
+    g_pGameLogic->Frame();
+    EXPECT_EQ(CSmartRenderer::GetInstance()->GetCount(), 0);
     Frame(combat, {PLAT_VK_ESCAPE});
     Frame(combat);
     ASSERT_TRUE(combat->GetPause()->IsActive());
@@ -251,8 +256,82 @@ TEST_F(BattleEnd, LeavingThroughThePauseCostsNothing) {
     EXPECT_FALSE(combat->IsBattleOver());
     EXPECT_EQ(Bag()->GetMoney(), 50);
     EXPECT_EQ(Bag()->GetCount("battlepotion"), 1);
+    // The game's own frames go back to the world (the battle's write-back takes
+    // nothing either); the next battle is entered from there.
+    for (int i = 0; i < 600 && (*g_pGameLogic->GetPendingMode() || !Manager()->GetFader().IsDone()); ++i) {
+      Plat_ClearKeyboardState();
+      g_fGameTime = g_fGameTime + 0.02f;
+      g_pGameLogic->Frame();
+    }
+    ASSERT_TRUE(Manager()->IsCurrentMode("World"));
+    g_pGameLogic->Frame();
+    EXPECT_EQ(Bag()->GetCount("battlepotion"), 1);
     Bag()->Clear();
   }
+}
+
+// A scripted run over the sample game: the first saved game loaded, the world
+// entered, a battle started from it and fought on the "Battles" keys alone until it
+// is won and the game is back in the world. The player's keys: Select for the start,
+// Luna's menus and the continue prompts; on Komi's turn Right until the strongest
+// attack its energy pays for is marked, then Select; in defence the kind the
+// monster's pattern brings next.
+TEST_F(BattleEnd, ScriptedRunFromTheWorldWonByKeys) {
+  CGameData* data = CGameData::GetInstance();
+  ASSERT_EQ(data->Load(false), 0);
+  data->LoadSlotIntoLive(0);
+  data->RestoreState();
+  Manager()->LoadOrActivate("World", false);
+  FinishFade();
+  ASSERT_TRUE(Manager()->IsCurrentMode("World"));
+  g_pGameLogic->Frame();
+  CCombat* combat = Enter(0);
+  ASSERT_NE(combat, nullptr);
+  // The battle seeds the generator with the time at its start: seeded again here.
+  Plat_SRand(11);
+  CCombatant* komi = combat->GetKomi();
+  CCombatant* monster = combat->GetMonster();
+  // The key of this frame (0: none); every other frame releases all keys. The
+  // sample's first monster attacks fast, fast, strong, over and over: the player
+  // defends in that order.
+  int defences = 0;
+  bool defending = false;
+  auto key = [&](int frame) -> int {
+    if (komi->IsDefending() && !defending)
+      ++defences;
+    defending = komi->IsDefending();
+    if (frame % 2 != 0)
+      return 0;
+    if (!komi->HasTurnMark() || komi->HasChosen())
+      return PLAT_VK_RETURN;
+    const int energy = komi->GetEnergy();
+    const int wanted = komi->IsDefending() ? (defences % 3 == 0 ? 1 : 0) : energy >= 10 ? 2 : energy >= 2 ? 1 : 0;
+    return komi->GetMenuSelection() != wanted ? PLAT_VK_RIGHT : PLAT_VK_RETURN;
+  };
+  auto press = [&](int k) {
+    if (k)
+      Frame(combat, {k});
+    else
+      Frame(combat);
+  };
+  int frames = 0;
+  for (; frames < 8000 && !combat->IsBattleOver(); ++frames)
+    press(key(frames));
+  ASSERT_TRUE(combat->IsBattleOver()) << "after " << frames << " frames Komi has " << komi->GetHealth()
+                                      << ", the monster " << monster->GetHealth();
+  EXPECT_GT(komi->GetHealth(), 0);
+  EXPECT_EQ(monster->GetHealth(), 0);
+  for (; frames < 10000 && combat->GetPhase() != CCombat::PHASE_LEAVING; ++frames)
+    press(frames % 2 == 0 ? PLAT_VK_RETURN : 0);
+  ASSERT_EQ(combat->GetPhase(), CCombat::PHASE_LEAVING);
+  EXPECT_EQ(CGameResults::GetInstance()->GetResult("CombatInWorld"), 1);
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "World");
+  for (int i = 0; i < 600 && (*g_pGameLogic->GetPendingMode() || !Manager()->GetFader().IsDone()); ++i) {
+    Plat_ClearKeyboardState();
+    g_fGameTime = g_fGameTime + 0.02f;
+    g_pGameLogic->Frame();
+  }
+  EXPECT_TRUE(Manager()->IsCurrentMode("World"));
 }
 
 }  // namespace

@@ -280,6 +280,15 @@ bool BuildFighters(const SSampleGame& game) {
     r.quick = 1 + kind / 3;
     r.strong = 1 + kind / 4;
     r.mega = 1 + kind / 5;
+    if (kind == 0) {
+      // The world's first monster is one the first saved game's Komi beats in a few
+      // turns on keys alone: little health, a slow bar.
+      r.endurance = 0;
+      r.speed = 6;
+      r.attack = 1;
+      r.mood = 0.5f;
+      r.energy = 0.2f;
+    }
     stats.push_back(r);
     strategies.push_back({kind, patterns[kind], 0.1f + 0.02f * kind, 0.2f + 0.03f * kind});
   }

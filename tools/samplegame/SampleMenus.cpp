@@ -6,7 +6,8 @@
 //   Dialogs\NPCs\Isyla.xml   the heroine's attack skills to learn, and leave (exit)
 //   Dialogs\NPCs\Joe.xml     his greeting, then trade, the pet's attacks to learn, two
 //                            pet perks, a game of Hit It, and leave
-//   Dialogs\NPCs\Erla.xml    trade, a joke that loops back, and goodbye
+//   Dialogs\NPCs\Erla.xml    trade, a fight in the arena (greeted the first time, then
+//                            the arena battle), a joke that loops back, and goodbye
 //   their chats, appended to "Dialogs\Language\<name>.xml"
 //   the skills' display names "skill_<name>", appended to every phrase file
 //   World\Config\npctradelearnquestrequirementsrepository.xml
@@ -186,12 +187,17 @@ bool BuildJoe(const SSampleGame& game) {
 }
 
 bool BuildErla(const SSampleGame& game) {
+  CXmlElement arena = Item("Play", "PlayFirst", "PlayGrumpy", 10);
+  arena.Set("MiniGame", "CombatInArena");
   const std::string conversation =
-      Conversation({Menu("ErlaMenu", {Item("Trade", "TradeFirst", "TradeGrumpy", 10),
+      Conversation({Menu("ErlaMenu", {Item("Trade", "TradeFirst", "TradeGrumpy", 10), arena,
                                       Block("Action", {Show("ErlaJoke"), Exit("Loop")}), Exit("Return")})});
   std::vector<CXmlElement> chats = ServiceChats("Erla");
-  chats.push_back(Ask("ErlaMenu", "Erla", "Potions, books, old coins!", {"Let us trade.", "Tell me a joke.", "Bye."}));
+  chats.push_back(Ask("ErlaMenu", "Erla", "Potions, books, old coins!",
+                      {"Let us trade.", "Komi wants a fight in the arena.", "Tell me a joke.", "Bye."}));
   chats.push_back(Chat("ErlaJoke", "Erla", "Why did the potion blush? It saw the salad dressing!", "Happy"));
+  chats.push_back(Chat("PlayFirst", "Erla", "The arena is open. Ask again when Komi is ready!", "Happy"));
+  chats.push_back(Chat("PlayGrumpy", "Erla", "No fights today.", "Angry"));
   return Write(game, "Dialogs\\NPCs\\Erla.xml", conversation) && AddChats(game, "Erla", chats);
 }
 

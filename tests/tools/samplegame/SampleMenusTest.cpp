@@ -1,7 +1,8 @@
 // The sample game's dialog menus load with every conversation, Matt's menu is run
 // through with scripted answers (a curse learned, a trade, the stories refused, the
-// weather looping back, goodbye), Isyla's teaching closes while a curse is above
-// level 1, and the villagers' service requirements read from the sample's file.
+// weather looping back, goodbye), Erla's Play item starts the arena battle, Isyla's
+// teaching closes while a curse is above level 1, and the villagers' service
+// requirements read from the sample's file.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -176,6 +177,29 @@ TEST_F(SampleMenusTest, IsylaClosesHerLessonsWhileACurseIsAboveLevelOne) {
     Take(1);  // leave: the conversation ends
     Step();
     EXPECT_FALSE(Manager()->IsBusy());
+  }
+}
+
+// Erla's Play item starts the arena battle, after her greeting the first time only.
+TEST_F(SampleMenusTest, ErlasPlayItemStartsTheArenaBattle) {
+  for (bool first : {true, false}) {
+    SCOPED_TRACE(first);
+    m_host.log.clear();
+    ASSERT_TRUE(Manager()->StartConversation("Erla", nullptr, nullptr));
+    Step();
+    ASSERT_TRUE(IsPlaying("ErlaMenu"));
+    EXPECT_EQ(Offered(), std::vector<bool>(4, true));
+    Take(1);
+    EXPECT_EQ(IsPlaying("PlayFirst"), first);
+    if (first) {
+      EXPECT_TRUE(m_host.log.empty());
+      Read();
+    }
+    EXPECT_EQ(m_host.log, std::vector<std::string>{"Run CombatInArena 0"});
+    Step();  // the battle is over: the menu has ended
+    EXPECT_FALSE(IsPlaying("ErlaMenu"));
+    Manager()->StopScripts();
+    Step();
   }
 }
 
