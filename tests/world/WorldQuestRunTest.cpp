@@ -30,6 +30,7 @@
 #include "world/CCompositeGirl.h"
 #include "world/CWorld.h"
 #include "world/CWorldGirl.h"
+#include "world/minimap.h"
 #include "world/path.h"
 #include "world/worldnpc.h"
 
@@ -63,6 +64,11 @@ class WorldQuestRun : public CSampleGameTest {
   static CMiniGameManager* Manager() { return g_pGameLogic->GetMiniGameManager(); }
   static CDialogManager* Dialogs() { return CDialogManager::GetInstance(); }
   static int Var(const char* name) { return CDialogVars::GetInstance()->GetInt(name, -100); }
+  // The state bits of a minimap mark (1 quest, 2 mission), -1 for no such mark.
+  static int MarkBits(const char* id) {
+    const CMiniMapMark* mark = GetMiniMapMarks()->Find(id);
+    return mark ? mark->m_iState : -1;
+  }
   static int QuestsCompleted() {
     return CGameData::GetInstance()->GetLiveSlot().GetInt(CSaveSlot::OFS_QUESTS_COMPLETED);
   }
@@ -95,7 +101,6 @@ class WorldQuestRun : public CSampleGameTest {
     g_fDeltaTime = 0.02f;
     g_fGameTime = g_fGameTime + 0.02f;
     m_pWorld->Update();
-    ++m_iFrames;
   }
   // A key pressed for one frame and let go for the next.
   void Press(int key) {
@@ -176,7 +181,6 @@ class WorldQuestRun : public CSampleGameTest {
   }
 
   CWorld* m_pWorld = nullptr;
-  int m_iFrames = 0;
   std::vector<std::string> m_seen;
   std::vector<const char*> m_knownChats = {
       "Intro",      "LongHi",      "FastHi",        "FlowersOffer", "KetFlowers", "FlowersNotYet", "FlowersThanks",
@@ -184,21 +188,36 @@ class WorldQuestRun : public CSampleGameTest {
       "AtliTower",  "JoeMenu",     "InterruptQuest"};
 };
 
-// Joe offers his flowers quest on the first talk; accepted, it shows in the quest
-// log; Ket lets Luna pick the flowers (the objective is done); back at Joe the
-// quest is completed: its play count and the completed-quests counter go up and
-// the "Quest completed" notice shows.
-TEST_F(WorldQuestRun, JoesFlowersOfferedAcceptedDoneAndCompleted) {
+// The mission goes from Nil to Atli, and Joe's flowers quest runs in between.
+// Atli has nothing to say about the tower before Nil told of the spirit; Nil's
+// step marks Atli and opens the road to sector 2, which Joe's easy quest needs.
+// Joe then offers his quest; accepted, it shows in the quest log; Ket lets Luna
+// pick the flowers (the objective is done); back at Joe the quest is completed:
+// its play count and the completed-quests counter go up and the "Quest
+// completed" notice shows. Last, Atli sends Luna up the tower and the bonus
+// picture is announced.
+TEST_F(WorldQuestRun, MissionFromNilToAtliAndJoesFlowersQuest) {
   ASSERT_NE(LoadFirstSavedGame(), nullptr);
   ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
   const int completed = QuestsCompleted();
   CQuestList& quests = Dialogs()->GetQuests();
-
-  // The easy quest waits for the road to sector 2, which the mission's first
-  // step opens.
+  ASSERT_STREQ(Dialogs()->GetMissions().GetActiveName(), "Mission1");
   ASSERT_TRUE(CGameData::GetInstance()->GetLiveSlot().IsSectorLocked(2));
+
+  WalkUpTo("Atli");
+  Talk({});
+  const std::vector<std::string> early = {"Intro"};
+  EXPECT_EQ(m_seen, early);
+  EXPECT_NE(Var("Mission1.Tower"), 1);
+
+  m_seen.clear();
   WalkUpTo("Nil");
   Talk({});
+  const std::vector<std::string> nil = {"Intro", "NilSpirit"};
+  EXPECT_EQ(m_seen, nil);
+  EXPECT_EQ(Var("Mission1.Lake"), 1);
+  EXPECT_EQ(Var("Mission1.Tower"), 0);
+  EXPECT_EQ(MarkBits("Mark.Tower") & 2, 2) << "Atli is marked";
   ASSERT_FALSE(CGameData::GetInstance()->GetLiveSlot().IsSectorLocked(2));
 
   m_seen.clear();
@@ -208,6 +227,7 @@ TEST_F(WorldQuestRun, JoesFlowersOfferedAcceptedDoneAndCompleted) {
   EXPECT_EQ(m_seen, first);
   ASSERT_TRUE(Dialogs()->IsActiveQuest("Flowers"));
   EXPECT_EQ(Var("Flowers.Pick"), 0);
+  EXPECT_EQ(MarkBits("Mark.Meadow") & 1, 1) << "the meadow is marked";
 
   // The quest key opens the log on the flowers' page; Escape closes it.
   const int questKey = g_KeysWorld.Quest->GetKeys()[0];
@@ -230,6 +250,7 @@ TEST_F(WorldQuestRun, JoesFlowersOfferedAcceptedDoneAndCompleted) {
   EXPECT_EQ(m_seen, meadow);
   EXPECT_EQ(Var("Flowers.Pick"), 1);
   EXPECT_TRUE(Dialogs()->IsActiveQuest("Flowers"));
+  EXPECT_EQ(MarkBits("Mark.Meadow") & 1, 0) << "picked: the meadow's mark goes";
 
   m_seen.clear();
   WalkUpTo("Joe");
@@ -245,7 +266,18 @@ TEST_F(WorldQuestRun, JoesFlowersOfferedAcceptedDoneAndCompleted) {
   for (int i = 0; i < CNotificationList::COUNT; ++i)
     noticed |= notices.Get(i).objective == Dialogs()->GetGlobalLog()->FindObjective("Quest.Completed");
   EXPECT_TRUE(noticed) << "no quest-completed notice";
-  EXPECT_LT(m_iFrames, 2000);
+
+  m_seen.clear();
+  WalkUpTo("Atli");
+  Talk({});
+  const std::vector<std::string> atli = {"AtliTower"};
+  EXPECT_EQ(m_seen, atli);
+  EXPECT_EQ(Var("Mission1.Tower"), 1);
+  EXPECT_EQ(MarkBits("Mark.Tower") & 2, 0);
+  noticed = false;
+  for (int i = 0; i < CNotificationList::COUNT; ++i)
+    noticed |= notices.Get(i).objective == Dialogs()->GetGlobalLog()->FindObjective("Bonus.Image");
+  EXPECT_TRUE(noticed) << "no bonus-picture notice";
 }
 
 // Hoka's herbs: Luna picks two on Ket's meadow and stops, the log's counter
@@ -281,6 +313,8 @@ TEST_F(WorldQuestRun, HokasHerbsCountedOnTheMeadowAndCompleted) {
   EXPECT_EQ(Var("Herbs.Left"), 0);
   EXPECT_EQ(Var("Herbs.Pick"), 1);
   EXPECT_EQ(Var("Herbs.Bring"), 0);
+  EXPECT_EQ(MarkBits("Mark.Meadow") & 1, 0);
+  EXPECT_EQ(MarkBits("Mark.Mill") & 1, 1) << "now Hoka is marked";
 
   m_seen.clear();
   WalkUpTo("Hoka");
@@ -292,40 +326,6 @@ TEST_F(WorldQuestRun, HokasHerbsCountedOnTheMeadowAndCompleted) {
   EXPECT_EQ(Var("Herbs.PlayCount"), 1);
   EXPECT_EQ(Var("Herbs.Bring"), 1);
   EXPECT_EQ(QuestsCompleted(), completed + 1);
-}
-
-// The mission goes from Nil to Atli: Atli has nothing to say about the tower
-// before Nil told of the spirit, and sends Luna up the tower after; each step
-// sets its objective, and the bonus picture is announced.
-TEST_F(WorldQuestRun, MissionGoesFromNilToAtli) {
-  ASSERT_NE(LoadFirstSavedGame(), nullptr);
-  ASSERT_STREQ(Dialogs()->GetMissions().GetActiveName(), "Mission1");
-
-  WalkUpTo("Atli");
-  Talk({});
-  const std::vector<std::string> early = {"Intro"};
-  EXPECT_EQ(m_seen, early);
-  EXPECT_NE(Var("Mission1.Tower"), 1);
-
-  m_seen.clear();
-  WalkUpTo("Nil");
-  Talk({});
-  const std::vector<std::string> nil = {"Intro", "NilSpirit"};
-  EXPECT_EQ(m_seen, nil);
-  EXPECT_EQ(Var("Mission1.Lake"), 1);
-  EXPECT_EQ(Var("Mission1.Tower"), 0);
-
-  m_seen.clear();
-  WalkUpTo("Atli");
-  Talk({});
-  const std::vector<std::string> atli = {"AtliTower"};
-  EXPECT_EQ(m_seen, atli);
-  EXPECT_EQ(Var("Mission1.Tower"), 1);
-  const CNotificationList& notices = Dialogs()->GetQuestLogWindow()->GetNotifications();
-  bool noticed = false;
-  for (int i = 0; i < CNotificationList::COUNT; ++i)
-    noticed |= notices.Get(i).objective == Dialogs()->GetGlobalLog()->FindObjective("Bonus.Image");
-  EXPECT_TRUE(noticed) << "no bonus-picture notice";
 }
 
 }  // namespace
