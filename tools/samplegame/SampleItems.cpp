@@ -65,6 +65,7 @@ const SSampleItem kItems[] = {
     {"moonnecklace", "jewelry", 200, false, "Moon necklace", "Makes Komi quicker and tougher.", 0xFF80E0FF,
      "necklace", 2, 0, 1},
     {"crystal", "crystal", 80, false, "Blue crystal", "A glowing crystal from the caves.", 0xFF40FFFF},
+    {"herb", "quest", 0, false, "Healing herb", "Hoka brews her potions from these.", 0xFF50B048},
 };
 
 float Radius(float u, float v) { return std::hypot(u - 0.5f, v - 0.5f) * 2; }

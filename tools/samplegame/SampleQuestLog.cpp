@@ -32,10 +32,12 @@ struct SSampleMark {
   int sector;
 };
 
-// World units: the map covers -7500..7500 on both axes.
+// World units: the map covers -7500..7500 on both axes. The marks the quests and
+// the mission set stand where their villagers stand in sector 1 (SampleWorld):
+// Ket's meadow, Hoka, Nil and Atli.
 const SSampleMark kMarks[] = {
-    {"Mark.Meadow", -4500, 4000, 1}, {"Mark.Mill", 0, 5000, 2},     {"Mark.Bridge", 4500, 3500, 3},
-    {"Mark.Lake", -4000, -3500, 4},  {"Mark.Cave", 500, -5000, 5},  {"Mark.Tower", 5000, -4000, 6},
+    {"Mark.Meadow", -150, -680, 1}, {"Mark.Mill", -450, -500, 1},  {"Mark.Bridge", 4500, 3500, 3},
+    {"Mark.Lake", -180, -420, 1},   {"Mark.Cave", 500, -5000, 5},  {"Mark.Tower", -640, -420, 1},
     {"Mark.Well", 0, 0, 1},
 };
 
@@ -163,10 +165,10 @@ std::string QuestLogPhrases() {
          phrase("Quest3", "You have no quest at the moment.") + phrase("QuestCompletedNote", "Quest completed!") +
          phrase("BonusImageNote", "A bonus picture is unlocked!") + phrase("HerbsTitle", "Herbs for Hoka") +
          phrase("HerbsPick", "Pick var:Herbs.Left herbs on the meadow") + phrase("HerbsPicked", "Herbs picked") +
-         phrase("HerbsBring", "Bring the herbs to Hoka at the mill") + phrase("HerbsWell", "Look into the well") +
+         phrase("HerbsBring", "Bring the herbs to Hoka") + phrase("HerbsWell", "Look into the well") +
          phrase("Mission1Title", "The lost spirit") +
          phrase("Mission1Lake", "Ask Nil about the spirit by the lake") +
-         phrase("Mission1Tower", "Climb the tower and press act:World.Action at the top");
+         phrase("Mission1Tower", "Ask Atli about the old tower");
 }
 
 bool BuildQuestLog(const SSampleGame& game) {

@@ -2,13 +2,16 @@
 //
 //   Dialogs\MissionList.xml, Dialogs\QuestList.xml   the mission "Mission1", the quests
 //                                                    "Flowers" (easy) and "Herbs" (counter)
-//   Dialogs\Quests\Mission1, Flowers, Herbs          their scripts: Nil tells of the spirit,
+//   Dialogs\Quests\Mission1, Flowers, Herbs          their scripts: Nil tells of the spirit
+//                                                    and opens the road to sector 2 (which
+//                                                    the easy quest needs open),
 //                                                    Atli sends Luna up the tower; Joe asks
-//                                                    for flowers; Hoka wants five herbs
+//                                                    for flowers; Hoka wants five herbs;
+//                                                    both grow on Ket's meadow
 //   Dialogs\QuestLogs\Flowers.xml                    the flowers' log (Herbs and Mission1
 //                                                    come with the quest log content)
 //   Dialogs\Language\Mission1, Flowers, Herbs        their chats
-//   Dialogs\NPCs\Nil, Atli, Joe, Hoka                conversations that greet and hand over
+//   Dialogs\NPCs\Nil, Atli, Joe, Hoka, Ket           conversations that greet and hand over
 //                                                    to the mission and the quests; their chat
 //                                                    files get "Intro", "LongHi" and "FastHi"
 //   phrases of the flowers' log (QuestScriptPhrases)
@@ -76,7 +79,8 @@ std::string MissionScript() {
   return WriteQuestFile({
       When(false, "Nil", "", {Line("Test", "Mission1.Lake ne 1")},
            {Show("NilSpirit"), Line("Execute", "Mission1.Lake = 1"), Line("Execute", "Mission1.Tower = 0"),
-            Map("Mark.Tower", "Mission"), CXmlElement("CameraShake").Set("Duration", "1")}),
+            Map("Mark.Tower", "Mission"), CXmlElement("CameraShake").Set("Duration", "1"),
+            CXmlElement("Sector").Set("ID", 2).Set("Lock", "false")}),
       When(false, "Atli", "", {Line("Test", "Mission1.Lake eq 1"), Line("Test", "Mission1.Tower eq 0")},
            {CXmlElement("Fade").Set("Direction", "out").Set("Duration", "0.5").Set("Delay", "0.5"),
             Show("AtliTower"), CXmlElement("Fade").Set("Duration", "0.5").Set("Delay", "0.5"),
@@ -85,25 +89,44 @@ std::string MissionScript() {
   });
 }
 
+// Joe asks for flowers from Ket's meadow; Ket lets Luna pick them; Joe thanks her.
 std::string FlowersScript() {
   return WriteQuestFile({
       When(true, "Joe", "easy", {Line("Test", "Flowers.PlayCount eq 0")},
            {Offer("FlowersOffer", {Line("Execute", "Flowers.Pick = 0"), Map("Mark.Meadow", "Quest")})}),
-      When(false, "Joe", "", {Line("Test", "Flowers.Pick eq 0")},
-           {Show("FlowersThanks"), Line("Execute", "Flowers.Pick = 1"), Map("Mark.Meadow", "ClearQuest"),
-            CXmlElement("QuestCompleted"), Line("Execute", "Joe.Friend = 1")}),
+      When(false, "Ket", "", {Line("Test", "Flowers.Pick eq 0")},
+           {Show("KetFlowers"), Line("Execute", "Flowers.Pick = 1")}),
+      When(false, "Joe", "", {Line("Test", "Flowers.Pick eq 0")}, {Show("FlowersNotYet")}),
+      When(false, "Joe", "", {Line("Test", "Flowers.Pick eq 1")},
+           {Show("FlowersThanks"), Map("Mark.Meadow", "ClearQuest"), CXmlElement("QuestCompleted"),
+            Line("Execute", "Joe.Friend = 1")}),
   });
 }
 
+// Hoka wants five herbs; on Ket's meadow Luna picks them one by one (the answer
+// comes back until the fifth); Hoka takes them. The log counts the herbs in Luna's
+// bag; the well of the log has no place in the world and stays hidden.
 std::string HerbsScript() {
+  CXmlElement enough("Actions");
+  enough.Add(Line("Execute", "Herbs.Pick = 1"));
+  enough.Add(Line("Execute", "Herbs.Bring = 0"));
+  enough.Add(Show("HerbsAll"));
+  CXmlElement more("Else");
+  more.Add(CXmlElement("Exit").Set("Option", "Loop"));
+  CXmlElement pick = Show("HerbPick");
+  pick.Add(Block("Choice", {Line("Execute", "Luna.Items.herb += 1"), Line("Execute", "Herbs.Left -= 1"),
+                            MakeIf({{Block("Conditions", {Line("Test", "Herbs.Left le 0")}), enough}}, &more)}));
+  pick.Add(Block("Choice", {}));
   return WriteQuestFile({
       When(true, "Hoka", "none", {Line("Test", "Herbs.PlayCount eq 0")},
            {Offer("HerbsOffer", {Line("Execute", "Herbs.Pick = 0"), Line("Execute", "Herbs.Left = 5"),
-                                 Line("Execute", "Herbs.Bring = -2"), Line("Execute", "Herbs.Well = 0")})}),
+                                 Line("Execute", "Herbs.Bring = -2")})}),
+      When(false, "Ket", "", {Line("Test", "Herbs.Left gt 0")}, {Show("KetHerbs"), pick}),
       When(false, "Hoka", "", {Line("Test", "Herbs.Left gt 0")}, {Show("HerbsNotYet")}),
       When(false, "Hoka", "", {Line("Test", "Herbs.Left le 0")},
            {Show("HerbsThanks"), Line("Execute", "Herbs.Pick = 1"), Line("Execute", "Herbs.Bring = 1"),
-            CXmlElement("QuestCompleted"), CXmlElement("ShowVendors").Set("Show", "true").Set("Item", "Herb")}),
+            Line("Execute", "Luna.Items.herb = 0"), CXmlElement("QuestCompleted"),
+            CXmlElement("ShowVendors").Set("Show", "true").Set("Item", "herb")}),
   });
 }
 
@@ -165,19 +188,31 @@ bool BuildQuests(const SSampleGame& game) {
             write("Dialogs\\QuestLogs\\Flowers.xml", WriteQuestLog(flowers));
   ok = ok && write("Dialogs\\Language\\Mission1.xml",
                    WriteChatFile({Chat("NilSpirit", {Say("Nil", "A spirit wanders by the lake at night."),
-                                                     Say("Nil", "Ask Atli about the old tower.", "Special")}),
+                                                     Say("Nil", "Ask Atli about the old tower.", "Special"),
+                                                     Say("Nil", "And the road to the mill is open again.")}),
                                   Chat("AtliTower", {Say("Atli", "The tower? Climb it and look around."),
                                                      Say("Luna", "I will!", "Happy")})}));
   ok = ok && write("Dialogs\\Language\\Flowers.xml",
-                   WriteChatFile({YesNo("FlowersOffer", "Joe", "Would you pick some flowers for me?"),
+                   WriteChatFile({YesNo("FlowersOffer", "Joe", "Would you pick some flowers for me on Ket's meadow?"),
+                                  Chat("KetFlowers", {Say("Ket", "Flowers for Joe? Take as many as you like."),
+                                                      Say("Luna", "Thank you, Ket!", "Happy")}),
+                                  Chat("FlowersNotYet", {Say("Joe", "The best flowers grow on Ket's meadow.")}),
                                   Chat("FlowersThanks", {Say("Joe", "What lovely flowers! Thank you.", "Happy")}),
                                   YesNo("InterruptQuest", "Joe", "You are busy with another task. Drop it?")}));
   ok = ok && write("Dialogs\\Language\\Herbs.xml",
                    WriteChatFile({YesNo("HerbsOffer", "Hoka", "I need five herbs from the meadow. Will you help?"),
+                                  Chat("KetHerbs", {Say("Ket", "Herbs for Hoka? They grow all over my meadow.")}),
+                                  Chat("HerbPick", {Say("Luna", "var:Herbs.Left more to find."), []{
+                                         CXmlElement answers = MakeChoices("Luna");
+                                         answers.Add(MakeChoice("Pick a herb."));
+                                         answers.Add(MakeChoice("That will do for now."));
+                                         return answers;
+                                       }()}),
+                                  Chat("HerbsAll", {Say("Luna", "That makes five. Back to Hoka!", "Happy")}),
                                   Chat("HerbsNotYet", {Say("Hoka", "I still need var:Herbs.Left herbs.")}),
                                   Chat("HerbsThanks", {Say("Hoka", "All five! Thank you, Luna.", "Happy")}),
                                   YesNo("InterruptQuest", "Hoka", "You are busy with another task. Drop it?")}));
-  for (const char* name : {"Nil", "Atli", "Joe", "Hoka"}) {
+  for (const char* name : {"Nil", "Atli", "Joe", "Hoka", "Ket"}) {
     ok = ok && write(std::string("Dialogs\\NPCs\\") + name + ".xml", GreetingConversation(name)) &&
          AddGreetingChats(game, name);
   }

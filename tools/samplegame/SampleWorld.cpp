@@ -183,13 +183,15 @@ SLevelScene Sector(int n) {
     dummy(250, 60, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_save"}, {"executor", "save"}});
     // A meditation spot.
     dummy(-200, 250, 0, {{"Loader", "Meditation"}});
-    // The villagers of the dialog menus, the quests and the chat options, west of
-    // Luna's first place, behind the camera that looks east at the start.
+    // The villagers of the dialog menus, the quests, the mission and the chat
+    // options, west of Luna's first place, behind the camera that looks east at the
+    // start. Ket keeps the meadow where Luna picks flowers and herbs.
     const struct {
       const char* name;
       float x, y;
-    } villagers[] = {{"Joe", -320, -120}, {"Matt", -480, 40},  {"Isyla", -350, -350},
-                     {"Erla", -600, -200}, {"Ailo", -700, 100}, {"Hoka", -450, -500}};
+    } villagers[] = {{"Joe", -320, -120}, {"Matt", -480, 40},   {"Isyla", -350, -350}, {"Erla", -600, -200},
+                     {"Ailo", -700, 100},  {"Hoka", -450, -500}, {"Nil", -180, -420},   {"Atli", -640, -420},
+                     {"Ket", -150, -680}};
     for (const auto& v : villagers) {
       s.clones.push_back(Prop(v.name, v.name, id, v.x, v.y, 0));
       ++id;

@@ -53,7 +53,7 @@ TEST(SampleQuestsTest, ListsLoadAndJoeOffersHisFlowersQuest) {
   ASSERT_EQ(quests.GetCount(), 2);
   EXPECT_EQ(missions.GetQuest(0)->GetEntryCount(), 2);
   EXPECT_EQ(quests.GetQuest(0)->GetDifficulty("Joe"), QUEST_EASY);
-  EXPECT_EQ(quests.GetQuest(1)->GetEntryCount(), 3);
+  EXPECT_EQ(quests.GetQuest(1)->GetEntryCount(), 4);
   EXPECT_GT(quests.GetLog(0)->GetCount(), 0);
   EXPECT_GT(quests.GetLog(1)->GetCount(), 0);
   ASSERT_NE(manager->GetGlobalLog()->FindObjective("Quest.Completed"), nullptr);

@@ -1,0 +1,331 @@
+// Scripted runs over the sample game's quests and mission, played as a player
+// would: the first saved game loaded, Luna walking up to the villagers on the
+// "World" keys, chat lines and answers taken with the menu keys, the quest log
+// opened with its key.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Ostrel_src/OstrelKeyboard.h"
+#include "Ostrel_src/OstrelTimer.h"
+#include "dialog/CChatFile.h"
+#include "dialog/CConversation.h"
+#include "dialog/CDialogManager.h"
+#include "dialog/CDialogVars.h"
+#include "dialog/CInventoryData.h"
+#include "dialog/CNotificationList.h"
+#include "dialog/CQuest.h"
+#include "dialog/CQuestLog.h"
+#include "dialog/CQuestLogWindow.h"
+#include "game/CGameData.h"
+#include "game/CGameLogic.h"
+#include "game/CKeySet.h"
+#include "game/CMiniGameManager.h"
+#include "game/CSaveSlot.h"
+#include "platform/win/PlatKeyboard.h"
+#include "scene/freeflightcamera.h"
+#include "support/SampleGameFixture.h"
+#include "world/CCompositeGirl.h"
+#include "world/CWorld.h"
+#include "world/CWorldGirl.h"
+#include "world/minimap.h"
+#include "world/path.h"
+#include "world/worldnpc.h"
+
+namespace {
+
+constexpr int kReturnKey = 13, kEscapeKey = 27, kUpKey = 38, kDownKey = 40;
+
+// What the player answers when this chat asks: the answer of that index (-1 the
+// last). The entries are taken in order, each once; a chat not listed (or asked
+// more often than listed) gets the first answer.
+struct SAnswer {
+  const char* chat;
+  int answer;
+};
+
+class WorldQuestRun : public CSampleGameTest {
+ protected:
+  void SetUp() override {
+    CSampleGameTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    g_pShaderManager->SetFolderInKey(true);
+    Manager()->RegisterModes();
+  }
+  void TearDown() override {
+    g_fFrameTime = 0;
+    g_fDeltaTime = 0;
+    CSampleGameTest::TearDown();
+    CDialogVars::GetInstance()->LoadFromGameData(CSaveSlot());
+  }
+  static CMiniGameManager* Manager() { return g_pGameLogic->GetMiniGameManager(); }
+  static CDialogManager* Dialogs() { return CDialogManager::GetInstance(); }
+  static int Var(const char* name) { return CDialogVars::GetInstance()->GetInt(name, -100); }
+  // The state bits of a minimap mark (1 quest, 2 mission), -1 for no such mark.
+  static int MarkBits(const char* id) {
+    const CMiniMapMark* mark = GetMiniMapMarks()->Find(id);
+    return mark ? mark->m_iState : -1;
+  }
+  static int QuestsCompleted() {
+    return CGameData::GetInstance()->GetLiveSlot().GetInt(CSaveSlot::OFS_QUESTS_COMPLETED);
+  }
+
+  // The first saved game, in the world.
+  CWorld* LoadFirstSavedGame() {
+    CGameData* data = CGameData::GetInstance();
+    if (data->Load(false) != 0)
+      return nullptr;
+    data->LoadSlotIntoLive(0);
+    data->RestoreState();
+    Manager()->LoadOrActivate("World", Manager()->GetCurrentMode() != nullptr);
+    for (int i = 0; i < 1000 && !Manager()->GetFader().IsDone(); ++i)
+      Manager()->GetFader().Step(0.04f);
+    m_pWorld = dynamic_cast<CWorld*>(Manager()->GetMode("World"));
+    if (m_pWorld && m_pWorld->IsLoaded())
+      Frame();
+    return m_pWorld;
+  }
+
+  QVec3 Luna() const { return m_pWorld->GetHeroine()->GetPart(0)->GetPos(); }
+
+  // A frame as the game runs it, with these keys down.
+  void Frame(std::initializer_list<int> down = {}) {
+    Plat_ClearKeyboardState();
+    for (int key : down)
+      Plat_SetKeyState(key, true);
+    UpdateKeyboard();
+    g_fFrameTime = 0.02f;
+    g_fDeltaTime = 0.02f;
+    g_fGameTime = g_fGameTime + 0.02f;
+    m_pWorld->Update();
+  }
+  // A key pressed for one frame and let go for the next.
+  void Press(int key) {
+    Frame({key});
+    Frame();
+  }
+
+  // Luna two metres before the villager, the camera behind her; she walks on
+  // Forward until the talk starts.
+  void WalkUpTo(const char* name) {
+    CWorldNPC* npc = m_pWorld->GetNPCs().FindByName(name);
+    ASSERT_NE(npc, nullptr) << name << " is not in the world";
+    const QVec3 target = npc->GetPosition();
+    QVec3 toward(target.x - Luna().x, target.y - Luna().y, 0);
+    Vec3Normalize(&toward, &toward);
+    QVec3 start(target.x - toward.x * 80, target.y - toward.y * 80, target.z);
+    ASSERT_NE(m_pWorld->GetPathMesh()->GetHeight(start, &start.z), -1) << "ground before " << name;
+    m_pWorld->GetHeroine()->SetPosition(start);
+    m_pWorld->GetPlayerCamera().Init(start - toward * 150 + QVec3(0, 0, 60), toward);
+    m_pWorld->GetPlayerCamera().PlaceAt(start);
+    for (int i = 0; i < 300 && m_pWorld->GetState() == CWorld::STATE_PLAY; ++i)
+      Frame({kUpKey});
+    ASSERT_NE(m_pWorld->GetState(), CWorld::STATE_PLAY) << "no talk with " << name;
+    ASSERT_STREQ(m_pWorld->GetCurrentNPCName(), name);
+  }
+
+  // The id of the chat on screen (among the ids the run knows), "" when none.
+  std::string ChatOnScreen(CDialog** dialog) const {
+    *dialog = nullptr;
+    CDialogBlock* block = Dialogs()->GetRunningBlock();
+    if (!block || !block->GetChat() || !block->GetChat()->GetCurrent())
+      return "";
+    *dialog = block->GetChat()->GetCurrent();
+    for (const char* id : m_knownChats)
+      if (block->GetChat()->FindDialog(id) == *dialog)
+        return id;
+    return "?";
+  }
+
+  // Plays the talk to its end: Select moves on through the lines; where a chat
+  // asks, Down moves to the answer `answers` gives and Select takes it. Each chat
+  // is recorded once per showing in `m_seen`.
+  void Talk(const std::vector<SAnswer>& answers) {
+    std::vector<SAnswer> pending = answers;
+    CDialog* last = nullptr;
+    for (int i = 0; i < 600 && m_pWorld->GetState() != CWorld::STATE_PLAY; ++i) {
+      CDialog* dialog = nullptr;
+      const std::string id = ChatOnScreen(&dialog);
+      if (!dialog) {
+        last = nullptr;
+        Frame();
+        continue;
+      }
+      if (dialog != last)
+        m_seen.push_back(id);
+      last = dialog;
+      if (!dialog->IsChoosing()) {
+        Press(kReturnKey);
+        continue;
+      }
+      int want = 0;
+      size_t entry = 0;
+      while (entry < pending.size() && id != pending[entry].chat)
+        ++entry;
+      if (entry < pending.size())
+        want = pending[entry].answer < 0 ? dialog->GetChoices()->GetCount() - 1 : pending[entry].answer;
+      if (dialog->GetChoices()->GetCurrent() < want) {
+        Press(kDownKey);
+        continue;
+      }
+      if (entry < pending.size())
+        pending.erase(pending.begin() + static_cast<long>(entry));
+      Press(kReturnKey);
+      last = nullptr;  // a chat that comes back again is seen again
+    }
+    ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY) << "the talk with " << m_pWorld->GetCurrentNPCName()
+                                                         << " did not end";
+  }
+
+  CWorld* m_pWorld = nullptr;
+  std::vector<std::string> m_seen;
+  std::vector<const char*> m_knownChats = {
+      "Intro",      "LongHi",      "FastHi",        "FlowersOffer", "KetFlowers", "FlowersNotYet", "FlowersThanks",
+      "HerbsOffer", "KetHerbs",    "HerbPick",      "HerbsAll",     "HerbsNotYet", "HerbsThanks",  "NilSpirit",
+      "AtliTower",  "JoeMenu",     "InterruptQuest"};
+};
+
+// The mission goes from Nil to Atli, and Joe's flowers quest runs in between.
+// Atli has nothing to say about the tower before Nil told of the spirit; Nil's
+// step marks Atli and opens the road to sector 2, which Joe's easy quest needs.
+// Joe then offers his quest; accepted, it shows in the quest log; Ket lets Luna
+// pick the flowers (the objective is done); back at Joe the quest is completed:
+// its play count and the completed-quests counter go up and the "Quest
+// completed" notice shows. Last, Atli sends Luna up the tower and the bonus
+// picture is announced.
+TEST_F(WorldQuestRun, MissionFromNilToAtliAndJoesFlowersQuest) {
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+  const int completed = QuestsCompleted();
+  CQuestList& quests = Dialogs()->GetQuests();
+  ASSERT_STREQ(Dialogs()->GetMissions().GetActiveName(), "Mission1");
+  ASSERT_TRUE(CGameData::GetInstance()->GetLiveSlot().IsSectorLocked(2));
+
+  WalkUpTo("Atli");
+  Talk({});
+  const std::vector<std::string> early = {"Intro"};
+  EXPECT_EQ(m_seen, early);
+  EXPECT_NE(Var("Mission1.Tower"), 1);
+
+  m_seen.clear();
+  WalkUpTo("Nil");
+  Talk({});
+  const std::vector<std::string> nil = {"Intro", "NilSpirit"};
+  EXPECT_EQ(m_seen, nil);
+  EXPECT_EQ(Var("Mission1.Lake"), 1);
+  EXPECT_EQ(Var("Mission1.Tower"), 0);
+  EXPECT_EQ(MarkBits("Mark.Tower") & 2, 2) << "Atli is marked";
+  ASSERT_FALSE(CGameData::GetInstance()->GetLiveSlot().IsSectorLocked(2));
+
+  m_seen.clear();
+  WalkUpTo("Joe");
+  Talk({{"FlowersOffer", 0}, {"JoeMenu", -1}});
+  const std::vector<std::string> first = {"Intro", "FlowersOffer", "JoeMenu"};
+  EXPECT_EQ(m_seen, first);
+  ASSERT_TRUE(Dialogs()->IsActiveQuest("Flowers"));
+  EXPECT_EQ(Var("Flowers.Pick"), 0);
+  EXPECT_EQ(MarkBits("Mark.Meadow") & 1, 1) << "the meadow is marked";
+
+  // The quest key opens the log on the flowers' page; Escape closes it.
+  const int questKey = g_KeysWorld.Quest->GetKeys()[0];
+  Press(questKey);
+  ASSERT_TRUE(Dialogs()->IsQuestLogOpen());
+  EXPECT_EQ(m_pWorld->GetState(), CWorld::STATE_QUEST_LOG);
+  CQuestLog* log = Dialogs()->GetQuestLogWindow()->GetQuestPage().GetLog();
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(log, quests.GetLog(0));
+  ASSERT_NE(log->FindObjective("Flowers.Pick"), nullptr);
+  Press(kEscapeKey);
+  for (int i = 0; i < 100 && m_pWorld->GetState() != CWorld::STATE_PLAY; ++i)
+    Frame();
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+
+  m_seen.clear();
+  WalkUpTo("Ket");
+  Talk({});
+  const std::vector<std::string> meadow = {"Intro", "KetFlowers"};
+  EXPECT_EQ(m_seen, meadow);
+  EXPECT_EQ(Var("Flowers.Pick"), 1);
+  EXPECT_TRUE(Dialogs()->IsActiveQuest("Flowers"));
+  EXPECT_EQ(MarkBits("Mark.Meadow") & 1, 0) << "picked: the meadow's mark goes";
+
+  m_seen.clear();
+  WalkUpTo("Joe");
+  Talk({{"JoeMenu", -1}});
+  const std::vector<std::string> back = {"FlowersThanks", "JoeMenu"};
+  EXPECT_EQ(m_seen, back);
+  EXPECT_FALSE(Dialogs()->HasActiveQuest());
+  EXPECT_EQ(Var("Flowers.PlayCount"), 1);
+  EXPECT_EQ(Var("Joe.Friend"), 1);
+  EXPECT_EQ(QuestsCompleted(), completed + 1);
+  const CNotificationList& notices = Dialogs()->GetQuestLogWindow()->GetNotifications();
+  bool noticed = false;
+  for (int i = 0; i < CNotificationList::COUNT; ++i)
+    noticed |= notices.Get(i).objective == Dialogs()->GetGlobalLog()->FindObjective("Quest.Completed");
+  EXPECT_TRUE(noticed) << "no quest-completed notice";
+
+  m_seen.clear();
+  WalkUpTo("Atli");
+  Talk({});
+  const std::vector<std::string> atli = {"AtliTower"};
+  EXPECT_EQ(m_seen, atli);
+  EXPECT_EQ(Var("Mission1.Tower"), 1);
+  EXPECT_EQ(MarkBits("Mark.Tower") & 2, 0);
+  noticed = false;
+  for (int i = 0; i < CNotificationList::COUNT; ++i)
+    noticed |= notices.Get(i).objective == Dialogs()->GetGlobalLog()->FindObjective("Bonus.Image");
+  EXPECT_TRUE(noticed) << "no bonus-picture notice";
+}
+
+// Hoka's herbs: Luna picks two on Ket's meadow and stops, the log's counter
+// follows the herbs in her bag; three more finish the picking; Hoka takes the
+// herbs and completes the quest.
+TEST_F(WorldQuestRun, HokasHerbsCountedOnTheMeadowAndCompleted) {
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  const int completed = QuestsCompleted();
+  CGirlData* bag = GetLunaInventory();
+
+  WalkUpTo("Hoka");
+  Talk({{"HerbsOffer", 0}});
+  const std::vector<std::string> offer = {"Intro", "HerbsOffer"};
+  EXPECT_EQ(m_seen, offer);
+  ASSERT_TRUE(Dialogs()->IsActiveQuest("Herbs"));
+  EXPECT_EQ(Var("Herbs.Left"), 5);
+
+  m_seen.clear();
+  WalkUpTo("Ket");
+  Talk({{"HerbPick", 0}, {"HerbPick", 0}, {"HerbPick", 1}});
+  const std::vector<std::string> two = {"Intro", "KetHerbs", "HerbPick", "HerbPick", "HerbPick"};
+  EXPECT_EQ(m_seen, two);
+  EXPECT_EQ(bag->GetCount("herb"), 2);
+  EXPECT_EQ(Var("Herbs.Left"), 3);
+  EXPECT_EQ(Var("Herbs.Pick"), 0);
+
+  m_seen.clear();
+  WalkUpTo("Ket");
+  Talk({{"HerbPick", 0}, {"HerbPick", 0}, {"HerbPick", 0}});
+  const std::vector<std::string> three = {"KetHerbs", "HerbPick", "HerbPick", "HerbPick", "HerbsAll"};
+  EXPECT_EQ(m_seen, three);
+  EXPECT_EQ(bag->GetCount("herb"), 5);
+  EXPECT_EQ(Var("Herbs.Left"), 0);
+  EXPECT_EQ(Var("Herbs.Pick"), 1);
+  EXPECT_EQ(Var("Herbs.Bring"), 0);
+  EXPECT_EQ(MarkBits("Mark.Meadow") & 1, 0);
+  EXPECT_EQ(MarkBits("Mark.Mill") & 1, 1) << "now Hoka is marked";
+
+  m_seen.clear();
+  WalkUpTo("Hoka");
+  Talk({});
+  const std::vector<std::string> back = {"HerbsThanks"};
+  EXPECT_EQ(m_seen, back);
+  EXPECT_FALSE(Dialogs()->HasActiveQuest());
+  EXPECT_EQ(bag->GetCount("herb"), 0);
+  EXPECT_EQ(Var("Herbs.PlayCount"), 1);
+  EXPECT_EQ(Var("Herbs.Bring"), 1);
+  EXPECT_EQ(QuestsCompleted(), completed + 1);
+}
+
+}  // namespace
