@@ -187,6 +187,7 @@ class CWorld : public CPrimaryGame {
   CInventoryManager& GetInventory() { return m_Inventory; }
   CRiver& GetRiver() { return m_River; }
   bool IsOnRiver() const { return m_River.IsActive(); }
+  const CRiverGameTriggers& GetRiverTriggers() const { return m_RiverTriggers; }
   CCompositeBoringGame* GetMeditation() const { return m_pMeditation.get(); }
   CPlasmaBallManager* GetPlasmaBalls() const { return m_pPlasmaBalls.get(); }
   bool IsPauseShown() const;

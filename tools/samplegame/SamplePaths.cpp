@@ -110,8 +110,10 @@ std::vector<SGround> SampleGrounds() {
       sector(3, {{-1100, -1100, -800, -800}, {700, -200, 1000, 100}}),
       sector(4, {{500, 500, 900, 900}}),
       sector(5, {{-1000, 200, -600, 500}, {0, -1000, 400, -700}}),
-      // The river sector: a long bank wall across the middle with a gap to cross.
-      sector(6, {{-1500, -40, -150, 40}, {150, -40, 1500, 40}}),
+      // The river sector: the river, 700 wide, runs north to south through the west
+      // of the square and is walled on both banks from the mesh's north edge down to
+      // its spring south of the square; the stepping stones cross it (SampleRiver.cpp).
+      sector(6, {{550, -300, 1250, 5970}}),
       // Luna's home: a flat floor of 900 x 700 with a bed and a table.
       SGround{"LunaHome\\Models\\patch.bpa", -450, -350, 900, 700, 16, 18,
               {{-400, 150, -200, 300}, {50, -100, 200, 0}}},

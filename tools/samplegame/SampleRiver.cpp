@@ -12,9 +12,17 @@
 //                                        "upalaR" is the stones' pair)
 //   River\Config\res.xml                 the list naming all of the above and her
 //                                        river clips
+//   Dialogs\Phrases\phrases<sfx>.xml     gains the crossing's hint "crossriver"
 //   World\Textures\balts_burbuls.tga ... the plasma balls' beam, ring and spark pictures
 //   World\Levels\PlasmaBalls.txt, .blv   a sector with one teleport loop per MobID 0..8
 //   World\Config\res_plasmaballs.xml     the list naming the ball pictures
+//
+// The stones cross the walled river of sector 6's walk mesh (SamplePaths.cpp) from
+// its east bank to its west bank; "RiverGame" trigger spheres stand on the banks
+// before each crossing's two ends. Each sector level gets one teleport loop
+// (AddSampleTeleports), away from the places where Luna starts and the exits.
+#include "tools/samplegame/SampleRiver.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -29,6 +37,8 @@
 #include "tools/formats/RiverFiles.h"
 #include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleSectorContent.h"
+#include "tools/samplegame/SampleTerrain.h"
 
 namespace {
 
@@ -101,18 +111,74 @@ SLevelScene BallSector() {
 
 }  // namespace
 
-// The river's three stretches near the river girl's start in sector 6.
+// The river's three stretches over sector 6's river (x 8550..9250), westward from
+// the east bank: "group0" and "group1" one crossing with an islet between them,
+// "group2" a crossing of its own further south, its ten rows spread over the same
+// width. Each stretch lies at the ground's height in its middle; its banks lie 25
+// outside the walls.
 std::vector<SRiverStretch> SampleRiverStretches() {
-  SRiverStretch a = MakeRiverStretch("group0", 3380, 2070, -126, 1, 0, 6);
-  SRiverStretch b = MakeRiverStretch("group1", 3780, 2070, -126, 1, 0, 6);
-  SRiverStretch c = MakeRiverStretch("group2", 3380, 2600, -126, 1, 0, 10);
+  auto stretch = [](const char* group, float x, float y, int rows, float spacing) {
+    const float middle = x - spacing * static_cast<float>(rows + 1) / 2;
+    SRiverStretch s = MakeRiverStretch(group, x, y, SampleTerrainHeight(middle, y), -1, 0, rows);
+    s.spacing = spacing;
+    return s;
+  };
+  SRiverStretch a = stretch("group0", kSampleRiverEast, kSampleRiverY0, 6, 50);
+  SRiverStretch b = stretch("group1", kSampleRiverEast - 400, kSampleRiverY0, 6, 50);
+  SRiverStretch c = stretch("group2", kSampleRiverEast, kSampleRiverY2, 10, 750.0f / 11);
   c.lone = {4};
   return {a, b, c};
 }
 
+namespace {
+
+// The river level: the stretches and a "RiverGame" sphere of 1.5 m on the ground
+// 60 units outside each crossing's two ends.
+SLevelScene RiverLevel() {
+  SLevelScene scene = MakeRiverLevel(SampleRiverStretches());
+  int32_t id = static_cast<int32_t>(scene.dummies.size()) + 1;
+  for (float y : {kSampleRiverY0, kSampleRiverY2})
+    for (float x : {kSampleRiverEast + 60, kSampleRiverWest - 60}) {
+      SLevelDummy d;
+      d.id = id;
+      d.name = "rivergame" + std::to_string(id++);
+      d.matrix = LevelMatrix(x, y, SampleTerrainHeight(x, y));
+      d.properties = {{"TrigType", "RiverGame"}, {"Radius", "1.5"}};
+      scene.dummies.push_back(d);
+    }
+  return scene;
+}
+
+}  // namespace
+
+void AddSampleTeleports(int sector, SLevelScene* scene, int32_t* id) {
+  // A loop of four dummies 150 around a point 900 north and 900 east of the square's
+  // middle (in sector 1 1000 west of it, far from Luna's first places, the villagers
+  // and the exits), the first one the teleport of MobID sector - 1.
+  float x = 0, y = 0;
+  SampleSectorOrigin(sector, &x, &y);
+  x += kSampleSectorSize / 2 + (sector == 1 ? -1000 : 900);
+  y += kSampleSectorSize / 2 + 900;
+  SLevelGroup group;
+  group.name = "teleport" + std::to_string(sector);
+  const float corners[4][2] = {{150, 0}, {0, 150}, {-150, 0}, {0, -150}};
+  for (int i = 0; i < 4; ++i) {
+    SLevelDummy d;
+    d.id = (*id)++;
+    d.name = group.name + "_" + std::to_string(i);
+    const float px = x + corners[i][0], py = y + corners[i][1];
+    d.matrix = LevelMatrix(px, py, SampleTerrainHeight(px, py));
+    if (i == 0)
+      d.properties = {{"loader", "teleport"}, {"MobID", std::to_string(sector - 1)}};
+    group.members.push_back(d.id);
+    scene->dummies.push_back(d);
+  }
+  scene->groups.push_back(group);
+}
+
 bool BuildRiver(const SSampleGame& game) {
   const std::string data = game.Data();
-  bool ok = WriteGameFile(data, "River\\Levels\\sector6.blv", WriteBlv(MakeRiverLevel(SampleRiverStretches())));
+  bool ok = WriteGameFile(data, "River\\Levels\\sector6.blv", WriteBlv(RiverLevel()));
   ok = ok && WriteGameFile(data, "River\\Models\\river_stone1.bmo", WriteBmo(Stone(28, 22, 12), 0x0202)) &&
        WriteGameFile(data, "River\\Models\\river_stone2.bmo", WriteBmo(Stone(24, 26, 10), 0x0202)) &&
        WriteGameFile(data, "River\\Models\\Materials\\Stone.mat", WriteMat(MatDiffuse("DiffuseSkin", 120, 115, 105)));
@@ -142,6 +208,14 @@ bool BuildRiver(const SSampleGame& game) {
     list.push_back({"Anim", clip, std::string("World\\Models\\luna0\\") + clip + ".ban",
                     {{"Repeat", std::string(clip) == "luna_rbreathe" ? "true" : "false"}}});
   ok = ok && WriteGameFile(data, "River\\Config\\res.xml", WriteResList(list));
+  // The hint shown while Luna stands in a crossing's sphere, in every phrase file
+  // written so far.
+  for (const char* suffix : kSampleLanguageSuffixes) {
+    const std::string file = std::string("Dialogs\\Phrases\\phrases") + suffix + ".xml";
+    if (ok && !ReadSampleData(game, file).empty())
+      ok = InsertIntoSampleData(game, file, "</Phrases>",
+                                "  <Phrase Name=\"crossriver\" Text=\"Select: cross the river\" />\r\n");
+  }
 
   // "balts_blyns", the flash, is the spell charge's picture (BuildChargeTextures).
   ok = ok && WriteGameFile(data, "World\\Textures\\balts_burbuls.tga", WriteTga(Blob(1.5f), true)) &&

@@ -33,6 +33,7 @@
 #include "tools/formats/LevelFiles.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleRiver.h"
 #include "tools/samplegame/SampleSectorContent.h"
 #include "tools/samplegame/SampleTerrain.h"
 
@@ -197,6 +198,7 @@ SLevelScene Sector(int n) {
       ++id;
     }
   }
+  AddSampleTeleports(n, &s, &id);
   return s;
 }
 

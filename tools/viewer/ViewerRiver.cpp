@@ -31,8 +31,6 @@ class CRiverScene : public CViewerScene {
       Plat_SetMillisecondSource([this] { return m_uClockBase + m_uVirtualMs; });
     g_fGameTime = Ostrel_GetTime();
     m_camera.SetNearFar(1, 20000);
-    m_camera.SetPosition(QVec3(3300, 1900, 100));
-    m_camera.LookAt(QVec3(3400, 2070, -100), QVec3(0, 0, 1));
     m_river.SetCamera(&m_camera);
   }
   ~CRiverScene() override {
@@ -47,10 +45,19 @@ class CRiverScene : public CViewerScene {
   bool Load() {
     if (!m_river.Load())
       return false;
-    // Luna stands a metre and a half before group0's end0 bank, facing along it.
+    // Luna stands a metre and a half before group0's end0 bank, on the side away
+    // from the stones, wherever the level puts the stretch.
     QMatrix facing;
     MatrixIdentity(&facing);
-    m_river.PlaceGirl(m_river.GetGroup(0)->GetEnd(0) - QVec3(59, 0, 0), facing);
+    const CStoneGroup* group = m_river.GetGroup(0);
+    QVec3 away = group->GetEnd(0) - group->GetEnd(1);
+    away.z = 0;
+    Vec3Normalize(&away, &away);
+    const QVec3 place = group->GetEnd(0) + away * 59;
+    m_river.PlaceGirl(place, facing);
+    // The camera starts behind her, as the world's camera stands behind Luna.
+    m_camera.SetPosition(place + away * 150 + QVec3(0, 0, 100));
+    m_camera.LookAt(place, QVec3(0, 0, 1));
     m_river.SetupLights();
     return m_river.Activate();
   }
