@@ -11,8 +11,9 @@
 
 namespace {
 
-// Looks at the other thread's progress this often before sleeping.
-constexpr int kSpins = 4000;
+// Looks at the other thread's progress this often (a few microseconds) before
+// sleeping: a spinning thread takes a processor a busy machine needs.
+constexpr int kSpins = 200;
 
 inline void SpinPause() {
 #if defined(__SSE2__)
@@ -99,7 +100,10 @@ void CReadAhead::ReadLoop() {
       break;
     // Slice n takes the place of slice n - SLICES, which the owner must be done with.
     if (n - m_iReleased >= SLICES) {
-      WaitUntil(m_sliceFreed, m_iReaderSleeping, [&] { return m_bStop || m_iClaimed - m_iReleased < SLICES; });
+      // Once the ring is full, it waits until half of it is free, so that it is
+      // woken once for several slices.
+      WaitUntil(m_sliceFreed, m_iReaderSleeping,
+                [&] { return m_bStop || m_iClaimed - m_iReleased <= SLICES / 2; });
       continue;
     }
     // The owner may have claimed it meanwhile.
@@ -140,7 +144,8 @@ int CReadAhead::Take(int most, const uint8_t** records) {
     // The slice is used up: its place is free for the reader.
     m_iTaken = 0;
     m_iReleased = ++m_iCurrent;
-    Wake(m_sliceFreed, m_iReaderSleeping);
+    if (m_iClaimed - m_iReleased <= SLICES / 2)
+      Wake(m_sliceFreed, m_iReaderSleeping);
   }
   return 0;
 }
