@@ -10,6 +10,7 @@
 
 #include "Ostrel/SceneReader.h"
 #include "Ostrel_src/CLoadScreen.h"
+#include "Ostrel_src/CReadAhead.h"
 #include "Ostrel_src/CShader.h"
 #include "Ostrel_src/CShaderManager.h"
 #include "Ostrel_src/CVFS.h"
@@ -77,9 +78,9 @@ float LittleFloat(const uint8_t* p) {
   return f;
 }
 
-// Vertices read from the file at once.
+// Vertices read from the file at once: the slices read ahead (about 1 MB of the
+// largest vertices) stay in the cache until the materials take them.
 constexpr int kSliceVertices = 4096;
-static_assert(kSliceVertices * 18 > CBufferedFile::WINDOW_SIZE, "slices of the smallest vertices pass the window");
 
 // The plane set the chunk boxes are tested against: six planes (0, 0, 0, 1), made
 // once and never rebuilt, so that every chunk passes.
@@ -199,37 +200,44 @@ void ReadSceneFile(CBufferedFile* file, const char* path, CSceneMesh* mesh, std:
     mesh->m_vScale.z = in.Float() * 16.0f;
   }
 
-  // Vertices, read in slices larger than the file's window (so they come straight
-  // from the file) that stay in the cache while the material takes them.
+  // Vertices, read in slices on a thread of their own while the materials take
+  // the slices read before: the slices stay in the cache and the file's reading
+  // overlaps the conversion.
   const SPackedVertexFormat format{quantised, normals};
-  std::vector<uint8_t> slice(size_t(kSliceVertices) * vertexBytes);
-  for (CSceneChunk& chunk : *chunks) {
-    float lo[3] = {1e10f, 1e10f, 1e10f}, hi[3] = {-1e10f, -1e10f, -1e10f};
-    for (CSceneBatch& batch : chunk.m_Batches) {
-      CShader* shader = batch.m_pShader;
-      for (int left = shader->GetCount(batch.m_pData); left > 0;) {
-        const int count = left < kSliceVertices ? left : kSliceVertices;
-        left -= count;
-        in.Bytes(slice.data(), int64_t(count) * vertexBytes);
-        shader->AddPackedVertices(batch.m_pData, slice.data(), count, format, lo, hi);
+  in.Need(vertexTotal * vertexBytes);
+  {
+    CReadAhead vertices(file, vertexTotal * vertexBytes, vertexBytes, kSliceVertices);
+    for (CSceneChunk& chunk : *chunks) {
+      float lo[3] = {1e10f, 1e10f, 1e10f}, hi[3] = {-1e10f, -1e10f, -1e10f};
+      for (CSceneBatch& batch : chunk.m_Batches) {
+        CShader* shader = batch.m_pShader;
+        for (int left = shader->GetCount(batch.m_pData); left > 0;) {
+          const uint8_t* packed = nullptr;
+          const int count = vertices.Take(left, &packed);
+          // The file was measured above: only a file cut short meanwhile ends here.
+          if (count == 0)
+            in.Malformed("ends too early", __LINE__);
+          left -= count;
+          shader->AddPackedVertices(batch.m_pData, packed, count, format, lo, hi);
+        }
+        shader->CreateBuffer(batch.m_pData);
+        AdvanceLoadScreen();
       }
-      shader->CreateBuffer(batch.m_pData);
-      AdvanceLoadScreen();
-    }
-    if (quantised) {
-      const float pos[3] = {mesh->m_vPosition.x, mesh->m_vPosition.y, mesh->m_vPosition.z};
-      const float scale[3] = {mesh->m_vScale.x, mesh->m_vScale.y, mesh->m_vScale.z};
-      for (int a = 0; a < 3; ++a) {
-        lo[a] = (lo[a] + 2048.0f) * scale[a] + pos[a];
-        hi[a] = (hi[a] + 2048.0f) * scale[a] + pos[a];
+      if (quantised) {
+        const float pos[3] = {mesh->m_vPosition.x, mesh->m_vPosition.y, mesh->m_vPosition.z};
+        const float scale[3] = {mesh->m_vScale.x, mesh->m_vScale.y, mesh->m_vScale.z};
+        for (int a = 0; a < 3; ++a) {
+          lo[a] = (lo[a] + 2048.0f) * scale[a] + pos[a];
+          hi[a] = (hi[a] + 2048.0f) * scale[a] + pos[a];
+        }
       }
+      chunk.m_fMinX = lo[0];
+      chunk.m_fMaxX = hi[0];
+      chunk.m_fMinY = lo[1];
+      chunk.m_fMaxY = hi[1];
+      chunk.m_fMinZ = lo[2];
+      chunk.m_fMaxZ = hi[2];
     }
-    chunk.m_fMinX = lo[0];
-    chunk.m_fMaxX = hi[0];
-    chunk.m_fMinY = lo[1];
-    chunk.m_fMaxY = hi[1];
-    chunk.m_fMinZ = lo[2];
-    chunk.m_fMaxZ = hi[2];
   }
 
   if (version >= 257) {

@@ -64,6 +64,10 @@ int CBufferedFile::ReadSlow(void* destination, int count, bool mustRead) {
   return copied;
 }
 
+int CBufferedFile::ReadAt(void* destination, int count, int64_t offset) const {
+  return count > 0 && offset >= 0 ? Plat_ReadAt(m_pStream, destination, count, offset) : 0;
+}
+
 void CBufferedFile::Require(int64_t bytes) {
   if (bytes > static_cast<int64_t>(GetSize()) - m_iPosition)
     FatalWhileReading(kFile, 43, "End of file passed!");

@@ -49,6 +49,11 @@ class CBufferedFile {
   // Moves the stream (not the read position); returns the new stream position.
   long Seek(long offset, int origin);
 
+  // Copies up to `count` bytes from byte `offset` of the file; returns the bytes
+  // copied. Leaves the window and the read position alone and may be called from
+  // any thread while the file is open.
+  int ReadAt(void* destination, int count, int64_t offset) const;
+
   int GetPosition() const { return m_iPosition; }
   void SetPosition(int position) { m_iPosition = position; }
   int GetSize();

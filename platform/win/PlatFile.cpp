@@ -3,6 +3,7 @@
 #include "platform/win/PlatFile.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,4 +99,17 @@ std::string Plat_ResolvePath(const std::string& base, const std::string& name) {
 bool Plat_IsFolderStream(FILE* stream) {
   struct stat info;
   return stream && fstat(fileno(stream), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int Plat_ReadAt(FILE* stream, void* destination, int count, long long offset) {
+  auto* out = static_cast<char*>(destination);
+  int done = 0;
+  while (stream && done < count) {
+    const ssize_t got = ::pread(fileno(stream), out + done, size_t(count - done), off_t(offset + done));
+    if (got > 0)
+      done += static_cast<int>(got);
+    else if (got == 0 || errno != EINTR)
+      break;
+  }
+  return done;
 }

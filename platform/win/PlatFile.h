@@ -20,3 +20,8 @@ std::string Plat_GetCurrentDirectory();
 // True when an open stream is a folder (which opens for reading on Linux but has
 // no bytes to give).
 bool Plat_IsFolderStream(FILE* stream);
+
+// Reads up to `count` bytes at byte `offset` of an open stream, without moving
+// the stream or using its buffer, so that any thread may read while the stream is
+// open; returns the bytes read (fewer at the end of the file or on an error).
+int Plat_ReadAt(FILE* stream, void* destination, int count, long long offset);

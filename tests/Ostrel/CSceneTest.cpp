@@ -367,6 +367,10 @@ INSTANTIATE_TEST_SUITE_P(
         SBrokenScene{"Empty", "", "CScene:36> Wrong scene file format"},
         SBrokenScene{"CutInSections", Cut(SmallScene(), 261, 30), "B.bsc.*ends too early"},
         SBrokenScene{"CutInVertices", Cut(SmallScene(), 258, 120), "B.bsc.*more vertices than the file holds"},
+        // Ten bytes short of the vertices (the 37-byte grid gone too): the chunk
+        // table still fits, counting the frame that follows it.
+        SBrokenScene{"CutInTheLastVertex", Cut(SmallScene(), 261, int64_t(WriteBsc(SmallScene(), 261).size()) - 47),
+                     "B.bsc.*ends too early"},
         SBrokenScene{"CutInGrid", Cut(SmallScene(), 261, int64_t(WriteBsc(SmallScene(), 261).size()) - 2),
                      "B.bsc.*more grid samples than the file holds"},
         SBrokenScene{"HugeVertexCount", Announcing(2000000000, 261), "B.bsc.*more vertices than the file holds"},

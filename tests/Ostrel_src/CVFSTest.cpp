@@ -236,6 +236,26 @@ TEST_F(CVFSTest, SmallReadsAfterALargeReadSeeTheRightBytes) {
   EXPECT_TRUE(file->IsEof());
 }
 
+TEST_F(CVFSTest, ReadAtCopiesFromAnOffsetAndLeavesTheWindowAndPositionAlone) {
+  std::string bytes = Pattern(3 * kWindow);
+  Write("data.bin", bytes);
+  CBufferedFile* file = Open("data.bin");
+  EXPECT_EQ(file->ReadByte(), 0);  // the window holds the first 64 KB now
+  std::string out(kWindow + 10, '\0');
+  EXPECT_EQ(file->ReadAt(out.data(), kWindow + 10, kWindow - 5), kWindow + 10);
+  EXPECT_EQ(out, bytes.substr(kWindow - 5, kWindow + 10));
+  // At the end it copies what is left; past the end, and for a negative offset, nothing.
+  EXPECT_EQ(file->ReadAt(out.data(), 100, 3 * kWindow - 30), 30);
+  EXPECT_EQ(out.substr(0, 30), bytes.substr(3 * kWindow - 30));
+  EXPECT_EQ(file->ReadAt(out.data(), 100, 3 * kWindow + 1), 0);
+  EXPECT_EQ(file->ReadAt(out.data(), 100, -1), 0);
+  EXPECT_EQ(file->GetPosition(), 1);
+  // Reading on goes on from the window and then from the stream where it stood.
+  std::string next(kWindow, '\0');
+  EXPECT_EQ(file->Read(next.data(), kWindow, true), kWindow);
+  EXPECT_EQ(next, bytes.substr(1, kWindow));
+}
+
 TEST_F(CVFSTest, ReadingPastTheEndWithMustReadIsFatal) {
   Write("short.bin", Pattern(100));
   CBufferedFile* file = Open("short.bin");
