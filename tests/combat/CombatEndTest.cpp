@@ -39,14 +39,13 @@ namespace {
 
 void NoSlideShow(const char*, const char*, const char*) {}
 
-class BattleEnd : public CSampleGameTest {
+class BattleEnd : public CSampleModesTest {
  protected:
   void SetUp() override {
-    CSampleGameTest::SetUp();
+    CSampleModesTest::SetUp();
     if (HasFatalFailure())
       return;
     SetSlideShowPlayer(&NoSlideShow);
-    Manager()->RegisterModes();
     // Kind 0 always pays 20 moons and a battle potion.
     SEnemyItemsRow row;
     row.type = 0;
@@ -73,15 +72,10 @@ class BattleEnd : public CSampleGameTest {
     CItemDatabase::GetInstance()->Clear();
     g_iCombatLevel = 0;
     g_fDeltaTime = 0;
-    CSampleGameTest::TearDown();
+    CSampleModesTest::TearDown();
   }
 
-  static CMiniGameManager* Manager() { return g_pGameLogic->GetMiniGameManager(); }
   static CGirlData* Bag() { return CLunaData::GetInstance()->GetInventory(); }
-  static void FinishFade() {
-    for (int i = 0; i < 1000 && !Manager()->GetFader().IsDone(); ++i)
-      Manager()->GetFader().Step(0.04f);
-  }
 
   // The battle entered from the world as a plasma ball starts it.
   CCombat* Enter(int kind, const char* mode = "CombatInWorld") {

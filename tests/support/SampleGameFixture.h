@@ -16,6 +16,7 @@
 #include "game/CGameData.h"
 #include "game/CGameLogic.h"
 #include "game/CKeySet.h"
+#include "game/CMiniGameManager.h"
 #include "game/CPhraseManager.h"
 #include "platform/win/PlatKeyboard.h"
 #include "resources/xml.h"
@@ -72,4 +73,23 @@ class CSampleGameTest : public testing::Test {
   static inline bool s_bBuilt = false;
   std::unique_ptr<CScopedWorkingDir> m_cwd;
   std::unique_ptr<CEngineSession> m_session;
+};
+
+// The sample game with the game's modes registered, entered through the mode manager.
+class CSampleModesTest : public CSampleGameTest {
+ protected:
+  void SetUp() override {
+    CSampleGameTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    g_pShaderManager->SetFolderInKey(true);
+    Manager()->RegisterModes();
+  }
+  static CMiniGameManager* Manager() { return g_pGameLogic->GetMiniGameManager(); }
+  // The manager's fade after a mode change run to its end (the game logic refuses
+  // switches until then).
+  static void FinishFade() {
+    for (int i = 0; i < 1000 && !Manager()->GetFader().IsDone(); ++i)
+      Manager()->GetFader().Step(0.04f);
+  }
 };

@@ -72,23 +72,18 @@ class CFakeDialogs : public CHomeDialogs {
   std::vector<std::string> m_started;
 };
 
-class LunaHomeTest : public CSampleGameTest {
+class LunaHomeTest : public CSampleModesTest {
  protected:
   void SetUp() override {
-    CSampleGameTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    g_pShaderManager->SetFolderInKey(true);
-    Manager()->RegisterModes();
+    CSampleModesTest::SetUp();
     g_fDeltaTime = 0.1f;
   }
   void TearDown() override {
     g_fDeltaTime = 0;
     g_bGamePaused = 0;
-    CSampleGameTest::TearDown();
+    CSampleModesTest::TearDown();
   }
 
-  static CMiniGameManager* Manager() { return g_pGameLogic->GetMiniGameManager(); }
   static CLunaHome* Home() { return dynamic_cast<CLunaHome*>(Manager()->GetMode("LunaHome")); }
   static CSaveSlot& Live() { return CGameData::GetInstance()->GetLiveSlot(); }
   // The home entered as the manager enters a mode, with `dialogs` (null: the real
@@ -100,8 +95,7 @@ class LunaHomeTest : public CSampleGameTest {
     // and the manager's fade back in is over (the game logic refuses switches
     // until then).
     g_fDeltaTime = 0.1f;
-    for (int i = 0; i < 1000 && !Manager()->GetFader().IsDone(); ++i)
-      Manager()->GetFader().Step(0.04f);
+    FinishFade();
     return Home();
   }
   // One keyboard poll with these keys down.

@@ -26,6 +26,7 @@
 #include "platform/win/PlatRand.h"
 #include "scene/freeflightcamera.h"
 #include "support/SampleGameFixture.h"
+#include "tests/world/WorldRunSupport.h"
 #include "world/CCompositeGirl.h"
 #include "world/CWorld.h"
 #include "world/CWorldGirl.h"
@@ -203,46 +204,13 @@ TEST(WorldFrame, RobberyByDifficultyCappedAtLunasMoney) {
 // ---------------------------------------------------------------------------
 // In the sample game.
 
-class WorldFrameGame : public CSampleGameTest {
- protected:
-  void SetUp() override {
-    CSampleGameTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    g_pShaderManager->SetFolderInKey(true);
-    Manager()->RegisterModes();
-  }
-  void TearDown() override {
-    g_fFrameTime = 0;
-    g_fDeltaTime = 0;
-    CSampleGameTest::TearDown();
-    g_bWorldReload = 0;
-  }
-  static CMiniGameManager* Manager() { return g_pGameLogic->GetMiniGameManager(); }
-  static CWorld* Enter() {
-    Manager()->LoadOrActivate("World", Manager()->GetCurrentMode() != nullptr);
-    for (int i = 0; i < 1000 && !Manager()->GetFader().IsDone(); ++i)
-      Manager()->GetFader().Step(0.04f);
-    return dynamic_cast<CWorld*>(Manager()->GetMode("World"));
-  }
-  static QVec3 Luna(CWorld* world) { return world->GetHeroine()->GetPart(0)->GetPos(); }
-  // One frame of the world with these keys down.
-  static void Frame(CWorld* world, std::initializer_list<int> down = {}) {
-    Plat_ClearKeyboardState();
-    for (int key : down)
-      Plat_SetKeyState(key, true);
-    UpdateKeyboard();
-    g_fFrameTime = 0.02f;
-    g_fDeltaTime = 0.02f;
-    world->Update();
-  }
-};
+class WorldFrameGame : public CWorldRunTest {};
 
 // A talk with a name that is no villager's: no turn, no controllers, the camera
 // left where it was; another villager is ignored while the script runs; the end
 // fades out for 0.5 s, puts Luna at most a metre away and fades back.
 TEST_F(WorldFrameGame, TalkRoadWithoutVillager) {
-  CWorld* world = Enter();
+  CWorld* world = EnterWorld();
   ASSERT_TRUE(world && world->IsLoaded());
   Frame(world);  // the one frame after a load
   EXPECT_EQ(world->GetState(), CWorld::STATE_PLAY);
@@ -290,7 +258,7 @@ TEST_F(WorldFrameGame, TalkRoadWithoutVillager) {
 // World "Inventory" opens Luna's own inventory (the scripts see it open), the
 // frame runs the inventory state, and the key again closes it back to play.
 TEST_F(WorldFrameGame, InventoryKeyOpensAndClosesTheScreen) {
-  CWorld* world = Enter();
+  CWorld* world = EnterWorld();
   ASSERT_TRUE(world && world->IsLoaded());
   CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
   Frame(world);
@@ -315,7 +283,7 @@ TEST_F(WorldFrameGame, InventoryKeyOpensAndClosesTheScreen) {
 
 // "Dialog debug mode" gives every villager the chosen mood while it is on.
 TEST_F(WorldFrameGame, DialogDebugModeSetsEveryMood) {
-  CWorld* world = Enter();
+  CWorld* world = EnterWorld();
   ASSERT_TRUE(world && world->IsLoaded());
   CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
   auto var = [](const char* name) -> void* {
@@ -346,7 +314,7 @@ TEST_F(WorldFrameGame, DialogDebugModeSetsEveryMood) {
 // battle the next activation robs Luna once and resets the result.
 TEST_F(WorldFrameGame, PauseFreezesEveryStateAndALostBattleRobsOnce) {
   CDialogVars::GetInstance()->SetInt("Other.WorldStart", 0);
-  CWorld* world = Enter();
+  CWorld* world = EnterWorld();
   ASSERT_TRUE(world && world->IsLoaded());
   Frame(world);
   EXPECT_FLOAT_EQ(world->GetWorldStartCountdown(), 5.0f);
@@ -418,7 +386,7 @@ CDummyGroup* BallAround(std::list<CDummyGroup>* groups, const QVec3& centre, int
 // accepted; without the pet Luna is robbed and the loser's talk starts.
 TEST_F(WorldFrameGame, PlasmaBallTeleports) {
   CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
-  CWorld* world = Enter();
+  CWorld* world = EnterWorld();
   ASSERT_TRUE(world && world->IsLoaded());
   ASSERT_NE(world->GetPlasmaBalls(), nullptr);
   Frame(world);
@@ -457,14 +425,12 @@ TEST_F(WorldFrameGame, PlasmaBallTeleports) {
   Frame(world);
   EXPECT_EQ(world->GetState(), CWorld::STATE_TELEPORT);
   EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
-  for (int i = 0; i < 1000 && !Manager()->GetFader().IsDone(); ++i)
-    Manager()->GetFader().Step(0.04f);
+  FinishFade();
   Frame(world);
   EXPECT_EQ(world->GetState(), CWorld::STATE_PLAY);
   EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "CombatInWorld");
   Manager()->LoadOrActivate("World", true);  // the switch done, back in the world
-  for (int i = 0; i < 1000 && !Manager()->GetFader().IsDone(); ++i)
-    Manager()->GetFader().Step(0.04f);
+  FinishFade();
 
   slot.SetByte(CSaveSlot::OFS_PET_OWNED, 0);
   CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
@@ -492,7 +458,7 @@ namespace {
 TEST_F(WorldFrameGame, LeavingTheRiverByItsPauseMenu) {
   CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
   CGameData::GetInstance()->GetLiveSlot().SetInt(CSaveSlot::OFS_MODE_SAVE_STATE, 32);
-  CWorld* world = Enter();
+  CWorld* world = EnterWorld();
   ASSERT_TRUE(world && world->IsLoaded());
   ASSERT_EQ(world->GetSectorBit(), 32);
   ASSERT_TRUE(world->GetRiver().IsLoaded());
@@ -535,28 +501,13 @@ namespace {
 
 constexpr int kReturnKey = 13, kEscapeKey = 27, kLeftKey = 37, kUpKey = 38;
 
-// A frame as the game runs it: the game clock, which Luna's clips follow, moves on too.
-void Walk(CWorld* world, std::initializer_list<int> down = {}) {
-  Plat_ClearKeyboardState();
-  for (int key : down)
-    Plat_SetKeyState(key, true);
-  UpdateKeyboard();
-  g_fFrameTime = 0.02f;
-  g_fDeltaTime = 0.02f;
-  g_fGameTime = g_fGameTime + 0.02f;
-  world->Update();
-}
-
 // A scripted run over the sample game: the first saved game loaded, Luna walks on
 // the "World" keys into the sector-1 exit's sensor, Select takes her to sector 2;
 // there the pause menu's last choice and Yes lead to the main menu.
 TEST_F(WorldFrameGame, ScriptedRunToSectorTwoAndOutToTheMainMenu) {
-  CGameData* data = CGameData::GetInstance();
-  ASSERT_EQ(data->Load(false), 0);
-  data->LoadSlotIntoLive(0);
-  data->RestoreState();
-  data->GetLiveSlot().SetSectorLocked(2, false);
-  CWorld* world = Enter();
+  ASSERT_TRUE(LoadSaveSlot(0));
+  Live().SetSectorLocked(2, false);
+  CWorld* world = EnterWorld();
   ASSERT_TRUE(world && world->IsLoaded());
   ASSERT_EQ(world->GetSectorBit(), 1);
   Walk(world);
@@ -570,9 +521,9 @@ TEST_F(WorldFrameGame, ScriptedRunToSectorTwoAndOutToTheMainMenu) {
   QVec3 toward(exit->m_vPosition.x - Luna(world).x, exit->m_vPosition.y - Luna(world).y, 0);
   Vec3Normalize(&toward, &toward);
   const QVec3 start(exit->m_vPosition.x - toward.x * 120, exit->m_vPosition.y - toward.y * 120, exit->m_vPosition.z);
-  world->GetHeroine()->SetPosition(start);
-  world->GetPlayerCamera().Init(start - toward * 150 + QVec3(0, 0, 60), toward);
-  world->GetPlayerCamera().PlaceAt(start);
+  PlaceFacing(world, start, exit->m_vPosition);
+  if (HasFatalFailure())
+    return;
   auto inside = [&] {
     const QVec3 d = Luna(world) - exit->m_vPosition;
     return d.x * d.x + d.y * d.y < exit->m_fRadiusSq;
@@ -623,7 +574,7 @@ namespace {
 // within 1.5 m of Joe on the "World" keys and the world turns both toward each other
 // and talks.
 TEST_F(WorldFrameGame, WalkingUpToAVillagerStartsHisConversation) {
-  CWorld* world = Enter();
+  CWorld* world = EnterWorld();
   ASSERT_TRUE(world && world->IsLoaded());
   CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
   Walk(world);
@@ -634,11 +585,9 @@ TEST_F(WorldFrameGame, WalkingUpToAVillagerStartsHisConversation) {
   QVec3 toward(target.x - Luna(world).x, target.y - Luna(world).y, 0);
   Vec3Normalize(&toward, &toward);
   // Two metres before him, the camera behind her.
-  QVec3 start(target.x - toward.x * 80, target.y - toward.y * 80, target.z);
-  ASSERT_NE(world->GetPathMesh()->GetHeight(start, &start.z), -1) << "ground before Joe";
-  world->GetHeroine()->SetPosition(start);
-  world->GetPlayerCamera().Init(start - toward * 150 + QVec3(0, 0, 60), toward);
-  world->GetPlayerCamera().PlaceAt(start);
+  PlaceFacing(world, QVec3(target.x - toward.x * 80, target.y - toward.y * 80, target.z), target);
+  if (HasFatalFailure())
+    return;
   int frames = 0;
   for (; frames < 300 && world->GetState() == CWorld::STATE_PLAY; ++frames)
     Walk(world, {kUpKey});

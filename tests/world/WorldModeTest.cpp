@@ -48,34 +48,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WorldMode : public CSampleGameTest {
+class WorldMode : public CSampleModesTest {
  protected:
-  void SetUp() override {
-    CSampleGameTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    g_pShaderManager->SetFolderInKey(true);
-    Manager()->RegisterModes();
-  }
   void TearDown() override {
     CWorld::s_pfnShowBonusImageObjective = nullptr;
-    CSampleGameTest::TearDown();
+    CSampleModesTest::TearDown();
     g_bWorldReload = 0;
   }
 
-  static CMiniGameManager* Manager() { return g_pGameLogic->GetMiniGameManager(); }
   static CWorld* World() { return dynamic_cast<CWorld*>(Manager()->GetMode("World")); }
   static CSaveSlot& Live() { return CGameData::GetInstance()->GetLiveSlot(); }
   // The world entered as the manager enters a mode (from the mode now current).
   static CWorld* Enter() {
     Manager()->LoadOrActivate("World", Manager()->GetCurrentMode() != nullptr);
     return World();
-  }
-  // The manager's fade back in after a mode change, run to its end (the game logic
-  // refuses switches until then).
-  static void FinishFade() {
-    for (int i = 0; i < 1000 && !Manager()->GetFader().IsDone(); ++i)
-      Manager()->GetFader().Step(0.04f);
   }
   static QVec3 Luna(CWorld* world) { return world->GetHeroine()->GetPart(0)->GetPos(); }
   static int GroupCount(int group) { return g_pResManager->GetGroup(group)->GetCount(); }
@@ -192,8 +178,9 @@ TEST_F(WorldMode, EachSectorLoadsItsOwnPart) {
     for (int other = 0; other < 6; ++other)
       EXPECT_EQ(world->GetSectorObjects(other).GetNext(nullptr) != nullptr, other == sector - 1) << sector;
   }
-  if (CWaterSurface* water = world->GetWaterSurface())
+  if (CWaterSurface* water = world->GetWaterSurface()) {
     EXPECT_NE(water->GetLevel(), CWorld::WATER_LEVEL_SECTOR2);  // sector 6 keeps its own level
+  }
   Live().SetInt(CSaveSlot::OFS_MODE_SAVE_STATE, 2);
   Enter();
   ASSERT_NE(world->GetWaterSurface(), nullptr);

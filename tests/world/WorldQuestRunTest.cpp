@@ -26,13 +26,13 @@
 #include "game/CSaveSlot.h"
 #include "platform/win/PlatKeyboard.h"
 #include "scene/freeflightcamera.h"
-#include "support/SampleGameFixture.h"
 #include "world/CCompositeGirl.h"
 #include "world/CWorld.h"
 #include "world/CWorldGirl.h"
 #include "world/minimap.h"
 #include "world/path.h"
 #include "world/worldnpc.h"
+#include "tests/world/WorldRunSupport.h"
 
 namespace {
 
@@ -46,22 +46,12 @@ struct SAnswer {
   int answer;
 };
 
-class WorldQuestRun : public CSampleGameTest {
+class WorldQuestRun : public CWorldRunTest {
  protected:
-  void SetUp() override {
-    CSampleGameTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    g_pShaderManager->SetFolderInKey(true);
-    Manager()->RegisterModes();
-  }
   void TearDown() override {
-    g_fFrameTime = 0;
-    g_fDeltaTime = 0;
-    CSampleGameTest::TearDown();
+    CWorldRunTest::TearDown();
     CDialogVars::GetInstance()->LoadFromGameData(CSaveSlot());
   }
-  static CMiniGameManager* Manager() { return g_pGameLogic->GetMiniGameManager(); }
   static CDialogManager* Dialogs() { return CDialogManager::GetInstance(); }
   static int Var(const char* name) { return CDialogVars::GetInstance()->GetInt(name, -100); }
   // The state bits of a minimap mark (1 quest, 2 mission), -1 for no such mark.
@@ -75,33 +65,16 @@ class WorldQuestRun : public CSampleGameTest {
 
   // The first saved game, in the world.
   CWorld* LoadFirstSavedGame() {
-    CGameData* data = CGameData::GetInstance();
-    if (data->Load(false) != 0)
-      return nullptr;
-    data->LoadSlotIntoLive(0);
-    data->RestoreState();
-    Manager()->LoadOrActivate("World", Manager()->GetCurrentMode() != nullptr);
-    for (int i = 0; i < 1000 && !Manager()->GetFader().IsDone(); ++i)
-      Manager()->GetFader().Step(0.04f);
-    m_pWorld = dynamic_cast<CWorld*>(Manager()->GetMode("World"));
+    m_pWorld = LoadSavedGame(0);
     if (m_pWorld && m_pWorld->IsLoaded())
       Frame();
     return m_pWorld;
   }
 
-  QVec3 Luna() const { return m_pWorld->GetHeroine()->GetPart(0)->GetPos(); }
+  QVec3 Luna() const { return CWorldRunTest::Luna(m_pWorld); }
 
   // A frame as the game runs it, with these keys down.
-  void Frame(std::initializer_list<int> down = {}) {
-    Plat_ClearKeyboardState();
-    for (int key : down)
-      Plat_SetKeyState(key, true);
-    UpdateKeyboard();
-    g_fFrameTime = 0.02f;
-    g_fDeltaTime = 0.02f;
-    g_fGameTime = g_fGameTime + 0.02f;
-    m_pWorld->Update();
-  }
+  void Frame(std::initializer_list<int> down = {}) { Walk(m_pWorld, down); }
   // A key pressed for one frame and let go for the next.
   void Press(int key) {
     Frame({key});
@@ -116,11 +89,9 @@ class WorldQuestRun : public CSampleGameTest {
     const QVec3 target = npc->GetPosition();
     QVec3 toward(target.x - Luna().x, target.y - Luna().y, 0);
     Vec3Normalize(&toward, &toward);
-    QVec3 start(target.x - toward.x * 80, target.y - toward.y * 80, target.z);
-    ASSERT_NE(m_pWorld->GetPathMesh()->GetHeight(start, &start.z), -1) << "ground before " << name;
-    m_pWorld->GetHeroine()->SetPosition(start);
-    m_pWorld->GetPlayerCamera().Init(start - toward * 150 + QVec3(0, 0, 60), toward);
-    m_pWorld->GetPlayerCamera().PlaceAt(start);
+    PlaceFacing(m_pWorld, QVec3(target.x - toward.x * 80, target.y - toward.y * 80, target.z), target);
+    if (HasFatalFailure())
+      return;
     for (int i = 0; i < 300 && m_pWorld->GetState() == CWorld::STATE_PLAY; ++i)
       Frame({kUpKey});
     ASSERT_NE(m_pWorld->GetState(), CWorld::STATE_PLAY) << "no talk with " << name;

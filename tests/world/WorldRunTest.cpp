@@ -17,7 +17,6 @@
 #include "game/CMiniGameManager.h"
 #include "game/CSaveSlot.h"
 #include "platform/win/PlatKeyboard.h"
-#include "support/SampleGameFixture.h"
 #include "world/CCompositeGirl.h"
 #include "world/CRiver.h"
 #include "world/CRiverGirlCommands.h"
@@ -27,61 +26,20 @@
 #include "world/CWorldGirl.h"
 #include "world/path.h"
 #include "world/plasmaball.h"
+#include "tests/world/WorldRunSupport.h"
 
 namespace {
 
-class WorldRunGame : public CSampleGameTest {
+class WorldRunGame : public CWorldRunTest {
  protected:
-  void SetUp() override {
-    CSampleGameTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    g_pShaderManager->SetFolderInKey(true);
-    Manager()->RegisterModes();
-  }
-  void TearDown() override {
-    g_fFrameTime = 0;
-    g_fDeltaTime = 0;
-    CSampleGameTest::TearDown();
-    g_bWorldReload = 0;
-  }
-  static CMiniGameManager* Manager() { return g_pGameLogic->GetMiniGameManager(); }
-  // Saved game `slot` of the sample save file loaded into the world.
+  // Saved game `slot` in the world, sector 6 open.
   static CWorld* LoadSavedGame(int slot) {
-    CGameData* data = CGameData::GetInstance();
-    if (data->Load(false) != 0)
+    if (!LoadSaveSlot(slot))
       return nullptr;
-    data->LoadSlotIntoLive(slot);
-    data->RestoreState();
-    data->GetLiveSlot().SetSectorLocked(6, false);
-    Manager()->LoadOrActivate("World", Manager()->GetCurrentMode() != nullptr);
-    for (int i = 0; i < 1000 && !Manager()->GetFader().IsDone(); ++i)
-      Manager()->GetFader().Step(0.04f);
-    return dynamic_cast<CWorld*>(Manager()->GetMode("World"));
+    Live().SetSectorLocked(6, false);
+    return EnterWorld();
   }
-  static QVec3 Luna(CWorld* world) { return world->GetHeroine()->GetPart(0)->GetPos(); }
   static int Key(const CKeyAction* action) { return action->GetKeys()[0]; }
-  // A frame as the game runs it, with these keys down.
-  static void Walk(CWorld* world, std::initializer_list<int> down = {}) {
-    Plat_ClearKeyboardState();
-    for (int key : down)
-      Plat_SetKeyState(key, true);
-    UpdateKeyboard();
-    g_fFrameTime = 0.02f;
-    g_fDeltaTime = 0.02f;
-    g_fGameTime = g_fGameTime + 0.02f;
-    world->Update();
-  }
-  // Luna on the ground at `at`, the camera behind her looking toward `target`.
-  static void PlaceFacing(CWorld* world, QVec3 at, const QVec3& target) {
-    ASSERT_NE(world->GetPathMesh()->GetHeight(at, &at.z), -1) << "no ground at " << at.x << "," << at.y;
-    QVec3 toward(target.x - at.x, target.y - at.y, 0);
-    Vec3Normalize(&toward, &toward);
-    world->GetHeroine()->SetPosition(at);
-    world->GetPlayerCamera().Init(at - toward * 150 + QVec3(0, 0, 60), toward);
-    world->GetPlayerCamera().PlaceAt(at);
-  }
-  static float Flat(const QVec3& a, const QVec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 };
 
 // The first saved game: Luna walks into sector 1's exit to sector 6 and Select

@@ -1,0 +1,74 @@
+// Runs over the sample game's world as a player plays it: a saved game loaded into
+// the world, frames with keys held down, Luna placed on the ground facing a target.
+// For the game test program (header only).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+
+#include "Ostrel_src/OstrelKeyboard.h"
+#include "Ostrel_src/OstrelTimer.h"
+#include "game/CGameData.h"
+#include "game/CSaveSlot.h"
+#include "platform/win/PlatKeyboard.h"
+#include "support/SampleGameFixture.h"
+#include "world/CCompositeGirl.h"
+#include "world/CWorld.h"
+#include "world/CWorldGirl.h"
+#include "world/path.h"
+
+class CWorldRunTest : public CSampleModesTest {
+ protected:
+  void TearDown() override {
+    g_fFrameTime = 0;
+    g_fDeltaTime = 0;
+    CSampleModesTest::TearDown();
+    g_bWorldReload = 0;
+  }
+  // The world entered as the manager enters a mode, its fade run to the end.
+  static CWorld* EnterWorld() {
+    Manager()->LoadOrActivate("World", Manager()->GetCurrentMode() != nullptr);
+    FinishFade();
+    return dynamic_cast<CWorld*>(Manager()->GetMode("World"));
+  }
+  // Saved game `slot` of the sample save file made the live game; false when the
+  // save file does not load.
+  static bool LoadSaveSlot(int slot) {
+    CGameData* data = CGameData::GetInstance();
+    if (data->Load(false) != 0)
+      return false;
+    data->LoadSlotIntoLive(slot);
+    data->RestoreState();
+    return true;
+  }
+  // That saved game, in the world; null when the save file does not load.
+  static CWorld* LoadSavedGame(int slot) { return LoadSaveSlot(slot) ? EnterWorld() : nullptr; }
+  static CSaveSlot& Live() { return CGameData::GetInstance()->GetLiveSlot(); }
+  static QVec3 Luna(CWorld* world) { return world->GetHeroine()->GetPart(0)->GetPos(); }
+  // One 0.02 s frame of the world with these keys down; the game clock, which
+  // Luna's clips follow, moves on only when `clock` is set.
+  static void Frame(CWorld* world, std::initializer_list<int> down = {}, bool clock = false) {
+    Plat_ClearKeyboardState();
+    for (int key : down)
+      Plat_SetKeyState(key, true);
+    UpdateKeyboard();
+    g_fFrameTime = 0.02f;
+    g_fDeltaTime = 0.02f;
+    if (clock)
+      g_fGameTime = g_fGameTime + 0.02f;
+    world->Update();
+  }
+  // A frame as the game runs it, the game clock moving on.
+  static void Walk(CWorld* world, std::initializer_list<int> down = {}) { Frame(world, down, true); }
+  // Luna on the ground at `at`, the camera behind her looking toward `target`.
+  static void PlaceFacing(CWorld* world, QVec3 at, const QVec3& target) {
+    ASSERT_NE(world->GetPathMesh()->GetHeight(at, &at.z), -1) << "no ground at " << at.x << "," << at.y;
+    QVec3 toward(target.x - at.x, target.y - at.y, 0);
+    Vec3Normalize(&toward, &toward);
+    world->GetHeroine()->SetPosition(at);
+    world->GetPlayerCamera().Init(at - toward * 150 + QVec3(0, 0, 60), toward);
+    world->GetPlayerCamera().PlaceAt(at);
+  }
+  static float Flat(const QVec3& a, const QVec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+};
