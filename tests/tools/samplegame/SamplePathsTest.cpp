@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Ostrel_src/CVFS.h"
-#include "support/TempDir.h"
+#include "tests/tools/samplegame/SamplePathMeshFixture.h"
 #include "tools/samplegame/SampleGame.h"
 #include "tools/samplegame/SampleTerrain.h"
 #include "world/path.h"
@@ -22,27 +22,7 @@ struct SSampleMesh {
   float y;       // a line across the mesh that misses every block
 };
 
-class SamplePaths : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(BuildPathMeshes(SSampleGame{m_dir.Path(), QW_SOURCE_DIR}));
-    g_pFileOpener = &m_opener;
-  }
-  void TearDown() override { g_pFileOpener = nullptr; }
-  std::unique_ptr<CPathMesh> Read(const char* name) {
-    CBufferedFile* file = m_opener.Open(name);
-    EXPECT_NE(file, nullptr) << name;
-    if (!file)
-      return nullptr;
-    auto mesh = std::make_unique<CPathMesh>(file);
-    m_opener.Close(file);
-    return mesh;
-  }
-
-  CTempDir m_dir;
-  CScopedWorkingDir m_cwd{m_dir.Path()};
-  CFileOpener m_opener{"QW_BigFile\\"};
-};
+using SamplePaths = CSamplePathMeshTest;
 
 TEST_F(SamplePaths, GroundInsideWallsAround) {
   // Sectors: 64 quads over 8000 units around each terrain square of 4000 (three a

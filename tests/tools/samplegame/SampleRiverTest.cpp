@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Ostrel_src/CVFS.h"
-#include "support/TempDir.h"
+#include "tests/tools/samplegame/SamplePathMeshFixture.h"
 #include "tools/samplegame/SampleGame.h"
 #include "tools/samplegame/SampleRiver.h"
 #include "tools/samplegame/SampleSectorContent.h"
@@ -18,22 +18,11 @@
 
 namespace {
 
-class SampleRiver : public testing::Test {
+class SampleRiver : public CSamplePathMeshTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(BuildPathMeshes(SSampleGame{m_dir.Path(), QW_SOURCE_DIR}));
-    g_pFileOpener = &m_opener;
-  }
-  void TearDown() override { g_pFileOpener = nullptr; }
   std::unique_ptr<CPathMesh> Read(int sector) {
     const std::string name = "World\\Models\\S" + std::to_string(sector) + "_path.bpa";
-    CBufferedFile* file = m_opener.Open(name.c_str());
-    EXPECT_NE(file, nullptr) << name;
-    if (!file)
-      return nullptr;
-    auto mesh = std::make_unique<CPathMesh>(file);
-    m_opener.Close(file);
-    return mesh;
+    return CSamplePathMeshTest::Read(name.c_str());
   }
   // Where a walker from `from` stops on the way to `to`, in steps of at most 10. It
   // starts a little off the point, off the grid lines where both triangles may miss.
@@ -51,10 +40,6 @@ class SampleRiver : public testing::Test {
     }
     return from;
   }
-
-  CTempDir m_dir;
-  CScopedWorkingDir m_cwd{m_dir.Path()};
-  CFileOpener m_opener{"QW_BigFile\\"};
 };
 
 // The two crossings, group0 then group1 and group2 alone: from 1.5 m outside
