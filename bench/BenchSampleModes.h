@@ -26,6 +26,7 @@
 #include "platform/d3d/PlatDevice.h"
 #include "resources/xml.h"
 #include "tests/support/EngineSession.h"
+#include "tests/support/SampleGameServices.h"
 #include "tools/samplegame/SampleGame.h"
 
 class CBenchSampleModes {
@@ -39,31 +40,12 @@ class CBenchSampleModes {
     m_previous = fs::current_path();
     fs::current_path(m_dir);
     m_session = std::make_unique<CEngineSession>();
-    CreateKeySets();
-    g_pVertexShaderManager = new CVertexShaderManager;
-    g_pSpriteView = new CSpriteView;
-    g_pFileOpener = new CFileOpener("QW_BigFile\\");
-    LoadXMLNameChars();
-    g_pShaderManager = new CShaderManager("Materials\\");
+    m_services = std::make_unique<CSampleGameServices>();
     g_pShaderManager->SetFolderInKey(true);
-    CGameData::GetInstance()->SetLanguageIndex(0);
-    CGameData::GetInstance()->GetLiveSlot().Reset();
-    CPhraseManager::GetInstance()->Load("Dialogs\\Phrases\\phrases.xml");
-    g_pGameLogic = new CGameLogic;
     g_pGameLogic->GetMiniGameManager()->RegisterModes();
   }
   ~CBenchSampleModes() {
-    delete g_pGameLogic;
-    g_pGameLogic = nullptr;
-    CPhraseManager::GetInstance()->Clear();
-    ForgetXMLNameChars();
-    delete g_pFileOpener;
-    g_pFileOpener = nullptr;
-    delete g_pSpriteView;
-    g_pSpriteView = nullptr;
-    delete g_pVertexShaderManager;
-    g_pVertexShaderManager = nullptr;
-    DestroyKeySets();
+    m_services.reset();
     m_session.reset();
     std::error_code ec;
     if (!m_previous.empty())
@@ -108,4 +90,5 @@ class CBenchSampleModes {
  private:
   std::filesystem::path m_dir, m_previous;
   std::unique_ptr<CEngineSession> m_session;
+  std::unique_ptr<CSampleGameServices> m_services;
 };

@@ -83,11 +83,5 @@ BENCHMARK(BM_ThreeLayerFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  Bench_UseHeadlessDrivers();
-  g_pFixture = new SFixture;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  delete g_pFixture;
-  return 0;
+  return Bench_RunHeadless(argc, argv, [] { g_pFixture = new SFixture; }, [] { delete g_pFixture; });
 }

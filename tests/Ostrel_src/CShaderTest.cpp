@@ -290,6 +290,34 @@ TEST_F(CShaderFixture, SixVerticesBecomeTwoTriangles) {
   }
 }
 
+// One material of each way vertices are laid out or coloured: plain, textured,
+// glowing, with a texture transform, lit, and the two skinned layouts.
+struct SNamedMaterial {
+  const char* name;
+  SMatFile mat;
+};
+std::vector<SNamedMaterial> VertexMaterials() {
+  SMatFile glowing = MatTextured("Texture1", "t.bmp");
+  glowing.version = "1.01";
+  glowing.glow = 40 / 128.0f;
+  SMatFile transformed = MatTextured("Texture1", "t.bmp");
+  transformed.transformU[0] = 2;
+  transformed.transformU[1] = -1;
+  transformed.transformU[2] = 0.5f;
+  transformed.transformV[0] = 0.25f;
+  transformed.transformV[1] = 3;
+  transformed.transformV[2] = -0.75f;
+  SMatFile lit = transformed;
+  lit.type = "DirectionalLight";
+  return {{"Diffuse", MatDiffuse("Diffuse", 1, 1, 1)},
+          {"Texture1", MatTextured("Texture1", "t.bmp")},
+          {"Glowing", glowing},
+          {"Transformed", transformed},
+          {"Lit", lit},
+          {"Texture1Skin", MatTextured("Texture1Skin", "t.bmp")},
+          {"Texture1SpecularSkin", MatTextured("Texture1SpecularSkin", "t.bmp")}};
+}
+
 TEST_F(CShaderFixture, AddingARunStoresWhatAddingOneByOneStores) {
   g_vStaticLightDir = QVec4(1, -2, 5, 0);
   g_vStaticAmbient = QVec4(0.25f, 0.5f, 0.125f, 1);
@@ -303,29 +331,7 @@ TEST_F(CShaderFixture, AddingARunStoresWhatAddingOneByOneStores) {
       {3, 1, 4, -0.5f, 0.5f, -0.7f, 10, -10, {63, 64, 127, 128}},
   };
   constexpr int kCount = int(sizeof run / sizeof run[0]);
-  SMatFile glowing = MatTextured("Texture1", "t.bmp");
-  glowing.version = "1.01";
-  glowing.glow = 40 / 128.0f;
-  SMatFile transformed = MatTextured("Texture1", "t.bmp");
-  transformed.transformU[0] = 2;
-  transformed.transformU[1] = -1;
-  transformed.transformU[2] = 0.5f;
-  transformed.transformV[0] = 0.25f;
-  transformed.transformV[1] = 3;
-  transformed.transformV[2] = -0.75f;
-  SMatFile lit = transformed;
-  lit.type = "DirectionalLight";
-  const struct {
-    const char* name;
-    SMatFile mat;
-  } cases[] = {{"Diffuse", MatDiffuse("Diffuse", 1, 1, 1)},
-               {"Texture1", MatTextured("Texture1", "t.bmp")},
-               {"Glowing", glowing},
-               {"Transformed", transformed},
-               {"Lit", lit},
-               {"Texture1Skin", MatTextured("Texture1Skin", "t.bmp")},
-               {"Texture1SpecularSkin", MatTextured("Texture1SpecularSkin", "t.bmp")}};
-  for (const auto& c : cases) {
+  for (const SNamedMaterial& c : VertexMaterials()) {
     CShader* shader = Load(c.mat, c.name);
     CShaderVertexData* single = shader->DataInit(kCount, 2);
     for (const SShaderSourceVertex& v : run)
@@ -393,29 +399,8 @@ TEST_F(CShaderFixture, AddingPackedVerticesStoresWhatAddingThemDecodedStores) {
   const uint16_t extremes[6] = {0, 65535, 32768, 65535, 0, 1};
   std::copy(extremes, extremes + 6, quantised.begin() + 3 * 3);
 
-  SMatFile glowing = MatTextured("Texture1", "t.bmp");
-  glowing.version = "1.01";
-  glowing.glow = 40 / 128.0f;
-  SMatFile transformed = MatTextured("Texture1", "t.bmp");
-  transformed.transformU[0] = 2;
-  transformed.transformU[1] = -1;
-  transformed.transformU[2] = 0.5f;
-  transformed.transformV[0] = 0.25f;
-  transformed.transformV[1] = 3;
-  transformed.transformV[2] = -0.75f;
-  SMatFile lit = transformed;
-  lit.type = "DirectionalLight";
-  const struct {
-    const char* name;
-    SMatFile mat;
-  } materials[] = {{"Texture1", MatTextured("Texture1", "t.bmp")},
-                   {"Glowing", glowing},
-                   {"Transformed", transformed},
-                   {"Lit", lit},
-                   {"Diffuse", MatDiffuse("Diffuse", 1, 1, 1)},
-                   {"Texture1Skin", MatTextured("Texture1Skin", "t.bmp")}};
   const int count = int(vertices.size());
-  for (const auto& m : materials) {
+  for (const SNamedMaterial& m : VertexMaterials()) {
     CShader* shader = Load(m.mat, m.name);
     for (int q = 0; q < 2; ++q)
       for (int n = 0; n < 2; ++n) {

@@ -44,15 +44,8 @@ class Battle : public CFighterWorld {
     Data("Dialogs\\Phrases\\phrases.xml", phrases + "</Phrases>\r\n");
     CPhraseManager::GetInstance()->Clear();
     ASSERT_TRUE(CPhraseManager::GetInstance()->Load("Dialogs\\Phrases\\phrases.xml"));
-    Data("Particles\\fire.ptd", WritePtd(SPtdFile{}));
-    Data("Particles\\circle.ptd", WritePtd(SPtdFile{}));
-    SSplFile spline;
-    spline.points = {QVec3(0, 0, 0), QVec3(0, 0, 10), QVec3(0, 10, 10), QVec3(10, 10, 10)};
-    Data("Particles\\Fx_Spline.spl", WriteSpl(spline));
-
     std::vector<SResEntry> common;
-    FighterSet("pet", "__BONE__CATRigSpine2", "__BONE__CATRigRArmPalm", common);
-    Textures({"shadow", "selection_ring", "particle", "track"}, common);
+    PetWithEffects(common);
     std::vector<std::string> sounds(std::begin(CCombat::SOUND_NAMES), std::end(CCombat::SOUND_NAMES));
     for (const char* s : {"AttackFast", "AttackStrong", "AttackMega", "CombatMove", "AttackSelected",
                           "DefenceSelected", "Critical", "UseBuff", "UseDebuff", "UsePotion", "UseHeal"})
@@ -450,8 +443,9 @@ TEST_F(Battle, LunaActsOnlyWhileKomiHoldsFewerThanFourBuffs) {
     m_combat->ResolveAction();
     EXPECT_EQ(m_combat->IsFlashRunning(), buffs < 4);
     EXPECT_EQ(m_combat->IsResolved(), buffs < 4);
-    if (buffs < 4)
+    if (buffs < 4) {
       EXPECT_FLOAT_EQ(m_combat->GetBar(CCombat::BAR_LUNA)->GetFraction(), 0);
+    }
   }
 }
 
@@ -485,10 +479,11 @@ TEST_F(Battle, MattPlaysAfterHisPageHasBeenOpenForAWhile) {
   const int action = m_combat->GetMattHelper()->GetLastAction();
   // His curses land on Komi, his heal and potions on the monster.
   EXPECT_EQ(m_combat->GetBar(CCombat::BAR_MATT)->GetFraction() < 0.05f, true);
-  if (action >= 9)
+  if (action >= 9) {
     EXPECT_TRUE(m_combat->GetBuffFlag(0, action));
-  else if (action != 0 && action != 2)
+  } else if (action != 0 && action != 2) {
     EXPECT_TRUE(m_combat->GetBuffFlag(1, action));
+  }
 }
 
 }  // namespace

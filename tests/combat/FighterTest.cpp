@@ -39,15 +39,8 @@ class Fighter : public CFighterWorld {
          "</Phrases>\r\n");
     CPhraseManager::GetInstance()->Clear();
     ASSERT_TRUE(CPhraseManager::GetInstance()->Load("Dialogs\\Phrases\\phrases.xml"));
-    Data("Particles\\fire.ptd", WritePtd(SPtdFile{}));
-    Data("Particles\\circle.ptd", WritePtd(SPtdFile{}));
-    SSplFile spline;
-    spline.points = {QVec3(0, 0, 0), QVec3(0, 0, 10), QVec3(0, 10, 10), QVec3(10, 10, 10)};
-    Data("Particles\\Fx_Spline.spl", WriteSpl(spline));
-
     std::vector<SResEntry> common;
-    FighterSet("pet", "__BONE__CATRigSpine2", "__BONE__CATRigRArmPalm", common);
-    Textures({"shadow", "selection_ring", "particle", "track"}, common);
+    PetWithEffects(common);
     Sounds({"AttackFast", "CombatMove"}, common);
     LoadList("Combat\\Common\\Config\\res.xml", common);
     for (int kind : {0, 6}) {

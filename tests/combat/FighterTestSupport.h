@@ -13,6 +13,7 @@
 #include "tests/combat/StrikeTestSupport.h"
 #include "tools/formats/BanWriter.h"
 #include "tools/formats/BmoWriter.h"
+#include "tools/formats/ParticleFiles.h"
 
 class CFighterWorld : public CResourceWorld {
  protected:
@@ -71,6 +72,18 @@ class CFighterWorld : public CResourceWorld {
       if (!skip)
         clip(set + "_" + name);
     }
+  }
+
+  // The pet's set, its particles and fire spline, and the fighters' shadow, ring,
+  // particle and track textures; the list entries go into `common`.
+  void PetWithEffects(std::vector<SResEntry>& common) {
+    Data("Particles\\fire.ptd", WritePtd(SPtdFile{}));
+    Data("Particles\\circle.ptd", WritePtd(SPtdFile{}));
+    SSplFile spline;
+    spline.points = {QVec3(0, 0, 0), QVec3(0, 0, 10), QVec3(0, 10, 10), QVec3(10, 10, 10)};
+    Data("Particles\\Fx_Spline.spl", WriteSpl(spline));
+    FighterSet("pet", "__BONE__CATRigSpine2", "__BONE__CATRigRArmPalm", common);
+    Textures({"shadow", "selection_ring", "particle", "track"}, common);
   }
 
   // White 8 x 8 textures under the given names.

@@ -21,6 +21,7 @@
 #include "platform/win/PlatKeyboard.h"
 #include "resources/xml.h"
 #include "support/EngineSession.h"
+#include "support/SampleGameServices.h"
 #include "support/TempDir.h"
 
 class CSampleGameTest : public testing::Test {
@@ -38,30 +39,10 @@ class CSampleGameTest : public testing::Test {
     ASSERT_TRUE(s_bBuilt);
     m_cwd = std::make_unique<CScopedWorkingDir>(s_pDir->Path());
     m_session = std::make_unique<CEngineSession>();
-    CreateKeySets();
-    g_pVertexShaderManager = new CVertexShaderManager;
-    g_pSpriteView = new CSpriteView;
-    g_pFileOpener = new CFileOpener("QW_BigFile\\");
-    LoadXMLNameChars();
-    g_pShaderManager = new CShaderManager("Materials\\");
-    CGameData::GetInstance()->SetLanguageIndex(0);
-    CGameData::GetInstance()->GetLiveSlot().Reset();
-    CPhraseManager::GetInstance()->Clear();
-    CPhraseManager::GetInstance()->Load("Dialogs\\Phrases\\phrases.xml");
-    g_pGameLogic = new CGameLogic;
+    m_services = std::make_unique<CSampleGameServices>();
   }
   void TearDown() override {
-    delete g_pGameLogic;
-    g_pGameLogic = nullptr;
-    CPhraseManager::GetInstance()->Clear();
-    ForgetXMLNameChars();
-    delete g_pFileOpener;
-    g_pFileOpener = nullptr;
-    delete g_pSpriteView;
-    g_pSpriteView = nullptr;
-    delete g_pVertexShaderManager;
-    g_pVertexShaderManager = nullptr;
-    DestroyKeySets();
+    m_services.reset();
     Plat_ClearKeyboardState();
     m_session.reset();
     m_cwd.reset();
@@ -73,6 +54,7 @@ class CSampleGameTest : public testing::Test {
   static inline bool s_bBuilt = false;
   std::unique_ptr<CScopedWorkingDir> m_cwd;
   std::unique_ptr<CEngineSession> m_session;
+  std::unique_ptr<CSampleGameServices> m_services;
 };
 
 // The sample game with the game's modes registered, entered through the mode manager.
