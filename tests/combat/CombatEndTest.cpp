@@ -271,10 +271,7 @@ TEST_F(BattleEnd, LeavingThroughThePauseCostsNothing) {
 // attack its energy pays for is marked, then Select; in defence the kind the
 // monster's pattern brings next.
 TEST_F(BattleEnd, ScriptedRunFromTheWorldWonByKeys) {
-  CGameData* data = CGameData::GetInstance();
-  ASSERT_EQ(data->Load(false), 0);
-  data->LoadSlotIntoLive(0);
-  data->RestoreState();
+  ASSERT_TRUE(LoadSaveSlot(0));
   Manager()->LoadOrActivate("World", false);
   FinishFade();
   ASSERT_TRUE(Manager()->IsCurrentMode("World"));

@@ -14,6 +14,7 @@
 #include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "game/CGameData.h"
+#include "game/CSaveSlot.h"
 #include "game/CGameLogic.h"
 #include "game/CKeySet.h"
 #include "game/CMiniGameManager.h"
@@ -68,6 +69,17 @@ class CSampleModesTest : public CSampleGameTest {
     Manager()->RegisterModes();
   }
   static CMiniGameManager* Manager() { return g_pGameLogic->GetMiniGameManager(); }
+  static CSaveSlot& Live() { return CGameData::GetInstance()->GetLiveSlot(); }
+  // Saved game `slot` of the sample save file made the live game; false when the
+  // save file does not load.
+  static bool LoadSaveSlot(int slot) {
+    CGameData* data = CGameData::GetInstance();
+    if (data->Load(false) != 0)
+      return false;
+    data->LoadSlotIntoLive(slot);
+    data->RestoreState();
+    return true;
+  }
   // The manager's fade after a mode change run to its end (the game logic refuses
   // switches until then).
   static void FinishFade() {

@@ -85,7 +85,6 @@ class LunaHomeTest : public CSampleModesTest {
   }
 
   static CLunaHome* Home() { return dynamic_cast<CLunaHome*>(Manager()->GetMode("LunaHome")); }
-  static CSaveSlot& Live() { return CGameData::GetInstance()->GetLiveSlot(); }
   // The home entered as the manager enters a mode, with `dialogs` (null: the real
   // dialog manager).
   static CLunaHome* Enter(CHomeDialogs* dialogs) {

@@ -57,7 +57,6 @@ class WorldMode : public CSampleModesTest {
   }
 
   static CWorld* World() { return dynamic_cast<CWorld*>(Manager()->GetMode("World")); }
-  static CSaveSlot& Live() { return CGameData::GetInstance()->GetLiveSlot(); }
   // The world entered as the manager enters a mode (from the mode now current).
   static CWorld* Enter() {
     Manager()->LoadOrActivate("World", Manager()->GetCurrentMode() != nullptr);

@@ -32,19 +32,8 @@ class CWorldRunTest : public CSampleModesTest {
     FinishFade();
     return dynamic_cast<CWorld*>(Manager()->GetMode("World"));
   }
-  // Saved game `slot` of the sample save file made the live game; false when the
-  // save file does not load.
-  static bool LoadSaveSlot(int slot) {
-    CGameData* data = CGameData::GetInstance();
-    if (data->Load(false) != 0)
-      return false;
-    data->LoadSlotIntoLive(slot);
-    data->RestoreState();
-    return true;
-  }
   // That saved game, in the world; null when the save file does not load.
   static CWorld* LoadSavedGame(int slot) { return LoadSaveSlot(slot) ? EnterWorld() : nullptr; }
-  static CSaveSlot& Live() { return CGameData::GetInstance()->GetLiveSlot(); }
   static QVec3 Luna(CWorld* world) { return world->GetHeroine()->GetPart(0)->GetPos(); }
   // One 0.02 s frame of the world with these keys down; the game clock, which
   // Luna's clips follow, moves on only when `clock` is set.
