@@ -5,12 +5,15 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
+# ccache keeps compiled objects between builds and between work trees of one machine.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON -DQW_TESTS=ON -DQW_BENCH=ON >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON -DQW_TESTS=ON -DQW_BENCH=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DQW_TSAN=ON \
-  -DQW_TESTS=ON >/dev/null
+  -DQW_TESTS=ON "${launcher[@]}" >/dev/null
 cmake --build "$tsan" --parallel "$(nproc)" --target qw_thread_tests
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 900
