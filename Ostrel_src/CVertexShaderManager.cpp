@@ -65,6 +65,12 @@ CVertexShader* CVertexShaderManager::GetShader(const char* fileName) {
 
 void CVertexShaderManager::ReleaseShader(CVertexShader* shader) { --shader->m_iRefCount; }
 
+CVertexShader* CVertexShaderManager::GetResetShader() {
+  if (!m_pResetShader)
+    m_pResetShader = GetShader("DiffuseSkin.vsh");
+  return m_pResetShader;
+}
+
 void SetTransformMatrix(const QMatrix* matrix) {
   CPlatDevice* device = g_Engine.pDevice;
   device->SetVertexShaderConstantF(32, &matrix->m[0][0], 4);

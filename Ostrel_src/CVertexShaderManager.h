@@ -42,9 +42,13 @@ class CVertexShaderManager {
   CVertexShader* GetShader(const char* fileName);
   // One reference less; shaders live until the registry is deleted.
   void ReleaseShader(CVertexShader* shader);
+  // "DiffuseSkin.vsh", fetched with GetShader on the first call and kept: the shader
+  // the per-frame state reset selects. Held here so it goes with the registry.
+  CVertexShader* GetResetShader();
 
  private:
   CNameHash<CVertexShader> m_Shaders;
+  CVertexShader* m_pResetShader = nullptr;
 };
 
 extern CVertexShaderManager* g_pVertexShaderManager;

@@ -12,11 +12,6 @@ const uint32_t g_aCompareFunctions[8] = {PLAT_CMP_NEVER,     PLAT_CMP_ALWAYS,   
                                          PLAT_CMP_GREATER,   PLAT_CMP_NOTEQUAL};
 
 namespace {
-// Fetched on the first ResetRenderStates and kept; fetched again only when the
-// registry it came from was replaced (the game makes one registry per process).
-CVertexShader* g_pDiffuseSkinShader = nullptr;
-CVertexShaderManager* g_pDiffuseSkinRegistry = nullptr;
-
 void Set(PLAT_RENDERSTATETYPE state, uint32_t value) { g_Engine.pDevice->SetRenderState(state, value); }
 
 void Blend(uint32_t source, uint32_t destination) {
@@ -32,11 +27,7 @@ void BlendWithFactor(uint32_t source, uint32_t destination, int level) {
 }  // namespace
 
 void ResetRenderStates() {
-  if (!g_pDiffuseSkinShader || g_pDiffuseSkinRegistry != g_pVertexShaderManager) {
-    g_pDiffuseSkinShader = g_pVertexShaderManager->GetShader("DiffuseSkin.vsh");
-    g_pDiffuseSkinRegistry = g_pVertexShaderManager;
-  }
-  g_pDiffuseSkinShader->Select();
+  g_pVertexShaderManager->GetResetShader()->Select();
   Blend(PLAT_BLEND_SRCALPHA, PLAT_BLEND_INVSRCALPHA);
   Set(PLAT_RS_ZENABLE, 1);
   Set(PLAT_RS_ZWRITEENABLE, 1);

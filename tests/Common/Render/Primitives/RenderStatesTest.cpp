@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <new>
 
 #include "Common/Render/Primitives/ScreenRect.h"
 #include "Common/Render/Primitives/TriangleBatches.h"
@@ -49,6 +50,18 @@ TEST_F(RenderStates, PresetValues) {
   EXPECT_EQ(State(PLAT_RS_ALPHATESTENABLE), 0u);
   EXPECT_EQ(State(PLAT_RS_SRCBLEND), PLAT_BLEND_SRCALPHA);
   EXPECT_EQ(g_pCurrentVertexShader, g_pVertexShaderManager->GetShader("diffuseskin.vsh"));
+}
+
+TEST_F(RenderStates, ResetSelectsTheSkinShaderOfTheRegistryInUseEvenAtAnOldAddress) {
+  ResetRenderStates();
+  // A new registry made where the old one stood (as the allocator may place it once
+  // the old one is freed): the reset must select the new registry's shader, not a
+  // freed one remembered by the registry's address.
+  CVertexShaderManager* registry = g_pVertexShaderManager;
+  registry->~CVertexShaderManager();
+  new (registry) CVertexShaderManager;
+  ResetRenderStates();
+  EXPECT_EQ(g_pCurrentVertexShader, registry->GetShader("DiffuseSkin.vsh"));
 }
 
 // Clears to dst, draws one full-screen rectangle of the engine colour src under the
