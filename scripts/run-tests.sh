@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds every test (with AddressSanitizer and UndefinedBehaviorSanitizer) and the
 # benchmarks, then runs the tests. The threaded tests (the loading-screen thread)
-# are also built alone with ThreadSanitizer in build/tsan and run there.
+# are also built alone with ThreadSanitizer in build/tsan and run there. Last, every
+# test is built again optimised and without sanitizers in build/release-test and run in
+# parallel the same way: faults the sanitizers' allocator hides (an address used
+# again after it was freed) show there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
@@ -15,7 +18,12 @@ tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DQW_TSAN=ON \
   -DQW_TESTS=ON "${launcher[@]}" >/dev/null
 cmake --build "$tsan" --parallel "$(nproc)" --target qw_thread_tests
+release="$root/build/release-test"
+cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQW_TESTS=ON "${launcher[@]}" >/dev/null
+cmake --build "$release" --parallel "$(nproc)"
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 900
 cd "$tsan"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300 -R '^qw_thread_tests\.'
+cd "$release"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 900

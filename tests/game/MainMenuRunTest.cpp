@@ -25,6 +25,7 @@
 #include "platform/win/PlatWindow.h"
 #include "world/CWorld.h"
 #include "support/EngineSession.h"
+#include "support/SampleGameCopy.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -71,8 +72,7 @@ class MainMenuRun : public testing::Test {
   // One sample game serves every run of the suite.
   static void SetUpTestSuite() {
     s_pDir = new CTempDir;
-    const std::string command = std::string("\"") + QW_SAMPLEGAME_EXE + "\" \"" + s_pDir->Path() + "\" > /dev/null";
-    s_bBuilt = std::system(command.c_str()) == 0;
+    s_bBuilt = CopySampleGame(s_pDir->Path());
   }
   static void TearDownTestSuite() {
     delete s_pDir;

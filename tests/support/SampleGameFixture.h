@@ -1,5 +1,5 @@
-// Tests over the whole sample game: the suite writes the game once into a temporary
-// folder (with the qw_samplegame program), and each test starts the engine there
+// Tests over the whole sample game: the suite takes its own copy of the game the
+// test program wrote once (SampleGameCopy.h), and each test starts the engine there
 // with the managers a game run makes, the keys and phrases read and a game logic.
 // For the game test program (header only).
 #pragma once
@@ -22,6 +22,7 @@
 #include "platform/win/PlatKeyboard.h"
 #include "resources/xml.h"
 #include "support/EngineSession.h"
+#include "support/SampleGameCopy.h"
 #include "support/SampleGameServices.h"
 #include "support/TempDir.h"
 
@@ -29,8 +30,7 @@ class CSampleGameTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     s_pDir = new CTempDir;
-    const std::string command = std::string("\"") + QW_SAMPLEGAME_EXE + "\" \"" + s_pDir->Path() + "\" > /dev/null";
-    s_bBuilt = std::system(command.c_str()) == 0;
+    s_bBuilt = CopySampleGame(s_pDir->Path());
   }
   static void TearDownTestSuite() {
     delete s_pDir;
