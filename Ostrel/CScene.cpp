@@ -17,6 +17,7 @@
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/Ostrel_Error.h"
+#include "scene/frustum.h"
 
 namespace {
 
@@ -81,31 +82,6 @@ float LittleFloat(const uint8_t* p) {
 // Vertices read from the file at once: the slices read ahead (about 1 MB of the
 // largest vertices) stay in the cache until the materials take them.
 constexpr int kSliceVertices = 4096;
-
-// The plane set the chunk boxes are tested against: six planes (0, 0, 0, 1), made
-// once and never rebuilt, so that every chunk passes.
-struct SChunkPlanes {
-  QPlane planes[6];
-  SChunkPlanes() {
-    for (QPlane& p : planes)
-      p = QPlane{0, 0, 0, 1};
-  }
-};
-const SChunkPlanes g_chunkPlanes;
-
-// False only when all eight corners of the box lie on the outer side (distance 0
-// or less) of one plane.
-bool ChunkBoxVisible(const CSceneChunk& c) {
-  const float xs[2] = {c.m_fMinX, c.m_fMaxX}, ys[2] = {c.m_fMinY, c.m_fMaxY}, zs[2] = {c.m_fMinZ, c.m_fMaxZ};
-  for (const QPlane& p : g_chunkPlanes.planes) {
-    bool passed = false;
-    for (int i = 0; i < 8 && !passed; ++i)
-      passed = p.a * xs[i & 1] + p.b * ys[(i >> 1) & 1] + p.c * zs[i >> 2] + p.d > 0.0f;
-    if (!passed)
-      return false;
-  }
-  return true;
-}
 
 // The mesh's frame in front of viewProj: T(2048) S(scale) T(position) viewProj.
 QMatrix FrameToClip(const CSceneMesh& mesh, const QMatrix* viewProj) {
@@ -308,7 +284,8 @@ void CSceneMesh::Draw(const QMatrix* viewProj) {
   SetTransformMatrix(&m);
   g_pShaderManager->BeginBatch();
   for (const CSceneChunk& chunk : m_Chunks)
-    if (ChunkBoxVisible(chunk))
+    if (FrustumTestBox(g_SceneViewVolume, QVec3(chunk.m_fMaxX, chunk.m_fMaxY, chunk.m_fMaxZ),
+                       QVec3(chunk.m_fMinX, chunk.m_fMinY, chunk.m_fMinZ)))
       for (const CSceneBatch& batch : chunk.m_Batches)
         g_pShaderManager->QueueBuffer(batch.m_pShader, batch.m_pData);
   g_pShaderManager->FlushBatch();

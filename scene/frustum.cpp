@@ -17,6 +17,16 @@ QVec3 Cross(const QVec3& a, const QVec3& b) {
 
 float Length(const QVec3& v) { return Vec3Length(&v); }
 
+QVec3 Normalised(QVec3 v) {
+  Vec3Normalize(&v, &v);
+  return v;
+}
+
+// The plane with the normal through the point.
+CPlane PlaneThrough(const QVec3& normal, const QVec3& point) {
+  return CPlane(normal.x, normal.y, normal.z, -Vec3Dot(&normal, &point));
+}
+
 bool IntersectRay(const CRay& ray, const CPlane& plane, float distanceTerm, QVec3* hit, QVec3* normal) {
   const QVec3 n = plane.GetNormal();
   const float b = Vec3Dot(&ray.m_vDirection, &n);
@@ -77,11 +87,13 @@ bool SegmentsEqual(const QVec3 first[2], const QVec3 second[2]) {
 void CFrustum::Build(CQWCamera& camera) {
   QVec3 rays[4];
   camera.GetCornerRays(&rays[0], &rays[1], &rays[2], &rays[3]);
-  // The field of view in degrees goes to the sine as radians, as the game has always
-  // done: at 45 the volume reaches about 0.97 of the near and far distances.
-  const float k = 1.0f / std::sin(camera.GetFov());
+  // Each unit ray is stretched by 1 / cos of its angle to the view axis, so the
+  // corners lie at the near and far distances along the axis for any field of view.
+  QVec3 axis = rays[0] + rays[1] + rays[2] + rays[3];
+  Vec3Normalize(&axis, &axis);
   const QVec3& eye = camera.GetPosition();
   for (int i = 0; i < 4; ++i) {
+    const float k = 1.0f / Vec3Dot(&rays[i], &axis);
     m_avCorners[i] = eye + rays[i] * (camera.GetNear() * k);
     m_avCorners[i + 4] = eye + rays[i] * (camera.GetFar() * k);
   }
@@ -198,6 +210,52 @@ int CFrustumClipper::ClipPolygon(const QVec3 positions[3], const QVec3 texCoords
     outColours[i] = (*in)[i].colour;
   }
   return count;
+}
+
+void CViewVolume::SetTangents(float x, float y) {
+  tanX = x;
+  tanY = y;
+}
+
+void CViewVolume::BuildNearFar(const QVec3& eye, const QVec3& forward, float nearDistance, float farDistance) {
+  planes[0] = PlaneThrough(forward, eye + forward * nearDistance);
+  planes[1] = PlaneThrough(-forward, eye + forward * farDistance);
+}
+
+void CViewVolume::Build(const QVec3& eye, const QVec3& forward, const QVec3& right, const QVec3& up,
+                        float nearDistance, float farDistance) {
+  BuildNearFar(eye, forward, nearDistance, farDistance);
+  // Corners in turn: top left, top right, bottom right, bottom left.
+  const QVec3 rays[4] = {Normalised(forward - right * tanX + up * tanY), Normalised(forward + right * tanX + up * tanY),
+                         Normalised(forward + right * tanX - up * tanY), Normalised(forward - right * tanX - up * tanY)};
+  for (int i = 0; i < 4; ++i) {
+    cornerRays[i] = CRay(eye, rays[i]);
+    QVec3 normal = Normalised(Cross(rays[i], rays[(i + 1) % 4]));
+    // Inward: the forward direction lies in front of every side.
+    if (Vec3Dot(&normal, &forward) < 0)
+      normal = -normal;
+    planes[2 + i] = PlaneThrough(normal, eye);
+  }
+}
+
+bool CViewVolume::IsPointInside(const QVec4& p) const {
+  for (const CPlane& plane : planes)
+    if (plane.m_fA * p.x + plane.m_fB * p.y + plane.m_fC * p.z + plane.m_fD * p.w < 0)
+      return false;
+  return true;
+}
+
+bool CViewVolume::IsSphereInside(const QVec3& centre, float radius, int* plane) const {
+  for (int i = 0; i < 6; ++i) {
+    if (planes[i].Distance(centre) < -radius) {
+      if (plane)
+        *plane = i;
+      return false;
+    }
+  }
+  if (plane)
+    *plane = -1;
+  return true;
 }
 
 const CViewVolume g_SceneViewVolume = [] {

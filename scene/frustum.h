@@ -132,11 +132,30 @@ class CFrustumClipper {
   unsigned m_uVertexCount = 0;
 };
 
-// The plane set of the scene-file renderer's chunk test: six planes whose normals
-// point into the volume (inside is a distance above 0), with a header and four
-// corner rays that only the main camera's builders fill.
-struct CViewVolume {
-  unsigned char header[16] = {};
+// Planes of a view whose normals point into the volume (inside is a distance above
+// 0): near, far, then the left, top, right and bottom sides, with a header holding
+// the side tangents and four corner rays. The main camera builds one from its axes;
+// the scene-file renderer's chunk test uses the static set below.
+class CViewVolume {
+ public:
+  // tan of the horizontal and vertical half angles.
+  void SetTangents(float tanX, float tanY);
+  // The near plane (normal F through eye + near F) and far plane (normal -F
+  // through eye + far F).
+  void BuildNearFar(const QVec3& eye, const QVec3& forward, float nearDistance, float farDistance);
+  // Near and far, the four corner rays and the four side planes through the eye.
+  void Build(const QVec3& eye, const QVec3& forward, const QVec3& right, const QVec3& up, float nearDistance,
+             float farDistance);
+  // Inside when every plane gives 0 or more for (x, y, z, w).
+  bool IsPointInside(const QVec4& point) const;
+  // Outside when a plane gives less than -radius; *plane receives its index (-1 when inside).
+  bool IsSphereInside(const QVec3& centre, float radius, int* plane) const;
+
+  const CPlane& GetPlane(int index) const { return planes[index]; }
+  const QVec3& GetCornerRay(int index) const { return cornerRays[index].m_vDirection; }
+
+  float tanX = 1, tanY = 1;
+  float headerUnused[2] = {};
   CPlane planes[6];
   CRay cornerRays[4];
 };

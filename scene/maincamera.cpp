@@ -1,4 +1,4 @@
-// The keyboard-and-mouse main camera and the view volume.
+// The keyboard-and-mouse main camera.
 #include "scene/maincamera.h"
 
 #include <cmath>
@@ -22,62 +22,8 @@ QVec3 Cross(const QVec3& a, const QVec3& b) {
   return out;
 }
 
-// The plane with the normal through the point: n . x - n . p.
-QPlane PlaneThrough(const QVec3& normal, const QVec3& point) {
-  return QPlane(normal.x, normal.y, normal.z, -Vec3Dot(&normal, &point));
-}
-
 float Clamp(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
 }  // namespace
-
-// ---- CViewVolume ----------------------------------------------------------------------
-
-void CViewVolume::SetTangents(float tanX, float tanY) {
-  m_fTanX = tanX;
-  m_fTanY = tanY;
-}
-
-void CViewVolume::BuildNearFar(const QVec3& eye, const QVec3& forward, float nearDistance, float farDistance) {
-  m_aPlanes[0] = PlaneThrough(forward, eye + forward * nearDistance);
-  m_aPlanes[1] = PlaneThrough(-forward, eye + forward * farDistance);
-}
-
-void CViewVolume::Build(const QVec3& eye, const QVec3& forward, const QVec3& right, const QVec3& up,
-                        float nearDistance, float farDistance) {
-  BuildNearFar(eye, forward, nearDistance, farDistance);
-  // Corners in turn: top left, top right, bottom right, bottom left.
-  m_avRays[0] = Normalised(forward - right * m_fTanX + up * m_fTanY);
-  m_avRays[1] = Normalised(forward + right * m_fTanX + up * m_fTanY);
-  m_avRays[2] = Normalised(forward + right * m_fTanX - up * m_fTanY);
-  m_avRays[3] = Normalised(forward - right * m_fTanX - up * m_fTanY);
-  for (int i = 0; i < 4; ++i) {
-    QVec3 normal = Normalised(Cross(m_avRays[i], m_avRays[(i + 1) % 4]));
-    // Inward: the forward direction lies in front of every side.
-    if (Vec3Dot(&normal, &forward) < 0)
-      normal = -normal;
-    m_aPlanes[2 + i] = PlaneThrough(normal, eye);
-  }
-}
-
-bool CViewVolume::IsPointInside(const QVec4& p) const {
-  for (const QPlane& plane : m_aPlanes)
-    if (plane.a * p.x + plane.b * p.y + plane.c * p.z + plane.d * p.w < 0)
-      return false;
-  return true;
-}
-
-bool CViewVolume::IsSphereInside(const QVec3& centre, float radius, int* plane) const {
-  for (int i = 0; i < 6; ++i) {
-    if (PlaneDotCoord(&m_aPlanes[i], &centre) < -radius) {
-      if (plane)
-        *plane = i;
-      return false;
-    }
-  }
-  if (plane)
-    *plane = -1;
-  return true;
-}
 
 // ---- CMainCamera ------------------------------------------------------------------------
 

@@ -1,33 +1,9 @@
 // CMainCamera: a keyboard-and-mouse camera with its own view volume, kept beside
 // the screen capture. The game's modes use CQWCamera instead; this one serves
-// developers' experiments. CViewVolume: planes of a view (near, far and four
-// sides, normals inward) for point and sphere tests. Main thread only.
+// developers' experiments. Main thread only.
 #pragma once
 #include "platform/d3d/PlatMath.h"
-
-class CViewVolume {
- public:
-  // tan of the horizontal and vertical half angles.
-  void SetTangents(float tanX, float tanY);
-  // The near plane (normal F through eye + near F) and far plane (normal -F
-  // through eye + far F).
-  void BuildNearFar(const QVec3& eye, const QVec3& forward, float nearDistance, float farDistance);
-  // Near and far, the four corner rays and the four side planes through the eye.
-  void Build(const QVec3& eye, const QVec3& forward, const QVec3& right, const QVec3& up, float nearDistance,
-             float farDistance);
-  // Inside when every plane gives 0 or more for (x, y, z, w).
-  bool IsPointInside(const QVec4& point) const;
-  // Outside when a plane gives less than -radius; *plane receives its index (-1 when inside).
-  bool IsSphereInside(const QVec3& centre, float radius, int* plane) const;
-
-  const QPlane& GetPlane(int index) const { return m_aPlanes[index]; }
-  const QVec3& GetCornerRay(int index) const { return m_avRays[index]; }
-
- private:
-  float m_fTanX = 1, m_fTanY = 1;
-  QPlane m_aPlanes[6];  // near, far, then left, top, right, bottom
-  QVec3 m_avRays[4];
-};
+#include "scene/frustum.h"
 
 class CMainCamera {
  public:

@@ -20,14 +20,8 @@ class Frustum : public testing::Test {
 };
 
 TEST_F(Frustum, DefaultCameraVolume) {
-  // The near and far planes cross the view axis at k x cos(corner angle) of the
-  // near and far distances, k = 1 / sin(45 taken as radians).
-  QVec3 ray;
-  m_camera.GetCornerRays(&ray, nullptr, nullptr, nullptr);
-  const float k = 1.1752214f;
-  const float nearY = k * ray.y, farY = 1000 * k * ray.y;
-  EXPECT_NEAR(nearY, 0.97f, 0.01f);
-  EXPECT_NEAR(farY, 967.0f, 1.0f);
+  // The near and far planes cross the view axis at the near and far distances.
+  const float nearY = 1, farY = 1000;
   const CPlane& nearPlane = m_frustum.GetPlane(CFrustum::PLANE_NEAR);
   const CPlane& farPlane = m_frustum.GetPlane(CFrustum::PLANE_FAR);
   EXPECT_NEAR(nearPlane.Distance(QVec3(0, nearY, 0)), 0, 1e-4f);
@@ -51,7 +45,7 @@ TEST_F(Frustum, DefaultCameraVolume) {
 TEST_F(Frustum, SphereTouchingAPlaneFromOutsideIsVisible) {
   const CPlane& nearPlane = m_frustum.GetPlane(CFrustum::PLANE_NEAR);
   // A point on the near plane, then moved out along its normal.
-  const QVec3 onPlane(0, 0.9700f, 0);
+  const QVec3 onPlane(0, 1, 0);
   const QVec3 normal = nearPlane.GetNormal();
   const QVec3 base = onPlane - normal * nearPlane.Distance(onPlane);
   const float r = 0.25f;
@@ -65,6 +59,31 @@ TEST_F(Frustum, SphereTouchingAPlaneFromOutsideIsVisible) {
   EXPECT_FALSE(m_frustum.IsPolygonVisible(quad, 3));
   const QVec3 crossing[3] = {{0, -5, 0}, {0, 50, 0}, {1, 50, 0}};
   EXPECT_TRUE(m_frustum.IsPolygonVisible(crossing, 3));
+}
+
+// The planes come from the real angle of the view at every field of view: a sphere
+// straight ahead is seen, the near and far planes cross the axis at their
+// distances, and points just inside and just outside each side go either way.
+TEST(FrustumFieldOfView, VolumeFollowsTheFieldOfView) {
+  for (float fov : {30.0f, 45.0f, 50.0f, 60.0f, 90.0f, 120.0f}) {
+    SCOPED_TRACE(fov);
+    CQWCamera camera;
+    camera.SetFov(fov);
+    const CFrustum frustum(camera);
+    EXPECT_TRUE(frustum.IsSphereVisible(CBoundingSphere(QVec3(0, 100, 0), 1)));
+    EXPECT_NEAR(frustum.GetPlane(CFrustum::PLANE_NEAR).Distance(QVec3(0, 1, 0)), 0, 1e-4f);
+    EXPECT_NEAR(frustum.GetPlane(CFrustum::PLANE_FAR).Distance(QVec3(0, 1000, 0)), 0, 1e-2f);
+    QVec3 rays[4];
+    camera.GetCornerRays(&rays[0], &rays[1], &rays[2], &rays[3]);
+    // Middle of each side of the view at 100 ahead (the camera looks along +y).
+    auto at100 = [&](int a, int b) { return (rays[a] / rays[a].y + rays[b] / rays[b].y) * 50.0f; };
+    const QVec3 sides[4] = {at100(1, 3), at100(0, 2), at100(0, 1), at100(2, 3)};  // right, left, top, bottom
+    for (const QVec3& side : sides) {
+      const QVec3 outward = side - QVec3(0, 100, 0);
+      EXPECT_TRUE(frustum.IsSphereVisible(CBoundingSphere(side - outward * 0.02f, 0)));
+      EXPECT_FALSE(frustum.IsSphereVisible(CBoundingSphere(side + outward * 0.02f, 0)));
+    }
+  }
 }
 
 TEST(Planes, FromPointsAndRayIntersections) {

@@ -116,6 +116,9 @@ TEST_F(MainCamera, ScreenRayAndViewVolume) {
   EXPECT_FALSE(volume.IsSphereInside(QVec3(0, 200, 0), 5, &plane));
   EXPECT_EQ(plane, 1) << "beyond the far plane";
   EXPECT_TRUE(volume.IsSphereInside(QVec3(0, 102, 0), 5, &plane)) << "touching counts as inside";
+  // The same class serves the chunk-box test of scene files.
+  EXPECT_TRUE(FrustumTestBox(volume, QVec3(1, 51, 1), QVec3(-1, 49, -1)));
+  EXPECT_FALSE(FrustumTestBox(volume, QVec3(1, -10, 1), QVec3(-1, -12, -1))) << "behind the eye";
 }
 
 }  // namespace
