@@ -192,6 +192,9 @@ void CRayBurst::Draw() {
   SetBlendAdditive();
   SetZBufferState(false, false);
   for (const SRay& ray : m_Rays) {
+    // A dead ray (alpha 0) would add nothing.
+    if (!ray.m_bAlive)
+      continue;
     const int alpha = GetDrawAlpha(ray);
     const QVec3 half = (ray.m_vCornerA - ray.m_vCornerB) * 0.5f;
     const QVec3 inner0 = m_vCentre + half, inner1 = m_vCentre - half;

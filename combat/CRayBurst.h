@@ -62,7 +62,7 @@ class CRayBurst {
   // Once per frame after SetPosition: spawns, ages and places the rays; the run
   // ends once its duration has passed (this update still runs in full).
   void Update();
-  // Every ray, alive or not, when active with a texture and a matrix.
+  // Every live ray, when active with a texture and a matrix (a dead ray has alpha 0).
   void Draw();
 
   float GetProgress() const { return m_fProgress; }

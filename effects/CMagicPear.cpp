@@ -174,7 +174,10 @@ void CMagicPearManager::LoadTexture() {
   m_pTexture = m_pears.empty() ? nullptr : FindEffectTexture("magic2", kFile, __LINE__);
 }
 
-void CMagicPearManager::DeactivateAt(int index) { m_pears[static_cast<size_t>(index)]->SetActive(false); }
+void CMagicPearManager::DeactivateAt(int index) {
+  if (index >= 0 && static_cast<size_t>(index) < m_pears.size())
+    m_pears[static_cast<size_t>(index)]->SetActive(false);
+}
 
 void CMagicPearManager::Update(float dt, const QVec3& eye) {
   for (CMagicPear* pear : m_pears)

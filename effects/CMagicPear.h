@@ -105,6 +105,7 @@ class CMagicPearManager {
   // The texture "magic2" when a pear exists, else none; fatal "Texture %s not found"
   // when pears exist and it is missing.
   void LoadTexture();
+  // Switches that pear off; an index outside the list is ignored.
   void DeactivateAt(int index);
   void Update(float dt, const QVec3& eye);
   // Every pear with live motes as one additive triangle list; depth tested without

@@ -114,9 +114,15 @@ int CTurbulenceManager::Add(const QVec3& position) {
   return static_cast<int>(m_Turbulences.size()) - 1;
 }
 
-void CTurbulenceManager::SetDirection(int index, const QVec3& direction) { Get(index).SetDirection(direction); }
+void CTurbulenceManager::SetDirection(int index, const QVec3& direction) {
+  if (index >= 0 && static_cast<size_t>(index) < m_Turbulences.size())
+    Get(index).SetDirection(direction);
+}
 
-void CTurbulenceManager::DeactivateAt(int index) { Get(index).SetActive(false); }
+void CTurbulenceManager::DeactivateAt(int index) {
+  if (index >= 0 && static_cast<size_t>(index) < m_Turbulences.size())
+    Get(index).SetActive(false);
+}
 
 void CTurbulenceManager::Update(float delta, const QVec3& cameraPosition, const QVec3& viewDirection) {
   for (auto& t : m_Turbulences)

@@ -78,6 +78,7 @@ class CTurbulenceManager {
   // A new turbulence at the position, switched on; returns its index.
   int Add(const QVec3& position);
   // The base direction (its length scales the particles' speed).
+  // Both ignore an index outside the array.
   void SetDirection(int index, const QVec3& direction);
   void DeactivateAt(int index);
   void Update(float delta, const QVec3& cameraPosition, const QVec3& viewDirection);

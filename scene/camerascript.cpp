@@ -266,6 +266,9 @@ void CCameraScriptEntryCircular::Apply(float t, CQWCamera* camera) {
 
 void CCameraScript::Add(CCameraScriptEntry* entry) {
   Ostrel_Verify(entry != nullptr, "%s", "");
+  // A looping entry that takes no time would hold Advance in its loop for ever.
+  Ostrel_Verify(!entry->IsLooping() || entry->GetDuration() > 0, "Looping camera-script entry of duration %g",
+                static_cast<double>(entry->GetDuration()));
   m_Entries.push_back(entry);
 }
 

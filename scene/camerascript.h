@@ -145,7 +145,8 @@ class CCameraScript {
   CCameraScript(const CCameraScript&) = delete;
   CCameraScript& operator=(const CCameraScript&) = delete;
 
-  // Appends the entry (the script owns it only for Clear(true)); null is fatal.
+  // Appends the entry (the script owns it only for Clear(true)); null, and a looping
+  // entry of duration 0 or less, are fatal.
   void Add(CCameraScriptEntry* entry);
   void Start();
   void Stop();

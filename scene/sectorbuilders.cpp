@@ -257,7 +257,8 @@ bool ReadButterFly(const CDummyGroup& group, SButterFlyDesc* out) {
   out->position = split.header->position;
   out->count = header.Int("ButterFlyCount", 1);
   out->visibleDistance = header.Float("VisibleDistance", 10000);
-  out->colour = header.Colour(QVec4(128, 128, 128, 128));
+  // Butterflies draw in full colour: the header's "RGB" is not theirs to read.
+  out->colour = QVec4(128, 128, 128, 128);
   out->points.clear();
   for (const CSceneDummy* m : split.members) {
     const char* radius = MemberValue(m, "radius");

@@ -81,9 +81,11 @@ void CSmartRenderer::Sort() {
     std::sort(m_queue.ppItems, m_queue.ppItems + m_queue.iCount, RenderObjKeyGreater);
 }
 
-int CSmartRenderer::Draw(CRenderer** table) {
-  if (!table)
+int CSmartRenderer::Draw(CRenderer** table, int count) {
+  if (!table) {
     table = g_apDefaultRenderers;
+    count = DEFAULT_RENDERER_COUNT;
+  }
   CRenderer* current = nullptr;
   for (int i = 0; i < m_queue.iCount; ++i) {
     CBaseRenderObj* o = m_queue.ppItems[i];
@@ -91,7 +93,7 @@ int CSmartRenderer::Draw(CRenderer** table) {
     if (!current || current->GetIndex() != index) {
       if (current)
         current->End();
-      current = table[index];
+      current = index >= 0 && index < count ? table[index] : nullptr;
       if (!current)
         OSTREL_FATAL_AT(kFile, 204, "Renderer [%d] is NULL!", index);
       current->Begin();

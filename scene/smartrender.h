@@ -75,10 +75,11 @@ class CSmartRenderer {
   virtual void ComputeKeys(const QVec3& eye, const void* unused = nullptr);
   // Descending key order. Objects with equal keys keep no defined order.
   virtual void Sort();
-  // Draws the queue in order through `table` (the default table when null), Begin and
-  // End around each run of one renderer index. An empty entry for an object's index
-  // is fatal "Renderer [%d] is NULL!". The queue stays filled. Returns 1.
-  virtual int Draw(CRenderer** table);
+  // Draws the queue in order through `table` of `count` entries (the default table
+  // when null), Begin and End around each run of one renderer index. An object's
+  // index outside the table or naming an empty entry is fatal "Renderer [%d] is
+  // NULL!". The queue stays filled. Returns 1.
+  virtual int Draw(CRenderer** table, int count = DEFAULT_RENDERER_COUNT);
   // Count 0; storage for one grow step is made when there was none.
   virtual void Reset();
 

@@ -181,12 +181,22 @@ TEST_F(StrikeDraw, EmitterWithoutRaysDrawsNothing) {
   g_Engine.pDevice->ResetCounters();
   burst.Draw();
   EXPECT_EQ(Draws(), 0u);
-  // The same emitter with rays draws one fan per ray.
-  burst.Init(FindStrikeTexture("kamehame_wave"), &m_mViewProjection, 5, 30, 30, false);
-  burst.Start(1, 0, 60);
-  burst.Update();
-  burst.Draw();
-  EXPECT_EQ(Draws(), 5u);
+  // With rays: one fan per live ray. A trickle wakes its rays one by one, and the
+  // dead ones (alpha 0) are not drawn.
+  for (bool all : {false, true}) {
+    SCOPED_TRACE(all);
+    burst.Init(FindStrikeTexture("kamehame_wave"), &m_mViewProjection, 5, 30, 30, false);
+    burst.SetBurst(all);
+    burst.Start(1, 0, 60);
+    burst.Update();
+    uint64_t alive = 0;
+    for (int i = 0; i < 5; ++i)
+      alive += burst.GetRay(i).m_bAlive;
+    EXPECT_EQ(alive, all ? 5u : 1u);
+    g_Engine.pDevice->ResetCounters();
+    burst.Draw();
+    EXPECT_EQ(Draws(), alive);
+  }
 }
 
 }  // namespace

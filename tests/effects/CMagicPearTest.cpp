@@ -109,6 +109,9 @@ TEST_F(MagicPearLogic, AnInactivePearAgesItsMotesAndAFullOneWaits) {
     ASSERT_LE(p->GetLiveCount(), 60);
   }
   EXPECT_GT(p->GetLiveCount(), 0);
+  for (int outside : {-1, 2, 1000000})
+    pears.DeactivateAt(outside);  // ignored
+  EXPECT_TRUE(p->IsActive());
   pears.DeactivateAt(0);
   EXPECT_FALSE(p->IsActive());
   EXPECT_TRUE(pears.GetPear(1)->IsActive());

@@ -210,6 +210,11 @@ TEST_F(WakeTurbulence, DeactivatedTurbulenceDrawsUntilItsLastParticleDies) {
   CTurbulenceManager manager;
   manager.Add(QVec3(0, 0, 41.496f));
   manager.SetDirection(0, QVec3(0.1f, 0, 0));  // short streams that stay in view
+  for (int outside : {-1, 1, 1000000}) {  // ignored
+    manager.SetDirection(outside, QVec3(500, 0, 0));
+    manager.DeactivateAt(outside);
+  }
+  EXPECT_TRUE(manager.Get(0).IsActive());
   for (int i = 0; i < 50; ++i)
     manager.Update(0.01f, QVec3(0, 0, 0), QVec3(0, 1, 0));
   manager.DeactivateAt(0);

@@ -326,6 +326,12 @@ TEST(CameraShake, ConsecutiveFramesReplaceTheOffsetInsteadOfAddingIt) {
 TEST(CameraScriptDeathTest, NullEntryAndNullCameraAreFatal) {
   CCameraScript script;
   EXPECT_EXIT(script.Add(nullptr), testing::ExitedWithCode(1), "");
+  // A looping (circular, turns 0) entry that takes no time or less.
+  for (float duration : {0.0f, -1.0f}) {
+    auto* still = new CCameraScriptEntryCircular(duration, QVec3(1, 0, 0), QVec3(), QVec3(2, 0, 0), QVec3(), QVec3(), 0);
+    EXPECT_EXIT(script.Add(still), testing::ExitedWithCode(1), "Looping camera-script entry of duration");
+    delete still;
+  }
   CCameraScriptEntryLinear linear(1, QVec3(), QVec3(1, 0, 0), QVec3(0, 1, 0), QVec3(1, 1, 0));
   EXPECT_EXIT(linear.Apply(0.5f, nullptr), testing::ExitedWithCode(1), "");
   CCameraScriptEntryCircular circle(1, QVec3(1, 0, 0), QVec3(), QVec3(2, 0, 0), QVec3(), QVec3(), 1);

@@ -231,7 +231,7 @@ TEST_F(SectorBuilders, StaticQuadSputterButterflyAndVolumeLight) {
                     {"TextureName", "s.tga"}, {"SpriteColumns", "2"}, {"SpriteRows", "2"}}},
                   {{1, 1, 1}, {{"width", "2.5"}, {"height", "3.5"}}},
                   {{2, 2, 2}, {{"width", "1"}}}});
-  m_sector.Group({{{9, 9, 9}, {{"loader", "ButterFly"}, {"ButterFlyCount", "4"}}},
+  m_sector.Group({{{9, 9, 9}, {{"loader", "ButterFly"}, {"ButterFlyCount", "4"}, {"RGB", "20 40 60"}}},
                   {{1, 0, 0}, {{"ButterFlyPoint", ""}, {"radius", "50"}}},
                   {{2, 0, 0}, {{"ButterFlyPoint", ""}}}});
   m_sector.Group({{{0, 0, 100},
@@ -262,7 +262,7 @@ TEST_F(SectorBuilders, StaticQuadSputterButterflyAndVolumeLight) {
   const SButterFlyDesc& b = m_factory.butterflies[0];
   EXPECT_EQ(b.count, 4);
   EXPECT_FLOAT_EQ(b.visibleDistance, 10000);
-  ExpectColour(b.colour, 128, 128, 128, "butterfly default");
+  ExpectColour(b.colour, 128, 128, 128, "butterflies always draw in full colour, whatever RGB says");
   ASSERT_EQ(b.points.size(), 1u);
   EXPECT_FLOAT_EQ(b.points[0].radius, 50);
 

@@ -133,7 +133,7 @@ TEST_F(SmartRenderer, RunsOfOneRendererShareBeginAndEnd) {
   CLoggedObj a("a", {}, 128, 1), b("b", {}, 128, 1), c("c", {}, 128, 2), d("d", {}, 128, 1);
   for (CLoggedObj* o : {&a, &b, &c, &d})
     r.Push(o);
-  EXPECT_EQ(r.Draw(table), 1);
+  EXPECT_EQ(r.Draw(table, 3), 1);
   EXPECT_EQ(m_log, (std::vector<std::string>{"Begin 1", "Render a with 1", "Render b with 1", "End 1", "Begin 2",
                                              "Render c with 2", "End 2", "Begin 1", "Render d with 1", "End 1"}));
   EXPECT_EQ(r.GetCount(), 4);  // drawing leaves the queue filled
@@ -148,10 +148,23 @@ TEST_F(SmartRenderer, RunsOfOneRendererShareBeginAndEnd) {
 TEST_F(SmartRenderer, SharedInstanceIsOne) { EXPECT_EQ(CSmartRenderer::GetInstance(), CSmartRenderer::GetInstance()); }
 
 TEST_F(SmartRenderer, MissingRendererIsFatal) {
-  CSmartRenderer r;
-  CLoggedObj zero("zero", {}, 128, 0);
-  r.Push(&zero);
-  EXPECT_EXIT(r.Draw(nullptr), testing::ExitedWithCode(1), "smartrender:204> Renderer \\[0\\] is NULL!");
+  // An empty entry, and indexes past either end of the default table or of a table
+  // of the caller's.
+  CLoggedRenderer one(1), two(2);
+  CRenderer* own[3] = {nullptr, &one, &two};
+  const struct {
+    int index;
+    CRenderer** table;
+    int count;
+  } cases[] = {{0, nullptr, 0}, {2, nullptr, 0}, {-1, nullptr, 0}, {1000000, nullptr, 0}, {3, own, 3}, {2, own, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    CSmartRenderer r;
+    CLoggedObj object("object", {}, 128, c.index);
+    r.Push(&object);
+    EXPECT_EXIT(r.Draw(c.table, c.count), testing::ExitedWithCode(1),
+                "smartrender:204> Renderer \\[" + std::to_string(c.index) + "\\] is NULL!");
+  }
 }
 
 }  // namespace

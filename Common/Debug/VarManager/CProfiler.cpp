@@ -55,7 +55,8 @@ void CProfilerSection::ResetStats() {
 float CProfilerSection::GetAverage() const {
   return m_uRuns ? static_cast<float>(m_uTotal) / static_cast<float>(m_uRuns) / 1000.0f : 0.0f;
 }
-float CProfilerSection::GetMinimum() const { return static_cast<float>(m_uMin) / 1000.0f; }
+// A section that never ran still holds the starting minimum, which no row could print.
+float CProfilerSection::GetMinimum() const { return m_uRuns ? static_cast<float>(m_uMin) / 1000.0f : 0.0f; }
 float CProfilerSection::GetMaximum() const { return static_cast<float>(m_uMax) / 1000.0f; }
 
 void CProfiler::Reset() {

@@ -23,7 +23,7 @@ class CProfilerSection {
 
   const char* GetName() const { return m_szName; }
   int GetDepth() const { return m_iDepth; }
-  // Seconds; the average is 0 for a section that never ran.
+  // Seconds; the average and the minimum are 0 for a section that never ran.
   float GetAverage() const;
   float GetMinimum() const;
   float GetMaximum() const;

@@ -36,6 +36,13 @@ TEST_F(Profiler, SectionKeepsTotalCountMinimumAndMaximum) {
   static CProfilerSection section("load");
   EXPECT_EQ(section.GetMinimumMs(), 4294967295u);
   EXPECT_EQ(section.GetAverage(), 0) << "no runs yet";
+  // Its row shows zeros, not the starting minimum cast out of range.
+  char row[256];
+  CProfiler::FormatRow(section, row, sizeof(row));
+  char want[256];
+  std::snprintf(want, sizeof(want), "%*s%-*s %5d %5d %5d %5d\n", section.GetDepth(), "", 36 - section.GetDepth(), "load",
+                0, 0, 0, 0);
+  EXPECT_STREQ(row, want);
   for (uint32_t ms : {5u, 2u, 9u})
     Run(section, ms);
   EXPECT_EQ(section.GetTotal(), 16u);
