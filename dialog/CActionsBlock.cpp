@@ -12,6 +12,34 @@ namespace {
 
 bool IsNamed(const CXMLTag* tag, const char* name) { return strcasecmp(tag->GetName(), name) == 0; }
 
+const char* g_szScriptFile = nullptr;
+int g_iActionsDepth = 0;  // Actions blocks being built, one inside the other
+
+// Counts one level of Actions blocks while one is built.
+class CDepthGuard {
+ public:
+  CDepthGuard() {
+    if (++g_iActionsDepth > CActionsBlock::MAX_DEPTH)
+      OSTREL_FATAL_AT("actionsblock", 18, "Statements nested more than %d deep in %s", CActionsBlock::MAX_DEPTH,
+                      g_szScriptFile ? g_szScriptFile : "a script");
+  }
+  ~CDepthGuard() { --g_iActionsDepth; }
+  CDepthGuard(const CDepthGuard&) = delete;
+  CDepthGuard& operator=(const CDepthGuard&) = delete;
+};
+
+// Frees the statements, taking nested Actions and If blocks apart first.
+void FreeFlat(CStatetmentList pending) {
+  while (!pending.empty()) {
+    std::unique_ptr<CStatetment> statetment = std::move(pending.back());
+    pending.pop_back();
+    if (auto* actions = dynamic_cast<CActionsBlock*>(statetment.get()))
+      actions->TakeChildren(&pending);
+    else if (auto* block = dynamic_cast<CIfBlock*>(statetment.get()))
+      block->TakeChildren(&pending);
+  }
+}
+
 // Runs the children in order and stops at the first false. While the path resumes,
 // the children before the one on the saved chain are skipped.
 template <class TChildren>
@@ -28,7 +56,12 @@ bool RunInOrder(const TChildren& children, CStatetmentPath& path, float dt, bool
 
 }  // namespace
 
+CScriptFileScope::CScriptFileScope(const char* fileName) : m_szPrevious(g_szScriptFile) { g_szScriptFile = fileName; }
+
+CScriptFileScope::~CScriptFileScope() { g_szScriptFile = m_szPrevious; }
+
 CActionsBlock::CActionsBlock(const CXMLTag* element) {
+  const CDepthGuard depth;
   m_children.reserve(6);
   if (!element)
     return;
@@ -40,7 +73,17 @@ CActionsBlock::CActionsBlock(const CXMLTag* element) {
   }
 }
 
-CActionsBlock::~CActionsBlock() = default;
+CActionsBlock::~CActionsBlock() {
+  CStatetmentList children;
+  TakeChildren(&children);
+  FreeFlat(std::move(children));
+}
+
+void CActionsBlock::TakeChildren(CStatetmentList* out) {
+  for (auto& child : m_children)
+    out->push_back(std::move(child));
+  m_children.clear();
+}
 
 bool CActionsBlock::Execute(CStatetmentPath& path, float dt) {
   CStatetmentPath::CScope scope(path, this);
@@ -75,7 +118,22 @@ CIfBlock::CIfBlock(const CXMLTag* element) {
     m_else = std::make_unique<CActionsBlock>(other);
 }
 
-CIfBlock::~CIfBlock() = default;
+CIfBlock::~CIfBlock() {
+  CStatetmentList children;
+  TakeChildren(&children);
+  FreeFlat(std::move(children));
+}
+
+void CIfBlock::TakeChildren(CStatetmentList* out) {
+  for (auto& conditions : m_conditions)
+    out->push_back(std::move(conditions));
+  for (auto& actions : m_actions)
+    out->push_back(std::move(actions));
+  if (m_else)
+    out->push_back(std::move(m_else));
+  m_conditions.clear();
+  m_actions.clear();
+}
 
 bool CIfBlock::Execute(CStatetmentPath& path, float dt) {
   CStatetmentPath::CScope scope(path, this);

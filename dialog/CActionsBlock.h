@@ -10,19 +10,43 @@
 class CXMLTag;
 class CTestStatetment;
 
+// Names the script file whose statements are being built, for the life of the
+// object (the previous name returns after), so that a tree too deep to build can
+// name its file.
+class CScriptFileScope {
+ public:
+  explicit CScriptFileScope(const char* fileName);
+  ~CScriptFileScope();
+  CScriptFileScope(const CScriptFileScope&) = delete;
+  CScriptFileScope& operator=(const CScriptFileScope&) = delete;
+
+ private:
+  const char* m_szPrevious;
+};
+
+using CStatetmentList = std::vector<std::unique_ptr<CStatetment>>;
+
 class CActionsBlock : public CStatetment {
  public:
+  // Actions blocks nested deeper than this are refused: fatal, naming the script file.
+  static constexpr int MAX_DEPTH = 256;
+
   // One child per child element, made by the statement factory of its tag; a tag
-  // without a factory (or one that makes nothing) is fatal.
+  // without a factory (or one that makes nothing) is fatal, and so is a block
+  // nested more than MAX_DEPTH deep.
   explicit CActionsBlock(const CXMLTag* element);
+  // Nested Actions and If blocks are taken apart one by one: no destructor runs
+  // inside another for each level of the tree.
   ~CActionsBlock() override;
+  // Moves the children into `out`.
+  void TakeChildren(CStatetmentList* out);
   bool Execute(CStatetmentPath& path, float dt) override;
 
   int GetCount() const { return static_cast<int>(m_children.size()); }
   CStatetment* GetChild(int index) const { return m_children[index].get(); }
 
  private:
-  std::vector<std::unique_ptr<CStatetment>> m_children;
+  CStatetmentList m_children;
 };
 
 class CConditionsBlock : public CStatetment {
@@ -42,7 +66,10 @@ class CIfBlock : public CStatetment {
   // "Conditions" and "Actions" children in document order, paired by index, and the
   // first "Else"; other children are ignored.
   explicit CIfBlock(const CXMLTag* element);
+  // Freed as an Actions block is.
   ~CIfBlock() override;
+  // Moves the Conditions, Actions and Else blocks into `out`.
+  void TakeChildren(CStatetmentList* out);
   // Runs the Actions of the first Conditions that hold, else the Else. A Conditions
   // without an Actions of its index has an empty branch, which finishes at once.
   bool Execute(CStatetmentPath& path, float dt) override;

@@ -16,6 +16,7 @@
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "Ostrel_src/Ostrel_Error.h"
+#include "dialog/CActionsBlock.h"
 #include "dialog/CChatDisplay.h"
 #include "dialog/CDialogManager.h"
 #include "dialog/CDialogVars.h"
@@ -502,6 +503,7 @@ std::string CChatFile::MakeFileName(const char* name) {
 CChatFile::CChatFile(const char* fileName) {
   CXMLDocument document;
   if (fileName && document.LoadFile(fileName, true)) {
+    const CScriptFileScope scope(fileName);
     if (const CXMLTag* root = FindRoot(document, "Dialogs")) {
       for (auto* node = root->GetChildren().GetHead(); node; node = node->next) {
         if (strcasecmp(node->item->GetName(), "Chat") != 0)
@@ -526,8 +528,10 @@ CChatFile::~CChatFile() = default;
 
 void CChatFile::LoadOptions() {
   CXMLDocument document;
-  if (!document.LoadFile(MakeFileName("ChatOptions").c_str(), true))
+  const std::string file = MakeFileName("ChatOptions");
+  if (!document.LoadFile(file.c_str(), true))
     return;
+  const CScriptFileScope scope(file.c_str());
   const CXMLTag* root = FindRoot(document, "Dialogs");
   if (!root)
     return;
