@@ -10,6 +10,7 @@
 #include "effects/EffectSupport.h"
 #include "platform/win/PlatRand.h"
 #include "scene/MathHelpers.h"
+#include "scene/leveldata.h"
 #include "scene/property.h"
 #include "scene/smartrender.h"
 
@@ -153,8 +154,16 @@ bool CBirdPath::CreateFromDummies(const std::vector<CSceneDummy*>& dummies) {
     texture = p->GetString("texture", "birds");
     m_iRow = static_cast<int>(p->GetFloat("row", 0));
     m_iRows = static_cast<int>(p->GetFloat("rows", 4));
-    m_iColumns = static_cast<int>(p->GetFloat("columns", 4));
-    m_iCount = static_cast<int>(p->GetFloat("count", 3));
+    // A sheet without columns never turns a frame, and with fewer than no birds on
+    // it the launch interval has no end: such a path is damage.
+    const float columns = p->GetFloat("columns", 4);
+    const float count = p->GetFloat("count", 3);
+    if (!(columns >= 1 && columns <= kMaxLevelEffectRecords))
+      LevelDataFatal(kFile, __LINE__, "Bird path with %g columns", static_cast<double>(columns));
+    if (!(count >= 0 && count <= kMaxLevelEffectRecords))
+      LevelDataFatal(kFile, __LINE__, "Bird path with a count of %g", static_cast<double>(count));
+    m_iColumns = static_cast<int>(columns);
+    m_iCount = static_cast<int>(count);
     m_fSize = p->GetFloat("size", m_fSize);
   }
   m_pTexture = FindEffectTexture(texture, kFile, __LINE__);

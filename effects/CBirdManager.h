@@ -132,7 +132,9 @@ class CBirdPath : public CDummyPath {
   // "path" (the last one wins): "texture" ("birds"), "row" (0), "rows" (4),
   // "columns" (4), "count" (3) and "size" (40); the launch interval is the time a
   // bird needs for 1 / (count + 1) of the path. False when the spline is refused.
-  // A texture that is not in the Texture group is fatal "Texture %s not found".
+  // A texture that is not in the Texture group is fatal "Texture %s not found"; columns
+  // below 1 or a count below 0 (or beyond kMaxLevelEffectRecords) are fatal, naming
+  // the level file.
   bool CreateFromDummies(const std::vector<CSceneDummy*>& dummies) override;
   bool Load(const std::vector<CSceneDummy*>& dummies) { return CreateFromDummies(dummies); }
 

@@ -12,7 +12,6 @@
 #include "scene/property.h"
 
 namespace {
-const char kFile[] = ".\\effects\\CDandelion";
 constexpr float kPi = 3.1415927f;
 // Below this frame time the sideways speed cannot be measured (a paused game).
 constexpr float kMinTiltDt = 0.0001f;
@@ -31,7 +30,8 @@ bool CDandelionEmitter::Load(const CDummyGroup& group) {
   if (!header)
     return false;
   const CPropertySet* p = header->properties;
-  m_pTexture = FindEffectTexture(p->GetString("texture", "birds"), kFile, __LINE__);
+  // A missing texture leaves the emitter without one: it then draws nothing.
+  m_pTexture = FindEffectTextureOrNull(p->GetString("texture", "birds"));
   m_iCount = static_cast<int>(p->GetFloat("count", 0));
   m_fSize = p->GetFloat("size", 20);
   m_fHorizontalSpeed = p->GetFloat("horspeed", 19.685f);
@@ -137,7 +137,7 @@ void CDandelionEmitter::Update(float dt, const QVec3& eye) {
 }
 
 void CDandelionEmitter::Render(const QMatrix& viewProjection) {
-  if (m_seeds.empty())
+  if (m_seeds.empty() || !m_pTexture)
     return;
   SetTransformMatrix(&viewProjection);
   g_Triangle3D.Begin(m_pTexture, false);

@@ -53,7 +53,7 @@ class CDandelionEmitter {
   // (any case) gives "texture" ("birds"), "count" (0), "size" (20), "horspeed"
   // (19.685), "vertspeed" (7.874) and the ground; the others are release points.
   // False when already loaded, for fewer than two dummies or without such a dummy.
-  // A texture that is not in the Texture group is fatal "Texture %s not found".
+  // A texture that is not in the Texture group leaves none: the emitter draws nothing.
   bool Load(const CDummyGroup& group);
   // Moves and rebuilds every seed, drops the seeds within 5 units of the ground and
   // makes one release attempt.

@@ -9,6 +9,11 @@
 #include "effects/CVolumeLight.h"
 #include "effects/CWaterFall.h"
 #include "effects/CWaterSputter.h"
+#include "scene/leveldata.h"
+
+namespace {
+const char kFile[] = ".\\effects\\CDecorationFactory";
+}  // namespace
 
 CNiceObjectBase* CDecorationFactory::CreateNiceObject3(const SNiceObject3Desc& desc, bool companion) {
   auto tree = std::make_unique<CNiceObject3>(static_cast<int>(desc.sprites.size()), desc.texture.c_str());
@@ -84,6 +89,8 @@ CNiceObjectBase* CDecorationFactory::CreateButterFly(const SButterFlyDesc& desc)
   // Fewer than one butterfly leaves the strip too small to draw.
   if (desc.count < 1 || desc.points.empty())
     return nullptr;
+  if (desc.count > kMaxLevelEffectRecords)
+    LevelDataFatal(kFile, __LINE__, "Swarm of %d butterflies", desc.count);
   auto swarm = std::make_unique<CButterFly>(desc.texture.c_str(), desc.count, desc.colour);
   swarm->SetPosition(desc.position);
   for (const SButterFlyDesc::SPoint& p : desc.points)

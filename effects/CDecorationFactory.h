@@ -16,6 +16,7 @@ class CDecorationFactory : public CSectorEffectFactory {
   CNiceObjectBase* CreateWaterFall(const SWaterFallDesc& desc) override;
   CNiceObjectBase* CreateStaticQuad(const SStaticQuadDesc& desc) override;
   CNiceObjectBase* CreateWaterSputter(const SWaterSputterDesc& desc) override;
+  // A count above kMaxLevelEffectRecords is fatal, naming the level file.
   CNiceObjectBase* CreateButterFly(const SButterFlyDesc& desc) override;
   CNiceObjectBase* CreateVolumeLight(const SVolumeLightDesc& desc) override;
 };

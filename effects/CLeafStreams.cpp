@@ -13,6 +13,7 @@
 #include "platform/d3d/VertexFormat.h"
 #include "platform/win/PlatRand.h"
 #include "scene/MathHelpers.h"
+#include "scene/leveldata.h"
 
 namespace {
 const char kFile[] = ".\\effects\\CLeafStreams";
@@ -36,10 +37,15 @@ CLeafStream::CLeafStream(const QVec3& start, const QVec3& end, const QVec4& colo
       m_fSizeY(sizeY) {
   const QVec3 line = end - start;
   m_fLength = Vec3Length(&line);
-  const float capacity = frequency * (m_fLength / m_fSpeed) * 2;
+  const float capacity = Capacity(start, end, frequency);
   const int n = capacity >= 1 ? static_cast<int>(capacity) : 0;
   m_leaves.resize(static_cast<size_t>(n));
   m_vertexBuffer.resize(static_cast<size_t>(n) * 6);
+}
+
+float CLeafStream::Capacity(const QVec3& start, const QVec3& end, float frequency) {
+  const QVec3 line = end - start;
+  return frequency * (Vec3Length(&line) / kSpeed) * 2;
 }
 
 void CLeafStream::StartLeaf(float life) {
@@ -188,6 +194,10 @@ bool CLeafStreams::AddStream(const QVec3& start, const QVec3& end, const QVec4& 
   // A negative frequency would size the leaves by a negative count.
   if (!(frequency >= 0))
     return false;
+  const float capacity = CLeafStream::Capacity(start, end, frequency);
+  if (!(capacity <= kMaxLevelEffectRecords))
+    LevelDataFatal(kFile, __LINE__, "Leaf stream of frequency %g needs %g leaves", static_cast<double>(frequency),
+                   static_cast<double>(capacity));
   m_streams.push_back(new CLeafStream(start, end, colour, textureName, frequency, sizeX, sizeY));
   return true;
 }

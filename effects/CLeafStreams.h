@@ -38,6 +38,8 @@ class CLeafStream {
     EState state = FLYING;
   };
   static constexpr float kSpeed = 19.685f;
+  // Leaf records of a stream: trunc(frequency x flight time x 2), 0 below 1.
+  static float Capacity(const QVec3& start, const QVec3& end, float frequency);
   static constexpr float kCircleRadius = 40;
 
   // Capacity = trunc(frequency x flight time x 2). The colour's channels are clamped
@@ -97,7 +99,8 @@ class CLeafStreams {
   CLeafStreams& operator=(const CLeafStreams&) = delete;
 
   // A stream of leaves from `start` to `end`; the colour is on the engine's scale.
-  // A frequency below 0 (or none at all) makes no stream: false.
+  // A frequency below 0 (or none at all) makes no stream: false. A frequency that
+  // asks for more than kMaxLevelEffectRecords leaves is fatal, naming the level file.
   bool AddStream(const QVec3& start, const QVec3& end, const QVec4& colour, const char* textureName,
                  float frequency, float sizeX, float sizeY);
   // For every stream: its leaves with the eye's distance from its start, then one

@@ -8,6 +8,7 @@
 #include "platform/win/PlatRand.h"
 #include "scene/MathHelpers.h"
 #include "scene/baseloader.h"
+#include "scene/leveldata.h"
 #include "scene/property.h"
 
 namespace {
@@ -155,6 +156,8 @@ bool CMagicCloudManager::AddFromObject(const CSceneDummy* dummy) {
   // A cloud without a single record would have nothing to show.
   if (!(count >= 1))
     return false;
+  if (!(count <= kMaxLevelEffectRecords))
+    LevelDataFatal(kFile, __LINE__, "Magic cloud of %g sparkles", static_cast<double>(count));
   CTexture* texture = FindEffectTexture(p->GetString("texture", "Unknown"), kFile, __LINE__);
   auto* cloud = new CMagicCloud;
   cloud->Init(dummy->position, texture, upRadius, rightRadius, moveToCamera, static_cast<int>(count), size,

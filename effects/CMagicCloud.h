@@ -99,7 +99,8 @@ class CMagicCloudManager {
   // (100), "rightradius" (100), "size" (8.5), "visibledist" (1500),
   // "movetocamera" (20), "count" (100) and "texture". False, nothing kept, for any
   // other dummy and for a count below 1. A texture that is not in the Texture group
-  // is fatal "Texture %s not found".
+  // is fatal "Texture %s not found"; a count above kMaxLevelEffectRecords is fatal,
+  // naming the level file.
   bool AddFromObject(const CSceneDummy* dummy);
   void Update(float dt, const QVec3& eye);
   void Render(const QMatrix& viewProjection);

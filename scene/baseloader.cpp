@@ -154,6 +154,7 @@ bool CBaseLoader::LoadText(const char* fileName) {
   CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(fileName) : nullptr;
   if (!file)
     return false;
+  m_strFileName = fileName;
   std::string text(static_cast<size_t>(file->GetSize()), '\0');
   if (!text.empty())
     file->Read(text.data(), static_cast<int>(text.size()), true);
@@ -241,6 +242,10 @@ QMatrix CBaseLoader::ReadBinaryMatrix(CBufferedFile* file) {
 
 void CBaseLoader::ReadBinaryProperties(CBufferedFile* file, CPropertySet* set) {
   const uint32_t count = file->ReadDword();
+  // Each pair takes two bytes at least (two empty strings): a count the rest of the
+  // file cannot hold is damage.
+  if (2 * static_cast<int64_t>(count) > static_cast<int64_t>(file->GetSize()) - file->GetPosition())
+    file->FatalWhileReading(kFile, __LINE__, "Property count beyond the end of the file");
   for (uint32_t i = 0; i < count; ++i) {
     const std::string name = file->ReadString();
     const std::string value = file->ReadString();
@@ -258,6 +263,7 @@ bool CBaseLoader::LoadBlv(const char* fileName) {
   if (std::memcmp(magic, "BLV ", 4) != 0)
     OSTREL_FATAL_AT(kFile, 521, "not a BLV file!");
   file->ReadWord();
+  m_strFileName = fileName;
 
   const uint32_t cloneCount = file->ReadDword();
   for (uint32_t i = 0; i < cloneCount; ++i) {

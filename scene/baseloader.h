@@ -98,7 +98,9 @@ class CBaseLoader {
   // cannot be opened; otherwise true.
   virtual bool LoadText(const char* fileName);
   // A binary scene. False when the file cannot be opened; a wrong magic is fatal
-  // "not a BLV file!", a file that ends inside a number "End of file passed!".
+  // "not a BLV file!", a file that ends inside a number "End of file passed!", a
+  // property count more than the rest of the file can hold "Property count beyond
+  // the end of the file".
   virtual bool LoadBlv(const char* fileName);
   // Deletes every dummy, clone (with its object) and group; the loader can load again.
   virtual void Clear();
@@ -127,6 +129,8 @@ class CBaseLoader {
   // the old object is deleted. Nothing when no clone holds it.
   void ReplaceObject(CObj* oldObject, CObj* newObject);
 
+  // The name of the file last loaded (empty before a load), for messages.
+  const std::string& GetFileName() const { return m_strFileName; }
   CDummyList& GetDummies() { return m_dummies; }
   CGroupList& GetGroups() { return m_groups; }
   const std::vector<CSceneClone*>& GetClones() const { return m_clones; }
@@ -135,6 +139,7 @@ class CBaseLoader {
   CGroupList m_groups;     // groups own their arrays, not their dummies
   CDummyList m_dummies;    // owned, in file order
   std::vector<CSceneClone*> m_clones;  // owned, in file order
+  std::string m_strFileName;
 
  private:
   void ParseTextClones(const char* text);

@@ -74,6 +74,7 @@ bool CLevelLoaderSector::Offer(int kind, CDummyGroup* group) {
 }
 
 int CLevelLoaderSector::HandOffGroups(const std::function<bool(CDummyGroup*)>& take) {
+  const CLevelDataScope scope(m_strFileName.c_str());
   int taken = 0;
   for (auto it = m_groups.begin(); it != m_groups.end();) {
     CDummyGroup* group = *it;
@@ -116,6 +117,7 @@ bool ReadLeafStream(const CDummyGroup& group, SLeafStreamDesc* out) {
 }
 
 void CLevelLoaderSector::BuildEffects() {
+  const CLevelDataScope scope(m_strFileName.c_str());
   bool (CLevelLoaderSector::*const builders[])(CDummyGroup*) = {
       &CLevelLoaderSector::BuildNiceObject3,   &CLevelLoaderSector::BuildNiceObjectGrass,
       &CLevelLoaderSector::BuildWaterFall,     &CLevelLoaderSector::BuildStaticQuad,

@@ -17,6 +17,7 @@
 
 #include "Ostrel_src/CObjectList.h"
 #include "scene/baseloader.h"
+#include "scene/leveldata.h"
 
 class CFrustum;
 class CNiceObjectBase;
@@ -148,6 +149,7 @@ class CLevelLoaderSector : public CBaseLoader {
   // Dummy hand-offs: every dummy in list order; the dummies stay.
   template <class TClouds>
   void AddMagicClouds(TClouds* clouds) {
+    const CLevelDataScope scope(m_strFileName.c_str());
     for (CSceneDummy* d : m_dummies)
       clouds->AddFromObject(d);
   }

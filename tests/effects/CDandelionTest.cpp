@@ -2,7 +2,7 @@
 // rhythm (count 0, far release points, intervals below 0), the drift with the
 // wind, seeds below the ground, the tilt (none along the view, at most pi / 8,
 // approached smoothly, unharmed by a paused frame), the fades by height, distance
-// and age, the frozen far seed and the fatal missing texture.
+// and age, the frozen far seed and the missing texture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -236,10 +236,23 @@ TEST_F(Dandelion, FarSeedsFreezeUnseen) {
     EXPECT_EQ(v.a, 0);
 }
 
-TEST_F(Dandelion, MissingTextureIsFatal) {
+TEST_F(Dandelion, MissingTextureLeavesTheEmitterDrawingNothing) {
   CDandelionEmitter e;
-  EXPECT_EXIT(Load(&e, {{"texture", "fluff"}}, {{0, 0, 100}}), testing::ExitedWithCode(1),
-              ConsoleTextPattern("Texture fluff not found"));
+  ASSERT_TRUE(Load(&e, {{"texture", "fluff"}, {"count", "3"}}, {{0, 0, 100}}));
+  EXPECT_EQ(e.GetTexture(), nullptr);
+  for (int i = 0; i < 5; ++i)
+    e.Update(1, QVec3(0, -100, 50));
+  ASSERT_FALSE(e.GetSeeds().empty()) << "the seeds fly all the same";
+  g_Engine.pDevice->ResetCounters();
+  e.Render(m_mFront);
+  EXPECT_EQ(g_Engine.pDevice->GetCounters().calls[PLAT_OP_DRAWPRIMITIVEUP], 0u);
+  // With its texture the same emitter draws.
+  CDandelionEmitter seen;
+  ASSERT_TRUE(Load(&seen, {{"count", "3"}}, {{0, 0, 100}}));
+  for (int i = 0; i < 5; ++i)
+    seen.Update(1, QVec3(0, -100, 50));
+  seen.Render(m_mFront);
+  EXPECT_EQ(g_Engine.pDevice->GetCounters().calls[PLAT_OP_DRAWPRIMITIVEUP], 1u);
 }
 
 }  // namespace

@@ -15,8 +15,15 @@
 #include <sstream>
 #include <string>
 
+#include "dialog/CConversation.h"
+#include "effects/CBirdManager.h"
+#include "effects/CDecorationFactory.h"
+#include "effects/CLeafStreams.h"
+#include "effects/CMagicCloud.h"
+#include "scene/levelloader.h"
 #include "support/RegexText.h"
 #include "support/ResourceWorld.h"
+#include "tools/formats/LevelFiles.h"
 
 namespace {
 
@@ -77,7 +84,11 @@ class DamagedInput : public CResourceWorld {
   // Loads the list in a child and checks how it ended: a non-zero exit, the
   // message (a regular expression), and no sanitizer report.
   void ExpectRefused(const char* list, const std::string& message) {
-    SOutcome outcome = RunForked([list] { g_pResManager->LoadList(list); });
+    ExpectRefusedBy([list] { g_pResManager->LoadList(list); }, message);
+  }
+  // The same for any loading action.
+  void ExpectRefusedBy(const std::function<void()>& action, const std::string& message) {
+    SOutcome outcome = RunForked(action);
     EXPECT_TRUE(outcome.exited) << "killed by signal " << outcome.signal << "\n" << outcome.err;
     EXPECT_NE(outcome.code, 0) << outcome.err;
     EXPECT_TRUE(std::regex_search(outcome.err, std::regex(message))) << "wanted: " << message << "\n" << outcome.err;
@@ -160,6 +171,97 @@ TEST_F(DamagedInput, ModelWhoseMaterialIsMissing) {
   // The material that failed first, then its fallback.
   ExpectRefused("res.xml",
                 "Material Props\\\\Materials\\\\Skin\\.mat not found\n[\\s\\S]*CShaderManager:76> Default\\.mat not found!");
+}
+
+// Damaged values in binary levels, each loaded as a sector loads its level (with
+// the decoration builders installed) and handed to the level effects' managers as
+// the game modes hand them over: refused with a message naming the file, before
+// anything is allocated for them.
+TEST_F(DamagedInput, LevelValuesThatCannotBeBuilt) {
+  using HandOff = std::function<void(CLevelLoaderSector&)>;
+  const HandOff none = [](CLevelLoaderSector&) {};
+  const HandOff leaves = [](CLevelLoaderSector& l) {
+    CLeafStreams streams;
+    l.CreateLeafStreams(&streams);
+  };
+  const HandOff clouds = [](CLevelLoaderSector& l) {
+    CMagicCloudManager manager;
+    l.AddMagicClouds(&manager);
+  };
+  const HandOff birds = [](CLevelLoaderSector& l) {
+    CBirdManager manager;
+    l.ExtractBirdPaths(&manager);
+  };
+  // A group of a header dummy (id 1) with the properties and a second dummy (id 2).
+  auto pair = [](SLevelProperties header, SLevelProperties other) {
+    SLevelScene scene;
+    scene.dummies = {{1, "header", LevelMatrix(0, 0, 100), std::move(header)},
+                     {2, "other", LevelMatrix(1000, 0, 100), std::move(other)}};
+    scene.groups = {{"effect", {1, 2}}};
+    return scene;
+  };
+  SLevelScene bare;
+  bare.dummies = {{1, "lonely", LevelMatrix(0, 0, 0), {}}};
+  SLevelScene cloud;
+  cloud.dummies = {{1, "cloud", LevelMatrix(0, 0, 0), {{"Loader", "magic"}, {"count", "2000000000"}}}};
+  const struct {
+    const char* file;
+    SLevelScene scene;
+    size_t patchFromEnd;  // when not 0: a 32-bit count this many bytes before the end
+    uint32_t patch;
+    HandOff handOff;
+    const char* message;
+  } cases[] = {
+      // The dummy's property count (the last field before the group count).
+      {"Levels\\props.blv", bare, 8, 1000000, none, "baseloader:[0-9]+> Property count beyond the end of the file"},
+      {"Levels\\props2.blv", bare, 8, 0xFFFFFFFFu, none, "baseloader:[0-9]+> Property count beyond the end of the file"},
+      {"Levels\\leaf.blv", pair({{"loader", "leaf"}, {"frequency", "100000000"}}, {}), 0, 0, leaves,
+       "CLeafStreams:[0-9]+> Leaf stream of frequency 1e\\+08 needs"},
+      {"Levels\\cloud.blv", cloud, 0, 0, clouds, "CMagicCloud:[0-9]+> Magic cloud of 2e\\+09 sparkles"},
+      {"Levels\\flies.blv",
+       pair({{"loader", "ButterFly"}, {"ButterFlyCount", "300000000"}}, {{"ButterFlyPoint", ""}, {"radius", "50"}}), 0,
+       0, none, "CDecorationFactory:[0-9]+> Swarm of 300000000 butterflies"},
+      {"Levels\\birds.blv", pair({{"Loader", "path"}, {"count", "-1"}}, {}), 0, 0, birds,
+       "CBirdManager:[0-9]+> Bird path with a count of -1"},
+      {"Levels\\birds2.blv", pair({{"Loader", "path"}, {"columns", "0"}}, {}), 0, 0, birds,
+       "CBirdManager:[0-9]+> Bird path with 0 columns"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string bytes = WriteBlv(c.scene);
+    if (c.patchFromEnd)
+      for (int k = 0; k < 4; ++k)
+        bytes[bytes.size() - c.patchFromEnd + k] = static_cast<char>(c.patch >> (8 * k));
+    Data(c.file, bytes);
+    const std::string file = c.file;
+    const HandOff handOff = c.handOff;
+    ExpectRefusedBy(
+        [file, handOff] {
+          const CDecorationBuilders builders;
+          CLevelLoaderSector level;
+          level.LoadBlv(file.c_str());
+          handOff(level);
+        },
+        std::string("\"") + RegexEscaped(file) + "\"[:]?\n[\\s\\S]*" + c.message);
+  }
+}
+
+// A conversation of If blocks nested one in the other's Actions: 200 deep loads and
+// frees; 50,000 deep is refused while it is built, naming the file.
+TEST_F(DamagedInput, ScriptNestedFiftyThousandDeep) {
+  auto nested = [](int depth) {
+    std::string text = "<Conversations>";
+    for (int i = 0; i < depth; ++i)
+      text += "<If><Actions>";
+    for (int i = 0; i < depth; ++i)
+      text += "</Actions></If>";
+    return text + "</Conversations>";
+  };
+  Data("Dialogs\\NPCs\\Tower.xml", nested(200));
+  { const CConversation tower("Tower"); }
+  Data("Dialogs\\NPCs\\Deep.xml", nested(50000));
+  ExpectRefusedBy([] { const CConversation deep("Deep"); },
+                  "actionsblock:18> Statements nested more than 256 deep in Dialogs\\\\NPCs\\\\Deep\\.xml");
 }
 
 }  // namespace
