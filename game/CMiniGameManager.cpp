@@ -13,6 +13,7 @@
 #include "Ostrel_src/Ostrel_Error.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "dialog/CDialogVars.h"
+#include "effects/CDecorationFactory.h"
 #include "combat/Combat.h"
 #include "game/CGameData.h"
 #include "game/CMainMenu.h"
@@ -25,6 +26,7 @@
 #include "game/GameServices.h"
 #include "resources/qwresource.h"
 #include "scene/mouseinput.h"
+#include "scene/smartrender.h"
 
 int g_bWorldReload = 0;
 
@@ -101,7 +103,7 @@ void PlayTutorialSlideShow(const char* name) {
 
 void SetSlideShowPlayer(SlideShowPlayer player) { g_pSlideShowPlayer = player; }
 
-CMiniGameManager::CMiniGameManager() = default;
+CMiniGameManager::CMiniGameManager() : m_pDecorationBuilders(std::make_unique<CDecorationBuilders>()) {}
 
 CMiniGameManager::~CMiniGameManager() {
   if (m_pCurrent) {
@@ -117,6 +119,7 @@ CMiniGameManager::~CMiniGameManager() {
     delete mode;
     m_Registry.RemoveEntry(entry);
   }
+  CSmartRenderer::GetInstance()->Reset();
   delete m_pFont;
   m_pFont = nullptr;
 }
@@ -175,6 +178,8 @@ void CMiniGameManager::UnloadMode(const char* name) {
     for (int i = 2; i >= 0; --i)
       g_pResManager->UnloadList(kGeneralLists[i]);
   mode->Unload();
+  // The shared draw queue may still point at objects the mode just deleted.
+  CSmartRenderer::GetInstance()->Reset();
 }
 
 void CMiniGameManager::DeactivateCurrent() {
@@ -183,6 +188,8 @@ void CMiniGameManager::DeactivateCurrent() {
   m_pCurrent = nullptr;
   m_strCurrent.clear();
   CDialogVars::GetInstance()->ExportGameState();
+  // Nothing the left mode queued is drawn by the next one.
+  CSmartRenderer::GetInstance()->Reset();
 }
 
 bool CMiniGameManager::ActivateMode(const char* name) {
@@ -231,11 +238,7 @@ bool CMiniGameManager::LoadOrActivate(const char* name, bool unloadPrevious) {
   const std::string previous = m_strCurrent;
   UpdateWorldReload(name);
   if (unloadPrevious) {
-    if (m_pCurrent)
-      m_pCurrent->Deactivate();
-    m_pCurrent = nullptr;
-    m_strCurrent.clear();
-    CDialogVars::GetInstance()->ExportGameState();
+    DeactivateCurrent();
     UnloadMode(previous.c_str());
   }
   if (!g_bWorldReload) {

@@ -3,14 +3,17 @@
 // and sound managers (not while the world reloads itself), shows a mode's tutorial
 // slide show the first time, loads the new mode and activates it. Once a frame the
 // manager updates, draws and commits the current mode and steps its full-screen
-// switch fade by a fixed 0.04. The game logic owns the one manager and is its only
-// caller for mode changes. Main thread only.
+// switch fade by a fixed 0.04. While the manager lives the decoration builders are
+// installed, so every level any mode loads builds its decorations. The game logic
+// owns the one manager and is its only caller for mode changes. Main thread only.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "game/CFader.h"
 #include "game/CNameTable.h"
 
+class CDecorationBuilders;
 class CMiniGame;
 class CMyFont;
 
@@ -97,4 +100,5 @@ class CMiniGameManager {
   CNameTable<CMiniGame> m_Registry{20};
   CScreenFader m_Fader;
   bool m_bNewGame = false;
+  std::unique_ptr<CDecorationBuilders> m_pDecorationBuilders;
 };

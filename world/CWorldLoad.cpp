@@ -19,7 +19,6 @@
 #include "effects/CBirdManager.h"
 #include "effects/CCloudRing.h"
 #include "effects/CDandelion.h"
-#include "effects/CDecorationFactory.h"
 #include "effects/CLeafStreams.h"
 #include "effects/CMagicCloud.h"
 #include "effects/CMagicPear.h"
@@ -300,7 +299,6 @@ bool CWorld::LoadSectorFiles(int index) {
   }
   {
     CStage stage("Load level");
-    const CDecorationBuilders builders;
     m_pLevelLoader = std::make_unique<CWorldLevelLoader>();
     m_pLevelLoader->LoadSectorBlvKeyed(GetSectorLevelFile(index).c_str(), m_iSectorBit);
     m_pLevelLoader->CollectObjects(&m_aSectorObjects[index], m_iSectorBit);

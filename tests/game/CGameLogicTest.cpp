@@ -11,6 +11,7 @@
 #include "combat/Combat.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "world/lunahome.h"
 #include "resources/qwresource.h"
 #include "resources/xml.h"
+#include "scene/smartrender.h"
 #include "scene/InputTestSupport.h"
 #include "support/EngineSession.h"
 #include "support/GameShaders.h"
@@ -572,6 +574,35 @@ TEST_F(GameLogicTest, ActivatingAModeStartsTheMouseDeltaAfresh) {
   SetCursorSource(nullptr);
   g_iScreenWidth = width;
   g_iScreenHeight = height;
+}
+
+// An object queued for drawing, standing for one a mode owned.
+class CQueuedObj : public CBaseRenderObj {
+ public:
+  int GetSortKey(float, float, float) override { return 0; }
+  float GetDistanceSq(const QVec3&) override { return 0; }
+  void Render(CRenderer*) override {}
+};
+
+TEST_F(GameLogicTest, ModeChangesAndUnloadsEmptyTheSharedDrawQueue) {
+  // A mode may be left, or unloaded, with objects it deletes still queued: the next
+  // mode must not draw them.
+  Register<CTestPrimary>("World");
+  Register("HitIt");
+  Enter("World");
+  CSmartRenderer* queue = CSmartRenderer::GetInstance();
+  CQueuedObj object;
+  const std::function<void()> changes[] = {
+      [&] { ASSERT_TRUE(Manager().LoadOrActivate("HitIt", true)); },
+      [&] { Manager().DeactivateCurrent(); },
+      [&] { Manager().UnloadMode("HitIt"); },
+  };
+  for (const auto& change : changes) {
+    queue->Push(&object);
+    change();
+    EXPECT_EQ(queue->GetCount(), 0);
+  }
+  queue->Reset();
 }
 
 TEST_F(GameLogicTest, ResultsAreScriptVariablesAndWonWorldBattlesAreCounted) {

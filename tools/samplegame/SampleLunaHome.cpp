@@ -6,10 +6,12 @@
 //                                           walls facing inward (clockwise from outside,
 //                                           so the outer faces are culled)
 //   LunaHome\Terrain\Materials\, Textures\  their materials and pictures
-//   LunaHome\Levels\komnata.xml             a crate, two named lights, a save dummy and
-//                                           an exit dummy that leaves for the world
+//   LunaHome\Levels\komnata.xml             a crate, two named lights, a save dummy, an
+//                                           exit dummy that leaves for the world and a
+//                                           banner on the far wall ("StaticQuad")
+//   LunaHome\Decor\banner.tga               the banner's picture
 //   LunaHome\Config\shader_light.xml        the room's baked light
-//   LunaHome\Config\room_res.xml            the crate
+//   LunaHome\Config\room_res.xml            the crate and the banner's picture
 //   LunaHome\Models\komi\komi.bmo, komi_*   Komi (a round body) and his eleven clips
 //   LunaHome\Models\padushka\padushka.bmo   the pillow and its "padushka_levelup" clip
 //   LunaHome\Sounds\spirit.wav, LevelUp.wav the Spirit's hum and the level-up chime
@@ -130,17 +132,34 @@ SArgbImage Wallpaper() {
   });
 }
 
+// A cyan banner with a white border, hung on the far wall as a decoration.
+SArgbImage Banner() {
+  return Paint(32, [](float u, float v) {
+    const bool border = u < 0.08f || u > 0.92f || v < 0.08f || v > 0.92f;
+    return border ? Pack(1, 1, 1, 1) : Pack(1, 0, 0.85f, 0.85f);
+  });
+}
+
 SLevelScene Room() {
   SLevelScene level;
   level.clones = {{"crate", 0, "crate", true, true, LevelMatrix(300, 200, 0, 0.4f, 30), {}}};
+  // The banner: a static quad (its header and one quad 400 wide and 150 high, facing
+  // into the room) against the far wall.
   level.dummies = {
+      {1, "banner", LevelMatrix(-200, 340, 40),
+       {{"Loader", "StaticQuad"}, {"VisibleDistance", "5000"}, {"StartFade", "4000"}, {"TextureName", "banner"},
+        {"SpriteColumns", "1"}, {"SpriteRows", "1"}, {"RGB", "255 255 255"}}},
+      {2, "banner_quad", LevelMatrix(-200, 340, 40), {{"width", "800"}, {"height", "300"}, {"SpriteNumber", "0"}}},
+  };
+  level.groups = {{"banner", {1, 2}}};
+  level.dummies.insert(level.dummies.end(), {
       {0, "lamp", LevelMatrix(0, 0, 200), {{"name", "lamp"}, {"weight", "1"}}},
       {0, "window", LevelMatrix(-400, 0, 150), {{"name", "window"}, {"weight", "0.5"}}},
       {0, "save", LevelMatrix(250, -250, 0),
        {{"Loader", "game"}, {"radius", "50"}, {"action", "act_save"}, {"executor", "save"}}},
       {0, "door", LevelMatrix(-350, -250, 0),
        {{"Loader", "game"}, {"radius", "50"}, {"action", "act_leave"}, {"executor", "game"}, {"game", "World"}}},
-  };
+  });
   return level;
 }
 
@@ -275,8 +294,10 @@ bool BuildLunaHome(const SSampleGame& game) {
             Write(game, "LunaHome\\Levels\\komnata.xml", WriteLevelText(Room())) &&
             Write(game, "LunaHome\\Config\\shader_light.xml",
                   "<Lights>\r\n  <Light Name=\"lamp\" />\r\n</Lights>\r\n") &&
+            Write(game, "LunaHome\\Decor\\banner.tga", WriteTga(Banner(), false)) &&
             Write(game, "LunaHome\\Config\\room_res.xml",
-                  WriteResList({{"Model", "crate", "Props\\Crate.bmo", {{"Static", "true"}}}}));
+                  WriteResList({{"Model", "crate", "Props\\Crate.bmo", {{"Static", "true"}}},
+                                {"Texture", "banner", "LunaHome\\Decor\\banner.tga", {}}}));
   // Komi and his pillow.
   const std::string komi = kKomiFolder, pillow = kPillowFolder;
   ok = ok && Write(game, komi + "komi.bmo", WriteBmo(KomiModel(), 0x0202)) &&
