@@ -53,15 +53,22 @@ TEST_F(RenderStates, PresetValues) {
 }
 
 TEST_F(RenderStates, ResetSelectsTheSkinShaderOfTheRegistryInUseEvenAtAnOldAddress) {
+  // Two registries of our own, one after the other at the same address (as the
+  // allocator may place a new one once the old one is freed): the reset must select
+  // the second one's shader, not a freed one remembered by the registry's address.
+  CVertexShaderManager* const session = g_pVertexShaderManager;
+  CVertexShader* const sprites = g_pSpritesShader;
+  alignas(CVertexShaderManager) unsigned char storage[sizeof(CVertexShaderManager)];
+  g_pVertexShaderManager = new (storage) CVertexShaderManager;
   ResetRenderStates();
-  // A new registry made where the old one stood (as the allocator may place it once
-  // the old one is freed): the reset must select the new registry's shader, not a
-  // freed one remembered by the registry's address.
-  CVertexShaderManager* registry = g_pVertexShaderManager;
-  registry->~CVertexShaderManager();
-  new (registry) CVertexShaderManager;
+  g_pVertexShaderManager->~CVertexShaderManager();
+  CVertexShaderManager* second = new (storage) CVertexShaderManager;
   ResetRenderStates();
-  EXPECT_EQ(g_pCurrentVertexShader, registry->GetShader("DiffuseSkin.vsh"));
+  EXPECT_EQ(g_pCurrentVertexShader, second->GetShader("DiffuseSkin.vsh"));
+  second->~CVertexShaderManager();
+  g_pVertexShaderManager = session;
+  g_pSpritesShader = sprites;
+  g_pCurrentVertexShader = nullptr;
 }
 
 // Clears to dst, draws one full-screen rectangle of the engine colour src under the
