@@ -85,6 +85,14 @@ bool CCombatHelper::AnyCount(const int* slots, int n) const {
   return false;
 }
 
+void CCombatHelper::NotePlayable(bool withBuffs) {
+  m_bPlayable = false;
+  for (int slot = SLOT_HEAL; slot < SLOTS; ++slot)
+    if ((withBuffs || slot < SLOT_FIRE_CLAWS || slot > SLOT_WIND_STROKE) && m_aiCount[slot] > 0 &&
+        !m_abBlocked[slot])
+      m_bPlayable = true;
+}
+
 CPetHelper::CPetHelper() { m_pMoveSound = Sound("CombatMove"); }
 
 void CPetHelper::BuildEntries() {
@@ -112,6 +120,7 @@ void CPetHelper::BuildEntries() {
 
 void CPetHelper::Update(bool active) {
   CCombatHelper::Update(active);
+  NotePlayable(true);
   BuildEntries();
   // A list that shrank since the last frame keeps the cursor on its last entry.
   if (m_iSelection >= m_iEntryCount)
@@ -189,10 +198,7 @@ void CEnemyHelper::Update(bool active) {
   m_bDebuffs = AnyCount(kDebuffSlots, 4);
   m_bPotions = AnyCount(kPotionSlots, 4);
   m_bHeal = m_aiCount[SLOT_HEAL] > 0;
-  m_bPlayable = false;
-  for (int slot = SLOT_HEAL; slot < SLOTS; ++slot)
-    if ((slot < SLOT_FIRE_CLAWS || slot > SLOT_WIND_STROKE) && m_aiCount[slot] > 0 && !m_abBlocked[slot])
-      m_bPlayable = true;
+  NotePlayable(false);
   if (m_iControl == 1 && active && m_pPages) {
     switch (m_pPages->GetMattPage()) {
       case ICombatPages::PAGE_MAIN: {

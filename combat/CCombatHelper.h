@@ -58,12 +58,17 @@ class CCombatHelper {
   int GetSelection() const { return m_iSelection; }
   // "UseHeal" 0, "UsePotion" 1..4, "UseBuff" 5..8, "UseDebuff" 9..12, else null.
   CSoundRes* GetActionSound(int slot) const;
+  // False when, at the last Update, none of the helper's playable slots had a count
+  // and was free: the side cannot play anything and the battle ends its turn.
+  bool HasPlayableAction() const { return m_bPlayable; }
 
  protected:
   static bool IsSlot(int slot) { return slot >= 0 && slot < SLOTS; }
   void ClearBlocked();
   // Whether any of the slots has a count above 0.
   bool AnyCount(const int* slots, int n) const;
+  // Notes whether a slot with a count is free, the buff slots 5..8 included or not.
+  void NotePlayable(bool withBuffs);
 
   int m_aiCount[SLOTS] = {};
   int m_iLastAction = 1;
@@ -73,6 +78,7 @@ class CCombatHelper {
   int m_iControl = 0;
   int m_iHighlightedLeaf = 0;
   int m_iSelection = 0;
+  bool m_bPlayable = true;
   CSoundRes* m_pBuffSound = nullptr;
   CSoundRes* m_pDebuffSound = nullptr;
   CSoundRes* m_pPotionSound = nullptr;
@@ -121,9 +127,6 @@ class CEnemyHelper : public CCombatHelper {
   bool HasDebuffs() const { return m_bDebuffs; }
   bool HasPotions() const { return m_bPotions; }
   bool HasHeal() const { return m_bHeal; }
-  // False when, at the last Update, no heal, potion or debuff had a count and was
-  // free: Matt cannot play anything and the battle ends his turn.
-  bool HasPlayableAction() const { return m_bPlayable; }
 
  private:
   // Plays one of the slots with a count of at least 1, drawn with equal weights;
@@ -134,5 +137,4 @@ class CEnemyHelper : public CCombatHelper {
   bool m_bDebuffs = false;
   bool m_bPotions = false;
   bool m_bHeal = false;
-  bool m_bPlayable = true;
 };

@@ -395,8 +395,8 @@ bool CCombatant::BuildRecords(CSoundRes* attackSound, CSoundRes* defenceSound) {
     m_pAttack = std::make_unique<CCombatAttack>(in);
     if (attackSound)
       attackSound->Play(1, 1.0f);
-    m_fCriticalBuffBonus = 0;
-    m_fMissCurseBonus = 0;
+    // The critical bonus of heroic motivation and the miss bonus of the tribal
+    // curse stay for the roll of this strike, which clears them.
     m_iSpeedModifier = 0;
     m_iAttackModifier = 0;
     m_iStrengthPotion = m_iFireClaws = m_iInfernalWeakness = 0;

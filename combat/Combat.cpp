@@ -438,6 +438,7 @@ bool CCombat::Activate() {
   m_bFlash = false;
   m_aiBuffCount[0] = m_aiBuffCount[1] = 0;
   m_bRewardsGiven = m_bContinueHint = false;
+  m_bLeaving = m_bStopScriptsOnLeave = false;
   m_bBannerUp = false;
   m_bKomiLost = false;
 
@@ -520,10 +521,10 @@ void CCombat::UpdateIntroWait() {
     arena->Update();
 }
 
-void CCombat::LeaveWithResult(int reason, int value) {
-  if (g_pGameLogic)
-    g_pGameLogic->ExitMode("CombatInWorld", reason);
+bool CCombat::LeaveWithResult(int reason, int value) {
+  const bool accepted = !g_pGameLogic || g_pGameLogic->ExitMode("CombatInWorld", reason);
   CGameResults::GetInstance()->SetResult(m_iMode == 0 ? "CombatInWorld" : "CombatInArena", value);
+  return accepted;
 }
 
 void CCombat::UpdateBattle() {
@@ -535,7 +536,9 @@ void CCombat::UpdateBattle() {
 
   const bool lunaPageOpen = m_pGUI->GetLunaPage() >= ICombatPages::PAGE_BUFFS;
   const bool gameOver = m_pGameOver && m_pGameOver->IsActive();
-  if (!gameOver && !lunaPageOpen && m_pPause) {
+  // Once the battle is decided the pause menu stays shut: leaving by it would throw
+  // away a won fight's rewards and record a loss.
+  if (!gameOver && !lunaPageOpen && !m_bBattleOver && m_pPause) {
     if (m_pPause->Update() == CMiniGamePause::RESULT_LEAVE) {
       LeaveWithResult(2, m_iMode == 0 ? -1 : 0);
       return;

@@ -110,6 +110,9 @@ class CCombat : public CMiniGame, public CCombatCameraListener {
   void RechargeSupportBars();
   void StartTurns();
   void ResolveAction();
+  // Luna's or Matt's turn ends without an action: nothing on the helper's pages can
+  // be played. Its bar empties and the bars run again.
+  void EndSupportTurn(int bar, int side);
   void DriveAction(float dt);
   void UpdateEffects(float dt);
   void PauseBars();
@@ -141,9 +144,12 @@ class CCombat : public CMiniGame, public CCombatCameraListener {
   void LandSupportAction(bool luna, int type);
 
   // The experience of monster kind `kind` (0 for anything but 0..8) and the factor
-  // of a pet level.
+  // of a pet level: 3 - level x 0.06666667 below level 30, rounded to a float, else 1.
   static int GetKindExperience(int kind);
   static float GetLevelFactor(int level);
+  // The points a won fight gives a pet of that level: the integer part of the
+  // float factor times the kind's experience, the product taken exactly.
+  static int GetExperiencePoints(int level, int kind);
   float GetStrikeTime(int attackKind, int phase, int attacker) const;
   // The impact delay of an attack kind: same kinds or different kinds.
   static float GetImpactDelay(int attackKind, bool sameKind);
@@ -222,7 +228,14 @@ class CCombat : public CMiniGame, public CCombatCameraListener {
   void ApplyRewards(bool won);
   // Whether the grid can take one more of the item (a cell holding it or a free one).
   bool GridHasRoom(const char* item);
-  void LeaveWithResult(int reason, int value);
+  // Asks the game logic to leave and records the result; false when the game logic
+  // refused (a switch already under way): it is asked again on a later frame.
+  bool LeaveWithResult(int reason, int value);
+  // The player confirmed the end: the interface slides out, then the mode leaves
+  // with the reason and result (UpdateLeaving); `stopScripts` also stops the
+  // conversations once the exit is accepted.
+  void RequestLeave(int reason, int value, bool stopScripts = false);
+  void UpdateLeaving();
   void UpdateLost(bool proceed);
   void UpdateWon(bool proceed);
 
@@ -302,6 +315,11 @@ class CCombat : public CMiniGame, public CCombatCameraListener {
   bool m_bKomiLost = false;
   CCombatRewards::SChange m_WonChange;
   bool m_bKeepWonItem = false;
+  // A confirmed leave waiting for the interface to close and the exit to be accepted.
+  bool m_bLeaving = false;
+  int m_iLeaveReason = 0;
+  int m_iLeaveValue = 0;
+  bool m_bStopScriptsOnLeave = false;
 };
 
 class CCombatInWorld : public CCombat {

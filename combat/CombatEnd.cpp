@@ -59,7 +59,13 @@ int CCombat::GetKindExperience(int kind) {
 }
 
 float CCombat::GetLevelFactor(int level) {
-  return level < 30 ? 3.0f - static_cast<float>(level) * 0.06666667f : 1.0f;
+  return level < 30 ? static_cast<float>(3.0 - level * 0.06666667) : 1.0f;
+}
+
+int CCombat::GetExperiencePoints(int level, int kind) {
+  // The float factor widened: a product rounded to a float would gain a point
+  // where the factor lies just below its decimal value.
+  return static_cast<int>(static_cast<double>(GetLevelFactor(level)) * GetKindExperience(kind));
 }
 
 void CCombat::ApplyRewards(bool won) {
@@ -127,8 +133,7 @@ void CCombat::GiveExperience() {
   if (m_bRewardsGiven)
     return;
   CPetStats* pet = CPetStats::GetInstance();
-  const float factor = GetLevelFactor(pet->GetLevel());
-  const int points = static_cast<int>(factor * static_cast<float>(GetKindExperience(g_iCombatLevel)));
+  const int points = GetExperiencePoints(pet->GetLevel(), g_iCombatLevel);
   const int skillPoints = pet->GetSkillPoints();
   const float experience = pet->GetExperience();
   pet->AddExperience(points);
@@ -156,6 +161,7 @@ void CCombat::UpdateEndSequence() {
     UpdateLost(Continues() || CKeyboard::IsPressed(PLAT_VK_LBUTTON));
   else
     UpdateWon(Continues());
+  UpdateLeaving();
   if (m_bRestart && !g_DebugVarManager.IsVisible()) {
     for (auto& bar : m_apBars)
       bar->SetFraction(0);
@@ -164,7 +170,34 @@ void CCombat::UpdateEndSequence() {
   }
 }
 
+void CCombat::RequestLeave(int reason, int value, bool stopScripts) {
+  if (m_bLeaving)
+    return;
+  m_bLeaving = true;
+  m_iLeaveReason = reason;
+  m_iLeaveValue = value;
+  m_bStopScriptsOnLeave = stopScripts;
+  m_pGUI->StartClosing();
+}
+
+void CCombat::UpdateLeaving() {
+  if (!m_bLeaving || m_iPhase == PHASE_LEAVING || m_pGUI->GetState() != CCombatGUI::STATE_CLOSED)
+    return;
+  if (!LeaveWithResult(m_iLeaveReason, m_iLeaveValue))
+    return;
+  m_iPhase = PHASE_LEAVING;
+  if (m_bStopScriptsOnLeave) {
+    if (CDialogManager* dialogs = CDialogManager::GetInstance()) {
+      dialogs->StopScripts();
+      dialogs->Update(0);
+      dialogs->Update(0);
+    }
+  }
+}
+
 void CCombat::UpdateLost(bool proceed) {
+  if (m_bLeaving)
+    return;
   if (m_bBannerUp && !m_bContinueHint)
     ShowContinueHint();
   if (!proceed)
@@ -176,24 +209,15 @@ void CCombat::UpdateLost(bool proceed) {
     m_bBannerUp = false;
   }
   if (!m_pGameOver) {
-    m_iPhase = PHASE_LEAVING;
-    LeaveWithResult(2, -1);
+    RequestLeave(2, -1);
   } else if (!m_pGameOver->IsActive()) {
     m_pGameOver->SetActive(true);
   } else {
     const int choice = m_pGameOver->GetSelectedChoice();
-    if (choice == 0) {
-      m_iPhase = PHASE_LEAVING;
-      LeaveWithResult(2, 0);
-    } else if (choice == 1) {
-      m_iPhase = PHASE_LEAVING;
-      LeaveWithResult(1, 0);
-      if (CDialogManager* dialogs = CDialogManager::GetInstance()) {
-        dialogs->StopScripts();
-        dialogs->Update(0);
-        dialogs->Update(0);
-      }
-    }
+    if (choice == 0)
+      RequestLeave(2, 0);
+    else if (choice == 1)
+      RequestLeave(1, 0, true);
   }
 }
 
@@ -209,7 +233,7 @@ void CCombat::UpdateWon(bool proceed) {
     m_bBannerUp = false;
     proceed = false;  // the same press does not also leave
   }
-  if (!m_bBannerUp && cardHidden && card && m_iPhase != PHASE_LEAVING) {
+  if (!m_bBannerUp && cardHidden && card && !m_bLeaving) {
     card->FadeIn();
     if (grid)
       grid->FadeIn();
@@ -219,12 +243,11 @@ void CCombat::UpdateWon(bool proceed) {
   if (m_bBannerUp || !cardIn)
     return;
   const bool animating = card && card->IsExperienceAnimating();
-  if (!animating && m_bRewardsGiven) {
+  if (!animating && m_bRewardsGiven && !m_bLeaving) {
     if (!m_bContinueHint)
       ShowContinueHint();
-    if (proceed && m_iPhase != PHASE_LEAVING) {
-      m_iPhase = PHASE_LEAVING;
-      LeaveWithResult(2, 1);
+    if (proceed) {
+      RequestLeave(2, 1);
       HideHint();
       if (card)
         card->FadeOut();

@@ -156,6 +156,19 @@ void CCombat::RollOutcome(bool sameKind, float criticalChance, float missChance)
   m_iOutcome = RollStrikeOutcome(sameKind, criticalChance, missChance);
 }
 
+void CCombat::EndSupportTurn(int bar, int side) {
+  // Nothing the helper could play: the turn ends as if it had acted.
+  m_apBars[bar]->SetFraction(0);
+  m_pGUI->CloseSupportMenus();
+  m_afPendingDrain[side] = 0;
+  m_bResolved = false;
+  m_Camera.m_bStrikePrepared = false;
+  m_bStrikeLaunched = false;
+  m_bActionUnderWay = false;
+  m_bAttackerKomi = false;
+  ResumeBars();
+}
+
 void CCombat::ResolveAction() {
   int attackerSide = -1;
   if (m_pKomi->IsAttacking() || m_pMonster->IsDefending()) {
@@ -173,6 +186,8 @@ void CCombat::ResolveAction() {
       m_pLunaHelper->Update(allowed);
       if (m_pLunaHelper->WasActionTaken())
         LandSupportAction(true, m_pLunaHelper->GetLastAction());
+      else if (allowed && !m_pLunaHelper->HasPlayableAction())
+        EndSupportTurn(BAR_LUNA, SIDE_KOMI);
     } else if (m_iMode == 1 && m_apBars[BAR_MATT]->IsFull()) {
       const int page = m_pGUI->GetMattPage();
       // A page is open once it has swung in completely.
@@ -196,16 +211,7 @@ void CCombat::ResolveAction() {
       if (m_pMattHelper->WasActionTaken()) {
         LandSupportAction(false, m_pMattHelper->GetLastAction());
       } else if (allowed && !m_pMattHelper->HasPlayableAction()) {
-        // Nothing Matt could play: his turn ends as if he had acted.
-        m_apBars[BAR_MATT]->SetFraction(0);
-        m_pGUI->CloseSupportMenus();
-        m_afPendingDrain[SIDE_MONSTER] = 0;
-        m_bResolved = false;
-        m_Camera.m_bStrikePrepared = false;
-        m_bStrikeLaunched = false;
-        m_bActionUnderWay = false;
-        m_bAttackerKomi = false;
-        ResumeBars();
+        EndSupportTurn(BAR_MATT, SIDE_MONSTER);
       }
     }
     return;
@@ -215,9 +221,11 @@ void CCombat::ResolveAction() {
   CCombatant* defender = Fighter(1 - attackerSide);
   bool* flags = m_abBuffFlags[attackerSide];
 
-  // The attacker's bar follows its speed while a speed action works on it.
+  // The attacker's bar follows its speed while a speed action works on it. The
+  // action is spent once the total speed is back to the speed with the perk
+  // bonus alone (Komi's speed perks and a slowed monster keep that bonus).
   if (flags[1] || flags[8] || flags[11]) {
-    if (attacker->GetBaseSpeed() == attacker->GetTotalSpeed())
+    if (attacker->GetTotalSpeed() == std::max(1, attacker->GetBaseSpeed() + attacker->GetPerkSpeedBonus()))
       flags[1] = flags[8] = flags[11] = false;
     else
       SetBarDuration(attackerSide, m_afBaseDuration[attackerSide] * static_cast<float>(attacker->GetBaseSpeed()) /
@@ -280,6 +288,9 @@ void CCombat::ResolveAction() {
     const float critical = attacker->m_fCriticalChance + attacker->m_fCriticalBuffBonus + attacker->m_fCriticalPerkBonus;
     const float miss = attacker->m_fMissChance + attacker->m_fMissCurseBonus + attacker->m_fMissPerkBonus;
     RollOutcome(m_iLastAttackKind == m_iLastDefenceKind, critical, miss);
+    // The heroic motivation and tribal curse bonuses served this roll.
+    attacker->m_fCriticalBuffBonus = 0;
+    attacker->m_fMissCurseBonus = 0;
 
     m_LastHit = SLastHit{};
     m_LastHit.strengthPotion = flags[4] ? 1 : 0;

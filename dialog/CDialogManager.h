@@ -134,7 +134,8 @@ class CDialogManager {
   // Counts the assigned quest's play and the completed quests, notifies
   // "Quest.Completed"; in every case no quest is assigned afterwards.
   void CompleteQuest();
-  bool HasActiveQuest() const { return m_quests.GetActiveIndex() >= 0; }
+  // An assigned quest whose index (possibly read from a save) names a quest of the list.
+  bool HasActiveQuest() const { return m_quests.Get(m_quests.GetActiveIndex()) != nullptr; }
   bool IsActiveQuest(const char* name) const;
   // For the trade, learn and quest requirements (no conversation needed).
   int GetQuestDifficulty(const char* npc, const char* questName) const;

@@ -1,18 +1,25 @@
 // The save data: slots, settings, locks, tutorials and hi-scores in the save file.
 #include "game/CGameData.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "Ostrel_src/CModelInstance.h"
 #include "Ostrel_src/Ostrel_Error.h"
 #include "dialog/CDialogManager.h"
 #include "dialog/CDialogVars.h"
 #include "dialog/CInventoryData.h"
 #include "combat/CEnemyStrategy.h"
+#include "game/CGameLogic.h"
+#include "game/CMiniGame.h"
+#include "game/CMiniGameManager.h"
 #include "game/CPetStats.h"
 #include "game/CPhraseManager.h"
 #include "game/GameServices.h"
+#include "scene/qwcamera.h"
 #include "world/plasmaball.h"
 #include "platform/win/PlatIni.h"
 #include "world/minimap.h"
@@ -35,13 +42,24 @@ const int kDefaultScores[CGameData::HISCORE_TABLE_COUNT][5] = {
     {1600, 1400, 1100, 700, 400}};
 const char* const kDefaultNames[5] = {"LUN", "KOM", "MAT", "ORI", "TIA"};
 
+// Mode names compare without regard to case, as the mode registry compares them.
 int IndexOf(const char* const* names, int count, const char* name) {
   if (!name)
     return -1;
   for (int i = 0; i < count; ++i)
-    if (std::strcmp(names[i], name) == 0)
+    if (strcasecmp(names[i], name) == 0)
       return i;
   return -1;
+}
+
+// The mode the game runs now, with the name it was registered under; null
+// without a game logic or before the first mode.
+CMiniGame* CurrentMode(const char** name) {
+  CMiniGameManager* manager = g_pGameLogic ? g_pGameLogic->GetMiniGameManager() : nullptr;
+  CMiniGame* mode = manager ? manager->GetCurrentMode() : nullptr;
+  if (mode)
+    *name = manager->GetCurrentModeName();
+  return mode;
 }
 }  // namespace
 
@@ -108,7 +126,6 @@ int CGameData::Load(bool keepSettings) {
 
 int CGameData::Save() {
   char number[16];
-  bool settingsWritten = true;
   const struct {
     const char* key;
     int value;
@@ -117,10 +134,12 @@ int CGameData::Save() {
                   {"Music", ReadSaveInt(m_pBuffer + OFS_MUSIC)}};
   for (const auto& setting : settings) {
     std::snprintf(number, sizeof number, "%d", setting.value);
-    settingsWritten = Plat_WritePrivateProfileString("Settings", setting.key, number, kConfigFile) && settingsWritten;
+    Plat_WritePrivateProfileString("Settings", setting.key, number, kConfigFile);
   }
   WriteSaveInt(m_pBuffer + OFS_VERSION, VERSION);
-  int result = m_pMemCard->Save() == 0 && settingsWritten ? 0 : 1;
+  // The result is the save file's: the settings are only its mirror, and the slot
+  // stored since the last save is on the disk once the file was replaced.
+  int result = m_pMemCard->Save() == 0 ? 0 : 1;
   if (result != 0 && m_pReplacedSlot) {
     // The save did not reach the disk: the slot holds again what it held before,
     // description included.
@@ -133,10 +152,9 @@ int CGameData::Save() {
 }
 
 void CGameData::CaptureState(int flags) {
-  // The position, mode and dressing state keep the bytes their owners last wrote
-  // into the live slot; the plasma balls are copied every time; the minimap marks are written while loaded (an
-  // empty list would clear a saved state); the monsters' strategy weights are
-  // copied every time.
+  // The dressing state keeps the bytes its owners last wrote into the live slot;
+  // the minimap marks are written while loaded (an empty list would clear a saved
+  // state); the plasma balls and the monsters' strategy weights are copied every time.
   if (GetMiniMapMarks()->GetCount() > 0)
     GetMiniMapMarks()->Save(m_liveSlot);
   if (flags & CAPTURE_DIALOG) {
@@ -149,6 +167,24 @@ void CGameData::CaptureState(int flags) {
   if (flags & CAPTURE_INVENTORY) {
     CNPCInventoryTable::GetInstance()->SaveToGameData(m_liveSlot);
     GetLunaInventory()->SaveToGameData(m_liveSlot);
+  }
+  const char* modeName = "";
+  CMiniGame* mode = CurrentMode(&modeName);
+  if (flags & CAPTURE_POSITION) {
+    if (CModelInstance* player = mode ? mode->GetPlayerModel() : nullptr) {
+      m_liveSlot.SetVec3(CSaveSlot::OFS_POSITION, player->m_vPosition);
+      const QMatrix& r = player->m_mRotation;
+      m_liveSlot.SetVec3(CSaveSlot::OFS_DIRECTION, QVec3(r._21, r._22, r._23));
+    }
+    if (CQWCamera* camera = CQWCamera::GetCurrent()) {
+      QVec3 direction;
+      m_liveSlot.SetVec3(CSaveSlot::OFS_CAMERA_POSITION, camera->GetPosition());
+      m_liveSlot.SetVec3(CSaveSlot::OFS_CAMERA_DIRECTION, *camera->GetDirection(&direction));
+    }
+  }
+  if ((flags & CAPTURE_MODE) && mode) {
+    m_liveSlot.SetModeName(modeName);
+    m_liveSlot.SetInt(CSaveSlot::OFS_MODE_SAVE_STATE, mode->GetSaveState());
   }
   if (flags & CAPTURE_PET)
     CPetStats::GetInstance()->SaveToSlot();

@@ -74,18 +74,22 @@ class CGameData {
   // Reads the save file. With keepSettings only the five slots come from the file;
   // the settings, lock and tutorial bytes, version and hi-score tables stay as they
   // are in memory. A missing file leaves default slots; a file whose checksum does
-  // not agree is kept aside and default slots are used. A valid file of another
-  // version is fatal ("obsolete"). Then the slot descriptions are rebuilt and the
-  // settings are read from ".\GameConfig.ini" (they replace the saved ones).
+  // not agree is read all the same (a copy of it is kept beside it). A file of
+  // another version, or whose version field is damaged, is fatal ("obsolete").
+  // Then the slot descriptions are rebuilt and the settings are read from
+  // ".\GameConfig.ini" (they replace the saved ones).
   // Returns 0 for a valid file, 1 for none or a damaged one.
   int Load(bool keepSettings);
   // Writes the settings to ".\GameConfig.ini", sets the version and replaces the
-  // save file. Returns 0 on success and 1 when the file or the settings could not
-  // be written; the save file on disk is then the previous one, and a slot stored
-  // by StoreLiveSlot since the last Save is restored in memory.
+  // save file. Returns 0 when the save file was replaced (whether or not the ini
+  // file could be written) and 1 when it could not be; the save file on disk is
+  // then the previous one, and a slot stored by StoreLiveSlot since the last Save
+  // is restored in memory.
   int Save();
 
-  // Copies the running game into the live slot (flags: ECapture bits).
+  // Copies the running game into the live slot (flags: ECapture bits). Position:
+  // the current mode's player model (position, facing) and the current camera;
+  // mode: the current mode's name and save state.
   void CaptureState(int flags);
   // Copies the live slot back into the running game.
   void RestoreState();
@@ -115,15 +119,15 @@ class CGameData {
   // The options menu's choices into the buffer.
   void SetSettings(int sound, int music, bool widescreen);
 
-  // Lock byte of "Invent", "LabClean", "Rabbits", "HitIt", "ArrowWorld" or "Kitten";
-  // other names change nothing and read 0.
+  // Lock byte of "Invent", "LabClean", "Rabbits", "HitIt", "ArrowWorld" or "Kitten"
+  // (any letter case); other names change nothing and read 0.
   void SetGameLock(const char* modeName, uint8_t value);
   uint8_t GetGameLock(const char* modeName) const;
   // Bonus picture 0..4: 1 = locked; an index outside reads as locked.
   uint8_t GetBonusLock(int index) const;
   void ClearBonusLock(int index);
 
-  // A name outside the tutorial table counts as seen.
+  // Names compare in any letter case; a name outside the tutorial table counts as seen.
   bool IsTutorialSeen(const char* modeName) const;
   // Sets the mode's tutorial byte and saves, when it is in the table and unseen.
   void MarkTutorialSeen(const char* modeName);

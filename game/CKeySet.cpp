@@ -78,6 +78,11 @@ bool CIniFile::GetStruct(const char* key, void* data, int size) const {
 
 CIniFile g_ButtonsIni(".\\buttons.ini");
 
+namespace {
+// The key state has one entry per code 0..255: a key bound above it is never down.
+bool InKeyTable(int code) { return code >= 0 && code <= 255; }
+}  // namespace
+
 void SelectKeySection(const char* name) { g_ButtonsIni.SetSection(name); }
 
 CKeyAction::CKeyAction(const char* name) {
@@ -94,11 +99,11 @@ CKeyAction::CKeyAction(const char* name) {
   for (int digit = 0; digit <= 9 && count < MAX_KEYS; ++digit) {
     std::snprintf(key, sizeof key, "%s%d", name, digit);
     int code = g_ButtonsIni.GetInt(key, -1);
-    // Codes index the 256-entry key state: anything above 255 binds nothing.
-    if (code <= 0 || code > 255)
+    if (code <= 0)
       continue;
     if (count > 0)
       append(", ", 2);
+    // The key picture is named by the code's low byte.
     const char pair[2] = {4, static_cast<char>(code & 0xFF)};
     append(pair, 2);
     m_aiKeys[count++] = code;
@@ -115,35 +120,36 @@ CKeyAction::CKeyAction(const char* name) {
 
 bool CKeyAction::IsDown() const {
   for (const int* key = m_aiKeys; *key != -1; ++key)
-    if (CKeyboard::IsDown(*key))
+    if (InKeyTable(*key) && CKeyboard::IsDown(*key))
       return true;
   return false;
 }
 
 bool CKeyAction::IsPressed() const {
   for (const int* key = m_aiKeys; *key != -1; ++key)
-    if (CKeyboard::IsPressed(*key))
+    if (InKeyTable(*key) && CKeyboard::IsPressed(*key))
       return true;
   return false;
 }
 
 bool CKeyAction::IsReleased() const {
   for (const int* key = m_aiKeys; *key != -1; ++key)
-    if (CKeyboard::IsReleased(*key))
+    if (InKeyTable(*key) && CKeyboard::IsReleased(*key))
       return true;
   return false;
 }
 
 bool CKeyAction::IsToggled() const {
   for (const int* key = m_aiKeys; *key != -1; ++key)
-    if (CKeyboard::IsToggled(*key))
+    if (InKeyTable(*key) && CKeyboard::IsToggled(*key))
       return true;
   return false;
 }
 
 void CKeyAction::Lock() const {
   for (const int* key = m_aiKeys; *key != -1; ++key)
-    CKeyboard::Lock(*key);
+    if (InKeyTable(*key))
+      CKeyboard::Lock(*key);
 }
 
 SKeySetHiScore g_KeysHiScore;

@@ -37,8 +37,9 @@ class CKeyAction {
   static constexpr int MAX_KEYS = 4;
 
   // Reads the action's keys from the current section of g_ButtonsIni: the entries
-  // name0..name9 in digit order, up to four codes of 1..255. None at all ends the
-  // program with "[section]/action undefined".
+  // name0..name9 in digit order, up to four codes above 0. A code above 255 is
+  // bound (its picture is its low byte) but never reads as down. None at all ends
+  // the program with "[section]/action undefined".
   explicit CKeyAction(const char* name);
 
   bool IsDown() const;

@@ -1,8 +1,10 @@
 // The pet's statistics, experience, jewelry slots and learned perks.
 #include "game/CPetStats.h"
 
+#include <cstdint>
 #include <cstring>
 
+#include "dialog/CDialogVars.h"
 #include "dialog/CInventoryItem.h"
 #include "game/CGameData.h"
 #include "game/CPerkTable.h"
@@ -66,7 +68,9 @@ void CPetStats::SetSkillPoints(int n) {
 }
 
 int CPetStats::ComputePetLevel(int agility, int strength, int endurance) {
-  return (agility + strength + endurance) / 3;
+  // Summed wide: statistics read from a save may be anything an int holds.
+  const int64_t sum = static_cast<int64_t>(agility) + strength + endurance;
+  return static_cast<int>(sum / 3);
 }
 
 void CPetStats::AddExperience(int points) {
@@ -80,10 +84,16 @@ void CPetStats::AddExperience(int points) {
     m_record.skillPoints = 5;
     m_record.experience = 0.99f;
   }
+  // The scripts see the game's pet's new skill points at once.
+  if (this == GetInstance())
+    CDialogVars::GetInstance()->ExportPetData();
 }
 
 int CPetStats::NextStatRotation() {
+  // The index may come from a save: anything outside 0..2 starts the turn over.
   int current = m_record.statRotation;
+  if (current < 0 || current > 2)
+    current = 0;
   m_record.statRotation = (current + 1) % 3;
   return current;
 }

@@ -86,7 +86,8 @@ class CPetStats {
   static int ComputePetLevel(int agility, int strength, int endurance);
 
   // 100 points make one skill point; the skill points never pass 5, and at the cap
-  // the fraction waits at 0.99.
+  // the fraction waits at 0.99. The game's pet then exports its data to the
+  // script variables.
   void AddExperience(int points);
 
   // Returns the rotation index and advances it 0, 1, 2, 0, ...

@@ -4,7 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -24,6 +27,36 @@ void SyncDirectoryOf(const std::string& path) {
   if (fd >= 0) {
     ::fsync(fd);
     ::close(fd);
+  }
+}
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Keeps a copy of a damaged save file beside it under the first free name of
+// DAMAGED_FILE_NAME, then that name followed by 1, 2, ...: an earlier copy is never
+// overwritten, and a file that was kept already is not kept a second time.
+void KeepDamagedCopy(const std::string& bytes) {
+  const std::string base = Plat_ResolvePath(CQWMemCard::DAMAGED_FILE_NAME);
+  for (int n = 0; n < CQWMemCard::MAX_DAMAGED_COPIES; ++n) {
+    const std::string name = n == 0 ? base : base + std::to_string(n);
+    if (FILE* existing = std::fopen(name.c_str(), "rb")) {
+      std::fclose(existing);
+      if (ReadWhole(name) == bytes)
+        return;
+      continue;
+    }
+    FILE* copy = std::fopen(name.c_str(), "wbx");  // never replaces a file
+    if (!copy)
+      continue;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), copy) == bytes.size();
+    ok = std::fflush(copy) == 0 && ok;
+    ok = ::fsync(fileno(copy)) == 0 && ok;
+    ok = std::fclose(copy) == 0 && ok;
+    if (!ok)
+      std::remove(name.c_str());
+    return;
   }
 }
 }  // namespace
@@ -80,15 +113,16 @@ int CQWMemCard::Load() {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file)
     return 1;
-  // Read over a copy, so that nothing unverified reaches the buffer.
-  std::vector<uint8_t> data = m_buffer;
-  std::fread(data.data(), 1, data.size(), file);
   std::fclose(file);
+  const std::string bytes = ReadWhole(path);
+  // A file shorter than the buffer fills only its own length.
+  std::memcpy(m_buffer.data(), bytes.data(), std::min(bytes.size(), m_buffer.size()));
   const int length = GetLength();
-  if (static_cast<uint32_t>(ReadSaveInt(data.data() + length - 8)) != ComputeChecksum(data.data(), length)) {
-    std::rename(path.c_str(), Plat_ResolvePath(DAMAGED_FILE_NAME).c_str());
+  const uint32_t stored = static_cast<uint32_t>(ReadSaveInt(m_buffer.data() + length - 8));
+  if (stored != static_cast<uint32_t>(UpdateChecksum())) {
+    // The data read stays in use; the file as it was is kept for the player.
+    KeepDamagedCopy(bytes);
     return 1;
   }
-  std::memcpy(m_buffer.data(), data.data(), data.size());
   return 0;
 }

@@ -16,8 +16,10 @@ class CQWMemCard {
   static constexpr const char* FILE_NAME = "Halvereen.sav";
   // Where a save is written before it replaces the file.
   static constexpr const char* TEMP_FILE_NAME = "Halvereen.sav.tmp";
-  // Where a file whose checksum does not agree is kept aside.
+  // Where a copy of a file whose checksum does not agree is kept; later copies of
+  // other damaged files add 1, 2, ... to the name, up to this many copies.
   static constexpr const char* DAMAGED_FILE_NAME = "Halvereen.sav.damaged";
+  static constexpr int MAX_DAMAGED_COPIES = 100;
 
   // Allocates the rounded size plus 8 bytes, zero-filled, and returns the buffer
   // through `buffer`. The buffer lives as long as the card.
@@ -39,10 +41,11 @@ class CQWMemCard {
   // renames it over the save file. Returns 0 when the file was replaced, 1 when
   // anything failed; the previous file is then left as it was.
   int Save();
-  // Reads the save file. Returns 0 when it was read and its checksum agrees: the
-  // buffer then holds it (a file shorter than the buffer fills only its own length).
-  // Returns 1 when there is no file, and 1 when its checksum does not agree: the
-  // file is then kept aside as DAMAGED_FILE_NAME. Either way the buffer is unchanged.
+  // Reads the save file into the buffer (a file shorter than the buffer fills only
+  // its own length) and recomputes the checksum. Returns 0 when it agrees with the
+  // stored one, 1 when it does not: the data read stays in the buffer and a copy of
+  // the file is kept beside it (DAMAGED_FILE_NAME). Returns 1 without a file,
+  // leaving the buffer as it was.
   int Load();
 
   // Replaces the write function (null: fwrite).

@@ -1,6 +1,7 @@
 // Plasma balls: the saved table, the balls' states and looks, and the manager.
 #include "world/plasmaball.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -87,9 +88,13 @@ void CPlasmaBallStates::Use(int sector, int ball) {
   if (sector < 0 || sector >= kSectors || ball < 0 || ball >= kBallsPerSector)
     return;
   const int i = sector * kBallsPerSector + ball;
-  if (m_aiWaits[i] != 0)
+  // The counts may come from a save: a wait below 0 is no wait, a use count below
+  // 0 counts as none, and it stops growing at the largest int.
+  if (m_aiWaits[i] > 0)
     return;
-  m_aiUses[i] += 1;
+  m_aiUses[i] = std::max(m_aiUses[i], 0);
+  if (m_aiUses[i] < INT32_MAX)
+    m_aiUses[i] += 1;
   m_aiWaits[i] = m_aiUses[i];
 }
 
@@ -102,7 +107,7 @@ int CPlasmaBallStates::GetUseCount(int sector, int ball) const {
 int CPlasmaBallStates::GetWaitCount(int sector, int ball) const {
   if (sector < 0 || sector >= kSectors || ball < 0 || ball >= kBallsPerSector)
     return 0;
-  return m_aiWaits[sector * kBallsPerSector + ball];
+  return std::max(m_aiWaits[sector * kBallsPerSector + ball], 0);
 }
 
 void CPlasmaBallStates::Write(uint8_t* bytes) const {

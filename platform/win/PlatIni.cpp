@@ -2,6 +2,7 @@
 #include "platform/win/PlatIni.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -66,18 +67,21 @@ bool WriteIni(const std::string& path, const SIniFile& ini) {
     if (i + 1 < ini.lines.size() || ini.endsWithNewline)
       data += ini.newline;
   }
-  // Write beside the file and rename over it, so a failed write never leaves the
-  // settings half written.
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out)
-      return false;
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    if (!out)
-      return false;
-  }
-  return std::rename(temp.c_str(), path.c_str()) == 0;
+  // Write beside the file, make sure every byte reached the disk, and only then
+  // rename over it: a failed write (a full disk) leaves the old file as it was and
+  // no temporary file behind.
+  const std::string temp = path + ".tmp";
+  FILE* out = std::fopen(temp.c_str(), "wb");
+  if (!out)
+    return false;
+  bool ok = std::fwrite(data.data(), 1, data.size(), out) == data.size();
+  ok = std::fflush(out) == 0 && ok;
+  ok = ::fsync(fileno(out)) == 0 && ok;
+  ok = std::fclose(out) == 0 && ok;
+  if (ok && std::rename(temp.c_str(), path.c_str()) == 0)
+    return true;
+  std::remove(temp.c_str());
+  return false;
 }
 
 // The section name of a "[name]" line; false for other lines.

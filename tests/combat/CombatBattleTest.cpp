@@ -158,6 +158,23 @@ class Battle : public CFighterWorld {
     ASSERT_EQ(Komi()->GetAttackKind(), kind);
   }
 
+  // The monster's turn: it attacks, chooses by its strategy, and Komi defends with
+  // the first defence once its defence leaf is up.
+  void MonsterTurn() {
+    m_combat->GetBar(CCombat::BAR_KOMI)->SetFraction(0);
+    m_combat->GetBar(CCombat::BAR_MONSTER)->SetFraction(1);
+    Frame();
+    ASSERT_TRUE(Monster()->IsAttacking());
+    ASSERT_TRUE(RunUntil([&] { return Monster()->HasChosen(); }, 100));
+  }
+  void KomiDefends() {
+    ASSERT_TRUE(RunUntil([&] { return Komi()->IsDefending() && Komi()->HasTurnMark(); }, 100));
+    Frame(50, {PLAT_VK_RETURN});
+    Frame();
+  }
+  // Frames until the action under way is over and the bars run again.
+  void FinishAction() { ASSERT_TRUE(RunUntil([&] { return !m_combat->IsActionUnderWay(); }, 400)); }
+
   CCombatPet* Komi() const { return m_combat->GetKomi(); }
   CCombatEnemy* Monster() const { return m_combat->GetMonster(); }
 
@@ -372,8 +389,29 @@ TEST_F(Battle, StrikeTimesImpactDelaysAndExperienceTables) {
   EXPECT_FLOAT_EQ(CCombat::GetLevelFactor(0), 3.0f);
   EXPECT_FLOAT_EQ(CCombat::GetLevelFactor(15), 3.0f - 15 * 0.06666667f);
   EXPECT_FLOAT_EQ(CCombat::GetLevelFactor(30), 1.0f);
-  // Level 12 against kind 4: trunc(2.2 x 80) in single precision.
-  EXPECT_EQ(static_cast<int>(CCombat::GetLevelFactor(12) * 80.0f), 175);
+}
+
+// Points of a won fight by pet level and monster kind: the factor is a float, its
+// product with the kind's points is exact. Where the float factor lies just below
+// its decimal value (levels 2, 3, 6) the product falls below the whole number.
+TEST_F(Battle, ExperiencePointsByLevelAndKind) {
+  struct SCase {
+    int level;
+    int points[10];  // kinds 0..9
+  };
+  const SCase cases[] = {
+      {0, {120, 150, 180, 210, 240, 270, 330, 360, 390, 0}},
+      {2, {114, 143, 171, 200, 229, 257, 315, 343, 372, 0}},
+      {3, {111, 139, 167, 195, 223, 251, 307, 335, 363, 0}},
+      {6, {103, 129, 155, 181, 207, 233, 285, 311, 337, 0}},
+      {12, {88, 110, 132, 154, 176, 198, 242, 264, 286, 0}},
+      {29, {42, 53, 63, 74, 85, 95, 117, 127, 138, 0}},
+      {30, {40, 50, 60, 70, 80, 90, 110, 120, 130, 0}},
+      {80, {40, 50, 60, 70, 80, 90, 110, 120, 130, 0}},
+  };
+  for (const SCase& c : cases)
+    for (int kind = 0; kind < 10; ++kind)
+      EXPECT_EQ(CCombat::GetExperiencePoints(c.level, kind), c.points[kind]) << "level " << c.level << " kind " << kind;
 }
 
 TEST_F(Battle, KindNineFightsWithKindZerosModelAndKomisStrikeTimes) {
@@ -447,6 +485,94 @@ TEST_F(Battle, LunaActsOnlyWhileKomiHoldsFewerThanFourBuffs) {
       EXPECT_FLOAT_EQ(m_combat->GetBar(CCombat::BAR_LUNA)->GetFraction(), 0);
     }
   }
+}
+
+// Heroic motivation raises Komi's critical chance, the tribal curse the cursed
+// monster's miss chance, for the roll of the fighter's next strike: with 0.9 of its
+// own the outcome is certain. The bonus lasts from the attack choice to that roll.
+TEST_F(Battle, HeroicMotivationAndTribalCurseCountInTheNextRoll) {
+  StartFighting();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Komi()->m_fCriticalChance = 0.9f;
+    m_combat->LandSupportAction(true, CCombatHelper::SLOT_HEROIC_MOTIVATION);
+    Frame();
+    Frame();
+    KomiTurn(5);
+    KomiChooses(COMBAT_FAST);
+    EXPECT_FLOAT_EQ(Komi()->m_fCriticalBuffBonus, 0.1f);
+    ASSERT_TRUE(RunUntil([&] { return m_combat->IsStrikePrepared(); }, 100));
+    EXPECT_TRUE(m_combat->GetOutcome() == OUTCOME_CRITICAL || m_combat->GetOutcome() == OUTCOME_DEFENDED_CRITICAL)
+        << m_combat->GetOutcome();
+    EXPECT_FLOAT_EQ(Komi()->m_fCriticalBuffBonus, 0);
+    FinishAction();
+    Monster()->SetHealth(Monster()->GetMaxHealth());
+
+    Monster()->m_fMissChance = 0.9f;
+    m_combat->LandSupportAction(true, CCombatHelper::SLOT_TRIBAL_CURSE);
+    Frame();
+    Frame();
+    MonsterTurn();
+    EXPECT_FLOAT_EQ(Monster()->m_fMissCurseBonus, 0.1f);
+    KomiDefends();
+    ASSERT_TRUE(RunUntil([&] { return m_combat->IsStrikePrepared(); }, 100));
+    EXPECT_EQ(m_combat->GetOutcome(), OUTCOME_MISS);
+    EXPECT_FLOAT_EQ(Monster()->m_fMissCurseBonus, 0);
+    FinishAction();
+    Komi()->SetHealth(Komi()->GetMaxHealth());
+  }
+}
+
+// A speed potion's flag clears at the fighter's next strike once its speed is back
+// to the speed with its perk bonus: Komi's speed perk (below 80 % health) and a
+// slowed monster keep a bonus of their own. The bar then runs on its base duration.
+TEST_F(Battle, SpeedActionsEndWithAPerkSpeedBonus) {
+  for (bool komi : {true, false}) {
+    SCOPED_TRACE(komi ? "Komi's speed perk" : "a slowed monster");
+    m_combat.reset();
+    StartFighting();
+    const int side = komi ? 0 : 1;
+    if (komi) {
+      Komi()->m_abyFlags[8] = 1;
+      Komi()->SetHealth(Komi()->GetMaxHealth() / 2);
+    } else {
+      Monster()->m_abyFlags[CCombatant::FLAG_SLOWED] = 1;
+    }
+    m_combat->LandSupportAction(komi, CCombatHelper::SLOT_SPEED_POTION);
+    Frame();
+    Frame();
+    CCombatant* fighter = komi ? static_cast<CCombatant*>(Komi()) : Monster();
+    EXPECT_NE(fighter->GetPerkSpeedBonus(), 0);
+    ASSERT_TRUE(m_combat->GetBuffFlag(side, CCombatHelper::SLOT_SPEED_POTION));
+    if (komi) {
+      KomiTurn(5);
+      KomiChooses(COMBAT_FAST);
+    } else {
+      MonsterTurn();
+      KomiDefends();
+    }
+    ASSERT_TRUE(RunUntil([&] { return m_combat->IsStrikePrepared(); }, 100));
+    EXPECT_FALSE(m_combat->GetBuffFlag(side, CCombatHelper::SLOT_SPEED_POTION));
+    FinishAction();
+    EXPECT_FLOAT_EQ(m_combat->GetBar(komi ? CCombat::BAR_KOMI : CCombat::BAR_MONSTER)->GetDuration(),
+                    m_combat->GetBaseDuration(side));
+  }
+}
+
+// Luna with nothing she could play ends her turn, as Matt does, instead of waiting
+// for ever with the bars held.
+TEST_F(Battle, LunaWithNothingPlayableEndsHerTurn) {
+  StartFighting();
+  for (int slot = 0; slot < CCombatHelper::SLOTS; ++slot)
+    m_combat->GetLunaHelper()->SetCount(slot, 0);
+  m_combat->GetBar(CCombat::BAR_LUNA)->SetFraction(1);
+  Frame();
+  ASSERT_TRUE(m_combat->IsActionUnderWay());
+  EXPECT_TRUE(m_combat->GetBar(CCombat::BAR_KOMI)->IsPaused());
+  ASSERT_TRUE(RunUntil([&] { return !m_combat->IsActionUnderWay(); }, 100));
+  EXPECT_LT(m_combat->GetBar(CCombat::BAR_LUNA)->GetFraction(), 0.05f);
+  EXPECT_FALSE(m_combat->GetBar(CCombat::BAR_KOMI)->IsPaused());
+  EXPECT_FALSE(m_combat->GetBar(CCombat::BAR_LUNA)->IsPaused());
 }
 
 // Matt with nothing he could play ends his turn instead of waiting for ever.

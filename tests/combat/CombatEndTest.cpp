@@ -12,10 +12,12 @@
 
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
+#include "combat/CCombatGUI.h"
 #include "combat/CCombatHelper.h"
 #include "combat/CCombatTimeBar.h"
 #include "combat/CCombatant.h"
 #include "combat/Combat.h"
+#include "combat/ICombatPages.h"
 #include "dialog/CInventoryItem.h"
 #include "dialog/CInventoryManager.h"
 #include "dialog/CLunaData.h"
@@ -143,7 +145,7 @@ TEST_F(BattleEnd, WonFightPaysExperienceMoonsAndThePrizeAndReturnsToTheWorld) {
   // Continue: the banner closes, the card fades in, then the rewards are given.
   ASSERT_TRUE(RunUntil(combat, [&] { return combat->AreRewardsGiven(); }, 200, true));
   EXPECT_EQ(combat->GetPhase(), CCombat::PHASE_BANNER_CLOSED);
-  const int points = static_cast<int>(CCombat::GetLevelFactor(level) * 40.0f);
+  const int points = CCombat::GetExperiencePoints(level, 0);
   EXPECT_TRUE(pet->GetExperience() != experienceBefore || pet->GetSkillPoints() != skillPointsBefore);
   EXPECT_GT(points, 0);
   CLunaInventory* grid = combat->GetInventory()->GetLunaGrid();
@@ -264,6 +266,53 @@ TEST_F(BattleEnd, LeavingThroughThePauseCostsNothing) {
   }
 }
 
+// Once the battle is decided the pause menu stays shut: Escape after a won fight
+// changes nothing, and the fight is still won with its prize.
+TEST_F(BattleEnd, ThePauseStaysShutOnceTheBattleIsDecided) {
+  CCombat* combat = Enter(0);
+  ASSERT_NE(combat, nullptr);
+  Fell(combat->GetMonster());
+  ASSERT_TRUE(RunUntil(combat, [&] { return combat->IsBattleOver(); }, 10));
+  for (int i = 0; i < 3; ++i) {
+    Frame(combat, {PLAT_VK_ESCAPE});
+    Frame(combat);
+  }
+  EXPECT_FALSE(combat->GetPause()->IsActive());
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
+  ASSERT_TRUE(RunUntil(combat, [&] { return combat->GetPhase() == CCombat::PHASE_LEAVING; }, 600, true));
+  EXPECT_EQ(CGameResults::GetInstance()->GetResult("CombatInWorld"), 1);
+  EXPECT_EQ(Bag()->GetMoney(), 20);
+}
+
+// The final continue slides the battle interface out; the mode leaves once it is
+// closed, and only when the game logic accepts the exit: a refused exit (a fade
+// still running) is asked again, and the last phase waits for it.
+TEST_F(BattleEnd, TheInterfaceSlidesOutBeforeTheBattleLeaves) {
+  CCombat* combat = Enter(0);
+  ASSERT_NE(combat, nullptr);
+  CCombatGUI* gui = combat->GetInterface();
+  ASSERT_TRUE(RunUntil(combat, [&] { return gui->GetState() == CCombatGUI::STATE_OPEN; }, 600));
+  Fell(combat->GetMonster());
+  ASSERT_TRUE(RunUntil(combat, [&] { return combat->IsBattleOver(); }, 10));
+  ASSERT_TRUE(RunUntil(combat, [&] { return combat->AreRewardsGiven(); }, 200, true));
+  ASSERT_TRUE(RunUntil(combat, [&] { return combat->IsContinueHintShown(); }, 400));
+  Frame(combat, {PLAT_VK_RETURN});
+  EXPECT_EQ(gui->GetState(), CCombatGUI::STATE_CLOSING);
+  EXPECT_NE(combat->GetPhase(), CCombat::PHASE_LEAVING);
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
+  // A fade under way: the game logic refuses the exit while it runs.
+  Manager()->GetFader().StartFadeIn();
+  ASSERT_TRUE(RunUntil(combat, [&] { return gui->GetState() == CCombatGUI::STATE_CLOSED; }, 100));
+  Frame(combat);
+  EXPECT_NE(combat->GetPhase(), CCombat::PHASE_LEAVING);
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
+  FinishFade();
+  Frame(combat);
+  EXPECT_EQ(combat->GetPhase(), CCombat::PHASE_LEAVING);
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "World");
+  EXPECT_EQ(CGameResults::GetInstance()->GetResult("CombatInWorld"), 1);
+}
+
 // A scripted run over the sample game: the first saved game loaded, the world
 // entered, a battle started from it and fought on the "Battles" keys alone until it
 // is won and the game is back in the world. The player's keys: Select for the start,
@@ -305,9 +354,16 @@ TEST_F(BattleEnd, ScriptedRunFromTheWorldWonByKeys) {
     else
       Frame(combat);
   };
+  // Luna carries the sample save's potions: Select on her main page opens her
+  // potion page and uses the first potion there.
+  const int potions = Bag()->GetCount("healthpotion") + Bag()->GetCount("strengthpotion");
+  EXPECT_EQ(potions, 3);
+  bool potionPage = false;
   int frames = 0;
-  for (; frames < 8000 && !combat->IsBattleOver(); ++frames)
+  for (; frames < 8000 && !combat->IsBattleOver(); ++frames) {
+    potionPage = potionPage || combat->GetInterface()->GetLunaPage() == ICombatPages::PAGE_POTIONS;
     press(key(frames));
+  }
   ASSERT_TRUE(combat->IsBattleOver()) << "after " << frames << " frames Komi has " << komi->GetHealth()
                                       << ", the monster " << monster->GetHealth();
   EXPECT_GT(komi->GetHealth(), 0);
@@ -323,6 +379,8 @@ TEST_F(BattleEnd, ScriptedRunFromTheWorldWonByKeys) {
     g_pGameLogic->Frame();
   }
   EXPECT_TRUE(Manager()->IsCurrentMode("World"));
+  EXPECT_TRUE(potionPage);
+  EXPECT_LT(Bag()->GetCount("healthpotion") + Bag()->GetCount("strengthpotion"), potions);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // scripted answers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "dialog/CInventoryData.h"
 #include "dialog/CQuest.h"
 #include "dialog/CQuestLog.h"
@@ -213,6 +215,40 @@ TEST_F(QuestTest, TwoCompletionsCountTwoPlaysAndTwoCompletedQuests) {
   Manager()->CompleteQuest();
   EXPECT_EQ(Var("Flowers.PlayCount"), 2);
   EXPECT_EQ(live.GetInt(CSaveSlot::OFS_QUESTS_COMPLETED), before + 2);
+}
+
+// A damaged save may name an assigned quest or a mission past the lists: that is no
+// quest at all. Completing it counts nothing and throws nothing, and quests are
+// offered again.
+TEST_F(QuestTest, AssignedIndicesPastTheListsFromASaveAreNone) {
+  QuestList({"Flowers"});
+  Log("Flowers", {"Flowers.Gather"});
+  Quest("Flowers", {Offer("Joe", "none", {CXmlElement("AssignQuest")})});
+  Conversation("Joe", {CXmlElement("TestWait")});
+  RegisterTestStatetments();
+  Load();
+  CSaveSlot& live = CGameData::GetInstance()->GetLiveSlot();
+  const int before = live.GetInt(CSaveSlot::OFS_QUESTS_COMPLETED);
+  for (int index : {1, 7, INT32_MAX, -5}) {
+    SCOPED_TRACE(index);
+    CSaveSlot slot;
+    slot.SetInt(CSaveSlot::OFS_ASSIGNED_QUEST, index);
+    slot.SetInt(CSaveSlot::OFS_ACTIVE_MISSION, index);
+    Manager()->LoadState(slot);
+    EXPECT_FALSE(Manager()->HasActiveQuest());
+    ASSERT_TRUE(Start("Joe"));
+    EXPECT_FALSE(Manager()->CanContinueMission());
+    EXPECT_EQ(Manager()->CheckQuests(-1), 0);
+    Manager()->StopScripts();
+    Manager()->GetQuests().SetRunningIndex(-1);
+    Manager()->StopScripts();
+    Step();
+    EXPECT_FALSE(Manager()->IsBusy());
+    Manager()->LoadState(slot);
+    EXPECT_NO_THROW(Manager()->CompleteQuest());
+    EXPECT_EQ(live.GetInt(CSaveSlot::OFS_QUESTS_COMPLETED), before);
+    Manager()->ResetNPCRecords();
+  }
 }
 
 TEST_F(QuestTest, InterruptQuestAnswerDecidesWhichQuestIsAssigned) {

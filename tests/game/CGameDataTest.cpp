@@ -259,19 +259,42 @@ TEST_F(GameDataTest, AValidFileOfAnotherVersionIsObsolete) {
   }
 }
 
-// A damaged file is set aside and never checksummed again: its bytes, version
-// included, do not reach the buffer, and the next save writes the defaults.
-TEST_F(GameDataTest, ADamagedFileIsKeptAsideAndDefaultsAreUsed) {
-  CSaveFileBuilder damaged;
-  damaged.UsedSlot(0, 999, 10, 0, false).Version(104);
-  const std::string bytes = damaged.BytesWithChecksum(damaged.Checksum() ^ 1);
-  WriteSave(bytes);
+// A damaged file is read all the same (Load answers 1), and a copy of it is kept
+// beside it: one copy per damaged file, an earlier copy never overwritten.
+TEST_F(GameDataTest, ADamagedFileIsUsedAndACopyIsKeptBesideIt) {
+  CSaveFileBuilder first;
+  first.UsedSlot(0, 999, 10, 0, false);
+  const std::string firstBytes = first.BytesWithChecksum(first.Checksum() ^ 1);
+  WriteSave(firstBytes);
   EXPECT_EQ(data->Load(false), 1);
-  EXPECT_EQ(data->GetSlotDescription(0), nullptr);
-  EXPECT_FALSE(fs::exists(folder.File("Halvereen.sav")));
-  EXPECT_EQ(ReadFile(folder.File("Halvereen.sav.damaged")), bytes);
+  EXPECT_STREQ(data->GetSlotDescription(0), "Time 0:10 Moons 999  ");
+  EXPECT_EQ(SavedFile(), firstBytes);
+  EXPECT_EQ(ReadFile(folder.File("Halvereen.sav.damaged")), firstBytes);
+  EXPECT_EQ(data->Load(false), 1);  // the same file again: no second copy
+  EXPECT_FALSE(fs::exists(folder.File("Halvereen.sav.damaged1")));
+
+  CSaveFileBuilder second;
+  second.UsedSlot(1, 5, 5, 0, false);
+  const std::string secondBytes = second.BytesWithChecksum(second.Checksum() ^ 2);
+  WriteSave(secondBytes);
+  EXPECT_EQ(data->Load(false), 1);
+  EXPECT_STREQ(data->GetSlotDescription(1), "Time 0:05 Moons 5  ");
+  EXPECT_EQ(ReadFile(folder.File("Halvereen.sav.damaged")), firstBytes);
+  EXPECT_EQ(ReadFile(folder.File("Halvereen.sav.damaged1")), secondBytes);
+
+  // Saving writes what was read, now with a checksum that agrees.
   EXPECT_EQ(data->Save(), 0);
-  EXPECT_EQ(SavedFile(), CSaveFileBuilder().Bytes());
+  EXPECT_EQ(data->Load(false), 0);
+  EXPECT_STREQ(data->GetSlotDescription(1), "Time 0:05 Moons 5  ");
+}
+
+// A damaged version field is as fatal as a file of another version.
+TEST_F(GameDataTest, ADamagedVersionFieldIsObsolete) {
+  CSaveFileBuilder damaged;
+  damaged.Version(0x69 ^ 0x40);
+  WriteSave(damaged.BytesWithChecksum(damaged.Checksum() ^ 1));
+  EXPECT_EXIT(data->Load(false), testing::ExitedWithCode(1),
+              "gamedata.cpp:205> Your game save data is obsolete\\. *\n Your version: 41, current version: 105");
 }
 
 TEST_F(GameDataTest, AShortFileIsDamaged) {
@@ -290,6 +313,18 @@ TEST_F(GameDataTest, MarkTutorialSeenSavesOnceForModesInTheTable) {
   data->MarkTutorialSeen("Boat");
   EXPECT_FALSE(fs::exists(folder.File("Halvereen.sav")));
   EXPECT_TRUE(data->IsTutorialSeen("Boat"));
+}
+
+// Locks and tutorials are looked up by mode name in any letter case.
+TEST_F(GameDataTest, LockAndTutorialNamesInAnyCase) {
+  data->SetGameLock("kitten", 0);
+  EXPECT_EQ(data->GetGameLock("KITTEN"), 0);
+  EXPECT_EQ(data->GetGameLock("Kitten"), 0);
+  EXPECT_EQ(data->GetGameLock("labclean"), 1);
+  EXPECT_FALSE(data->IsTutorialSeen("boat"));
+  data->MarkTutorialSeen("BOAT");
+  EXPECT_TRUE(data->IsTutorialSeen("Boat"));
+  EXPECT_EQ(SavedFile(), CSaveFileBuilder().GameLock(5, false).TutorialSeen(5, true).Bytes());
 }
 
 TEST_F(GameDataTest, WorldStageFollowsTheLiveSlotsSectorLocks) {
@@ -374,6 +409,34 @@ TEST_F(SaveFailureTest, AnInterruptedSaveLeavesThePreviousFileAndSlot) {
   EXPECT_EQ(data->Save(), 0);
   EXPECT_EQ(again->Load(false), 0);
   EXPECT_STREQ(again->GetSlotDescription(3), "Time 0:00 Moons 5000  ");
+}
+
+// A full disk under ".\GameConfig.ini": the settings file keeps what it held, no
+// temporary file stays, and a save whose settings meet it still succeeds with its
+// slot, since the save file was replaced.
+TEST_F(GameDataTest, SettingsThatCannotBeWrittenLeaveTheIniAndTheSaveStands) {
+  if (!fs::exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full";
+  Plat_WritePrivateProfileString("Settings", "Sound", "3", ".\\GameConfig.ini");
+  const std::string ini = ReadFile(folder.File("GameConfig.ini"));
+  fs::create_symlink("/dev/full", folder.File("GameConfig.ini.tmp"));
+  EXPECT_FALSE(Plat_WritePrivateProfileString("Settings", "Sound", "4", ".\\GameConfig.ini"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder.File("GameConfig.ini.tmp"))));
+  EXPECT_EQ(ReadFile(folder.File("GameConfig.ini")), ini);
+
+  fs::create_symlink("/dev/full", folder.File("GameConfig.ini.tmp"));
+  data->GetLiveSlot().SetInt(CSaveSlot::OFS_MONEY, 40);
+  data->StoreLiveSlot(2);
+  data->SetSettings(9, 9, false);
+  EXPECT_EQ(data->Save(), 0);
+  EXPECT_STREQ(data->GetSlotDescription(2), "Time 0:00 Moons 40  ");
+  // Only the write that met the full disk was lost; the file is never emptied.
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.File("GameConfig.ini"))));
+  EXPECT_EQ(Plat_GetPrivateProfileInt("Settings", "Music", -1, ".\\GameConfig.ini"), 9);
+  auto again = std::make_unique<CGameData>();
+  fs::remove(folder.File("GameConfig.ini.tmp"));
+  EXPECT_EQ(again->Load(false), 0);
+  EXPECT_STREQ(again->GetSlotDescription(2), "Time 0:00 Moons 40  ");
 }
 
 TEST_F(GameDataTest, ASaveThatCannotCreateItsFileFails) {

@@ -1,5 +1,6 @@
 // Key bindings: every set read from a full ".\buttons.ini", digit order and the
-// four-key limit, codes outside 1..255, the display text, and the fatal unbound action.
+// four-key limit, codes of 0 and below, codes above 255 (bound, never down), the
+// display text, and the fatal unbound action.
 #include "game/CKeySet.h"
 
 #include <gtest/gtest.h>
@@ -82,10 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SActionCase{"GapsBetweenDigits", "Act0=13\r\nAct3=32\r\n", {13, 32}},
         SActionCase{"FirstFourOfFive", "Act0=1\r\nAct2=2\r\nAct4=3\r\nAct6=4\r\nAct9=5\r\n", {1, 2, 3, 4}},
-        SActionCase{"OutOfRangeCodesAreSkipped", "Act0=256\r\nAct1=-5\r\nAct2=0\r\nAct3=255\r\nAct4=70000\r\n",
-                    {255}},
+        SActionCase{"CodesOfZeroAndBelowAreSkipped",
+                    "Act0=256\r\nAct1=-5\r\nAct2=0\r\nAct3=255\r\nAct4=70000\r\n", {256, 255, 70000}},
         SActionCase{"SkippedCodesDoNotCountTowardFour",
-                    "Act0=300\r\nAct1=1\r\nAct2=2\r\nAct3=3\r\nAct4=4\r\nAct5=5\r\n", {1, 2, 3, 4}}),
+                    "Act0=-3\r\nAct1=1\r\nAct2=0\r\nAct3=300\r\nAct4=4\r\nAct5=5\r\n", {1, 300, 4, 5}}),
     [](const testing::TestParamInfo<SActionCase>& info) { return std::string(info.param.name); });
 
 TEST(KeyActionTest, TextShowsEachKeyPicture) {
@@ -96,31 +97,37 @@ TEST(KeyActionTest, TextShowsEachKeyPicture) {
   EXPECT_EQ(text, std::string("\x04\x0D, \x04\x20 "));
   ReadAction(dir, "Act0=200\r\nAct1=201\r\nAct2=202\r\nAct3=203\r\n", &text);
   EXPECT_EQ(text, std::string("\x04\xC8, \x04\xC9, \x04\xCA, \x04\xCB "));
+  // A code above 255 shows the picture of its low byte.
+  ReadAction(dir, "Act0=269\r\n", &text);
+  EXPECT_EQ(text, std::string("\x04\x0D "));
 }
 
-TEST(KeyActionTest, AnswersForAnyOfItsKeys) {
+// A key bound above the key table never reads as down, not even while the key of
+// its low byte is held, and locking the action leaves that key alone; the action's
+// other keys still answer.
+TEST(KeyActionTest, AKeyAboveTheTableIsNeverDown) {
   CTempDir dir;
   CScopedWorkingDir cwd(dir.Path());
-  dir.Write("buttons.ini", "[Test]\r\nAct0=13\r\nAct1=2\r\n");
+  dir.Write("buttons.ini", "[Test]\r\nAct0=269\r\nAct1=32\r\n");
   SelectKeySection("Test");
   CKeyAction action("Act");
   Plat_ClearKeyboardState();
-  CKeyboard::Update();
+  Plat_SetKeyState(13, true);
   CKeyboard::Update();
   EXPECT_FALSE(action.IsDown());
-  Plat_SetKeyState(2, true);  // the right mouse button
-  CKeyboard::Update();
-  EXPECT_TRUE(action.IsDown());
-  EXPECT_TRUE(action.IsPressed());
-  EXPECT_TRUE(action.IsToggled());
-  EXPECT_FALSE(action.IsReleased());
+  EXPECT_FALSE(action.IsPressed());
+  EXPECT_FALSE(action.IsToggled());
   action.Lock();
   CKeyboard::Update();
-  EXPECT_FALSE(action.IsDown());
-  Plat_SetKeyState(2, false);
+  EXPECT_TRUE(CKeyboard::IsDown(13));
+  Plat_SetKeyState(13, false);
+  CKeyboard::Update();
+  EXPECT_FALSE(action.IsReleased());
   CKeyboard::Update();
   CKeyboard::Update();
-  EXPECT_TRUE(action.IsReleased() || !action.IsDown());
+  Plat_SetKeyState(32, true);
+  CKeyboard::Update();
+  EXPECT_TRUE(action.IsDown());
   Plat_ClearKeyboardState();
   CKeyboard::Update();
 }
@@ -152,7 +159,7 @@ const std::string kNoWorldDrink = FullIniWithout("World", "Drink");
 const std::string kNoArrow = FullIniWithout("Arrow", "AimFire");
 const std::string kBadCode = [] {
   std::vector<SButtonSection> sections = DefaultButtonSections();
-  FindButtonAction(sections, "Menu", "Escape")->codes = {256, -1, 999};
+  FindButtonAction(sections, "Menu", "Escape")->codes = {-256, -1, 0};
   return WriteButtonsIni(sections);
 }();
 
@@ -161,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SDeathCase{"NoFile", nullptr, "\\[HiScore\\]/Left undefined"},
                     SDeathCase{"ZeroCode", kNoWorldDrink.c_str(), "\\[World\\]/Drink undefined"},
                     SDeathCase{"LastSet", kNoArrow.c_str(), "\\[Arrow\\]/AimFire undefined"},
-                    SDeathCase{"OnlyCodesAbove255", kBadCode.c_str(), "\\[Menu\\]/Escape undefined"}),
+                    SDeathCase{"OnlyCodesOfZeroAndBelow", kBadCode.c_str(), "\\[Menu\\]/Escape undefined"}),
     [](const testing::TestParamInfo<SDeathCase>& info) { return std::string(info.param.name); });
 
 TEST(IniFileTest, StructsRoundTripWithTheirSum) {

@@ -2,10 +2,12 @@
 // perk grid read from a perk file, and the skill table.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "dialog/CDialogVars.h"
 #include "dialog/CLunaData.h"
 #include "game/CGameData.h"
 #include "game/CPerkTable.h"
@@ -38,6 +40,47 @@ TEST(PetStatsTest, ExperienceMakesSkillPointsUpToFive) {
     pet.AddExperience(c.experience);
     EXPECT_EQ(pet.GetSkillPoints(), c.points) << c.startPoints << " + " << c.experience;
     EXPECT_FLOAT_EQ(pet.GetExperience(), c.fraction) << c.startPoints << " + " << c.experience;
+  }
+}
+
+// The game's pet tells the scripts its new skill points as soon as it gains them.
+TEST(PetStatsTest, ExperienceOfTheGamesPetReachesTheScripts) {
+  CPetStats* pet = CPetStats::GetInstance();
+  const SPetRecord saved = pet->Record();
+  CDialogVars* vars = CDialogVars::GetInstance();
+  pet->Record() = SPetRecord();
+  vars->SetInt("Komi.SkillPoints", 0);
+  pet->AddExperience(250);
+  EXPECT_EQ(vars->GetInt("Komi.SkillPoints", -1), 2);
+  pet->Record() = saved;
+  vars->SetInt("Komi.SkillPoints", 0);
+}
+
+// Statistics from a save may be anything an int holds: the level's sum never wraps.
+TEST(PetStatsTest, LevelOfHugeStatistics) {
+  const struct {
+    int a, s, e, level;
+  } cases[] = {{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+               {INT32_MAX, INT32_MAX, 1, 1431655765},
+               {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
+               {INT32_MAX, INT32_MIN, 0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CPetStats::ComputePetLevel(c.a, c.s, c.e), c.level) << c.a << " " << c.s << " " << c.e;
+    CPetStats pet;
+    pet.SetAgility(c.a);
+    pet.SetStrength(c.s);
+    pet.SetEndurance(c.e);
+    EXPECT_EQ(pet.GetLevel(), c.level);
+  }
+}
+
+// A raised-statistic index from a save outside 0..2 starts the turn over at agility.
+TEST(PetStatsTest, ARotationFromASaveOutsideItsRangeStartsOver) {
+  for (int saved : {-5, 3, INT32_MAX, INT32_MIN}) {
+    CPetStats pet;
+    pet.Record().statRotation = saved;
+    EXPECT_EQ(pet.TakeNextRaisedStat(), 0) << saved;
+    EXPECT_EQ(pet.TakeNextRaisedStat(), 1) << saved;
   }
 }
 

@@ -6,18 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Ostrel_src/CShaderManager.h"
 #include "Ostrel_src/CSpriteView.h"
 #include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/CVertexShaderManager.h"
+#include "Ostrel_src/OstrelTimer.h"
 #include "game/CGameData.h"
 #include "game/CSaveSlot.h"
 #include "game/CGameLogic.h"
 #include "game/CKeySet.h"
+#include "game/CMainMenu.h"
 #include "game/CMiniGameManager.h"
+#include "game/CSubMenuSaveLoad.h"
 #include "game/CPhraseManager.h"
 #include "platform/win/PlatKeyboard.h"
 #include "resources/xml.h"
@@ -41,8 +49,12 @@ class CSampleGameTest : public testing::Test {
     m_cwd = std::make_unique<CScopedWorkingDir>(s_pDir->Path());
     m_session = std::make_unique<CEngineSession>();
     m_services = std::make_unique<CSampleGameServices>();
+    // A test that saves writes the suite's save file: the next test finds the sample's.
+    std::ifstream in(s_pDir->File("Halvereen.sav"), std::ios::binary);
+    m_savedGames.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   void TearDown() override {
+    std::ofstream(s_pDir->File("Halvereen.sav"), std::ios::binary | std::ios::trunc) << m_savedGames;
     m_services.reset();
     Plat_ClearKeyboardState();
     m_session.reset();
@@ -56,6 +68,7 @@ class CSampleGameTest : public testing::Test {
   std::unique_ptr<CScopedWorkingDir> m_cwd;
   std::unique_ptr<CEngineSession> m_session;
   std::unique_ptr<CSampleGameServices> m_services;
+  std::string m_savedGames;
 };
 
 // The sample game with the game's modes registered, entered through the mode manager.
@@ -79,6 +92,88 @@ class CSampleModesTest : public CSampleGameTest {
     data->LoadSlotIntoLive(slot);
     data->RestoreState();
     return true;
+  }
+  // One whole game frame with these keys down: input, the current mode's update and
+  // drawing, the switch under way.
+  static void Hold(const std::vector<int>& down) {
+    Plat_ClearKeyboardState();
+    for (int key : down)
+      if (key)
+        Plat_SetKeyState(key, true);
+    g_pGameLogic->Frame();
+  }
+  // A frame with the keys, then one without, so that each is pressed once.
+  static void GameFrame(std::initializer_list<int> down = {}) {
+    Hold(down);
+    if (down.size() != 0)
+      Hold({});
+  }
+  // Game frames until the switch under way is over and its fade is back in; the
+  // game clock moves on meanwhile, as the switch freezes the timer.
+  static bool FinishSwitch() {
+    for (int i = 0; i < 600 && (*g_pGameLogic->GetPendingMode() || !Manager()->GetFader().IsDone()); ++i) {
+      Plat_ClearKeyboardState();
+      g_fGameTime = g_fGameTime + 0.02f;
+      g_pGameLogic->Frame();
+    }
+    return !*g_pGameLogic->GetPendingMode() && Manager()->GetFader().IsDone();
+  }
+  // On the menu's page: Right until the item is selected, then Select; true once
+  // the page has changed or a switch started.
+  static bool Choose(CMainMenu* menu, const char* id) {
+    const int page = menu->GetCurrentIndex();
+    for (int i = 0; i < 10 && std::strcmp(menu->GetCurrent()->GetSelectedId(), id) != 0; ++i)
+      GameFrame({PLAT_VK_RIGHT});
+    if (std::strcmp(menu->GetCurrent()->GetSelectedId(), id) != 0)
+      return false;
+    GameFrame({PLAT_VK_RETURN});
+    for (int i = 0; i < 50 && menu->GetCurrentIndex() == page && !*g_pGameLogic->GetPendingMode(); ++i)
+      GameFrame();
+    return menu->GetCurrentIndex() != page || *g_pGameLogic->GetPendingMode();
+  }
+  // In a running game: the pause menu, its last choice, Yes; the main menu entered.
+  static CMainMenu* PauseToMainMenu() {
+    GameFrame({PLAT_VK_ESCAPE});
+    GameFrame({PLAT_VK_UP});
+    GameFrame({PLAT_VK_RETURN});
+    GameFrame({PLAT_VK_LEFT});
+    GameFrame({PLAT_VK_RETURN});
+    if (std::strcmp(g_pGameLogic->GetPendingMode(), "MainMenu") != 0 || !FinishSwitch())
+      return nullptr;
+    return dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+  }
+  // On a save or load page: Up until the cloud of `slot` is selected (false when
+  // none is); with slot -1, until an empty cloud is selected.
+  static bool SelectSlot(CSubMenuSaveLoad* page, int slot) {
+    auto wanted = [&] {
+      CLoadItem* item = page->GetSelectedSlot();
+      if (!item)
+        return false;
+      return slot < 0 ? CGameData::GetInstance()->GetSlotDescription(item->GetSlot()) == nullptr
+                      : item->GetSlot() == slot;
+    };
+    for (int i = 0; i < CGameData::SLOT_COUNT && !wanted(); ++i)
+      GameFrame({PLAT_VK_UP});
+    return wanted();
+  }
+  // The main menu's game page, its load page, the cloud of `slot` and Select: the
+  // saved mode entered; null when it was not.
+  static CMiniGame* LoadFromTheLoadPage(CMainMenu* menu, int slot) {
+    if (!Choose(menu, "game") || !Choose(menu, "load")) {
+      ADD_FAILURE() << "no load page: page " << menu->GetCurrentIndex();
+      return nullptr;
+    }
+    auto* page = dynamic_cast<CSubMenuLoad*>(menu->GetCurrent());
+    if (!page || !SelectSlot(page, slot)) {
+      ADD_FAILURE() << "slot " << slot << " not selected";
+      return nullptr;
+    }
+    GameFrame({PLAT_VK_RETURN});
+    if (!*g_pGameLogic->GetPendingMode() || !FinishSwitch()) {
+      ADD_FAILURE() << "no switch: pending '" << g_pGameLogic->GetPendingMode() << "' page " << menu->GetCurrentIndex();
+      return nullptr;
+    }
+    return Manager()->GetCurrentMode();
   }
   // The manager's fade after a mode change run to its end (the game logic refuses
   // switches until then).

@@ -32,6 +32,7 @@
 #include "game/CMiniGameManager.h"
 #include "game/CPauseScreen.h"
 #include "game/CSaveSlot.h"
+#include "game/CSubMenuSaveLoad.h"
 #include "scene/animatedobj.h"
 #include "scene/camerascript.h"
 #include "support/SampleGameFixture.h"
@@ -111,44 +112,6 @@ class LunaHomeTest : public CSampleModesTest {
     return std::sqrt(Vec3LengthSq(&d));
   }
 
-  // One whole game frame with these keys down: input, the current mode's update and
-  // drawing, the switch under way.
-  static void Hold(const std::vector<int>& down) {
-    Plat_ClearKeyboardState();
-    for (int key : down)
-      if (key)
-        Plat_SetKeyState(key, true);
-    g_pGameLogic->Frame();
-  }
-  // A frame with the keys, then one without, so that each is pressed once.
-  static void GameFrame(std::initializer_list<int> down = {}) {
-    Hold(down);
-    if (down.size() != 0)
-      Hold({});
-  }
-  // Game frames until the switch under way is over and its fade is back in; the
-  // game clock moves on meanwhile, as the switch freezes the timer.
-  static bool FinishSwitch() {
-    for (int i = 0; i < 600 && (*g_pGameLogic->GetPendingMode() || !Manager()->GetFader().IsDone()); ++i) {
-      Plat_ClearKeyboardState();
-      g_fGameTime = g_fGameTime + 0.02f;
-      g_pGameLogic->Frame();
-    }
-    return !*g_pGameLogic->GetPendingMode() && Manager()->GetFader().IsDone();
-  }
-  // On the menu's page: Right until the item is selected, then Select; true once
-  // the page has changed or a switch started.
-  static bool Choose(CMainMenu* menu, const char* id) {
-    const int page = menu->GetCurrentIndex();
-    for (int i = 0; i < 10 && std::strcmp(menu->GetCurrent()->GetSelectedId(), id) != 0; ++i)
-      GameFrame({PLAT_VK_RIGHT});
-    if (std::strcmp(menu->GetCurrent()->GetSelectedId(), id) != 0)
-      return false;
-    GameFrame({PLAT_VK_RETURN});
-    for (int i = 0; i < 50 && menu->GetCurrentIndex() == page && !*g_pGameLogic->GetPendingMode(); ++i)
-      GameFrame();
-    return menu->GetCurrentIndex() != page || *g_pGameLogic->GetPendingMode();
-  }
   // Select through the running conversation's lines and first answers, then the
   // frames of the fade until the home plays again.
   static void Answer(CLunaHome* home) {
@@ -470,6 +433,72 @@ TEST_F(LunaHomeTest, NewGameFromTheMainMenuThroughTheHomeAndBack) {
   char mode[CSaveSlot::MODE_NAME_SIZE + 1];
   Live().GetModeName(mode);
   EXPECT_STREQ(mode, "World");
+}
+
+// A new game saved in Luna's home right after its start conversation, at the save
+// spot on the keys: the slot names the home, and entering it as the load page does
+// gives the home again, with Luna where she was saved.
+TEST_F(LunaHomeTest, SavedInTheHomeLoadsIntoTheHome) {
+  ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", false));
+  ASSERT_TRUE(FinishSwitch());
+  auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(Choose(menu, "game"));
+  ASSERT_TRUE(Choose(menu, "start"));
+  ASSERT_TRUE(Choose(menu, "easy"));
+  ASSERT_TRUE(FinishSwitch());
+  CLunaHome* home = Home();
+  ASSERT_EQ(Manager()->GetCurrentMode(), home);
+  for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_ARRIVING; ++i)
+    GameFrame();
+  Answer(home);
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+
+  // To the save spot on the walking keys, then Select opens the save menu.
+  const QVec3 spot(250, -250, 0);
+  auto flat = [](const QVec3& a, const QVec3& b) { return std::hypot(a.x - b.x, a.y - b.y); };
+  for (int i = 0; i < 400 && flat(home->GetLunaPosition(), spot) > 30; ++i) {
+    if (home->GetState() == CLunaHome::STATE_TALKING)
+      Answer(home);
+    Hold(StepToward(home, spot));
+  }
+  GameFrame();
+  ASSERT_LT(flat(home->GetLunaPosition(), spot), 50.0f);
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  GameFrame({PLAT_VK_RETURN});
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_SAVE_MENU);
+  CSubMenuSave* page = home->GetSaveMenu()->GetPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(SelectSlot(page, -1));
+  const int slot = page->GetSelectedSlot()->GetSlot();
+  const QVec3 saved = home->GetLunaPosition();
+  GameFrame({PLAT_VK_RETURN});  // save
+  GameFrame({PLAT_VK_RETURN});  // the saved box's OK
+  for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_SAVE_MENU; ++i)
+    GameFrame();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  ASSERT_NE(CGameData::GetInstance()->GetSlotDescription(slot), nullptr);
+
+  // The slot names the home: the load page can enter it.
+  const uint8_t* bytes = CGameData::GetInstance()->GetSlotBytes(slot);
+  char mode[CSaveSlot::MODE_NAME_SIZE + 1];
+  ReadSaveText(bytes + CSaveSlot::OFS_MODE_NAME, CSaveSlot::MODE_NAME_SIZE, mode);
+  EXPECT_STREQ(mode, "LunaHome");
+
+  // Back to the main menu, and in again as the load page enters a chosen slot.
+  CMainMenu* again = PauseToMainMenu();
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(home->IsLoaded());
+  CGameData* data = CGameData::GetInstance();
+  ASSERT_EQ(data->Load(false), 0);
+  data->LoadSlotIntoLive(slot);
+  data->RestoreState();
+  ASSERT_TRUE(g_pGameLogic->SwitchMode("MainMenu", mode));
+  ASSERT_TRUE(FinishSwitch());
+  EXPECT_EQ(Manager()->GetCurrentMode(), home);
+  ASSERT_TRUE(home->IsLoaded());
+  EXPECT_LT(flat(home->GetLunaPosition(), saved), 1.0f);
+  EXPECT_TRUE(Live().IsPetOwned());
 }
 
 TEST_F(LunaHomeTest, WithoutItsWalkMeshTheHomeDoesNotLoad) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -101,6 +102,27 @@ TEST_F(PlasmaBall, StatesReadAndWriteTheirBytesLittleEndian) {
   s.SetEnabled(false);
   s.Reset();
   EXPECT_TRUE(s.IsEnabled());
+}
+
+// Counts from a damaged save: a negative wait is no wait (the ball is free again),
+// a negative use count counts as none, and a use count at the largest int stays there.
+TEST_F(PlasmaBall, DamagedCountsNeitherLockABallNorWrap) {
+  uint8_t bytes[CPlasmaBallStates::kBytes] = {};
+  const uint8_t entry0[8] = {0xFB, 0xFF, 0xFF, 0xFF,   // sector 0 ball 0: use count -5
+                             0xFF, 0xFF, 0xFF, 0xFF};  //                   wait count -1
+  const uint8_t entry1[8] = {0xFF, 0xFF, 0xFF, 0x7F,   // sector 0 ball 1: use count 2^31 - 1
+                             0, 0, 0, 0};              //                   wait count 0
+  std::memcpy(bytes, entry0, 8);
+  std::memcpy(bytes + 8, entry1, 8);
+  CPlasmaBallStates s;
+  s.Read(bytes);
+  EXPECT_EQ(s.GetWaitCount(0, 0), 0);
+  s.Use(0, 0);
+  EXPECT_EQ(s.GetUseCount(0, 0), 1);
+  EXPECT_EQ(s.GetWaitCount(0, 0), 1);
+  s.Use(0, 1);
+  EXPECT_EQ(s.GetUseCount(0, 1), INT32_MAX);
+  EXPECT_EQ(s.GetWaitCount(0, 1), INT32_MAX);
 }
 
 // Capture copies the table into the live slot at 49364, restore copies it back, and

@@ -14,6 +14,7 @@
 #include "game/CGameData.h"
 #include "game/CGameLogic.h"
 #include "game/CKeySet.h"
+#include "game/CMainMenu.h"
 #include "game/CMiniGameManager.h"
 #include "game/CSaveSlot.h"
 #include "platform/win/PlatKeyboard.h"
@@ -211,7 +212,55 @@ TEST_F(WorldRunGame, IntoAPlasmaBallAndOnToTheBattle) {
   EXPECT_EQ(GetPlasmaBallStates()->GetUseCount(0, 0), 1);
   EXPECT_EQ(GetPlasmaBallStates()->GetWaitCount(0, 0), 1);
   EXPECT_EQ(Flat(Luna(world), swallowed), 0.0f) << "she stands while swallowed";
+  // The battle returns her to this spot: the game was captured here, in the world.
+  CSaveSlot& live = CGameData::GetInstance()->GetLiveSlot();
+  EXPECT_LT(Flat(live.GetVec3(CSaveSlot::OFS_POSITION), swallowed), 0.01f);
+  char mode[CSaveSlot::MODE_NAME_SIZE + 1];
+  live.GetModeName(mode);
+  EXPECT_STREQ(mode, "World");
+  EXPECT_EQ(live.GetInt(CSaveSlot::OFS_MODE_SAVE_STATE), 1);
   GetPlasmaBallStates()->Reset();
+}
+
+// The first saved game in the world: Luna walks a while on the keys and the game is
+// saved there as the save menu saves it (the world opens no save menu of its own).
+// From the main menu's load page the world comes back with Luna on that spot and
+// the camera where it stood, looking the same way.
+TEST_F(WorldRunGame, SavedInTheWorldLoadsAtTheSameSpotAndCamera) {
+  CWorld* world = LoadSavedGame(0);
+  ASSERT_TRUE(world && world->IsLoaded());
+  FinishSwitch();
+  const QVec3 start = Luna(world);
+  const int forward = Key(g_KeysWorld.Forward), left = Key(g_KeysWorld.Left);
+  for (int i = 0; i < 40; ++i)
+    Hold({forward, i < 15 ? left : 0});
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  ASSERT_EQ(world->GetState(), CWorld::STATE_PLAY);
+  const QVec3 spot = Luna(world);
+  ASSERT_GT(Flat(spot, start), 50.0f);
+  const QVec3 eye = world->GetCamera().GetPosition();
+  QVec3 view;
+  world->GetCamera().GetDirection(&view);
+
+  CGameData* data = CGameData::GetInstance();
+  ASSERT_EQ(data->Load(true), 0);
+  data->CaptureState(CGameData::CAPTURE_ALL);
+  data->StoreLiveSlot(3);
+  ASSERT_EQ(data->Save(), 0);
+
+  CMainMenu* menu = PauseToMainMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(LoadFromTheLoadPage(menu, 3), world) << Manager()->GetCurrentModeName();
+  ASSERT_TRUE(world->IsLoaded());
+  Hold({});
+  EXPECT_EQ(world->GetSectorBit(), 1);
+  EXPECT_LT(Flat(Luna(world), spot), 1.0f);
+  const QVec3 eyeGap = world->GetCamera().GetPosition() - eye;
+  EXPECT_LT(Vec3Length(&eyeGap), 5.0f);
+  QVec3 viewAfter;
+  world->GetCamera().GetDirection(&viewAfter);
+  EXPECT_GT(Vec3Dot(&view, &viewAfter), 0.99f);
 }
 
 }  // namespace

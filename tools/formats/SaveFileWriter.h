@@ -17,7 +17,8 @@ class CSaveFileBuilder {
                           CHECKSUM = 268640;
   // Offsets in a slot.
   static constexpr size_t SLOT_POSITION = 0, SLOT_MODE_NAME = 48, SLOT_MODE_STATE = 80, SLOT_SCRIPT_VARIABLES = 84,
-                          SLOT_PET_RECORD = 48084, SLOT_PET_LEVEL = 48364, SLOT_MONEY = 49184,
+                          SLOT_PET_RECORD = 48084, SLOT_PET_LEVEL = 48364, SLOT_INVENTORY = 48368,
+                          SLOT_INVENTORY_ENTRY = 68, SLOT_MONEY = 49184,
                           SLOT_MINUTES = 49188, SLOT_SECTOR_LOCKS = 49848, SLOT_PET_OWNED = 49854,
                           SLOT_DESCRIPTION = 49856, SLOT_USED = 53420;
 

@@ -66,6 +66,11 @@ const SSampleItem kItems[] = {
      "necklace", 2, 0, 1},
     {"crystal", "crystal", 80, false, "Blue crystal", "A glowing crystal from the caves.", 0xFF40FFFF},
     {"herb", "quest", 0, false, "Healing herb", "Hoka brews her potions from these.", 0xFF50B048},
+    // The four potions Luna gives Komi from her potion page in a battle.
+    {"healthpotion", "battlepotions", 40, false, "Health potion", "Heals Komi in the middle of a fight.", 0xFFE02040},
+    {"speedpotion", "battlepotions", 40, false, "Speed potion", "Komi's turns come quicker for a while.", 0xFF40E0A0},
+    {"defencepotion", "battlepotions", 40, false, "Defence potion", "Komi shrugs off the next blow.", 0xFF4060E0},
+    {"strengthpotion", "battlepotions", 40, false, "Strength potion", "Komi's next strike hits harder.", 0xFFF08020},
 };
 
 float Radius(float u, float v) { return std::hypot(u - 0.5f, v - 0.5f) * 2; }
@@ -228,7 +233,8 @@ bool BuildItems(const SSampleGame& game) {
   const std::vector<STraderStock> stocks = {
       {"Joe", {{"food", 9}, {"lunaenergypotion", 3}, {"ball", 1}}},
       {"Matt", {{"scarf", 1}, {"silverring", 1}, {"moonnecklace", 1}, {"crystal", 2}}},
-      {"Erla", {{"battlepotion", 5}, {"firebook", 1}, {"goldcoin", 12}}},
+      {"Erla", {{"battlepotion", 5}, {"firebook", 1}, {"goldcoin", 12}, {"healthpotion", 4}, {"speedpotion", 2},
+                {"defencepotion", 2}, {"strengthpotion", 2}}},
   };
   if (!Write(game, "World\\Config\\items.xml", WriteItemsXml(items)) ||
       !Write(game, "World\\Config\\itemvalues.xml", WriteItemValuesXml(values)) ||

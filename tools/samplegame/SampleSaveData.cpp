@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/SaveFileWriter.h"
@@ -98,6 +99,15 @@ bool WriteSampleSaveFile(const std::string& root, int usedSlots) {
     builder.Text(variables, 128, "Other.WorldStart");
     builder.Int(variables + 128, 1);
     builder.Text(variables + 132, 128, "");
+    // Luna carries battle potions: her potion page opens in the first battle.
+    // Inventory entries are {name[64], int count}; entries 0 and 1 hold quest items.
+    const size_t inventory = CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_INVENTORY);
+    const std::pair<const char*, int> potions[] = {{"healthpotion", 2}, {"strengthpotion", 1}};
+    for (size_t i = 0; i < 2; ++i) {
+      const size_t entry = inventory + (2 + i) * CSaveFileBuilder::SLOT_INVENTORY_ENTRY;
+      builder.Text(entry, 64, potions[i].first);
+      builder.Int(entry + 64, potions[i].second);
+    }
   }
   return Write(root, "Halvereen.sav", builder.Bytes());
 }
