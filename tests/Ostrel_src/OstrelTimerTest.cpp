@@ -187,7 +187,8 @@ TEST_F(OstrelTimerTest, SteppedClockGivesExactDeltasOncePerStepAndNothingWhilePa
   g_bGamePaused = 0;
   Ostrel_StepClock(0.25);
   Ostrel_UpdateTimer();
-  EXPECT_FLOAT_EQ(GetFrameTime(), 0.25f);
+  EXPECT_FLOAT_EQ(g_fDeltaTime, 0.25f);
+  EXPECT_FLOAT_EQ(GetFrameTime(), 0.1f);  // clamped as ever
   EXPECT_FLOAT_EQ(g_fGameTime, 0.25f + 1.0f / 60.0f);
   Ostrel_ResetTimer();
   EXPECT_EQ(Ostrel_GetTime(), 0.0f);
