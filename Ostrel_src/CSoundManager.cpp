@@ -25,8 +25,20 @@ CSoundHandle::CSoundHandle(const char* name, CSoundDX* buffers) : m_strName(name
 
 CSoundHandle::~CSoundHandle() { delete m_pSound; }
 
+namespace {
+SoundStartListener g_pSoundListener = nullptr;
+void* g_pSoundListenerContext = nullptr;
+}  // namespace
+
+void SetSoundStartListener(SoundStartListener listener, void* context) {
+  g_pSoundListener = listener;
+  g_pSoundListenerContext = context;
+}
+
 int CSoundHandle::Play(int loopFlag, float left, float right, int frequency) {
   m_iLoopFlag = loopFlag;
+  if (g_pSoundListener)
+    g_pSoundListener(SSoundStart{m_strName, loopFlag == 0, left, right}, g_pSoundListenerContext);
   long volume, pan;
   ComputeVolumeAndPan(g_fSoundLevelLeft, g_fSoundLevelRight, left, right, &volume, &pan);
   m_pSound->Play(0, loopFlag == 0 ? static_cast<uint32_t>(SND_PLAY_LOOPING) : 0u, volume, frequency, pan);

@@ -12,6 +12,18 @@ class CSoundDX;
 class CSoundDeviceDX;
 class CMusicStream;
 
+// What a listener hears of each effect start (tests keep a log of them): the
+// sound's name, whether it loops, and the left and right levels asked for.
+struct SSoundStart {
+  std::string name;
+  bool looping;
+  float left;
+  float right;
+};
+// Every CSoundHandle::Play is told to the listener (null: nobody listens).
+using SoundStartListener = void (*)(const SSoundStart& start, void* context);
+void SetSoundStartListener(SoundStartListener listener, void* context);
+
 // A shared effect. Made and filed by CSoundManager::GetSound; deleted by the last
 // CSoundManager::ReleaseSound.
 class CSoundHandle {

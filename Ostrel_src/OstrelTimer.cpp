@@ -26,10 +26,30 @@ namespace {
 // The clock's lock: both threads pause, resume and update the clock.
 std::recursive_mutex g_clockLock;
 using CClockHold = std::lock_guard<std::recursive_mutex>;
+
+// The stepped clock: its seconds, and the seconds the timer last took in.
+bool g_bStepped = false;
+double g_dSteppedNow = 0.0;
+double g_dSteppedSeen = 0.0;
+
+// The timer update of the stepped clock (under the clock's lock).
+void UpdateSteppedTimer() {
+  const float step = static_cast<float>(g_dSteppedNow - g_dSteppedSeen);
+  g_dSteppedSeen = g_dSteppedNow;
+  if (g_bGamePaused == 1) {
+    g_fFrameTime = 0.0f;
+  } else {
+    g_fGameTime = g_fGameTime + step;
+    g_fFrameTime = step;
+  }
+  g_fDeltaTime = g_fFrameTime.load();
+}
 }  // namespace
 
 float Ostrel_GetTime() {
   CClockHold hold(g_clockLock);
+  if (g_bStepped)
+    return static_cast<float>(g_dSteppedNow);
   if (g_dwClockStart == 0) {
     Plat_TimeBeginPeriod(1);
     g_dwClockStart = Plat_TimeGetTime();
@@ -75,6 +95,10 @@ void Ostrel_ResumeTimer() {
 void Ostrel_UpdateTimer() {
   CClockHold hold(g_clockLock);
   ++g_iFrameCounter;
+  if (g_bStepped) {
+    UpdateSteppedTimer();
+    return;
+  }
   float t = Ostrel_GetTime();
   if (g_bClockRingRefill) {
     for (float& slot : g_afClockRing)
@@ -102,6 +126,8 @@ void Ostrel_ResetTimer() {
   CClockHold hold(g_clockLock);
   g_bClockRingRefill = true;
   g_dwClockStart = 0;
+  g_dSteppedNow = 0.0;
+  g_dSteppedSeen = 0.0;
   g_fGameTime = 0.0f;
   g_fTimeOffset = 0.0f;
   g_fFrameTime = 0.0f;
@@ -112,4 +138,20 @@ void Ostrel_ResetTimer() {
 float GetFrameTime() {
   float t = g_fDeltaTime;
   return t < 0.0f ? 0.0f : (t > 0.1f ? 0.1f : t);
+}
+
+void Ostrel_SetSteppedClock(bool on) {
+  CClockHold hold(g_clockLock);
+  g_bStepped = on;
+  Ostrel_ResetTimer();
+}
+
+bool Ostrel_IsClockStepped() {
+  CClockHold hold(g_clockLock);
+  return g_bStepped;
+}
+
+void Ostrel_StepClock(double seconds) {
+  CClockHold hold(g_clockLock);
+  g_dSteppedNow += seconds;
 }

@@ -42,3 +42,12 @@ void Ostrel_UpdateTimer();
 void Ostrel_ResetTimer();
 // The frame time clamped to 0..0.1 s.
 float GetFrameTime();
+
+// A stepped clock for scripted runs and benchmarks, in place of the platform clock:
+// while it is on, Ostrel_GetTime reads the stepped seconds, which move only when
+// Ostrel_StepClock is called, and each timer update moves the game time by exactly
+// what the stepped seconds moved since the update before (nothing while paused),
+// without smoothing. Turning it on or off restarts the clock at 0.
+void Ostrel_SetSteppedClock(bool on);
+bool Ostrel_IsClockStepped();
+void Ostrel_StepClock(double seconds);

@@ -107,7 +107,8 @@ void CGameLogic::Frame() {
     g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER | PLAT_CLEAR_STENCIL, 0xFF000000u,
                             0.0f, 0);
     m_pManager->Update();
-    m_pManager->Render();
+    if (!m_bSkipDrawing)
+      m_pManager->Render();
     m_pManager->Commit();
     Ostrel_FrameFinish();
   }

@@ -33,6 +33,11 @@ class CGameLogic {
   // requested tutorial (these also when no frame could be begun).
   void Frame();
 
+  // Frames that update and commit the mode but draw nothing (long scripted runs
+  // and benchmarks that time the game's logic alone).
+  void SetDrawingSkipped(bool skipped) { m_bSkipDrawing = skipped; }
+  bool IsDrawingSkipped() const { return m_bSkipDrawing; }
+
   bool SwitchMode(const char* from, const char* to);
   // Leaves the named mode: a mini-game returns to the mode that started it (a lost or
   // abandoned world battle with reason 1 to "MainMenu"), the world and Luna's home to
@@ -63,6 +68,7 @@ class CGameLogic {
   bool m_bTutorialRequest = false;
   std::string m_strTutorialRequest;
   CMiniGameManager* m_pManager = nullptr;
+  bool m_bSkipDrawing = false;
 };
 
 extern CGameLogic* g_pGameLogic;

@@ -50,6 +50,33 @@ CHiScoreTable::CHiScoreTable() {
 }
 
 // Negative rows are refused as well as rows above 4.
+CHiScoreTable CHiScoreTable::FromSaveBytes(const uint8_t* bytes) {
+  CHiScoreTable table;
+  if (!bytes)
+    return table;
+  for (int row = 0; row < ROWS; ++row) {
+    const uint8_t* entry = bytes + row * 8;
+    const char name[4] = {static_cast<char>(entry[0]), static_cast<char>(entry[1]), static_cast<char>(entry[2]), 0};
+    table.SetName(row, name);
+    const uint32_t score = static_cast<uint32_t>(entry[4]) | (static_cast<uint32_t>(entry[5]) << 8) |
+                           (static_cast<uint32_t>(entry[6]) << 16) | (static_cast<uint32_t>(entry[7]) << 24);
+    table.SetScore(row, static_cast<int32_t>(score));
+  }
+  return table;
+}
+
+void CHiScoreTable::ToSaveBytes(uint8_t* bytes) const {
+  for (int row = 0; row < ROWS; ++row) {
+    uint8_t* entry = bytes + row * 8;
+    for (int i = 0; i < 3; ++i)
+      entry[i] = static_cast<uint8_t>(m_aRows[row].name[i]);
+    entry[3] = 0;
+    const auto score = static_cast<uint32_t>(m_aRows[row].score);
+    for (int i = 0; i < 4; ++i)
+      entry[4 + i] = static_cast<uint8_t>(score >> (8 * i));
+  }
+}
+
 int CHiScoreTable::GetScore(int row) const { return row >= 0 && row < ROWS ? m_aRows[row].score : 0; }
 
 void CHiScoreTable::SetScore(int row, int score) {

@@ -18,6 +18,9 @@ class CTexture;
 class CHiScoreTable {
  public:
   static constexpr int ROWS = 5;
+  // Bytes of a table in the save data: per row three characters and a zero, then
+  // the score as 32 bits little-endian.
+  static constexpr int SAVE_BYTES = 40;
   struct SEntry {
     char name[4];
     int32_t score;
@@ -25,6 +28,9 @@ class CHiScoreTable {
 
   // Every name "AAA", every score 0.
   CHiScoreTable();
+  // From the save data's bytes (SAVE_BYTES); the default table for null.
+  static CHiScoreTable FromSaveBytes(const uint8_t* bytes);
+  void ToSaveBytes(uint8_t* bytes) const;
 
   // Rows outside 0..4 read 0 (GetScore), null (GetEntry) and ignore writes.
   int GetScore(int row) const;

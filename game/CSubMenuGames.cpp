@@ -35,22 +35,6 @@ bool IsHeld(const CKeyAction* action) { return action && action->IsDown(); }
 
 const char* const kDroppedChapters[4] = {"Meditation", "River", "DressingLuna", "CombatInWorld"};
 
-// A hi-score table as the save data stores it: per row three characters and a
-// zero, then the score as 32 bits little-endian.
-CHiScoreTable TableFromBytes(const uint8_t* bytes) {
-  CHiScoreTable table;
-  if (!bytes)
-    return table;
-  for (int row = 0; row < CHiScoreTable::ROWS; ++row) {
-    const uint8_t* entry = bytes + row * 8;
-    const char name[4] = {static_cast<char>(entry[0]), static_cast<char>(entry[1]), static_cast<char>(entry[2]), 0};
-    table.SetName(row, name);
-    const uint32_t score = static_cast<uint32_t>(entry[4]) | (static_cast<uint32_t>(entry[5]) << 8) |
-                           (static_cast<uint32_t>(entry[6]) << 16) | (static_cast<uint32_t>(entry[7]) << 24);
-    table.SetScore(row, static_cast<int32_t>(score));
-  }
-  return table;
-}
 }  // namespace
 
 // ---- entries
@@ -231,7 +215,7 @@ CSubMenuChapters::~CSubMenuChapters() = default;
 void CSubMenuChapters::ShowSelectedTable() {
   const int index = GetHiScoreGameIndex(GetSelectedId());
   if (index >= 0)
-    m_pHiScores->SetTable(TableFromBytes(CGameData::GetInstance()->GetHiScoreTable(index)));
+    m_pHiScores->SetTable(CHiScoreTable::FromSaveBytes(CGameData::GetInstance()->GetHiScoreTable(index)));
 }
 
 int CSubMenuChapters::Update(const CFrameTime* frame) {

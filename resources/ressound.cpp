@@ -31,8 +31,10 @@ bool CSoundRes::Reload() {
 }
 
 void CSoundRes::Play(int loopFlag, float level) {
-  m_iBuffer = m_pSound->Play(loopFlag, 1.0f, 1.0f, 44100);
-  m_pSound->SetVolume(m_iBuffer, m_iSoundType == TYPE_RIGHT ? 0.0f : level, m_iSoundType == TYPE_LEFT ? 0.0f : level);
+  // Started at its levels at once (the same volume and pan as starting at full level
+  // and setting them after), so that the start carries them.
+  const float left = m_iSoundType == TYPE_RIGHT ? 0.0f : level, right = m_iSoundType == TYPE_LEFT ? 0.0f : level;
+  m_iBuffer = m_pSound->Play(loopFlag, left, right, 44100);
 }
 
 void CSoundRes::Stop() {

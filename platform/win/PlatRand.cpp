@@ -3,12 +3,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 namespace {
 std::atomic<uint32_t> g_state{1};
-}
+std::function<int()> g_source;
+}  // namespace
 
 int Plat_Rand() {
+  if (g_source)
+    return g_source() & 0x7FFF;
   uint32_t x = g_state.load(std::memory_order_relaxed);
   uint32_t next;
   do {
@@ -18,3 +22,5 @@ int Plat_Rand() {
 }
 
 void Plat_SRand(unsigned seed) { g_state.store(seed, std::memory_order_relaxed); }
+
+void Plat_SetRandSource(std::function<int()> source) { g_source = std::move(source); }

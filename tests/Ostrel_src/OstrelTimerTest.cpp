@@ -164,3 +164,37 @@ TEST_F(OstrelTimerTest, GetFrameTimeClampsTheDeltaTo0To100Ms) {
 }
 
 }  // namespace
+
+// The stepped clock of scripted runs: exact deltas without smoothing, several updates
+// per step take the step once, a pause gives 0 and no jump after it, and switching
+// it off gives the platform clock back from 0.
+TEST_F(OstrelTimerTest, SteppedClockGivesExactDeltasOncePerStepAndNothingWhilePaused) {
+  Ostrel_SetSteppedClock(true);
+  EXPECT_EQ(Ostrel_GetTime(), 0.0f);
+  Ostrel_StepClock(1.0 / 60.0);
+  Ostrel_UpdateTimer();
+  EXPECT_FLOAT_EQ(GetFrameTime(), 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(g_fGameTime, 1.0f / 60.0f);
+  Ostrel_UpdateTimer();  // a second update in the same step (the loading thread's) takes nothing
+  EXPECT_EQ(GetFrameTime(), 0.0f);
+  EXPECT_FLOAT_EQ(g_fGameTime, 1.0f / 60.0f);
+  m_now += 5000;  // the platform clock does not reach the game
+  g_bGamePaused = 1;
+  Ostrel_StepClock(0.5);
+  Ostrel_UpdateTimer();
+  EXPECT_EQ(GetFrameTime(), 0.0f);
+  EXPECT_FLOAT_EQ(Ostrel_GetTime(), 0.5f + 1.0f / 60.0f);
+  g_bGamePaused = 0;
+  Ostrel_StepClock(0.25);
+  Ostrel_UpdateTimer();
+  EXPECT_FLOAT_EQ(g_fDeltaTime, 0.25f);
+  EXPECT_FLOAT_EQ(GetFrameTime(), 0.1f);  // clamped as ever
+  EXPECT_FLOAT_EQ(g_fGameTime, 0.25f + 1.0f / 60.0f);
+  Ostrel_ResetTimer();
+  EXPECT_EQ(Ostrel_GetTime(), 0.0f);
+  EXPECT_EQ(g_fGameTime, 0.0f);
+  Ostrel_SetSteppedClock(false);
+  EXPECT_FALSE(Ostrel_IsClockStepped());
+  m_now += 40;
+  EXPECT_FLOAT_EQ(Ostrel_GetTime(), 0.04f);
+}

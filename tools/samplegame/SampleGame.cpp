@@ -159,6 +159,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildMenus,
       BuildCombatMode,
       BuildLunaHome,
+      BuildMiniGameKit,
       // Last: the world's lists gather entries from the lists written before.
       BuildWorld,
   };

@@ -108,6 +108,8 @@ bool BuildHelpFx(const SSampleGame& game);
 // The battle mode's lists, music, sounds, pause screen and phrases (after the
 // fighters, the interface, the help effects, the arenas and the pause screens).
 bool BuildCombatMode(const SSampleGame& game);
+// The mini-games' shared phrases ("presstostart", "moneyearned") (SampleMiniGameKit.cpp).
+bool BuildMiniGameKit(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

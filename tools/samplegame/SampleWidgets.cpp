@@ -1,7 +1,8 @@
 // The mini-game interface kit's content: the hi-score box, the choice arrows and
 // pointer, the score icon, the number background and the 3 x 4 digit atlas, three
 // announcement labels, the skill-point flash, ring and star, the whirl sparkle, a
-// 4 x 4 flip-book sheet, the end-of-game choice sets of every language, and the
+// 4 x 4 flip-book sheet, the reward panel's three stamps, the end-of-game choice
+// sets of every language, and the
 // list naming it all (with the main menu's header the hi-score screen shows).
 //
 // Files, under the data folder:
@@ -154,6 +155,10 @@ bool BuildWidgets(const SSampleGame& game) {
       {"skill_point_star", Star()},
       {"whirling_particle", Glow(0.7f, 0.9f, 1)},
       {"flash_sheet", Sheet()},
+      // The reward panel's stamps, at the proportions they are drawn in.
+      {"welldone", Label(0.2f, 0.6f, 0.3f, 3)},
+      {"excellent", Label(0.8f, 0.6f, 0.1f, 3)},
+      {"failed", Label(0.7f, 0.15f, 0.15f, 2)},
   };
   std::vector<SResEntry> entries;
   for (const SPicture& p : pictures) {

@@ -1,0 +1,115 @@
+// Per-frame key scripts of the mini-game bench (MiniGameBench.h): keys, key-set
+// actions, pad buttons and cursor moves by frame; the log of sound starts; and the
+// scripted frame itself. Header only, for tests and benchmarks.
+#pragma once
+#include <strings.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Ostrel_src/CSoundManager.h"
+#include "Ostrel_src/OstrelKeyboard.h"
+#include "game/CGameLogic.h"
+#include "game/CKeySet.h"
+#include "platform/win/PlatKeyboard.h"
+#include "platform/win/PlatWindow.h"
+#include "tests/support/TestClock.h"
+
+// The first key of an action of a key set (section and action as in ".\buttons.ini",
+// any letter case); 0 when the set has no such action.
+inline int FindActionKey(const char* section, const char* action) {
+  for (int set = 0; set < KEY_SET_COUNT; ++set) {
+    if (strcasecmp(GetKeySetSection(set), section) != 0)
+      continue;
+    for (int i = 0; i < GetKeySetActionCount(set); ++i)
+      if (strcasecmp(GetKeySetActionName(set, i), action) == 0) {
+        const CKeyAction* a = GetKeySetAction(set, i);
+        return a && a->GetKeys()[0] > 0 ? a->GetKeys()[0] : 0;
+      }
+  }
+  return 0;
+}
+
+// Keys, pad buttons and cursor moves by frame.
+class CKeyScript {
+ public:
+  // The key held on frames from..to-1.
+  void HoldKey(int key, int from, int to) {
+    if (key == 0)
+      m_Missing.push_back("a key or pad button with no key");
+    m_Holds.push_back({key, from, to});
+  }
+  // An action's first key held on frames from..to-1; a press is one frame down.
+  void Hold(const char* section, const char* action, int from, int to) {
+    const int key = FindActionKey(section, action);
+    if (key == 0)
+      m_Missing.push_back(std::string("[") + section + "]/" + action);
+    m_Holds.push_back({key, from, to});
+  }
+  void Press(const char* section, const char* action, int frame) { Hold(section, action, frame, frame + 1); }
+  void PressKey(int key, int frame) { HoldKey(key, frame, frame + 1); }
+  // Button 0..13 of pad 0 or 1 (the key it is mapped to).
+  void HoldPad(int pad, int button, int from, int to) { HoldKey(GetPadKey(pad, button), from, to); }
+  // The cursor put at client pixels (x, y) at that frame.
+  void MoveCursor(int x, int y, int frame) { m_Moves[frame] = {x, y}; }
+
+  // The keys down on a frame.
+  std::set<int> KeysAt(int frame) const {
+    std::set<int> keys;
+    for (const SHold& h : m_Holds)
+      if (frame >= h.from && frame < h.to)
+        keys.insert(h.key);
+    return keys;
+  }
+  const std::pair<int, int>* MoveAt(int frame) const {
+    auto it = m_Moves.find(frame);
+    return it == m_Moves.end() ? nullptr : &it->second;
+  }
+  void Clear() {
+    m_Holds.clear();
+    m_Moves.clear();
+    m_Missing.clear();
+  }
+  // What the script named that has no key (the bench fails the test on it).
+  const std::vector<std::string>& GetMissing() const { return m_Missing; }
+
+ private:
+  struct SHold {
+    int key, from, to;
+  };
+  std::vector<SHold> m_Holds;
+  std::map<int, std::pair<int, int>> m_Moves;
+  std::vector<std::string> m_Missing;
+};
+
+// The effect starts heard during a test.
+class CSoundLog {
+ public:
+  std::vector<SSoundStart> starts;
+  int Count(const std::string& name) const {
+    return static_cast<int>(std::count_if(starts.begin(), starts.end(), [&](const SSoundStart& s) {
+      return strcasecmp(s.name.c_str(), name.c_str()) == 0;
+    }));
+  }
+  static void Record(const SSoundStart& start, void* log) { static_cast<CSoundLog*>(log)->starts.push_back(start); }
+};
+inline bool operator==(const SSoundStart& a, const SSoundStart& b) {
+  return a.name == b.name && a.looping == b.looping && a.left == b.left && a.right == b.right;
+}
+
+// One game frame as the bench runs it: the keyboard as the script holds it on
+// `frame`, the cursor moved where the script moves it, a tick of the test clock,
+// and the game logic's frame (which polls the keys and starts the frame).
+inline void RunScriptedFrame(const CKeyScript& script, int frame, CTestClock& clock) {
+  Plat_ClearKeyboardState();
+  for (int key : script.KeysAt(frame))
+    Plat_SetKeyState(key, true);
+  if (const auto* move = script.MoveAt(frame))
+    Plat_SetCursorPos(move->first, move->second);
+  clock.Tick();
+  g_pGameLogic->Frame();
+}

@@ -1,0 +1,213 @@
+// The mini-game bench: scripted play of a mode over the sample game, through the
+// real game logic (CGameLogic::Frame: keyboard poll, frame start, the manager's
+// update, drawing and commit, the mode switch), with the saves, key sets, phrases,
+// pause and screens of the game folder the suite writes once.
+//
+// How a test plays a mode:
+//
+//   class HitItRun : public CMiniGameBench {};
+//   TEST_F(HitItRun, AHitPays) {
+//     auto* mode = Enter<CHitIt>("HitIt", "World");  // or "MainMenu" (score play)
+//     Script().Press("Menu", "Select", 0);          // frame 0: down, frame 1: up
+//     Script().Hold("HitIt", "Jump", 10, 30);       // frames 10..29 held
+//     Script().HoldKey(PLAT_VK_LBUTTON, 40, 42);    // mouse buttons are keys 1 and 2
+//     Script().HoldPad(0, 10, 50, 52);              // pad 0 button 10 (its mapped key)
+//     Script().MoveCursor(400, 300, 45);            // client pixels from frame 45 on
+//     Run(120);                                     // 120 frames of 1/60 s (Clock())
+//     RunUntil([&] { return mode->GetState() == 8; }, 600);
+//     EXPECT_EQ(Wallet(), 100);                     // Luna's moons
+//     EXPECT_EQ(Table(5).GetScore(0), 100);         // hi-score tables of the save data
+//     EXPECT_EQ(Var("HitIt"), 42);                  // script variables; Live() the save record
+//     EXPECT_EQ(Sounds().Count("HitIt\\Sounds\\whoosh"), 1);  // sound starts
+//   }
+//
+// Frames run on the test clock (CTestClock: 1/60 s unless the test sets another
+// delta; 0 while paused). Script frames count from the test's first Run after the
+// script was written (ResetScript restarts the count); a frame's keys are set just
+// before the game polls them, so a press is seen on that frame, a release on the
+// next. Cursor moves stay put until the game moves the cursor itself (its warps
+// win until the script's next move). rand() starts from seed 1 every test; Seed(n)
+// reseeds, Feed({...}) hands out chosen values instead, in turn (repeating the last).
+// SetDrawing(false) makes frames update-only. Sounds() logs every effect start:
+// the sound's file name, whether it loops, the levels. Frames are the engine's
+// offscreen window (800 x 600); DrawnFrame draws the mode once more and reads it.
+// Header only, for the game test program.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Common/Render/Primitives/RenderStates.h"
+#include "Ostrel_src/CSoundManager.h"
+#include "Ostrel_src/Ostrel.h"
+#include "Ostrel_src/OstrelKeyboard.h"
+#include "dialog/CDialogVars.h"
+#include "dialog/CInventoryData.h"
+#include "dialog/CLunaData.h"
+#include "game/CKeySet.h"
+#include "game/CMiniGameManager.h"
+#include "minigames/common/CScorePlayEnd.h"
+#include "platform/win/PlatKeyboard.h"
+#include "platform/win/PlatRand.h"
+#include "platform/win/PlatWindow.h"
+#include "support/SampleGameFixture.h"
+#include "support/KeyScript.h"
+#include "support/TestClock.h"
+
+class CMiniGameBench : public CSampleModesTest {
+ protected:
+  void SetUp() override {
+    CSampleModesTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    SetSlideShowPlayer(&NoSlideShow);
+    CreateGamePads();
+    m_pClock = std::make_unique<CTestClock>();
+    Plat_SRand(1);
+    SetSoundStartListener(&CSoundLog::Record, &m_Sounds);
+    CLunaData::GetInstance()->GetInventory()->SetMoney(0);
+    // A save made in a test must not reach the tests after it.
+    m_strSave = ReadFileBytes(kSaveFile);
+    m_strSettings = ReadFileBytes(kSettingsFile);
+    FinishFade();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(m_Script.GetMissing().empty()) << "the script names " << m_Script.GetMissing().front();
+    g_pGameLogic->SetDrawingSkipped(false);
+    SetSoundStartListener(nullptr, nullptr);
+    Plat_SetRandSource({});
+    Plat_SRand(1);
+    m_pClock.reset();
+    SetSlideShowPlayer(nullptr);
+    Plat_ClearKeyboardState();
+    CKeyboard::Update();
+    CLunaData::GetInstance()->GetInventory()->SetMoney(0);
+    WriteFileBytes(kSaveFile, m_strSave);
+    WriteFileBytes(kSettingsFile, m_strSettings);
+    CSampleModesTest::TearDown();
+    DestroyGamePads();
+    g_bWorldReload = 0;
+    g_bGamePaused = 0;
+  }
+
+  // The mode entered as the player enters it: `from` ("MainMenu", or "World" with
+  // saved game 0 loaded) becomes current first, then the switch to `mode` runs
+  // through game frames until the mode is current and its fade is done. Null (with
+  // a failure) when it does not get there.
+  template <class Mode = CMiniGame>
+  Mode* Enter(const char* mode, const char* from = "MainMenu") {
+    if (strcasecmp(from, "World") == 0) {
+      EXPECT_TRUE(LoadSaveSlot(0));
+    }
+    Manager()->LoadOrActivate(from, Manager()->GetCurrentMode() != nullptr);
+    FinishFade();
+    EXPECT_TRUE(g_pGameLogic->SwitchMode(from, mode));
+    const bool entered = RunUntil([&] { return Manager()->IsCurrentMode(mode) && Manager()->GetFader().IsDone(); },
+                                  400);
+    EXPECT_TRUE(entered) << mode << " not entered from " << from;
+    ResetScript();
+    return entered ? dynamic_cast<Mode*>(Manager()->GetCurrentMode()) : nullptr;
+  }
+
+  // One game frame: the script's keys and cursor for this frame, a clock tick, the
+  // game logic's frame.
+  void Step() {
+    RunScriptedFrame(m_Script, m_iFrame, *m_pClock);
+    ++m_iFrame;
+  }
+  void Run(int frames) {
+    for (int i = 0; i < frames; ++i)
+      Step();
+  }
+  // Frames until the condition holds (tested before each); false when it never did.
+  bool RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done())
+        return true;
+      Step();
+    }
+    return done();
+  }
+
+  CKeyScript& Script() { return m_Script; }
+  // A new script whose frame 0 is the next frame.
+  void ResetScript() {
+    m_Script.Clear();
+    m_iFrame = 0;
+  }
+  int FrameIndex() const { return m_iFrame; }
+  CTestClock& Clock() { return *m_pClock; }
+  void SetDrawing(bool on) { g_pGameLogic->SetDrawingSkipped(!on); }
+
+  void Seed(unsigned seed) {
+    Plat_SetRandSource({});
+    Plat_SRand(seed);
+  }
+  // rand() returns these in turn, then the last one for ever.
+  void Feed(std::vector<int> values) {
+    auto fed = std::make_shared<std::pair<std::vector<int>, size_t>>(std::move(values), 0);
+    Plat_SetRandSource([fed] {
+      const auto& list = fed->first;
+      if (list.empty())
+        return 0;
+      const size_t at = std::min(fed->second, list.size() - 1);
+      ++fed->second;
+      return list[at];
+    });
+  }
+
+  const CSoundLog& Sounds() const { return m_Sounds; }
+  void ClearSounds() { m_Sounds.starts.clear(); }
+  static int Wallet() { return CLunaData::GetInstance()->GetInventory()->GetMoney(); }
+  static CHiScoreTable Table(int index) { return GetSavedHiScoreTable(index); }
+  static int Var(const char* name, int fallback = 0) { return CDialogVars::GetInstance()->GetInt(name, fallback); }
+  // The current mode drawn once more, without an update (or `draw` alone), read
+  // back: 800 x 600 pixels 0xAARRGGBB, top row first.
+  static std::vector<uint32_t> DrawnFrame(const std::function<void()>& draw = {}) {
+    std::vector<uint32_t> pixels;
+    unsigned width = 0, height = 0;
+    if (!Ostrel_FrameStart())
+      return pixels;
+    ResetRenderStates();
+    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
+    if (draw)
+      draw();
+    else
+      Manager()->Render();
+    g_Engine.pDevice->ReadBackBuffer(&pixels, &width, &height);
+    Ostrel_FrameFinish();
+    return pixels;
+  }
+
+ private:
+  static void NoSlideShow(const char*, const char*, const char*) {}
+  static constexpr const char* kSaveFile = "Halvereen.sav";
+  static constexpr const char* kSettingsFile = "GameConfig.ini";
+  static std::string ReadFileBytes(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void WriteFileBytes(const char* name, const std::string& bytes) {
+    if (!bytes.empty())
+      std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  std::string m_strSave, m_strSettings;
+
+  std::unique_ptr<CTestClock> m_pClock;
+  CKeyScript m_Script;
+  CSoundLog m_Sounds;
+  int m_iFrame = 0;
+};

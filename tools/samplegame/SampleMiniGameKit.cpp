@@ -1,0 +1,137 @@
+// The mini-games' shared sample content and the helpers their own content is
+// written with.
+//
+// Files, under the data folder:
+//   Dialogs\Phrases\phrases*.xml    the phrases "presstostart" and "moneyearned"
+#include "tools/samplegame/SampleMiniGameKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/formats/BanWriter.h"
+#include "tools/formats/BmoWriter.h"
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/formats/LevelFiles.h"
+#include "tools/formats/MatWriter.h"
+#include "tools/formats/WaveWriter.h"
+
+namespace {
+
+const uint8_t kOwnBone[4] = {255, 0, 0, 0};
+
+bool Write(const SSampleGame& game, const std::string& file, const std::string& bytes) {
+  if (!bytes.empty() && WriteGameFile(game.Data(), file, bytes))
+    return true;
+  std::fprintf(stderr, "samplegame: cannot write %s\n", file.c_str());
+  return false;
+}
+
+int BoneIndex(const SSampleFigure& figure, const std::string& name) {
+  for (size_t i = 0; i < figure.bones.size(); ++i)
+    if (figure.bones[i].name == name)
+      return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+bool WriteSampleFigure(const SSampleGame& game, const std::string& folder, const SSampleFigure& figure,
+                       std::vector<SResEntry>* list) {
+  SBmoModel model;
+  model.name = figure.name;
+  for (size_t i = 0; i < figure.bones.size(); ++i) {
+    const SSampleBone& bone = figure.bones[i];
+    const int parent = bone.parent.empty() ? -1 : BoneIndex(figure, bone.parent);
+    if (!bone.parent.empty() && (parent < 0 || parent >= static_cast<int>(i))) {
+      std::fprintf(stderr, "samplegame: bone %s has no parent %s before it\n", bone.name.c_str(), bone.parent.c_str());
+      return false;
+    }
+    model.bones.push_back(BmoBone(bone.name, bone.pivot[0], bone.pivot[1], bone.pivot[2]));
+    if (parent >= 0)
+      ++model.bones[static_cast<size_t>(parent)].childCount;
+    SBmoMesh mesh;
+    mesh.material = figure.name;
+    mesh.palette = {static_cast<int>(i)};
+    const float* p = bone.pivot;
+    BmoAddBox(mesh, p[0] - 3, p[1] - 3, p[2] - 3, p[0] + 3, p[1] + 3, p[2] + 3, kOwnBone);
+    model.meshes.push_back(mesh);
+  }
+  const std::string file = folder + figure.name + ".bmo";
+  if (!Write(game, file, WriteBmo(model, 0x0202)) ||
+      !Write(game, folder + "Materials\\" + figure.name + ".mat", WriteMat(MatDiffuse("DiffuseSkin", 200, 160, 120))))
+    return false;
+  if (list)
+    list->push_back({"Model", figure.name, file, {}});
+  return true;
+}
+
+bool WriteSampleClip(const SSampleGame& game, const std::string& folder, const SSampleFigure& figure,
+                     const SSampleClip& clip, std::vector<SResEntry>* list) {
+  SBanFile ban;
+  ban.framesPerSecond = 30;
+  ban.frameCount = static_cast<uint16_t>(std::lround(clip.seconds * 30.0f));
+  for (const SSampleBone& bone : figure.bones) {
+    SBanChannel channel;
+    channel.bone = bone.name;
+    channel.restPosition = {bone.pivot[0], bone.pivot[1], bone.pivot[2]};
+    for (uint16_t frame = 0; frame <= ban.frameCount; frame = static_cast<uint16_t>(frame + 5)) {
+      const float angle = 0.2f * std::sin(6.2831853f * frame / std::max<float>(1, ban.frameCount));
+      channel.positions.push_back({frame, channel.restPosition});
+      channel.rotations.push_back({frame, QQuat(std::sin(angle / 2), 0, 0, std::cos(angle / 2))});
+    }
+    ban.channels.push_back(channel);
+  }
+  for (const SSampleEvent& event : clip.events)
+    ban.events.push_back({static_cast<uint32_t>(std::lround(event.seconds * 30.0f)), event.id});
+  const std::string file = folder + clip.name + ".ban";
+  if (!Write(game, file, WriteBan(ban)))
+    return false;
+  if (list)
+    list->push_back({"Anim", clip.name, file, {{"Repeat", clip.loop ? "true" : "false"}}});
+  return true;
+}
+
+bool WriteSampleTexture(const SSampleGame& game, const std::string& folder, const std::string& name, uint32_t argb,
+                        std::vector<SResEntry>* list) {
+  SArgbImage image{16, 16, std::vector<uint32_t>(256, argb)};
+  const std::string file = folder + name + ".tga";
+  if (!Write(game, file, WriteTga(image, true)))
+    return false;
+  if (list)
+    list->push_back({"Texture", name, file, {}});
+  return true;
+}
+
+bool WriteSampleLevel(const SSampleGame& game, const std::string& file, const std::vector<SSampleDummy>& dummies) {
+  SLevelScene scene;
+  int32_t id = 1;
+  for (const SSampleDummy& d : dummies) {
+    SLevelDummy dummy;
+    dummy.id = id++;
+    dummy.name = d.name;
+    dummy.matrix = LevelMatrix(d.position[0], d.position[1], d.position[2], d.yaw);
+    dummy.properties = {{d.property, d.value}};
+    scene.dummies.push_back(dummy);
+  }
+  return Write(game, file, WriteLevelText(scene));
+}
+
+bool WriteSampleTone(const SSampleGame& game, const std::string& folder, const std::string& name, double frequency,
+                     float seconds, std::vector<SResEntry>* list) {
+  SWaveDesc wave;
+  wave.samples = MakeSineTone(frequency, static_cast<int>(seconds * 44100.0f), 44100, 1, 0.5);
+  const std::string file = folder + name + ".wav";
+  if (!Write(game, file, WriteWave(wave)))
+    return false;
+  if (list)
+    list->push_back({"Sound", name, file, {}});
+  return true;
+}
+
+bool BuildMiniGameKit(const SSampleGame& game) {
+  return AddSamplePhrases(game,
+                          "  <Phrase Name=\"presstostart\" Text=\"Press [Enter] to start\" />\r\n"
+                          "  <Phrase Name=\"moneyearned\" Text=\"Moons earned: \" />\r\n");
+}

@@ -1,0 +1,63 @@
+// Helpers the mini-games' sample content is written with: a figure of boxes with
+// named bones, clips of a given length with events, a texture of a given name, a
+// level with dummies by property, a tone; and the folder's resource-list entries for
+// each. A mini-game's Build function writes its folder with them, e.g.
+//
+//   SSampleFigure robot{"Robot", {{"Body", "", {0, 0, 20}}, {"Head", "Body", {0, 0, 40}}}};
+//   WriteSampleFigure(game, "HitIt\\Models\\", robot, &list);        // model + materials
+//   WriteSampleClip(game, "HitIt\\Anims\\", robot, {"jump", 1.5f, false, {{0.5f, 1}}}, &list);
+//   WriteSampleTexture(game, "HitIt\\Textures\\", "ball", 0xFFFF8000u, &list);
+//   WriteSampleLevel(game, "HitIt\\Levels\\ground.txt", {{"LunaPos", "LunaPos", "0", {0, 0, 0}}});
+//   WriteSampleTone(game, "HitIt\\Sounds\\", "whoosh", 880, 0.2f, &list);
+//   WriteGameFile(game.Data(), "HitIt\\Config\\res.xml", WriteResList(list));
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/formats/ResListWriter.h"
+#include "tools/samplegame/SampleGame.h"
+
+struct SSampleBone {
+  std::string name;
+  std::string parent;  // empty for a root; bones go depth first, each after its parent
+  float pivot[3] = {0, 0, 0};
+};
+struct SSampleFigure {
+  std::string name;  // the model's name, resource name and file name
+  std::vector<SSampleBone> bones;
+};
+struct SSampleEvent {
+  float seconds;
+  uint32_t id;
+};
+struct SSampleClip {
+  std::string name;  // resource name and file name
+  float seconds = 1;
+  bool loop = true;  // the resource list's "Repeat"
+  std::vector<SSampleEvent> events;
+};
+struct SSampleDummy {
+  std::string name;
+  std::string property;  // one property: name and value
+  std::string value;
+  float position[3] = {0, 0, 0};
+  float yaw = 0;
+};
+
+// The figure as a ".bmo" (a box round every bone, each box skinned to its bone) with
+// its material "<folder>Materials\<name>.mat". False when a parent is not before its child.
+bool WriteSampleFigure(const SSampleGame& game, const std::string& folder, const SSampleFigure& figure,
+                       std::vector<SResEntry>* list);
+// A ".ban" clip of the figure's bones at 30 frames per second lasting `seconds`,
+// every bone nodding a little, with the events at their times.
+bool WriteSampleClip(const SSampleGame& game, const std::string& folder, const SSampleFigure& figure,
+                     const SSampleClip& clip, std::vector<SResEntry>* list);
+// A 16 x 16 ".tga" of one colour (0xAARRGGBB) under that name.
+bool WriteSampleTexture(const SSampleGame& game, const std::string& folder, const std::string& name, uint32_t argb,
+                        std::vector<SResEntry>* list);
+// A tag-text level of the dummies, each with its one property.
+bool WriteSampleLevel(const SSampleGame& game, const std::string& file, const std::vector<SSampleDummy>& dummies);
+// A mono 16-bit 44,100 Hz sine tone ".wav".
+bool WriteSampleTone(const SSampleGame& game, const std::string& folder, const std::string& name, double frequency,
+                     float seconds, std::vector<SResEntry>* list);
