@@ -115,7 +115,8 @@ TEST_F(StatetmentPathTest, DoubleEntryKnowsItIsResumedAndWaitsUntilDone) {
 }
 
 TEST_F(StatetmentPathTest, AStopRestartsTheScriptFromTheTop) {
-  CScriptText text("<Actions><Execute Line=\"Stop.Count += 1\" /><Execute Line=\"Stop.Count ge 0\" />"
+  RegisterTestStatetments();
+  CScriptText text("<Actions><Execute Line=\"Stop.Count += 1\" /><TestStop />"
                    "<Execute Line=\"Stop.Never += 1\" /></Actions>");
   CActionsBlock block(text.Root());
   CStatetmentPath path;
