@@ -387,15 +387,13 @@ int CChatChoiceList::Update(float dt, CChatSound* select, CChatSound* move, bool
       }
     moved = true;
   } else if (input.select || input.mouseDown) {
-    if (m_iCurrent >= 0 && m_iCurrent < GetCount() && IsEnabled(m_iCurrent)) {
+    // The current answer is taken (with every answer disabled, the first).
+    if (m_iCurrent >= 0 && m_iCurrent < GetCount()) {
       result = m_iCurrent;
       if (!keep)
         SelectFirstEnabled();
       if (select && m_choices[static_cast<size_t>(result)]->m_bSound)
         select->Play();
-    } else if (g_pTextConsole) {
-      // Every answer is disabled: nothing to confirm.
-      g_pTextConsole->Print("No enabled answer to choose\n");
     }
   }
   if (moved) {
@@ -572,7 +570,7 @@ void CChatFile::Play(const char* id, CChatDisplay* display) {
 
 void CChatFile::PlayOptions(const int* flags, int count, CChatDisplay* display) {
   if (!m_pOptions)
-    return;
+    OSTREL_FATAL_AT("chat", 827, "Chat options not found in %s", MakeFileName("ChatOptions").c_str());
   EnableChoices(m_pOptions.get(), flags, count);
   m_pCurrent = m_pOptions.get();
   m_pCurrent->Start(display);

@@ -33,6 +33,7 @@ CConversation::CConversation(const char* name) : CDialogBlock(name) {
   const CXMLTag* root = document.GetTag("Conversations");
   if (!root)
     return;
+  const CScriptFileScope reading(file);
   for (auto* node = root->GetChildren().GetHead(); node; node = node->next)
     m_blocks.push_back(std::make_unique<CIfBlock>(node->item));
 }

@@ -124,9 +124,14 @@ int CDialogManager::GetChoice() {
   return block ? block->GetChat()->GetChoice() : 0;
 }
 
-void CDialogManager::Render() {
+void CDialogManager::Render(bool showQuestLog) {
   CDialogBlock* block = GetRunningBlock();
-  if (!block || !block->IsChatPlaying() || !m_pDisplay)
+  if (!block) {
+    if (showQuestLog)
+      RenderQuestLog();
+    return;
+  }
+  if (!m_pDisplay)
     return;
   if (!m_pRegular) {
     auto regular = std::make_unique<CMyFont>("Fonts\\hel.fnt");
@@ -170,9 +175,13 @@ bool CDialogManager::StartConversation(const char* name, CDialogController* luna
     if (strcasecmp(conversation->GetName(), name) != 0)
       continue;
     CDialogVars::GetInstance()->ExportGameState();
-    if (!conversation->Begin())
-      continue;
+    // The If blocks' tests ("ContinueQuest", "StartQuest") ask for the conversation
+    // that starts.
     m_iCurrent = static_cast<int>(i);
+    if (!conversation->Begin()) {
+      m_iCurrent = -1;
+      continue;
+    }
     m_bQuestAssigned = false;
     m_bInterrupt = false;
     m_pLuna = std::move(lunaOwned);

@@ -165,8 +165,9 @@ class CDialogManager {
   void PlayChatWithChoices(const char* id, const int* flags, int count);
   // The answer of the running script's last chat (0 when no script runs).
   int GetChoice();
-  // While a chat of the running script plays: the bars, the portrait and the chat.
-  void Render();
+  // While a script runs: the bars, the portrait and its chat; otherwise the quest
+  // log window (its notices while it is closed) when `showQuestLog` is set.
+  void Render(bool showQuestLog);
   CChatDisplay* GetChatDisplay() const { return m_pDisplay.get(); }
   CChatSound* GetSelectSound() const;
   CChatSound* GetMoveSound() const;
@@ -195,6 +196,7 @@ class CDialogManager {
   CDialogController* GetNPCController() const { return m_pNPC.get(); }
   bool WasQuestAssignedInConversation() const { return m_bQuestAssigned; }
   int GetMusicBuffer() const { return m_iMusicBuffer; }
+  CSoundHandle* GetMusicSound() const { return m_pMusicSound; }
 
  private:
   CDialogManager();

@@ -116,9 +116,10 @@ void CInventoryManager::LoadResources() {
   if (m_bLoaded)
     return;
   const float factor = (16.0f / 9.0f) / GetAspectRatio();
-  m_pCellFont = std::make_unique<CMyFont>(GetLocalizedFontPath("Fonts\\hel2.fnt"));
-  m_pTooltipFont = std::make_unique<CMyFont>(GetLocalizedFontPath("Fonts\\hel2.fnt"));
-  m_pContextFont = std::make_unique<CMyFont>(GetLocalizedFontPath("Fonts\\hel.fnt"));
+  // The game font picks the language's font file itself.
+  m_pCellFont = std::make_unique<CMyFont>("Fonts\\hel2.fnt");
+  m_pTooltipFont = std::make_unique<CMyFont>("Fonts\\hel2.fnt");
+  m_pContextFont = std::make_unique<CMyFont>("Fonts\\hel.fnt");
   for (CMyFont* font : {m_pCellFont.get(), m_pTooltipFont.get(), m_pContextFont.get()})
     font->SetWidthMultiplier(factor);
   AddKeyGlyphsToFont(m_pContextFont.get(), 7);

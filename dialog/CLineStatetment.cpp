@@ -137,6 +137,12 @@ bool CTestStatetment::Execute(CStatetmentPath& path, float) {
   return ApplyLineOperator(vars->GetInt(name, 0), m_iOperator, m_iOperand) != 0;
 }
 
+CExecuteStatetment::CExecuteStatetment(const CXMLTag* element) : CLineStatetment(element) {
+  if (!IsAssignmentOperator(m_iOperator))
+    OSTREL_FATAL_AT("linestatetment", __LINE__, "Execute %s compares instead of assigning in %s", m_name.c_str(),
+                    CScriptFileScope::Current());
+}
+
 bool CExecuteStatetment::Execute(CStatetmentPath& path, float) {
   CStatetmentPath::CScope scope(path, this);
   if (!IsAssignmentOperator(m_iOperator))

@@ -70,6 +70,8 @@ class CTestStatetment : public CLineStatetment {
 // An assignment to a variable; a comparison line stops the run (false, flag clear).
 class CExecuteStatetment : public CLineStatetment {
  public:
-  explicit CExecuteStatetment(const CXMLTag* element) : CLineStatetment(element) {}
+  // A comparison is refused (fatal, naming the script file): it would assign
+  // nothing and restart its script every frame.
+  explicit CExecuteStatetment(const CXMLTag* element);
   bool Execute(CStatetmentPath& path, float dt) override;
 };

@@ -201,9 +201,9 @@ void CLunaInventory::RenderMoney(CMyFont* font) {
   font->m_fPenY = y - t * 0.15f * m_background.GetHeight2D();
   const int alpha = static_cast<int>(static_cast<float>(GetGridAlpha()) * (1 - t));
   if (m_iPendingDelta >= 0)
-    font->SetColor(64, 127, 64, alpha);
+    font->SetColor(128, 254, 128, alpha);
   else
-    font->SetColor(127, 64, 64, alpha);
+    font->SetColor(254, 128, 128, alpha);
   font->Printf("%+d", m_iPendingDelta);
   font->Render(false);
 }

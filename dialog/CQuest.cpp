@@ -73,6 +73,7 @@ CQuest::CQuest(const char* name) : CDialogBlock(name) {
   const CXMLTag* root = FindRoot(document, "Quests");
   if (!root)
     return;
+  const CScriptFileScope reading(file);
   for (auto* node = root->GetChildren().GetHead(); node; node = node->next) {
     const CXMLTag* element = node->item;
     SEntry entry;

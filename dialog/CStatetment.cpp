@@ -1,6 +1,20 @@
 // The statement path and its pause-and-resume walk.
 #include "dialog/CStatetment.h"
 
+#include <utility>
+
+namespace {
+const CScriptFileScope* s_pScriptFile = nullptr;
+}
+
+CScriptFileScope::CScriptFileScope(std::string file) : m_file(std::move(file)), m_pOuter(s_pScriptFile) {
+  s_pScriptFile = this;
+}
+
+CScriptFileScope::~CScriptFileScope() { s_pScriptFile = m_pOuter; }
+
+const char* CScriptFileScope::Current() { return s_pScriptFile ? s_pScriptFile->m_file.c_str() : ""; }
+
 void CStatetmentPath::Enter(CStatetment* statetment) {
   if (!m_bResume) {
     m_entries.push_back(statetment);

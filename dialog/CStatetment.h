@@ -7,7 +7,24 @@
 #pragma once
 #include <list>
 
+#include <string>
+
 class CStatetmentPath;
+
+// The script file whose statements are being built, for the errors a statement
+// reports while it is read; "" outside a file. One scope per file being read.
+class CScriptFileScope {
+ public:
+  explicit CScriptFileScope(std::string file);
+  ~CScriptFileScope();
+  CScriptFileScope(const CScriptFileScope&) = delete;
+  CScriptFileScope& operator=(const CScriptFileScope&) = delete;
+  static const char* Current();
+
+ private:
+  std::string m_file;
+  const CScriptFileScope* m_pOuter;
+};
 
 class CStatetment {
  public:

@@ -18,6 +18,7 @@
 #include "game/CGameData.h"
 #include "game/CMainMenu.h"
 #include "game/CMiniGame.h"
+#include "game/CHintMessage.h"
 #include "game/CMyFont.h"
 #include "game/CSlideShow.h"
 #include "game/CUnbuiltMode.h"
@@ -261,6 +262,7 @@ bool CMiniGameManager::LoadOrActivate(const char* name, bool unloadPrevious) {
     g_pModelManager = new CModelManager("");
     // The key-hint glyphs join this font with the hint messages.
     m_pFont = new CMyFont("Fonts\\hel.fnt");
+    AddKeyGlyphsToFont(m_pFont, 7);
   }
   delete g_pSoundManager;
   g_pSoundManager = new CExtSoundManager("");

@@ -201,6 +201,8 @@ void CPauseScreen::UpdateDragging() {
 }
 
 void CPauseScreen::Render(int selection) {
+  // The font's batch starts empty every frame: what it held is drawn already.
+  m_pFont->ResetBatch();
   DrawPauseBackdrop();
   // Title.
   CScreenRect title;

@@ -98,7 +98,8 @@ void GetLoadScreenPictures(const char* mode, char* picture, int pictureSize, cha
 }
 
 CQWLoadScreen::CQWLoadScreen(const char* mode, bool withHint) {
-  m_fPulseStart = g_fGameTime.load();
+  // The pulse runs on the engine's clock: game time stands still during a switch.
+  m_fPulseStart = Ostrel_GetTime();
   SetPriority(-2);
   const std::string savedPrefix = g_pTextureManager ? g_pTextureManager->GetPathPrefix() : "";
   if (withHint && g_pTextureManager) {
@@ -136,7 +137,7 @@ CQWLoadScreen::~CQWLoadScreen() {
 int CQWLoadScreen::CaptionAlpha(float pulse) { return 64 + static_cast<int>(63.0f * pulse); }
 
 void CQWLoadScreen::Draw() {
-  float w = (g_fGameTime.load() - m_fPulseStart) / m_fPulsePeriod;
+  float w = (Ostrel_GetTime() - m_fPulseStart) / m_fPulsePeriod;
   w -= std::floor(w);
   m_fPulse = (std::cos(2.0f * 3.14159265f * w) + 1.0f) / 2.0f;
   if (g_Engine.pDevice) {

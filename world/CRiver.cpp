@@ -155,9 +155,14 @@ void CRiver::Deactivate() {
       group->RiseTraps();
 }
 
-void CRiver::Update() {
-  m_FrameTime.dt = GetFrameTime();
-  m_FrameTime.time += m_FrameTime.dt;
+void CRiver::Update() { Update(GetFrameTime(), true); }
+
+void CRiver::Update(float dt, bool keys) {
+  m_FrameTime.dt = dt;
+  m_FrameTime.time += dt;
+  for (auto& group : m_apGroups)
+    if (group)
+      group->SetKeysOn(keys);
   (this->*m_pState)();
 }
 

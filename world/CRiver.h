@@ -48,6 +48,9 @@ class CRiver : public CMiniGame {
   void Deactivate() override;
   // Runs the current state with the engine's frame time.
   void Update() override;
+  // Runs the current state with the frame time of the world it is part of; with
+  // `keys` off the stones' arrow keys are not read.
+  void Update(float dt, bool keys);
   // Camera, the groups' arrows and jets, the splash rings, the screen fader.
   void Render() override;
 

@@ -54,13 +54,23 @@ bool CSoundZone::Update(const QVec3& p, float dt) {
   if (g_pSoundManager)
     g_pSoundManager->SetSoundVolume(sound / 10.0f, sound / 10.0f);
   const int state = m_Fader.GetState();
-  m_bPlaying = !(c < 0.0001f && (state == CFader::STATE_FADING_OUT || state == CFader::STATE_HIDDEN));
-  if (!m_bPlaying) {
-    m_pSound->m_pSound->Stop(m_iChannel);
-    if (CDialogManager* dialogs = CDialogManager::GetInstance())
-      dialogs->SetMusicChannel(-1, nullptr);
-  }
+  if (c < 0.0001f && (state == CFader::STATE_FADING_OUT || state == CFader::STATE_HIDDEN))
+    StopLoop();
   return false;
+}
+
+CSoundZone::~CSoundZone() { StopLoop(); }
+
+void CSoundZone::StopLoop() {
+  if (!m_bPlaying)
+    return;
+  m_bPlaying = false;
+  CSoundHandle* handle = m_pSound->m_pSound;
+  handle->Stop(m_iChannel);
+  // The music channel may by now be another loop's.
+  CDialogManager* dialogs = CDialogManager::GetInstance();
+  if (dialogs && dialogs->GetMusicBuffer() == m_iChannel && dialogs->GetMusicSound() == handle)
+    dialogs->SetMusicChannel(-1, nullptr);
 }
 
 void CSoundZone::FadeOut() {

@@ -19,10 +19,19 @@ class CSoundZone {
   static constexpr float kFadeTime = 1.5f;
 
   CSoundZone(const QVec3& position, float radius, CSoundRes* sound);
+  // A zone that goes stops its loop.
+  ~CSoundZone();
+  CSoundZone(const CSoundZone&) = delete;
+  CSoundZone& operator=(const CSoundZone&) = delete;
   // True only on the frame the loop starts.
   bool Update(const QVec3& p, float dt);
   void FadeOut();
+  // The loop stopped now, and the dialog manager's music channel cleared when it
+  // is this loop's.
+  void StopLoop();
   bool IsPlaying() const { return m_bPlaying; }
+  const QVec3& GetPosition() const { return m_vPosition; }
+  float GetRadius() const { return m_fRadius; }
   bool IsInside() const { return m_bInside; }
   const CFader& GetFader() const { return m_Fader; }
   CSoundRes* GetSound() const { return m_pSound; }

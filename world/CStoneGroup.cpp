@@ -405,7 +405,7 @@ int CStoneGroup::StatePlaying(float dt, CRiverGirlCommands* girl) {
   if (girl && !girl->IsIdle())
     return RESULT_NONE;
   int pressed = -1;
-  if (g_KeysRiver.Left) {
+  if (g_KeysRiver.Left && m_bKeysOn) {
     if (g_KeysRiver.Left->IsPressed())
       pressed = ARROW_LEFT;
     else if (g_KeysRiver.Right->IsPressed())

@@ -103,6 +103,8 @@ class CStoneGroup {
   void Stop();
   // Every stone first, then the state; returns an EResult.
   int Update(const CFrameTime& time, CRiverGirlCommands* girl);
+  // With the keys off (the pause menu is open) the arrow keys are not read.
+  void SetKeysOn(bool on) { m_bKeysOn = on; }
   // Every trap rises and its jet comes back; "kamni" when the group is active.
   void RiseTraps();
   // The arrows, then the water jets.
@@ -170,6 +172,7 @@ class CStoneGroup {
   float m_fTimer = 0;
   float m_fReactionTimer = 0;
   StateFn m_pState;
+  bool m_bKeysOn = true;
   CStereoRes* m_pSound = nullptr;
   CTexture* m_pArrowTexture = nullptr;
   std::unique_ptr<CWaterSputter> m_pSputter;

@@ -10,6 +10,7 @@
 #include "Ostrel/optimizedscene.h"
 #include "Ostrel_src/CSoundManager.h"
 #include "Ostrel_src/OstrelTimer.h"
+#include "dialog/CDialogManager.h"
 #include "effects/CBirdManager.h"
 #include "effects/CCloudRing.h"
 #include "effects/CDandelion.h"
@@ -159,7 +160,9 @@ bool CWorld::Activate() {
     if (m_pGirl)
       m_pGirl->SetSurface(m_pBorders->GetType());
   }
-  if (!m_bScriptRunning) {
+  // A conversation resumed above keeps the talk camera it was given.
+  const CDialogManager* dialogs = CDialogManager::GetInstance();
+  if (!(dialogs && dialogs->IsBusy())) {
     QVec3 direction;
     m_Camera.GetDirection(&direction);
     m_PlayerCamera.SetActive(true);

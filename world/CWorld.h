@@ -335,6 +335,7 @@ class CWorld : public CPrimaryGame {
   int m_iCurrentNPCMood = 0;
   float m_fCameraSmoothing = 0.02f;
   float m_fWorldStartCountdown = 0;
+  bool m_bWorldStartAsked = false;  // "WorldStart" was asked for since the countdown was set
   CInventoryManager m_Inventory;
   bool m_bSectorLoaded = false;
   bool m_bExitToMenu = false;

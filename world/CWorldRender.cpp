@@ -168,7 +168,7 @@ void CWorld::Render() {
   // 20-21. The conversation's display, then the screens over the world.
   CDialogManager* dialogs = CDialogManager::GetInstance();
   if (!m_Inventory.IsOpen() && m_bDialogDisplay && dialogs)
-    dialogs->Render();
+    dialogs->Render(true);
   m_Inventory.Render();
   if (m_pPlasmaBalls)
     m_pPlasmaBalls->RenderFlash();

@@ -148,8 +148,9 @@ void CWorld::DrinkPotion() {
   CGirlData* inventory = GetLunaInventory();
   if (!inventory || inventory->GetCount("lunaenergypotion") < 1)
     return;
-  inventory->RemoveOne("lunaenergypotion");
-  m_Inventory.UseItem("lunaenergypotion");
+  // Only a potion that was drunk leaves the bag (a full gauge refuses it).
+  if (m_Inventory.UseItem("lunaenergypotion"))
+    inventory->RemoveOne("lunaenergypotion");
 }
 
 void CWorld::HandleQuestKeys() {
@@ -184,9 +185,14 @@ void CWorld::UpdateGirl() {
 void CWorld::UpdateWorldStart() {
   if (CDialogVars::GetInstance()->GetInt("Other.WorldStart", 0) != 0)
     return;
+  if (m_bWorldStartAsked)
+    return;
   m_fWorldStartCountdown -= m_FrameTime.dt;
-  if (m_fWorldStartCountdown <= 0)
+  if (m_fWorldStartCountdown <= 0) {
+    // Asked once: a conversation that cannot start now is not asked again.
+    m_bWorldStartAsked = true;
     StartChat("WorldStart");
+  }
 }
 
 void CWorld::UpdateCamera() {
@@ -218,8 +224,9 @@ void CWorld::UpdateMiniMap() {
 }
 
 void CWorld::UpdateRiver() {
+  // The crossing runs on the world's clock and reads no keys under the pause menu.
   if (m_River.IsLoaded())
-    m_River.Update();
+    m_River.Update(m_FrameTime.dt, !IsPauseShown());
 }
 
 void CWorld::UpdateDebugVars() {
@@ -588,8 +595,10 @@ void CWorld::StateAfterBattle() {
   UpdateFrameTime();
   m_PlayerCamera.PlaceAt(LunaPosition());
   UpdateCamera();
-  if (CDialogVars::GetInstance()->GetInt("Other.WorldStart", 0) == 0)
+  if (CDialogVars::GetInstance()->GetInt("Other.WorldStart", 0) == 0) {
     m_fWorldStartCountdown = kWorldStartDelay;
+    m_bWorldStartAsked = false;
+  }
   CGameResults* results = CGameResults::GetInstance();
   if (results->GetResult("CombatInWorld") == -1) {
     results->SetResult("CombatInWorld", 0);

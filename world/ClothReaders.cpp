@@ -1,6 +1,7 @@
 // The cloth readers.
 #include "world/ClothReaders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -130,8 +131,9 @@ bool ReadClothModelFiles(std::string (&files)[kClothModelParts], std::string* pr
 
 namespace {
 bool BuildVariant(const CXMLTag* textures, int clothPart, int style, int variant, float blend, int colour) {
-  const int a = colour + 1 > 8 ? 1 : colour + 1;
-  const int b = colour + 2 > 8 ? 1 : colour + 2;
+  // A colour below -1 (a damaged save) takes the table's first codes.
+  const int a = colour + 1 > 8 ? 1 : std::max(0, colour + 1);
+  const int b = colour + 2 > 8 ? 1 : std::max(0, colour + 2);
   const int codes[3] = {0, a, b};
   const char* files[3];
   for (int i = 0; i < 3; ++i) {

@@ -56,9 +56,7 @@ void CHomeDialogs::Render(bool withQuestLog) {
   CDialogManager* dialogs = CDialogManager::GetInstance();
   if (!dialogs)
     return;
-  dialogs->Render();
-  if (withQuestLog)
-    dialogs->RenderQuestLog();
+  dialogs->Render(withQuestLog);
 }
 void CHomeDialogs::ToggleQuestLog() {
   if (CDialogManager* dialogs = CDialogManager::GetInstance())

@@ -64,6 +64,16 @@ class DialogManagerTest : public testing::Test {
     interrupt.Add("TestWait");
     interrupt.Add(MakeLine("Execute", "Oli.Never = 1"));
     Conversation("Oli", {MakeIf({}, &interrupt)}, true);
+    // Artus's first block asks about quests before anything runs.
+    CXmlElement askQuest("Conditions");
+    askQuest.Add(MakeLine("Test", "StartQuest"));
+    CXmlElement askContinue("Conditions");
+    askContinue.Add(MakeLine("Test", "ContinueQuest"));
+    CXmlElement offer("Actions");
+    offer.Add(MakeLine("Execute", "Artus.Offer = 1"));
+    CXmlElement chat("Else");
+    chat.Add(MakeLine("Execute", "Artus.Talks += 1"));
+    Conversation("Artus", {MakeIf({{askQuest, offer}, {askContinue, offer}}, &chat)});
     CTestWait::s_bDone = false;
     CDialogManager::Create();
     ASSERT_TRUE(Manager()->Load());
@@ -182,6 +192,31 @@ TEST_F(DialogManagerTest, AQuestScriptGoesBeforeTheConversation) {
   EXPECT_EQ(GetConversationPath().GetDepth(), 0);
   Manager()->Update(0.0f);
   EXPECT_FALSE(Manager()->IsBusy());
+}
+
+// The quest tests of a conversation's first blocks run as it starts: they ask
+// about the conversation that is starting.
+TEST_F(DialogManagerTest, QuestTestsOfTheFirstBlocksSeeTheStartingConversation) {
+  ASSERT_TRUE(Start("Artus"));
+  EXPECT_STREQ(Manager()->GetConversationName(), "Artus");
+  Manager()->Update(0.1f);
+  EXPECT_EQ(Var("Artus.Talks"), 1) << "no quest here: the Else block";
+  EXPECT_EQ(Var("Artus.Offer"), 0);
+  EXPECT_FALSE(Manager()->IsBusy());
+  EXPECT_FALSE(Start("Matt"));
+  EXPECT_EQ(Manager()->GetConversationName(), nullptr) << "a refused start leaves none current";
+}
+
+// An Execute line with a comparison would assign nothing and restart its script
+// every frame: it is refused as its file is read.
+TEST_F(DialogManagerDeathTest, AnExecuteThatComparesIsFatalNamingItsFile) {
+  CXmlElement compare("Else");
+  compare.Add(MakeLine("Execute", "Bobo.Talks eq 1"));
+  Conversation("Bobo", {MakeIf({}, &compare)});
+  CDialogManager::Destroy();
+  CDialogManager::Create();
+  EXPECT_EXIT(Manager()->Load(), testing::ExitedWithCode(1),
+              "Execute Bobo.Talks compares instead of assigning in Dialogs.NPCs.Bobo.xml");
 }
 
 TEST_F(DialogManagerDeathTest, QuestChecksOutsideAConversationAreFatal) {

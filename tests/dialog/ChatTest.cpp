@@ -191,7 +191,7 @@ TEST_F(ChoiceListTest, MouseOnTheDownArrowMovesOneAnswerPerRepeat) {
   EXPECT_EQ(list->GetCurrent(), 3);
 }
 
-TEST_F(ChoiceListTest, SelectRespectsTheAnswersSoundAndNeverTakesADisabledOne) {
+TEST_F(ChoiceListTest, SelectRespectsTheAnswersSoundAndTakesTheCurrentOne) {
   auto quiet = List(2, false);
   Press(&SChatInput::select);
   EXPECT_EQ(quiet->Update(0.01f, &m_select, &m_move, false), 0);
@@ -199,12 +199,14 @@ TEST_F(ChoiceListTest, SelectRespectsTheAnswersSoundAndNeverTakesADisabledOne) {
   auto loud = List(2);
   EXPECT_EQ(loud->Update(0.01f, &m_select, &m_move, false), 0);
   EXPECT_EQ(m_select.m_iPlays, 1);
-  // With every answer disabled a confirm does nothing.
+  // With every answer disabled a confirm takes the current one, the first, so
+  // that such a chat can still be answered.
   loud->GetChoice(0)->m_bEnabled = false;
   loud->GetChoice(1)->m_bEnabled = false;
   loud->SelectFirstEnabled();
-  EXPECT_EQ(loud->Update(0.01f, &m_select, &m_move, false), -1);
-  EXPECT_EQ(m_select.m_iPlays, 1);
+  EXPECT_EQ(loud->GetCurrent(), 0);
+  EXPECT_EQ(loud->Update(0.01f, &m_select, &m_move, false), 0);
+  EXPECT_EQ(m_select.m_iPlays, 2);
 }
 
 // ---- chats ----
@@ -417,6 +419,9 @@ TEST_F(ChatDeathTest, FatalChatErrors) {
   EXPECT_DEATH(file.PlayWithChoices("Nothing", nullptr, 0, &display), "Could not find dialog Nothing");
   file.Play("Pick", &display);
   EXPECT_DEATH(file.GetChoice(), "No choice is availible because chat is still active");
+  // Without "ChatOptions.xml" the options chat is fatal when it is asked for.
+  const int flags[2] = {1, 1};
+  EXPECT_DEATH(file.PlayOptions(flags, 2, &display), "Chat options not found in Dialogs.Language.ChatOptions.xml");
   m_folder.Dir().Write("QW_BigFile\\" + CChatFile::MakeFileName("ChatOptions"), "<Dialogs><Other/></Dialogs>");
   EXPECT_DEATH(CChatFile("x"), "Chat options not found");
 }

@@ -79,8 +79,20 @@ class CTestWait : public CStatetment {
 };
 
 // Registers the two test tags once, after the game's own.
+// "TestStop": stops its script (false, no resume), which then starts again from
+// its top.
+class CTestStop : public CStatetment {
+ public:
+  explicit CTestStop(const CXMLTag*) {}
+  bool Execute(CStatetmentPath& path, float) override {
+    CStatetmentPath::CScope scope(path, this);
+    return false;
+  }
+};
+
 inline void RegisterTestStatetments() {
   RegisterXMLFactories();
   static CXMLFactoryOf<CStatetment, CTestShow> show("TestShow");
   static CXMLFactoryOf<CStatetment, CTestWait> wait("TestWait");
+  static CXMLFactoryOf<CStatetment, CTestStop> stop("TestStop");
 }

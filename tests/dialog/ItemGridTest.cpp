@@ -14,10 +14,12 @@
 #include "dialog/CLunaInventory.h"
 #include "dialog/ItemTestData.h"
 #include "game/CGameData.h"
+#include "game/CMyFont.h"
 #include "game/CSaveSlot.h"
 #include "game/SaveDataFolder.h"
 #include "support/GameShaders.h"
 #include "support/ResourceWorld.h"
+#include "support/SolidFont.h"
 
 namespace {
 
@@ -426,6 +428,27 @@ TEST_F(ItemGridPixels, ThePopFlashCoversOnlyTheIconsShape) {
   ExpectRgb(InRect(p, r, 0.25f, 0.5f), 254, 254, 254, "flash over the opaque half");
   ExpectRgb(InRect(p, r, 0.75f, 0.5f), 0, 0, 0, "nothing over the transparent half");
   ExpectRgb(InRect(p, r, -0.25f, 0.5f), 0, 0, 0, "beside the icon, scaled by 1.3");
+}
+
+// The counted-up money's delta is printed in (128, 254, 128) when money comes and
+// (254, 128, 128) when it goes, on the font's 0..128 scale, fading as it rises.
+TEST_F(ItemGridPixels, TheCountUpsDeltaTakesItsColours) {
+  Data("Fonts\\solid.fnt", SolidFont());
+  CMyFont font("Fonts\\solid.fnt"), expected("Fonts\\solid.fnt");
+  GetLunaInventory()->SetMoney(100);
+  CLunaInventory grid(nullptr);
+  grid.SetActive(true);
+  grid.SetPendingMoney(true);
+  struct SCase {
+    int delta, r, g, b;
+  };
+  for (const SCase& c : {SCase{50, 128, 254, 128}, SCase{-50, 254, 128, 128}}) {
+    grid.AddMoney(c.delta);
+    grid.Update(2.5f);  // half way: the delta at half the grid's alpha
+    grid.Render(&font, &font, &font);
+    expected.SetColor(c.r, c.g, c.b, 0);
+    EXPECT_EQ(font.GetColor() & 0x00FFFFFFu, expected.GetColor() & 0x00FFFFFFu) << c.delta;
+  }
 }
 
 TEST_F(ItemGridPixels, TooltipPanelsInTheirSchemes) {

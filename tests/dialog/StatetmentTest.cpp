@@ -115,7 +115,8 @@ TEST_F(StatetmentPathTest, DoubleEntryKnowsItIsResumedAndWaitsUntilDone) {
 }
 
 TEST_F(StatetmentPathTest, AStopRestartsTheScriptFromTheTop) {
-  CScriptText text("<Actions><Execute Line=\"Stop.Count += 1\" /><Execute Line=\"Stop.Count ge 0\" />"
+  RegisterTestStatetments();
+  CScriptText text("<Actions><Execute Line=\"Stop.Count += 1\" /><TestStop />"
                    "<Execute Line=\"Stop.Never += 1\" /></Actions>");
   CActionsBlock block(text.Root());
   CStatetmentPath path;
@@ -213,8 +214,8 @@ TEST_F(LineStatetmentTest, ParsesUpToThreeTokens) {
       {"x /= 2147483648", "x", LINE_DIV, INT_MIN},  // wraps in 32 bits
   };
   for (const SCase& c : cases) {
-    CScriptText text(MakeLine("Execute", c.line));
-    CExecuteStatetment line(text.Root());
+    CScriptText text(MakeLine("Test", c.line));
+    CTestStatetment line(text.Root());
     EXPECT_EQ(line.GetName(), c.name) << c.line;
     EXPECT_EQ(line.GetOperator(), c.op) << c.line;
     EXPECT_EQ(line.GetOperand(), c.operand) << c.line;
@@ -270,7 +271,6 @@ TEST_F(LineStatetmentTest, TestsCompareAndExecutesAssign) {
       {"Test", "TRUE", true, -3},
       {"Test", "false eq 0", false, -3},
       {"Execute", "Line.Value", true, -3},  // "+=" 0
-      {"Execute", "Line.Value ge 0", false, -3},
       {"Execute", "Line.Value *= 2147483647", true, -2147483645},
   };
   for (const SCase& c : cases) {

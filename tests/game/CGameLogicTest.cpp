@@ -39,6 +39,7 @@
 #include "scene/InputTestSupport.h"
 #include "support/EngineSession.h"
 #include "support/GameShaders.h"
+#include "support/KeyPictures.h"
 #include "support/TempDir.h"
 #include "tools/formats/FntFile.h"
 #include "tools/formats/ResListWriter.h"
@@ -134,6 +135,7 @@ class GameLogicTest : public testing::Test {
     font.atlasWidth = font.atlasHeight = 2;
     font.alpha.assign(4, 15);
     Data("Fonts/hel.fnt", WriteFnt(font));
+    WriteKeyPictures(m_dir);
     for (const char* list : {"res.xml", "res_pause_m.xml"})
       Data(std::string("General/Config/") + list, WriteResList({}));
     // One general resource, to see the general lists come and go with the modes.

@@ -33,6 +33,7 @@
 #include "scene/property.h"
 #include "support/EngineSession.h"
 #include "support/GameShaders.h"
+#include "support/KeyPictures.h"
 #include "support/TempDir.h"
 #include "tests/world/WorldDummySupport.h"
 #include "tools/formats/ButtonsIni.h"
@@ -86,6 +87,7 @@ class GameDummies : public testing::Test {
     font.atlasWidth = font.atlasHeight = 2;
     font.alpha.assign(4, 15);
     m_dir.Write("QW_BigFile/Fonts/hel.fnt", WriteFnt(font));
+    WriteKeyPictures(m_dir);
     m_dir.Write("buttons.ini", WriteButtonsIni(DefaultButtonSections()));
     m_cwd = std::make_unique<CScopedWorkingDir>(m_dir.Path());
     m_session = std::make_unique<CEngineSession>();

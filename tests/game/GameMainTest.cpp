@@ -22,6 +22,7 @@
 #include "resources/qwresource.h"
 #include "support/EngineSession.h"
 #include "support/GameShaders.h"
+#include "support/KeyPictures.h"
 #include "support/TempDir.h"
 #include "game/CGameData.h"
 #include "game/CVideoPlayer.h"
@@ -107,6 +108,7 @@ void WriteGameFolder(const CTempDir& dir, const std::string& minigameXml, bool w
   for (const char* picture : {"Textures/UK.bmp", "Textures/France.bmp", "Textures/Spain.bmp", "Textures/Italy.bmp",
                               "Textures/Germany.bmp", "General/Textures/MousePointer.bmp"})
     dir.Write(std::string("QW_BigFile/") + picture, WriteBmp(grey, BMP_RGB24, false));
+  WriteKeyPictures(dir);
   dir.Write("QW_BigFile/World/Config/perks.xml", "<Perks Types=\"0\" Levels=\"0\" />\r\n");
   dir.Write("QW_BigFile/Dialogs/Phrases/phrases.xml", "<Phrases />\r\n");
   CopyGameShaders(dir);

@@ -4,6 +4,8 @@
 // them down in reverse. Needs an engine session around it. Header only, for tests
 // and benchmarks.
 #pragma once
+#include <string>
+
 #include "Ostrel_src/CShaderManager.h"
 #include "Ostrel_src/CSpriteView.h"
 #include "Ostrel_src/CVFS.h"
@@ -16,17 +18,19 @@
 
 class CSampleGameServices {
  public:
-  CSampleGameServices() {
+  // `language`: the index of the language screen's choice (0 English).
+  explicit CSampleGameServices(int language = 0) {
     CreateKeySets();
     g_pVertexShaderManager = new CVertexShaderManager;
     g_pSpriteView = new CSpriteView;
     g_pFileOpener = new CFileOpener("QW_BigFile\\");
     LoadXMLNameChars();
     g_pShaderManager = new CShaderManager("Materials\\");
-    CGameData::GetInstance()->SetLanguageIndex(0);
+    CGameData::GetInstance()->SetLanguageIndex(language);
     CGameData::GetInstance()->GetLiveSlot().Reset();
     CPhraseManager::GetInstance()->Clear();
-    CPhraseManager::GetInstance()->Load("Dialogs\\Phrases\\phrases.xml");
+    CPhraseManager::GetInstance()->Load(
+        (std::string("Dialogs\\Phrases\\phrases") + CGameData::GetInstance()->GetLanguageSuffix() + ".xml").c_str());
     g_pGameLogic = new CGameLogic;
   }
   ~CSampleGameServices() {

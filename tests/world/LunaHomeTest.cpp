@@ -274,6 +274,23 @@ TEST_F(LunaHomeTest, ACameraScriptPlacesTheCameraWhileItRuns) {
   home->GetCameraScript().Clear(false);
 }
 
+// The pause menu opened in the home stays on screen for 30 s of game frames and
+// closes again.
+TEST_F(LunaHomeTest, PauseMenuHeldOpenForThirtySeconds) {
+  CLunaHome* home = Enter(&m_dialogs);
+  GameFrame();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  GameFrame({PLAT_VK_ESCAPE});
+  ASSERT_TRUE(home->GetPause()->IsActive());
+  for (int i = 0; i < 300; ++i) {
+    g_fGameTime = g_fGameTime + 0.1f;
+    GameFrame();
+  }
+  EXPECT_TRUE(home->GetPause()->IsActive());
+  GameFrame({PLAT_VK_ESCAPE});
+  EXPECT_FALSE(home->GetPause()->IsActive());
+}
+
 TEST_F(LunaHomeTest, ThePausesExitIsIgnoredInTheInventoryAndWhileTalking) {
   CLunaHome* home = Enter(&m_dialogs);
   home->Update();

@@ -5,8 +5,11 @@
 
 #include <cmath>
 
+#include "Ostrel_src/CGameSounds.h"
 #include "Ostrel_src/CSoundManager.h"
+#include "dialog/CDialogManager.h"
 #include "game/CGameData.h"
+#include "resources/qwresource.h"
 #include "support/ResourceWorld.h"
 #include "tests/world/WorldDummySupport.h"
 #include "world/CSoundZones.h"
@@ -107,6 +110,31 @@ TEST_F(SoundZones, MusicSettingZeroKeepsTheLoopsSilent) {
   EXPECT_EQ(Heard(), 0);
   EXPECT_EQ(MusicLevel(), 0.0f);
   EXPECT_FLOAT_EQ(g_pSoundManager->GetSoundLevelLeft(), 0.7f);
+}
+
+// The loops play as the conversations' music channel: a zone whose loop ends
+// gives the channel up only when it is still its own, and the zones cleared with
+// the sector stop their loops and leave no channel behind.
+TEST_F(SoundZones, AZoneThatGoesStopsItsLoopAndGivesUpOnlyItsOwnChannel) {
+  CDialogManager::Create();
+  CDialogManager* dialogs = CDialogManager::GetInstance();
+  CSoundHandle* wind = FindResource<CSoundRes>(CResManager::GROUP_SOUND, "wind")->m_pSound;
+  m_zones.Load(m_dummies.List());
+  m_zones.Update(QVec3(5, 0, 0), 0);
+  m_zones.Update(QVec3(5, 0, 0), 2.0f);
+  ASSERT_EQ(dialogs->GetMusicSound(), wind) << "the later loop registered last";
+  const int channel = dialogs->GetMusicBuffer();
+  m_zones.GetZone(0)->FadeOut();
+  m_zones.Update(QVec3(500, 0, 0), 2.0f);
+  EXPECT_FALSE(m_zones.GetZone(0)->IsPlaying());
+  EXPECT_EQ(dialogs->GetMusicSound(), wind);
+  EXPECT_EQ(dialogs->GetMusicBuffer(), channel);
+  EXPECT_NEAR(Heard(), 2000, 30) << "the wind plays on";
+  m_zones.Clear();
+  EXPECT_EQ(Heard(), 0);
+  EXPECT_EQ(dialogs->GetMusicSound(), nullptr);
+  EXPECT_EQ(dialogs->GetMusicBuffer(), -1);
+  CDialogManager::Destroy();
 }
 
 }  // namespace

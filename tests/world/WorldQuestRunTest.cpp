@@ -4,6 +4,7 @@
 // opened with its key.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -122,6 +123,9 @@ class WorldQuestRun : public CWorldRunTest {
       const std::string id = ChatOnScreen(&dialog);
       if (!dialog) {
         last = nullptr;
+        if (m_bCheckBars && !m_bBarsSeen && m_pWorld->GetState() == CWorld::STATE_TALK &&
+            m_pWorld->IsDialogDisplayOn() && Dialogs()->IsBusy())
+          CheckBars();
         Frame();
         continue;
       }
@@ -151,7 +155,19 @@ class WorldQuestRun : public CWorldRunTest {
                                                          << " did not end";
   }
 
+  // A script runs between its chats: the world's frame still shows the cinema
+  // bars, black at the top and the bottom of the screen.
+  void CheckBars() {
+    const std::vector<uint32_t> frame = Draw(m_pWorld);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_LT(Brightness(frame, 0, 0, 800, 60), 10.0) << "the top bar";
+    EXPECT_LT(Brightness(frame, 500, 500, 800, 600), 10.0) << "the bottom bar";
+    m_bBarsSeen = true;
+  }
+
   CWorld* m_pWorld = nullptr;
+  bool m_bCheckBars = false;
+  bool m_bBarsSeen = false;
   std::vector<std::string> m_seen;
   std::vector<const char*> m_knownChats = {
       "Intro",      "LongHi",      "FastHi",        "FlowersOffer", "KetFlowers", "FlowersNotYet", "FlowersThanks",
@@ -181,9 +197,13 @@ TEST_F(WorldQuestRun, MissionFromNilToAtliAndJoesFlowersQuest) {
   EXPECT_EQ(m_seen, early);
   EXPECT_NE(Var("Mission1.Tower"), 1);
 
+  // Nil's step shakes the camera for a second after his chat: the bars stay.
   m_seen.clear();
   WalkUpTo("Nil");
+  m_bCheckBars = true;
   Talk({});
+  m_bCheckBars = false;
+  EXPECT_TRUE(m_bBarsSeen) << "no frame between the chats";
   const std::vector<std::string> nil = {"Intro", "NilSpirit"};
   EXPECT_EQ(m_seen, nil);
   EXPECT_EQ(Var("Mission1.Lake"), 1);
@@ -200,11 +220,25 @@ TEST_F(WorldQuestRun, MissionFromNilToAtliAndJoesFlowersQuest) {
   EXPECT_EQ(Var("Flowers.Pick"), 0);
   EXPECT_EQ(MarkBits("Mark.Meadow") & 1, 1) << "the meadow is marked";
 
-  // The quest key opens the log on the flowers' page; Escape closes it.
+  // The quest key opens the log on the flowers' page, drawn over the world: its
+  // dark backdrop and the page's text; Escape closes it.
+  for (int i = 0; i < 50; ++i)  // the end of the talk fades back in
+    Frame();
+  const std::vector<uint32_t> before = Draw(m_pWorld);
+  ASSERT_FALSE(before.empty());
   const int questKey = g_KeysWorld.Quest->GetKeys()[0];
   Press(questKey);
   ASSERT_TRUE(Dialogs()->IsQuestLogOpen());
   EXPECT_EQ(m_pWorld->GetState(), CWorld::STATE_QUEST_LOG);
+  for (int i = 0; i < 100; ++i)  // the page slides in
+    Frame();
+  const std::vector<uint32_t> open = Draw(m_pWorld);
+  ASSERT_FALSE(open.empty());
+  EXPECT_LT(Brightness(open, 0, 0, 800, 600), Brightness(before, 0, 0, 800, 600) * 0.6) << "the backdrop";
+  int light = 0;  // the page's light text on the dark backdrop
+  for (size_t i = 0; i < open.size(); ++i)
+    light += ((open[i] >> 8) & 0xFF) > 200 && (before[i] >> 8 & 0xFF) < 200 ? 1 : 0;
+  EXPECT_GT(light, 200) << "the page's text";
   CQuestLog* log = Dialogs()->GetQuestLogWindow()->GetQuestPage().GetLog();
   ASSERT_NE(log, nullptr);
   EXPECT_EQ(log, quests.GetLog(0));
@@ -237,6 +271,22 @@ TEST_F(WorldQuestRun, MissionFromNilToAtliAndJoesFlowersQuest) {
   for (int i = 0; i < CNotificationList::COUNT; ++i)
     noticed |= notices.Get(i).objective == Dialogs()->GetGlobalLog()->FindObjective("Quest.Completed");
   EXPECT_TRUE(noticed) << "no quest-completed notice";
+  // Back in play the notice shows at the top of the world's frame, fully faded in
+  // 2 s after it came: drawn, and drawn again without the notices.
+  for (int i = 0; i < 100; ++i)
+    Frame();
+  const std::vector<uint32_t> withNotice = Draw(m_pWorld);
+  Dialogs()->GetQuestLogWindow()->GetNotifications().Clear();
+  const std::vector<uint32_t> withoutNotice = Draw(m_pWorld);
+  ASSERT_FALSE(withNotice.empty());
+  ASSERT_FALSE(withoutNotice.empty());
+  int changed = 0;
+  for (int y = 120; y < 200; ++y)
+    for (int x = 200; x < 600; ++x) {
+      const size_t i = static_cast<size_t>(y) * 800 + static_cast<size_t>(x);
+      changed += std::abs(static_cast<int>(withNotice[i] & 0xFF) - static_cast<int>(withoutNotice[i] & 0xFF)) > 60;
+    }
+  EXPECT_GT(changed, 100) << "the notice's text";
 
   m_seen.clear();
   WalkUpTo("Atli");

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "tools/formats/ByteWriter.h"
@@ -106,6 +107,57 @@ bool BuildDataFolder(const SSampleGame& game) {
   return Write(game.Data(), "validchars.dat", MakeXmlNameChars());
 }
 
+namespace {
+
+// The "Name" of a phrase line, empty for another line.
+std::string PhraseName(const std::string& line) {
+  const std::string key = "<Phrase Name=\"";
+  const size_t at = line.find(key);
+  if (at == std::string::npos)
+    return "";
+  const size_t end = line.find('"', at + key.size());
+  return end == std::string::npos ? "" : line.substr(at + key.size(), end - at - key.size());
+}
+
+}  // namespace
+
+bool BuildEveryLanguage(const SSampleGame& game) {
+  // The sample's texts are English in every language: a phrase or a chat file
+  // written for English only is given to the other languages as it is.
+  const fs::path dialogs = fs::path(game.Data()) / "Dialogs";
+  const std::string english = ReadSampleData(game, "Dialogs\\Phrases\\phrases.xml");
+  for (const char* suffix : kSampleLanguageSuffixes) {
+    if (!*suffix)
+      continue;
+    const std::string file = std::string("Dialogs\\Phrases\\phrases") + suffix + ".xml";
+    const std::string own = ReadSampleData(game, file);
+    std::set<std::string> names;
+    std::istringstream ownLines(own);
+    for (std::string line; std::getline(ownLines, line);)
+      names.insert(PhraseName(line));
+    std::string missing;
+    std::istringstream lines(english);
+    for (std::string line; std::getline(lines, line);) {
+      const std::string name = PhraseName(line);
+      if (!name.empty() && names.insert(name).second)
+        missing += line + "\n";
+    }
+    if (!missing.empty() && !InsertIntoSampleData(game, file, "</Phrases>", missing))
+      return false;
+    std::error_code ec;
+    const fs::path folder = dialogs / (std::string("Language") + suffix);
+    fs::create_directories(folder, ec);
+    for (const auto& entry : fs::directory_iterator(dialogs / "Language", ec)) {
+      const fs::path target = folder / entry.path().filename();
+      if (entry.is_regular_file() && !fs::exists(target) && !fs::copy_file(entry.path(), target, ec)) {
+        std::fprintf(stderr, "samplegame: cannot copy %s\n", entry.path().string().c_str());
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 bool BuildSampleGame(const SSampleGame& game) {
   std::error_code ec;
   fs::create_directories(fs::path(game.root) / "Videos", ec);
@@ -162,6 +214,8 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildMiniGameKit,
       // Last: the world's lists gather entries from the lists written before.
       BuildWorld,
+      // After every step that wrote texts: each language gets all of them.
+      BuildEveryLanguage,
   };
   for (Step step : kSteps)
     if (!step(game))

@@ -100,6 +100,8 @@ bool BuildPauseScreens(const SSampleGame& game);
 bool BuildBattleGui(const SSampleGame& game);
 // The world mode's resource lists and its six sector levels (SampleWorld.cpp).
 bool BuildWorld(const SSampleGame& game);
+// Every phrase and every chat file of English also in the other languages.
+bool BuildEveryLanguage(const SSampleGame& game);
 // The river crossing's level, stones, textures, clips and sounds, and the plasma
 // balls' pictures and teleport sector (SampleRiver.cpp).
 bool BuildRiver(const SSampleGame& game);

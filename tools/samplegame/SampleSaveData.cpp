@@ -45,9 +45,8 @@ std::string Phrase(const std::string& name, const std::string& text) {
   return "  <Phrase Name=\"" + name + "\" Text=\"" + text + "\" />\r\n";
 }
 
-std::string PhraseFile() {
-  std::string text = "<Phrases>\r\n";
-  text += Phrase("timeplayed", "Time played");
+std::string PhraseLines() {
+  std::string text = Phrase("timeplayed", "Time played");
   text += Phrase("moons", "Moons");
   text += Phrase("komilevel", "Komi level");
   text += CombatPhrases();
@@ -63,7 +62,7 @@ std::string PhraseFile() {
         text += Phrase("perk_extra_" + id, "skipme Master skipme of " + std::string(kPerkTypeTexts[type]));
     }
   }
-  return text + "</Phrases>\r\n";
+  return text;
 }
 
 bool Write(const std::string& root, const std::string& relative, const std::string& bytes) {
@@ -73,11 +72,26 @@ bool Write(const std::string& root, const std::string& relative, const std::stri
   return false;
 }
 
+// The phrases go into every language's phrase file (made here when an earlier
+// step wrote none), beside what the start-up screens put there.
+bool WritePhrases(const SSampleGame& game) {
+  const std::string lines = PhraseLines();
+  for (const char* suffix : kSampleLanguageSuffixes) {
+    const std::string file = std::string("Dialogs\\Phrases\\phrases") + suffix + ".xml";
+    if (ReadSampleData(game, file).find("</Phrases>") != std::string::npos) {
+      if (!InsertIntoSampleData(game, file, "</Phrases>", lines))
+        return false;
+    } else if (!Write(game.Data(), file, "<Phrases>\r\n" + lines + "</Phrases>\r\n")) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool BuildSaveData(const SSampleGame& game) {
-  return Write(game.Data(), "World\\Config\\perks.xml", PerkFile()) &&
-         Write(game.Data(), "Dialogs\\Phrases\\phrases.xml", PhraseFile());
+  return Write(game.Data(), "World\\Config\\perks.xml", PerkFile()) && WritePhrases(game);
 }
 
 bool WriteSampleSaveFile(const std::string& root, int usedSlots) {

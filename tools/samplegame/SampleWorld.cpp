@@ -184,6 +184,8 @@ SLevelScene Sector(int n) {
     dummy(250, 60, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_save"}, {"executor", "save"}});
     // A meditation spot.
     dummy(-200, 250, 0, {{"Loader", "Meditation"}});
+    // An ambient sound zone east of Luna's first place.
+    dummy(450, -150, 0, {{"loader", "sound"}, {"radius", "80"}, {"sound", "test"}});
     // The villagers of the dialog menus, the quests, the mission and the chat
     // options, west of Luna's first place, behind the camera that looks east at the
     // start. Ket keeps the meadow where Luna picks flowers and herbs.
