@@ -33,6 +33,13 @@ bool BuildFolder(const SSampleGame& game) {
          BuildWidgets(game);
 }
 
+bool LoadWidgets(CBenchGameWorld& world, benchmark::State& state) {
+  if (world.Started() && g_pResManager->LoadList(kList))
+    return true;
+  state.SkipWithError("no widgets folder");
+  return false;
+}
+
 // Four bars down each side, every one full and holding its stars.
 std::vector<std::unique_ptr<CGlowBar>> MakeBars() {
   std::vector<std::unique_ptr<CGlowBar>> bars;
@@ -52,10 +59,8 @@ std::vector<std::unique_ptr<CGlowBar>> MakeBars() {
 
 void BM_WidgetsFrame(benchmark::State& state) {
   CBenchGameWorld world(BuildFolder);
-  if (!world.Started() || !g_pResManager->LoadList(kList)) {
-    state.SkipWithError("no widgets folder");
+  if (!LoadWidgets(world, state))
     return;
-  }
   {
     std::vector<std::unique_ptr<CGlowBar>> bars = MakeBars();
     CPieClock clock;
@@ -84,10 +89,8 @@ BENCHMARK(BM_WidgetsFrame)->Unit(benchmark::kMicrosecond);
 // the rectangle call's own.
 void BM_PlainQuads(benchmark::State& state) {
   CBenchGameWorld world(BuildFolder);
-  if (!world.Started() || !g_pResManager->LoadList(kList)) {
-    state.SkipWithError("no widgets folder");
+  if (!LoadWidgets(world, state))
     return;
-  }
   {
     std::vector<std::unique_ptr<CGlowBar>> bars = MakeBars();
     CPieClock clock;
