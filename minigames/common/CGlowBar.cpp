@@ -5,24 +5,19 @@
 #include <cmath>
 
 #include "Common/Render/Primitives/Quad2D.h"
-#include "resources/qwresource.h"
+#include "effects/EffectSupport.h"
 #include "world/CGauge.h"
 
 namespace {
-CTexture* FindTexture(const char* name) {
-  CTexRes* res = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name);
-  return res ? res->m_pTexture : nullptr;
-}
-
 uint8_t Alpha(float f) { return static_cast<uint8_t>(static_cast<int>(f * 128.0f)); }
 }  // namespace
 
 // The light show ----------------------------------------------------------------
 
 void CGlowBarEffect::LoadTextures() {
-  m_pWhiteTexture = FindTexture("white_tex");
-  m_pStarTexture = FindTexture("stars_tex");
-  m_pGlowTexture = FindTexture("bar_glow_tex");
+  m_pWhiteTexture = FindEffectTextureOrNull("white_tex");
+  m_pStarTexture = FindEffectTextureOrNull("stars_tex");
+  m_pGlowTexture = FindEffectTextureOrNull("bar_glow_tex");
   m_bReady = m_pWhiteTexture && m_pStarTexture;
 }
 

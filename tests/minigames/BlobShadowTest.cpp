@@ -84,4 +84,34 @@ TEST_F(BlobShadow, SquareOnItsPlaneUnderTheBone) {
   EXPECT_EQ(At(p, 40, 25), kGround);
 }
 
+// A jumping bone: the square stays on its plane and only slides with the bone's
+// position across it; the reported position is the bone's own.
+TEST_F(BlobShadow, AJumpingBoneOnlySlidesTheSquare) {
+  CModelInstance instance(nullptr);
+  MatrixTranslation(&instance.m_mWorld, 10, 0, 0);
+  CBone bone;
+  bone.m_vPivot = QVec3(0, 0, 5);
+  CBlobShadow shadow(FindResource<CTexRes>(CResManager::GROUP_TEXTURE, "shadow")->m_pTexture, &instance, &bone);
+  shadow.SetSize(10);
+  shadow.SetPlane(0, 2);
+  shadow.SetViewProj(&m_mTop);
+  struct {
+    QVec3 pose;  // the bone's translation
+    QVec3 bone;  // its world position: pivot + pose + the instance's (10, 0, 0)
+  } const frames[] = {{{0, 0, 0}, {10, 0, 5}}, {{0, 0, 60}, {10, 0, 65}}, {{-40, 30, 20}, {-30, 30, 25}}};
+  for (const auto& f : frames) {
+    MatrixTranslation(&bone.m_mMatrix, f.pose.x, f.pose.y, f.pose.z);
+    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, kGround, 0, 0);
+    shadow.Render();
+    const std::vector<uint32_t> p = Pixels();
+    EXPECT_EQ(shadow.GetPosition(), f.bone);
+    EXPECT_EQ(shadow.GetCenter(), QVec3(f.bone.x, f.bone.y, 2));
+    EXPECT_NE(At(p, f.bone.x, f.bone.y), kGround) << f.bone.z;
+    // The same size at every height: just inside and just outside its half side.
+    EXPECT_NE(At(p, f.bone.x + 3, f.bone.y), kGround) << f.bone.z;
+    EXPECT_EQ(At(p, f.bone.x + 13, f.bone.y), kGround) << f.bone.z;
+    EXPECT_EQ(At(p, f.bone.x, f.bone.y - 13), kGround) << f.bone.z;
+  }
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Ostrel_src/CFont.h"
 #include "Ostrel_src/CTextureManager.h"
@@ -83,6 +85,40 @@ TEST_F(FlyingTextDraw, ComesUpInItsColourAndFadesAway) {
   EXPECT_GT(half, 10);
   EXPECT_LT(half, fresh - 30) << "the colour fades towards the clear end colour";
   EXPECT_EQ(DrawAt(text, 6100), 0) << "gone after the fade time";
+}
+
+// The text comes from phrase files and battle data, so it is printed as data: a
+// doubled percent sign shows once, conversions show as they stand, and at most
+// 1023 characters are kept. With the solid font each glyph is one block.
+TEST_F(FlyingTextDraw, PrintedAsDataWithDoubledPercentSignsShownOnce) {
+  struct {
+    const char* text;
+    int glyphs;
+  } const cases[] = {{"50%", 3}, {"50%%", 3}, {"%%%%", 2}, {"%d%s%n", 6}, {"a%%%b", 4}, {"%", 1}};
+  for (const auto& c : cases) {
+    CFlyingText text(m_font.get(), &m_viewProj);
+    text.SetScreenSpace(true);
+    text.SetPosition(2048, 2048, 0);
+    text.SetSize(16);
+    text.SetStartColor(128, 0, 0, 128);
+    text.SetText(c.text, nullptr);
+    text.Start(0);
+    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
+    text.Render();
+    const std::vector<uint32_t> p = Pixels();
+    int blocks = 0;
+    bool inBlock = false;
+    for (int x = 0; x < 800; ++x) {
+      const bool red = ((At(p, x, 300) >> 16) & 0xFF) > 100;
+      blocks += red && !inBlock;
+      inBlock = red;
+    }
+    EXPECT_EQ(blocks, c.glyphs) << c.text;
+  }
+  CFlyingText longText(m_font.get(), &m_viewProj);
+  const std::string many(2000, '%');
+  longText.SetText(many.c_str(), nullptr);
+  EXPECT_EQ(std::string(longText.GetText()), std::string(1023, '%'));
 }
 
 }  // namespace

@@ -78,6 +78,28 @@ TEST_F(FlyingText, FadeEndsItAfterTheFadeTimeAndDriftMovesIt) {
   EXPECT_NEAR(text.GetPosition().z, 20.0f, 0.01f);
 }
 
+// The engine clock, not a frame count, ends it: one second after it came up
+// whatever the frame length, risen 20 units by then.
+TEST_F(FlyingText, FadeEndsItAfterOneSecondAtAnyFrameRate) {
+  for (int frameMs : {5, 40, 125, 250, 500}) {
+    CFlyingText text(nullptr, nullptr);
+    text.SetColorFade(true);
+    text.SetFadeTime(1);
+    text.SetDriftSpeed(20);
+    At(text, 0);
+    text.Start(0);
+    int t = 0;
+    while (t + frameMs < 1000) {
+      t += frameMs;
+      At(text, t);
+    }
+    EXPECT_TRUE(text.IsShowing()) << frameMs;
+    At(text, 1000);
+    EXPECT_FALSE(text.IsShowing()) << frameMs;
+    EXPECT_NEAR(text.GetPosition().z, 20.0f, 0.01f) << frameMs;
+  }
+}
+
 TEST_F(FlyingText, WithoutFadeItStaysUntilStopped) {
   CFlyingText text(nullptr, nullptr);
   text.SetText("stay", nullptr);

@@ -3,9 +3,11 @@
 // the bar drawn at the right screen edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "combat/CombatGUITestSupport.h"
+#include "minigames/common/CEnergyBar.h"
 #include "minigames/common/CGlowBar.h"
 #include "world/CGauge.h"
 
@@ -123,6 +125,119 @@ TEST_F(GlowBar, SwitchingTheGlowOffLetsARunningShowFinish) {
   bar.EnableGlow(true);
   bar.Update(0.1f, 0.2f);
   EXPECT_EQ(bar.GetGlow().GetPhase(), 4);
+}
+
+// Fullness is tested only when idle or holding: a value that drops while the show
+// comes up lets it run on into the hold and fade from there.
+TEST_F(GlowBar, ADropWhileComingUpRunsOnIntoTheHold) {
+  LoadAll();
+  CGlowBar bar(Texture("bar"), Texture("border"), true);
+  bar.EnableGlow(true);
+  bar.Update(0.1f, 1);
+  std::vector<int> phases;
+  for (int frame = 0; frame < 20; ++frame) {
+    bar.Update(0.1f, 0.4f);
+    if (phases.empty() || phases.back() != bar.GetGlow().GetPhase())
+      phases.push_back(bar.GetGlow().GetPhase());
+  }
+  EXPECT_EQ(phases, (std::vector<int>{1, 2, 3, 4, 0}));
+}
+
+// The show on pixels over a clear border: the glow quad swells out past the bar
+// at full strength half-way through the appear phase and is gone at its end; the
+// star layers then cover the bar.
+TEST_F(GlowBar, FlashStarsAndSwellOnPixels) {
+  LoadAll();
+  CGlowBar bar(Texture("bar"), Texture("clear"), true);
+  bar.SetSize(200, 40);
+  bar.SetPosition(QVec3(100, 200, 0));
+  bar.EnableGlow(true);
+  const CScreenRect& inner = bar.GetGlow().GetBarRect();
+  const float left = inner.GetLeft2D(), top = inner.GetTop2D();
+  const float midX = left + inner.GetWidth2D() / 2, midY = top + inner.GetHeight2D() / 2;
+  // 7 layout units left of the fill area: inside the glow half-way through its swell.
+  const float outsideX = left - 7.0f / 256 / (8.0f / 3) * 512;
+  auto green = [](uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); };
+  auto red = [](uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); };
+
+  bar.Update(0, 0.5f);
+  Clear();
+  bar.Draw();
+  std::vector<uint32_t> p = Pixels();
+  const uint32_t plain = AtVirtual(p, left + inner.GetWidth2D() / 4, midY);
+  EXPECT_GT(red(plain), 60) << std::hex << plain;
+  EXPECT_TRUE(Near(AtVirtual(p, outsideX, midY), kBackground));
+
+  bar.Update(0, 1);  // full: the show starts
+  bar.Update(0.15f, 1);
+  Clear();
+  bar.Draw();
+  p = Pixels();
+  EXPECT_TRUE(Near(AtVirtual(p, outsideX, midY), 0xFF00FF00u)) << std::hex << AtVirtual(p, outsideX, midY);
+  EXPECT_TRUE(Near(AtVirtual(p, midX, midY), 0xFF00FF00u)) << "the glow over the bar";
+
+  bar.Update(0.15f, 1);  // phase 2: stars at full, the swell over
+  bar.Update(0.15f, 1);  // white half gone
+  Clear();
+  bar.Draw();
+  p = Pixels();
+  EXPECT_TRUE(Near(AtVirtual(p, outsideX, midY), kBackground));
+  const uint32_t stars = AtVirtual(p, midX, midY);
+  EXPECT_GT(red(stars), 240) << std::hex << stars;
+  EXPECT_GT(green(stars), 240) << std::hex << stars;
+  EXPECT_LT(static_cast<int>(stars & 0xFF), 40) << std::hex << stars;
+}
+
+TEST_F(GlowBar, EnergyBarIsAPlainGaugeBesideItsIcon) {
+  LoadTextures({{"lightning", {0xFFFFFF00u, 0xFFFFFF00u}},
+                {"energy_border", {0x00000000u, 0x00000000u}},
+                {"energy_bar", {0xFFFF0000u, 0xFFFF0000u}},
+                {"white_tex", {0xFFFFFFFFu, 0xFFFFFFFFu}},
+                {"stars_tex", {0xFF00FFFFu, 0xFF00FFFFu}}});
+  CEnergyBar energy;
+  EXPECT_EQ(energy.GetValue(), 1) << "full until the owner says otherwise";
+  ASSERT_TRUE(energy.Load());
+  const CScreenRect& outer = energy.GetGlowBar()->GetGauge().GetOuterRect();
+  EXPECT_FLOAT_EQ(outer.m_fAnchorX, 0);
+  EXPECT_FLOAT_EQ(outer.m_fOffsetX, 56.0f / 256);
+  EXPECT_FLOAT_EQ(outer.m_fOffsetY, 474.0f / 256);
+  EXPECT_FLOAT_EQ(outer.m_fWidth, 217.0f / 256);
+  EXPECT_FLOAT_EQ(outer.m_fHeight, 17.0f / 256);
+  for (int frame = 0; frame < 30; ++frame)
+    energy.Update(0.05f);
+  EXPECT_EQ(energy.GetGlowBar()->GetGlow().GetPhase(), 0) << "the glow is never on";
+  energy.SetValue(0.25f);
+  EXPECT_FLOAT_EQ(energy.GetGlowBar()->GetGauge().GetFill(), 1) << "taken at the next update";
+  energy.Update(0.05f);
+  EXPECT_FLOAT_EQ(energy.GetGlowBar()->GetGauge().GetFill(), 0.25f);
+
+  Clear();
+  energy.Draw();
+  std::vector<uint32_t> p = Pixels();
+  const CScreenRect& icon = energy.GetIconRect();
+  EXPECT_TRUE(Near(AtVirtual(p, icon.GetLeft2D() + icon.GetWidth2D() / 2, icon.GetTop2D() + icon.GetHeight2D() / 2),
+                   0xFFFFFF00u));
+  const float barY = outer.GetTop2D() + outer.GetHeight2D() / 2;
+  const float barX = outer.GetLeft2D() + outer.GetWidth2D();
+  EXPECT_GT((AtVirtual(p, outer.GetLeft2D() + 4, barY) >> 16) & 0xFF, 0x60u) << "filled at the left";
+  EXPECT_LT((AtVirtual(p, barX - 4, barY) >> 16) & 0xFF, 0x30u) << "empty at the right";
+
+  energy.Unload();
+  EXPECT_FALSE(energy.IsLoaded());
+  EXPECT_EQ(energy.GetGlowBar(), nullptr);
+  energy.Update(0.05f);  // unloaded: nothing
+  energy.Draw();
+}
+
+TEST_F(GlowBar, EnergyBarWithoutItsTexturesDoesNothing) {
+  LoadAll();
+  CEnergyBar energy;
+  EXPECT_FALSE(energy.Load());
+  energy.Update(0.1f);
+  Clear();
+  energy.Draw();
+  const std::vector<uint32_t> p = Pixels();
+  EXPECT_TRUE(std::all_of(p.begin(), p.end(), [](uint32_t c) { return Near(c, kBackground); }));
 }
 
 // A right-anchored bar at x = 720 ends at the screen's right edge; its border

@@ -40,13 +40,6 @@ SArgbImage Feather() {
   });
 }
 
-SArgbImage Shadow() {
-  return Paint(64, 64, [](float u, float v) {
-    const float r = Radius(u, v);
-    return Pack(std::fmax(0.0f, 1 - r * r) * 0.9f, 0.05f, 0.05f, 0.08f);
-  });
-}
-
 SArgbImage SmokeBlack() {
   return Paint(64, 64, [](float u, float v) {
     const float r = Radius(u, v);
@@ -108,7 +101,7 @@ struct STexture {
 
 bool BuildEffectTextures(const SSampleGame& game) {
   const std::vector<STexture> textures = {
-      {"white_circle", WhiteCircle()}, {"feather", Feather()},     {"shadow", Shadow()},
+      {"white_circle", WhiteCircle()}, {"feather", Feather()},     {"shadow", PaintBlobShadow()},
       {"smoke_black", SmokeBlack()},   {"turbulence", Turbulence()}, {"water_splatter", WaterSplatter()},
       {"water_wave", WaterWave()},     {"drop", Drop()},
   };

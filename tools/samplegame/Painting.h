@@ -28,3 +28,32 @@ inline SArgbImage Paint(unsigned w, unsigned h, const std::function<uint32_t(flo
 inline SArgbImage Paint(unsigned size, const std::function<uint32_t(float, float)>& texel) {
   return Paint(size, size, texel);
 }
+
+// Pictures several kits share ------------------------------------------------
+
+// One colour, 4 x 4.
+inline SArgbImage PaintSolid(uint32_t argb) { return SArgbImage{4, 4, std::vector<uint32_t>(16, argb)}; }
+
+// The soft round ground shadow under a character.
+inline SArgbImage PaintBlobShadow() {
+  return Paint(64, 64, [](float u, float v) {
+    const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
+    return Pack(std::fmax(0.0f, 1 - r * r) * 0.9f, 0.05f, 0.05f, 0.08f);
+  });
+}
+
+// A row of eight soft stars: the layers a full bar scrolls.
+inline SArgbImage PaintBarStars() {
+  return Paint(64, 16, [](float u, float v) {
+    const float x = u * 8 - std::floor(u * 8) - 0.5f, y = v - 0.5f;
+    return Pack(std::fmin(1.0f, std::fmax(0.0f, 1 - std::hypot(x * 2, y * 2) / 0.35f)), 1, 1, 0.7f);
+  });
+}
+
+// A soft oval glow that swells out of a full bar.
+inline SArgbImage PaintBarGlow() {
+  return Paint(64, 16, [](float u, float v) {
+    const float d = std::hypot((u - 0.5f) * 2, (v - 0.5f) * 2);
+    return Pack(std::fmin(1.0f, std::fmax(0.0f, 1 - d)), 1, 1, 0.6f);
+  });
+}

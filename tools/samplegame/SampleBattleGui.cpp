@@ -93,22 +93,6 @@ SArgbImage Dot(float r, float g, float b) {
   return Paint(16, [=](float u, float v) { return Pack(Clamp01((1 - Radius(u, v)) / 0.2f), r, g, b); });
 }
 
-SArgbImage Solid(uint32_t argb) { return SArgbImage{4, 4, std::vector<uint32_t>(16, argb)}; }
-
-SArgbImage Stars() {
-  return Paint(64, 16, [](float u, float v) {
-    const float x = u * 8 - std::floor(u * 8) - 0.5f, y = v - 0.5f;
-    return Pack(Clamp01(1 - std::hypot(x * 2, y * 2) / 0.35f), 1, 1, 0.7f);
-  });
-}
-
-SArgbImage Glow() {
-  return Paint(64, 16, [](float u, float v) {
-    const float d = std::hypot((u - 0.5f) * 2, (v - 0.5f) * 2);
-    return Pack(Clamp01(1 - d), 1, 1, 0.6f);
-  });
-}
-
 struct STexture {
   const char* name;
   SArgbImage image;
@@ -140,9 +124,9 @@ std::vector<STexture> Textures() {
       {"gui_leaf_guard_quick", Leaf(0.3f, 0.7f, 0.95f, 1)},
       {"gui_leaf_guard_strong", Leaf(0.25f, 0.45f, 0.9f, 2)},
       {"gui_leaf_guard_mega", Leaf(0.2f, 0.25f, 0.8f, 3)},
-      {"white_tex", Solid(0xFFFFFFFFu)},
-      {"stars_tex", Stars()},
-      {"bar_glow_tex", Glow()},
+      {"white_tex", PaintSolid(0xFFFFFFFFu)},
+      {"stars_tex", PaintBarStars()},
+      {"bar_glow_tex", PaintBarGlow()},
       {"gui-num", MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u)},
   };
   // The enemy portraits of the nine monster kinds, and the leaves of the pages.

@@ -1,8 +1,9 @@
 // The mini-game interface kit's content: the hi-score box, the choice arrows and
 // pointer, the score icon, the number background and the 3 x 4 digit atlas, three
 // announcement labels, the skill-point flash, ring and star, the whirl sparkle, a
-// 4 x 4 flip-book sheet, the reward panel's three stamps, the end-of-game choice
-// sets of every language, and the
+// 4 x 4 flip-book sheet, the reward panel's three stamps, the pie clock's face and
+// sector, the blob shadow, the glow bar's flash, stars and glow, the energy bar's
+// icon, border and fill, the end-of-game choice sets of every language, and the
 // list naming it all (with the main menu's header the hi-score screen shows).
 //
 // Files, under the data folder:
@@ -100,6 +101,51 @@ SArgbImage Sheet() {
   });
 }
 
+// The countdown clock's face: a cream dial with twelve marks inside a dark rim.
+SArgbImage ClockFace() {
+  return Paint(128, 128, [](float u, float v) {
+    const float r = Radius(u, v);
+    if (r > 1)
+      return 0u;
+    if (r > 0.9f)
+      return Pack(1, 0.25f, 0.15f, 0.1f);
+    const float angle = std::atan2(v - 0.5f, u - 0.5f) * 6 / 3.1415927f;
+    const bool mark = r > 0.72f && std::fabs(angle - std::round(angle)) < 0.08f;
+    return mark ? Pack(1, 0.3f, 0.2f, 0.15f) : Pack(1, 0.98f, 0.93f, 0.8f);
+  });
+}
+
+// The clock's sector: a white disc the warning colour tints; clear outside, so
+// the sector's corners are cut away.
+SArgbImage ClockPizza() {
+  return Paint(128, 128, [](float u, float v) { return Radius(u, v) < 0.9f ? Pack(1, 1, 1, 1) : 0u; });
+}
+
+// A yellow lightning bolt.
+SArgbImage Lightning() {
+  return Paint(32, 64, [](float u, float v) {
+    const float centre = v < 0.5f ? 0.7f - 0.5f * v : 0.55f - 0.5f * (v - 0.5f);
+    const bool bolt = std::fabs(u - centre) < 0.16f * (1.1f - std::fabs(v - 0.5f)) && v > 0.04f && v < 0.96f;
+    return bolt ? Pack(1, 1, 0.9f, 0.2f) : 0u;
+  });
+}
+
+// The energy bar's frame: a gold edge, clear inside.
+SArgbImage EnergyBorder() {
+  return Paint(128, 16, [](float u, float v) {
+    const bool edge = u < 0.02f || u > 0.98f || v < 0.15f || v > 0.85f;
+    return edge ? Pack(1, 0.95f, 0.8f, 0.35f) : 0u;
+  });
+}
+
+// The energy bar's fill: bright blue waves.
+SArgbImage EnergyFill() {
+  return Paint(64, 16, [](float u, float v) {
+    const float s = 0.75f + 0.25f * std::sin((u * 3 + v) * 6.2832f);
+    return Pack(1, 0.2f * s, 0.7f * s, 1.0f * s);
+  });
+}
+
 SArgbImage Icon() {
   return Paint(64, 64, [](float u, float v) {
     const float r = Radius(u, v);
@@ -159,6 +205,15 @@ bool BuildWidgets(const SSampleGame& game) {
       {"welldone", Label(0.2f, 0.6f, 0.3f, 3)},
       {"excellent", Label(0.8f, 0.6f, 0.1f, 3)},
       {"failed", Label(0.7f, 0.15f, 0.15f, 2)},
+      {"clock", ClockFace()},
+      {"clock_pizza", ClockPizza()},
+      {"shadow", PaintBlobShadow()},
+      {"white_tex", PaintSolid(0xFFFFFFFFu)},
+      {"stars_tex", PaintBarStars()},
+      {"bar_glow_tex", PaintBarGlow()},
+      {"lightning", Lightning()},
+      {"energy_border", EnergyBorder()},
+      {"energy_bar", EnergyFill()},
   };
   std::vector<SResEntry> entries;
   for (const SPicture& p : pictures) {

@@ -1,5 +1,6 @@
 // The "widgets" mode: a widget advanced in 1/60 s frames up to the chosen time on
-// a clock of the scene's own (the whirl reads the engine clock), then drawn once
+// a clock of the scene's own (the whirl and the flying texts read the engine
+// clock), then drawn once
 // over a plain background.
 #include "tools/viewer/ViewerWidgets.h"
 #include "tools/viewer/ViewerArgs.h"
@@ -28,6 +29,7 @@
 #include "platform/win/PlatTime.h"
 #include "resources/qwresource.h"
 #include "scene/qwcamera.h"
+#include "tools/viewer/ViewerMiniGameWidgets.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ constexpr int kFrameMs = 16;
 constexpr uint32_t kBackground = 0xFF306048u;
 
 const char* const kNames[] = {"final", "hiscore", "digits", "popup", "burst", "whirl", "sheet"};
+// The mini-game widgets (ViewerMiniGameWidgets) come after these.
 
 // A rectangle from the 640 x 480 layout.
 CScreenRect LayoutRect(float x, float y, float w, float h) {
@@ -94,6 +97,8 @@ class CWidgetsScene : public CViewerScene {
       return 3.5f;
     if (n == "sheet")
       return 1.0f;
+    if (CMiniGameWidgets::Knows(n))
+      return CMiniGameWidgets::Cycle(n);
     return 4;
   }
 
@@ -106,6 +111,7 @@ class CWidgetsScene : public CViewerScene {
     m_pBurst.reset();
     m_pWhirl.reset();
     m_pSheet.reset();
+    m_MiniGame.Drop();
   }
 
   void Restart() {
@@ -174,6 +180,8 @@ class CWidgetsScene : public CViewerScene {
       m_pSheet->SetSize(80, 80);
       m_pSheet->SetPlane(2);
       m_pSheet->Play(true);
+    } else if (CMiniGameWidgets::Knows(n)) {
+      m_MiniGame.Restart(n, m_Camera.GetViewProjection());
     }
   }
 
@@ -199,6 +207,7 @@ class CWidgetsScene : public CViewerScene {
         m_pWhirl->Update();
       if (m_pSheet)
         m_pSheet->Update(dt);
+      m_MiniGame.Update(dt, static_cast<float>(m_iSimulatedMs) / 1000);
     }
   }
 
@@ -209,6 +218,7 @@ class CWidgetsScene : public CViewerScene {
       m_pWhirl->Render();
     if (m_pSheet)
       m_pSheet->Render(false);
+    m_MiniGame.Render3D();
     ResetRenderStates();
     SetZBufferState(false, false);
     if (m_pFinal)
@@ -223,6 +233,7 @@ class CWidgetsScene : public CViewerScene {
       m_pPopup->Render();
     if (m_pBurst)
       m_pBurst->Render();
+    m_MiniGame.Render2D();
     ResetRenderStates();
   }
 
@@ -238,6 +249,7 @@ class CWidgetsScene : public CViewerScene {
   std::unique_ptr<CSkillPointBurst> m_pBurst;
   std::unique_ptr<CWhirlParticles> m_pWhirl;
   std::unique_ptr<CSpriteSheetQuad> m_pSheet;
+  CMiniGameWidgets m_MiniGame;
   uint32_t m_uClockBase = 0;
   uint32_t m_uVirtualMs = 0;
   uint32_t m_uRunStartMs = 0;
@@ -246,7 +258,9 @@ class CWidgetsScene : public CViewerScene {
 
 }  // namespace
 
-const char* ViewerWidgetNames() { return "final hiscore digits popup burst whirl sheet"; }
+const char* ViewerWidgetNames() {
+  return "final hiscore digits popup burst whirl sheet clock shadow flytext glowbar energy letterbox";
+}
 
 bool ParseViewerWidgetsArgument(const std::string& argument, SViewerWidgetsArgs* args) {
   std::vector<std::string> parts = SplitViewerArgument(argument);
@@ -255,7 +269,8 @@ bool ParseViewerWidgetsArgument(const std::string& argument, SViewerWidgetsArgs*
   SViewerWidgetsArgs a;
   a.name = parts[0];
   if (std::find_if(std::begin(kNames), std::end(kNames), [&](const char* n) { return a.name == n; }) ==
-      std::end(kNames))
+          std::end(kNames) &&
+      !CMiniGameWidgets::Knows(a.name))
     return false;
   if (parts.size() == 2 && (!ParseViewerFloat(parts[1], &a.seconds) || a.seconds < 0 || a.seconds > 3600))
     return false;

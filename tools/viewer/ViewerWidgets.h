@@ -1,6 +1,8 @@
 // The viewer's "widgets" mode: one piece of the mini-game interface kit (final
 // screen, hi-score screen, digit counters, label popup, skill-point burst, whirl,
-// flip-book sheet) advanced on a clock of its own to a chosen time and drawn.
+// flip-book sheet, and the mini-game widgets: pie clock, blob shadow, flying texts,
+// glow bars, energy bar, letterbox) advanced on a clock of its own to a chosen
+// time and drawn.
 #pragma once
 #include <memory>
 #include <string>

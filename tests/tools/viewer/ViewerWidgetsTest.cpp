@@ -27,6 +27,8 @@ TEST(ViewerWidgetsArgument, ReadsNameAndTime) {
   ASSERT_TRUE(ParseViewerWidgetsArgument("burst,0.3", &a));
   EXPECT_EQ(a.name, "burst");
   EXPECT_FLOAT_EQ(a.seconds, 0.3f);
+  ASSERT_TRUE(ParseViewerWidgetsArgument("letterbox,2", &a));
+  EXPECT_EQ(a.name, "letterbox");
   ASSERT_TRUE(ParseViewerWidgetsArgument("sheet", &a));
   EXPECT_FLOAT_EQ(a.seconds, 0.5f);
   for (const char* bad : {"", "button", "burst,", "burst,-1", "burst,x", "burst,1,2", "Burst"})
@@ -49,7 +51,8 @@ TEST_F(ViewerWidgets, BurstBrightensTheMiddle) {
 }
 
 TEST_F(ViewerWidgets, EveryWidgetOpens) {
-  for (const char* name : {"hiscore", "digits", "popup", "whirl", "sheet"}) {
+  for (const char* name :
+       {"hiscore", "digits", "popup", "whirl", "sheet", "clock", "shadow", "flytext", "glowbar", "energy", "letterbox"}) {
     const std::vector<uint32_t> p = RenderMode("widgets", (std::string(name) + ",0.5").c_str(), 0);
     EXPECT_EQ(p.size(), 800u * 600u) << name;
     // Something of the widget was drawn over the background.
@@ -58,6 +61,22 @@ TEST_F(ViewerWidgets, EveryWidgetOpens) {
       changed += (c & 0xFFFFFF) != 0x306048u;
     EXPECT_GT(changed, 100) << name;
   }
+}
+
+// Half-way through the clock's countdown the right half of the dial is tinted
+// yellow and the left half is still the plain face; the letterbox is in at 1.2 s.
+TEST_F(ViewerWidgets, ClockHalfCoveredAndLetterboxIn) {
+  std::vector<uint32_t> p = RenderMode("widgets", "clock,5.0", 0);
+  ASSERT_EQ(p.size(), 800u * 600u);
+  const uint32_t left = p[298 * 800 + 370], right = p[298 * 800 + 430];
+  EXPECT_GT(static_cast<int>(left & 0xFF), 150) << std::hex << left;
+  EXPECT_GT(Green(left), 200) << std::hex << left;
+  EXPECT_LT(static_cast<int>(right & 0xFF), 140) << std::hex << right;
+  EXPECT_GT(Green(right), 200) << std::hex << right;
+  p = RenderMode("widgets", "letterbox,1.2", 0);
+  EXPECT_EQ(p[10 * 800 + 400] & 0xFFFFFF, 0u);
+  EXPECT_EQ(p[590 * 800 + 400] & 0xFFFFFF, 0u);
+  EXPECT_EQ(Green(p[300 * 800 + 400]), 0x60);
 }
 
 }  // namespace
