@@ -107,18 +107,12 @@ int CGameData::Load(bool keepSettings) {
 }
 
 int CGameData::Save() {
-  char number[16];
-  bool settingsWritten = true;
-  const struct {
-    const char* key;
-    int value;
-  } settings[] = {{"Widescreen", m_pBuffer[OFS_WIDESCREEN]},
-                  {"Sound", ReadSaveInt(m_pBuffer + OFS_SOUND)},
-                  {"Music", ReadSaveInt(m_pBuffer + OFS_MUSIC)}};
-  for (const auto& setting : settings) {
-    std::snprintf(number, sizeof number, "%d", setting.value);
-    settingsWritten = Plat_WritePrivateProfileString("Settings", setting.key, number, kConfigFile) && settingsWritten;
-  }
+  // The three settings go into the settings file with one write.
+  const std::vector<std::pair<std::string, std::string>> settings = {
+      {"Widescreen", std::to_string(m_pBuffer[OFS_WIDESCREEN])},
+      {"Sound", std::to_string(ReadSaveInt(m_pBuffer + OFS_SOUND))},
+      {"Music", std::to_string(ReadSaveInt(m_pBuffer + OFS_MUSIC))}};
+  const bool settingsWritten = Plat_WritePrivateProfileStrings("Settings", settings, kConfigFile);
   WriteSaveInt(m_pBuffer + OFS_VERSION, VERSION);
   int result = m_pMemCard->Save() == 0 && settingsWritten ? 0 : 1;
   if (result != 0 && m_pReplacedSlot) {
