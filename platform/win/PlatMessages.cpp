@@ -4,6 +4,8 @@
 #include <deque>
 #include <mutex>
 
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include "platform/win/PlatKeyboard.h"
@@ -25,11 +27,25 @@ std::atomic<bool> g_bQuitSignal{false};
 std::atomic<int> g_iSignalExitCode{-1};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
+std::atomic<pid_t> g_forkingProcess{0};
+
 extern "C" void OnQuitSignal(int) {
   const int code = g_iSignalExitCode.load();
   if (code >= 0)
     _exit(code);
   g_bQuitSignal = true;
+}
+
+// SDL shows a box on X from a child process of its own, which would outlive a
+// process ended by a signal while it waits: such a child ends with its parent.
+extern "C" void BeforeFork() { g_forkingProcess = getpid(); }
+extern "C" void InForkedChild() {
+  const int code = g_iSignalExitCode.load();
+  if (code < 0)
+    return;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != g_forkingProcess.load())
+    _exit(code);
 }
 
 PLAT_LPARAM PointParam(int x, int y) {
@@ -222,6 +238,8 @@ void Plat_SetAppActive(CPlatWindow& window, bool active) {
 }
 
 void Plat_CatchQuitSignals() {
+  static const bool s_bForkHandlers = pthread_atfork(BeforeFork, nullptr, InForkedChild) == 0;
+  (void)s_bForkHandlers;
   for (int signal : {SIGINT, SIGTERM}) {
     struct sigaction old {};
     // A signal the starting shell ignores (a background job's Ctrl+C) stays ignored.

@@ -112,6 +112,7 @@ bool Plat_InitVideo() {
   SDL_GL_LoadLibrary(nullptr);
   SDL_StopTextInput();
   g_bVideoStarted = true;
+  Plat_IgnoreStaleWindowErrors();
   Plat_CatchQuitSignals();
   Plat_SetMessageBoxHandler(ShowFatalBox);
   return true;

@@ -56,6 +56,9 @@ void Plat_SetWindowWindowed(CPlatWindow& window);
 void Plat_RefreshWindowSize(CPlatWindow& window);
 // The X server's size of the window; false when it is no X11 window.
 bool Plat_QueryRealWindowSize(SDL_Window* window, int* width, int* height);
+// On X: a request about a window that no longer exists (the window manager's
+// frame around ours, gone with it) is ignored instead of ending the process.
+void Plat_IgnoreStaleWindowErrors();
 // False only for an X11 display without a window manager.
 bool Plat_HasWindowManager(SDL_Window* window);
 

@@ -21,6 +21,28 @@ bool X11Of(SDL_Window* window, Display** display, Window* x11) {
 
 }  // namespace
 
+namespace {
+XErrorHandler g_pfnPreviousErrorHandler = nullptr;
+
+// A window the window manager made around ours (its frame) goes away with ours;
+// SDL may still ask about it for an event that was under way. Such a request
+// fails harmlessly: it must not end the game, as Xlib's own handler would.
+int OnXError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow)
+    return 0;
+  return g_pfnPreviousErrorHandler ? g_pfnPreviousErrorHandler(display, error) : 0;
+}
+}  // namespace
+
+void Plat_IgnoreStaleWindowErrors() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || SDL_strcmp(driver, "x11") != 0)
+    return;
+  XErrorHandler previous = XSetErrorHandler(OnXError);
+  if (previous != OnXError)
+    g_pfnPreviousErrorHandler = previous;
+}
+
 bool Plat_QueryRealWindowSize(SDL_Window* window, int* width, int* height) {
   Display* display = nullptr;
   Window x11 = 0;
