@@ -1,9 +1,6 @@
 // A full-screen device on an X server without a window manager (Xvfb, which the
 // test command installs): nobody grants full screen, the window keeps its size,
 // and the back buffer follows that size, so the picture reaches the window whole.
-#include <SDL2/SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +18,11 @@
 #include "platform/d3d/PlatDevice.h"
 #include "platform/d3d/PlatDirect3D.h"
 #include "platform/win/PlatWindowInternal.h"
+
+// Xlib's macros (None, Status, ...) clash with test-framework names: last.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -37,17 +40,23 @@ class CXvfb {
     const std::string socket = "/tmp/.X11-unix/X" + m_display.substr(1);
     m_pid = ::fork();
     if (m_pid == 0) {
+      // The server must not hold the test's output open: the test reads it to its end.
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
       ::execl(kXvfb, kXvfb, m_display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
       ::_exit(127);
     }
     for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ~CXvfb() {
+  ~CXvfb() { Stop(); }
+  void Stop() {
     if (m_pid > 0) {
       ::kill(m_pid, SIGTERM);
       ::waitpid(m_pid, nullptr, 0);
     }
+    m_pid = -1;
   }
   const std::string& Display() const { return m_display; }
 
@@ -91,6 +100,7 @@ void RunFullScreenWithoutWindowManager() {
   std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
   if (!handle || !d3d || !window) {
     std::fprintf(stderr, "no window on %s\n", server.Display().c_str());
+    server.Stop();
     std::_Exit(3);
   }
   PLAT_PRESENT_PARAMETERS params{};
@@ -122,6 +132,7 @@ void RunFullScreenWithoutWindowManager() {
                params.BackBufferHeight, client.right, client.bottom, WindowPixel(window->sdl, 796, 596),
                WindowPixel(window->sdl, 400, 300));
   std::fflush(stderr);
+  server.Stop();
   std::_Exit(ok ? 0 : 4);
 }
 
