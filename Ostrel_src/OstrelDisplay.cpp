@@ -286,6 +286,10 @@ void Ostrel_CreateDevice() {
   }
   // With no device nothing is reported here; the next frame finds it missing.
   if (g_Engine.pDevice) {
+    // The device writes back the back buffer's size, which for full screen is the
+    // size the window really got.
+    g_iScreenWidth = static_cast<int>(g_Engine.PresentParams.BackBufferWidth);
+    g_iScreenHeight = static_cast<int>(g_Engine.PresentParams.BackBufferHeight);
     g_pDeviceResources->RestoreAll();
     g_pTextConsole->OnDeviceCreated();
   }

@@ -34,6 +34,14 @@ void StrCopy256(char* destination, const char* source) {
   destination[n] = '\0';
 }
 
+void StrCopyField(char* destination, size_t size, const char* source) {
+  if (size == 0)
+    return;
+  const size_t n = source ? strnlen(source, size - 1) : 0;
+  std::memcpy(destination, source, n);
+  std::memset(destination + n, 0, size - n);
+}
+
 int CountBits(uint32_t value) {
   static const auto table = [] {
     struct T { unsigned char v[256]; } t{};

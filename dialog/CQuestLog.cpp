@@ -9,6 +9,7 @@
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/CFont.h"
 #include "Ostrel_src/CTextConsole.h"
+#include "Ostrel_src/Utils.h"
 #include "dialog/CDialogVars.h"
 #include "dialog/CWordArray.h"
 #include "game/CPhraseManager.h"
@@ -16,11 +17,6 @@
 #include "world/minimap.h"
 
 namespace {
-
-void CopyName(char* out, size_t size, const char* text) {
-  std::strncpy(out, text ? text : "", size - 1);
-  out[size - 1] = 0;
-}
 
 void Console(const char* format, const char* name) {
   if (g_pTextConsole)
@@ -66,15 +62,15 @@ void CQuestTargets::ClearMarks(int bit) {
 // ---- objectives ----
 
 CQuestObjective::CQuestObjective(const CXMLTag* element, int markBit) : m_iMarkBit(markBit) {
-  CopyName(m_szID, sizeof m_szID, element->GetString("ID", "Unknown"));
+  StrCopyField(m_szID, sizeof m_szID, element->GetString("ID", "Unknown"));
   CPhraseManager* phrases = CPhraseManager::GetInstance();
   m_pText = std::make_unique<CWordArray>(phrases->GetPhrase(element->GetString("Text", "Unknown")));
   if (element->GetChild("FinalText"))
     m_pFinal = std::make_unique<CWordArray>(phrases->GetPhrase(element->GetString("FinalText", "Unknown")));
   m_iMaxCount = static_cast<int>(element->GetFloat("MaxCount", 0.0f));
   if (m_iMaxCount > 0) {
-    CopyName(m_szReferenceVar, sizeof m_szReferenceVar, element->GetString("ReferenceVar", "Unknown"));
-    CopyName(m_szQuestVar, sizeof m_szQuestVar, element->GetString("QuestVar", "Unknown"));
+    StrCopyField(m_szReferenceVar, sizeof m_szReferenceVar, element->GetString("ReferenceVar", "Unknown"));
+    StrCopyField(m_szQuestVar, sizeof m_szQuestVar, element->GetString("QuestVar", "Unknown"));
   }
   m_primary.Load(element->GetChild("PrimaryTargets"));
   m_secondary.Load(element->GetChild("SecondaryTargets"));
@@ -224,7 +220,8 @@ CQuestLog::CQuestLog(const char* name) : m_name(name ? name : "") {
   const CXMLTag* root = FindRoot(document, "Quest");
   if (!root)
     return;
-  CopyName(m_szTitle, sizeof m_szTitle, CPhraseManager::GetInstance()->GetPhrase(root->GetString("Name", "Unknown")));
+  StrCopyField(m_szTitle, sizeof m_szTitle,
+               CPhraseManager::GetInstance()->GetPhrase(root->GetString("Name", "Unknown")));
   const int bit = strcasecmp(root->GetString("Type", "Mission"), "Quest") == 0 ? 1 : 2;
   if (const CXMLTag* objectives = root->GetChild("Objectives"))
     for (auto* node = objectives->GetChildren().GetHead(); node; node = node->next)

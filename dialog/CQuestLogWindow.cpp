@@ -9,6 +9,7 @@
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/Ostrel_Error.h"
+#include "Ostrel_src/Utils.h"
 #include "dialog/CDialogManager.h"
 #include "dialog/CDialogVars.h"
 #include "dialog/CQuestLog.h"
@@ -34,11 +35,6 @@ CTexture* FindTexture(const char* name) {
 }
 
 CSoundRes* FindSound(const char* name) { return FindResource<CSoundRes>(CResManager::GROUP_SOUND, name); }
-
-void CopyText(char* out, size_t size, const char* text) {
-  std::strncpy(out, text ? text : "", size - 1);
-  out[size - 1] = 0;
-}
 
 }  // namespace
 
@@ -82,9 +78,9 @@ CQuestGUI::CQuestGUI() : m_taskSound(FindSound("TaskCompleted")), m_abandonSound
   m_tab.SetFadeOutTime(0.1f);
   m_tab.HideNow();
   CPhraseManager* phrases = CPhraseManager::GetInstance();
-  CopyText(m_szTitle, sizeof m_szTitle, phrases->GetPhrase("Quest1"));
-  CopyText(m_szQuestion, sizeof m_szQuestion, phrases->GetPhrase("Quest2"));
-  CopyText(m_szNoQuest, sizeof m_szNoQuest, phrases->GetPhrase("Quest3"));
+  StrCopyField(m_szTitle, sizeof m_szTitle, phrases->GetPhrase("Quest1"));
+  StrCopyField(m_szQuestion, sizeof m_szQuestion, phrases->GetPhrase("Quest2"));
+  StrCopyField(m_szNoQuest, sizeof m_szNoQuest, phrases->GetPhrase("Quest3"));
 }
 
 CQuestGUI::~CQuestGUI() = default;
@@ -125,7 +121,7 @@ void CQuestGUI::Refresh(CNotificationList* notices) {
       notices->Add(m_pLog->Get(i), &m_taskSound);
 }
 
-void CQuestGUI::SetTitle(const char* text) { CopyText(m_szTitle, sizeof m_szTitle, text); }
+void CQuestGUI::SetTitle(const char* text) { StrCopyField(m_szTitle, sizeof m_szTitle, text); }
 
 int CQuestGUI::GetSlideState() const {
   const int state = m_slide.GetState();

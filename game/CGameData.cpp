@@ -125,17 +125,12 @@ int CGameData::Load(bool keepSettings) {
 }
 
 int CGameData::Save() {
-  char number[16];
-  const struct {
-    const char* key;
-    int value;
-  } settings[] = {{"Widescreen", m_pBuffer[OFS_WIDESCREEN]},
-                  {"Sound", ReadSaveInt(m_pBuffer + OFS_SOUND)},
-                  {"Music", ReadSaveInt(m_pBuffer + OFS_MUSIC)}};
-  for (const auto& setting : settings) {
-    std::snprintf(number, sizeof number, "%d", setting.value);
-    Plat_WritePrivateProfileString("Settings", setting.key, number, kConfigFile);
-  }
+  // The three settings go into the settings file with one write.
+  const std::vector<std::pair<std::string, std::string>> settings = {
+      {"Widescreen", std::to_string(m_pBuffer[OFS_WIDESCREEN])},
+      {"Sound", std::to_string(ReadSaveInt(m_pBuffer + OFS_SOUND))},
+      {"Music", std::to_string(ReadSaveInt(m_pBuffer + OFS_MUSIC))}};
+  Plat_WritePrivateProfileStrings("Settings", settings, kConfigFile);
   WriteSaveInt(m_pBuffer + OFS_VERSION, VERSION);
   // The result is the save file's: the settings are only its mirror, and the slot
   // stored since the last save is on the disk once the file was replaced.

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "Ostrel_src/OstrelKeyboard.h"
+#include "platform/win/PlatFile.h"
 #include "platform/win/PlatIni.h"
 #include "platform/win/PlatMessageBox.h"
 
@@ -110,9 +113,15 @@ CKeyAction::CKeyAction(const char* name) {
   }
   m_aiKeys[count] = -1;
   if (count == 0) {
-    char message[512];
-    std::snprintf(message, sizeof message, "[%s]/%s undefined", g_ButtonsIni.GetSection(), name);
-    Plat_MessageBox(message, "Error", 0);
+    // The first line is the binding that is missing; the second tells the player
+    // which file to mend.
+    const std::string path = Plat_ResolvePath(g_ButtonsIni.GetPath());
+    const bool present = std::ifstream(path).good();
+    char message[1024];
+    std::snprintf(message, sizeof message, "[%s]/%s undefined\n%s \"%s\" (%s)", g_ButtonsIni.GetSection(), name,
+                  present ? "No key is bound to it in the key bindings file" : "The key bindings file is missing:",
+                  "buttons.ini", path.c_str());
+    Plat_FatalMessageBox(message, "Error");
     std::exit(1);
   }
   append(" ", 1);

@@ -1,7 +1,9 @@
 // The game main.
 #include "game/GameMain.h"
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "Ostrel_src/CShaderManager.h"
@@ -17,16 +19,34 @@
 #include "game/CLanguageScreen.h"
 #include "game/CPerkTable.h"
 #include "game/CPhraseManager.h"
+#include "game/CQWMemCard.h"
 #include "game/CVideoPlayer.h"
 #include "game/GameServices.h"
 #include "platform/sound/PlatMixer.h"
+#include "platform/win/PlatFile.h"
 #include "platform/win/PlatIni.h"
 #include "resources/qwresource.h"
 #include "resources/xml.h"
 
 namespace {
 const char kConfigFile[] = ".\\GameConfig.ini";
+
 }  // namespace
+
+void RemoveUnfinishedSaves() {
+  for (const std::string& name : {std::string(CQWMemCard::TEMP_FILE_NAME), std::string(kConfigFile) + ".tmp"})
+    std::remove(Plat_ResolvePath(name).c_str());
+}
+
+bool CheckSettingsFile() {
+  const std::string path = Plat_ResolvePath(kConfigFile);
+  if (!std::ifstream(path).good() || Plat_HasPrivateProfileSection("Settings", kConfigFile))
+    return true;
+  const char message[] = "GameConfig.ini holds no [Settings]: the default settings are used\n";
+  g_pTextConsole->Print(message);
+  std::fputs(message, stderr);
+  return false;
+}
 
 void ChooseConfiguredFullscreenMode() {
   char adapterText[256];
@@ -60,6 +80,8 @@ void ChooseConfiguredFullscreenMode() {
 int GameMain() {
   // The key sets are normally read before WinMain; a game main run on its own reads them here.
   CreateKeySets();
+  RemoveUnfinishedSaves();
+  CheckSettingsFile();
   ChooseConfiguredFullscreenMode();
   // The display aspect holds from the first frame, the language screen's included.
   SetWidescreen(Plat_GetPrivateProfileInt("Settings", "Widescreen", 0, kConfigFile) != 0);

@@ -12,3 +12,10 @@ int GameMain();
 // "Adapter" and "Resolution" (section "Settings") when they name an adapter entry
 // and a mode; leaves it when they match nothing.
 void ChooseConfiguredFullscreenMode();
+
+// At start: removes "Halvereen.sav.tmp" and "GameConfig.ini.tmp", which a save
+// the process did not live to finish leaves beside the real files.
+void RemoveUnfinishedSaves();
+// At start: a ".\GameConfig.ini" without its "[Settings]" section gives the
+// defaults; says so on the text console and standard error. False then.
+bool CheckSettingsFile();

@@ -4,10 +4,11 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libglx-mesa0
+  libsdl2-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri libglx-mesa0
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libstb-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb
   ccache
 )
 

@@ -12,6 +12,7 @@
 #include "Common/Render/Primitives/ScreenRect.h"
 #include "Ostrel_src/CTextConsole.h"
 #include "Ostrel_src/Ostrel_Error.h"
+#include "Ostrel_src/Utils.h"
 #include "game/CGameData.h"
 #include "game/CKeySet.h"
 #include "game/CSaveSlot.h"
@@ -26,11 +27,6 @@ constexpr float kMarkIconSize = 0.0625f;
 constexpr int kFirstSector = 1;
 constexpr int kLastSector = 6;
 
-void CopyName(char* out, int size, const char* name) {
-  std::strncpy(out, name ? name : "", static_cast<size_t>(size) - 1);
-  out[size - 1] = 0;
-}
-
 CTexture* FindTexture(const char* name) {
   CTexRes* res = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name);
   return res ? res->m_pTexture : nullptr;
@@ -43,7 +39,7 @@ CTexture* FindTexture(const char* name) {
 CMiniMapIcon::CMiniMapIcon(CTexture* texture, float size, const float* position, const QMatrix* matrix,
                            const char* name, bool blink)
     : m_pTexture(texture), m_fSize(size), m_pPosition(position), m_pMatrix(matrix), m_bBlink(blink) {
-  CopyName(m_szName, NAME_SIZE, name);
+  StrCopyField(m_szName, NAME_SIZE, name);
 }
 
 bool CMiniMapIcon::Advance(float step) {
@@ -74,7 +70,7 @@ float CMiniMapIcon::GetAngle() {
 
 CMiniMapMark::CMiniMapMark(const QVec3& position, const char* id, int sector) : m_position(position), m_iSector(sector) {
   MatrixScaling(&m_matrix, 1.0f, -1.0f, 1.0f);
-  CopyName(m_szID, ID_SIZE, id);
+  StrCopyField(m_szID, ID_SIZE, id);
 }
 
 void CMiniMapMark::MakeIcons(CTexture* first, CTexture* second) {

@@ -81,6 +81,7 @@ PLAT_RESULT CPlatDevice::Initialize(PLAT_PRESENT_PARAMETERS* parameters) {
   m_params = *parameters;
   m_iSamples = m_params.MultiSampleType >= PLAT_MULTISAMPLE_2_SAMPLES ? static_cast<int>(m_params.MultiSampleType) : 0;
   ApplyWindowMode();
+  *parameters = m_params;
   if (!m_contexts->Acquire())
     return PLAT_ERR_NOTAVAILABLE;
   if (!CreateBackBuffer())
@@ -102,6 +103,13 @@ void CPlatDevice::ApplyWindowMode() {
     Plat_SetWindowFullscreen(*m_window, display < 0 ? 0 : display, static_cast<int>(m_params.BackBufferWidth),
                              static_cast<int>(m_params.BackBufferHeight),
                              static_cast<int>(m_params.FullScreen_RefreshRateInHz));
+    // The back buffer takes the size the window really got: a display that
+    // cannot switch modes, or a desktop without a window manager, leaves it
+    // other than the mode's.
+    if (m_window->realWidth > 0 && m_window->realHeight > 0) {
+      m_params.BackBufferWidth = static_cast<unsigned>(m_window->realWidth.load());
+      m_params.BackBufferHeight = static_cast<unsigned>(m_window->realHeight.load());
+    }
   }
 }
 
@@ -243,9 +251,9 @@ PLAT_RESULT CPlatDevice::Reset(PLAT_PRESENT_PARAMETERS* parameters) {
   if (!m_contexts->Acquire())
     return PLAT_ERR_NOTAVAILABLE;
   m_params = wanted;
-  *parameters = wanted;
   m_iSamples = m_params.MultiSampleType >= PLAT_MULTISAMPLE_2_SAMPLES ? static_cast<int>(m_params.MultiSampleType) : 0;
   ApplyWindowMode();
+  *parameters = m_params;
   // Drawing goes to the back buffer again after a reset.
   if (m_pRenderTarget)
     m_pRenderTarget->Release();
@@ -409,8 +417,7 @@ PLAT_RESULT CPlatDevice::Present(const PLAT_RECT* source, const PLAT_RECT* desti
   int interval = (m_params.PresentationInterval == PLAT_PRESENT_INTERVAL_IMMEDIATE) ? 0 : 1;
   if (m_contexts->BindWindow(ctx, interval)) {
     GLint w = static_cast<GLint>(m_params.BackBufferWidth), h = static_cast<GLint>(m_params.BackBufferHeight);
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(m_window->sdl, &dw, &dh);
+    const int dw = m_window->realWidth, dh = m_window->realHeight;
     GL(BindFramebuffer)(GL_READ_FRAMEBUFFER, source_fb);
     GL(BindFramebuffer)(GL_DRAW_FRAMEBUFFER, 0);
     // Row 0 of the back buffer is the top row; the window's row 0 is its bottom.

@@ -240,6 +240,8 @@ class CPlatDevice : public CPlatRefCounted {
   void DeleteBackBuffer();
   // Resolves a multisampled back buffer; returns the framebuffer to read from.
   unsigned ResolveBackBuffer(SPlatGLContext* ctx);
+  // Windowed or full screen as the parameters say; full screen sets the back
+  // buffer's size to the window's real size.
   void ApplyWindowMode();
   void CountGL();
   void AddResource(CPlatResource* resource);

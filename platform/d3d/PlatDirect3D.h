@@ -62,7 +62,10 @@ class CPlatDirect3D : public CPlatRefCounted {
   PLAT_RESULT GetDeviceCaps(unsigned adapter, PLAT_DEVTYPE type, PLAT_CAPS* caps);
   // Creates a device presenting into the parameters' window (or the focus window).
   // Zero back-buffer sizes of a windowed device become the client size, written
-  // back into the parameters. PLAT_ERR_NOTAVAILABLE when OpenGL 3.3 cannot be had
+  // back into the parameters. A full-screen device's back buffer takes the size
+  // the window really got (which a display that cannot switch to the mode, or a
+  // desktop without a window manager, leaves other than the mode's), also written
+  // back. PLAT_ERR_NOTAVAILABLE when OpenGL 3.3 cannot be had
   // or the multisample count is beyond the driver; PLAT_ERR_INVALIDCALL for bad
   // parameters.
   PLAT_RESULT CreateDevice(unsigned adapter, PLAT_DEVTYPE type, PLAT_HWND focusWindow, uint32_t behavior,

@@ -219,7 +219,7 @@ bool CAssembler::Declaration(const std::string& usageText, const std::string& op
   if (operand.find('.') != std::string::npos)
     return Fail("declarations take the whole register");
   if (m_bInputDeclared[index])
-    return Fail("v" + std::to_string(index) + " is declared twice");
+    return Fail(Vsh_RegisterName('v', index) + " is declared twice");
   for (const SVshInput& in : m_pProgram->inputs)
     if (in.usage == found->usage && in.usageIndex == *usageIndex)
       return Fail("usage dcl_" + usageText + " is declared twice");
@@ -250,7 +250,7 @@ bool CAssembler::Define(const std::string& operands) {
   if (reg != EVshReg::Const || relative)
     return Fail("def needs a c register");
   if (m_pProgram->FindDefine(index))
-    return Fail("c" + std::to_string(index) + " is defined twice");
+    return Fail(Vsh_RegisterName('c', index) + " is defined twice");
   SVshDefine def;
   def.reg = index;
   for (int i = 0; i < 4; ++i) {
@@ -417,7 +417,7 @@ unsigned ReadComponents(EVshOp op, int source, uint8_t mask) {
 
 bool CAssembler::CheckRead(const SVshSource& src, unsigned components) {
   if (src.reg == EVshReg::Input && !m_bInputDeclared[src.index])
-    return Fail("v" + std::to_string(src.index) + " is read but not declared with dcl_");
+    return Fail(Vsh_RegisterName('v', src.index) + " is read but not declared with dcl_");
   if (src.reg == EVshReg::Const && src.relative && !m_bWroteAddress)
     return Fail("a0 is used before it is written (mov a0.x, ...)");
   if (src.reg == EVshReg::Temp) {
@@ -426,7 +426,7 @@ bool CAssembler::CheckRead(const SVshSource& src, unsigned components) {
         continue;
       int comp = src.swizzle[i];
       if (!(m_tempWritten[src.index] & (1u << comp)))
-        return Fail("r" + std::to_string(src.index) + "." + kComponentNames[comp] +
+        return Fail(Vsh_RegisterName('r', src.index) + "." + kComponentNames[comp] +
                     " is read before it is written");
     }
   }
@@ -534,6 +534,14 @@ int Vsh_SourceCount(EVshOp op) {
     if (info.op == op)
       return info.sources;
   return 0;
+}
+
+std::string Vsh_RegisterName(char letter, int index) {
+  // Appended rather than a one-letter literal + a temporary, which GCC 12 takes
+  // for an overlapping copy (-Wrestrict) once inlined.
+  std::string name(1, letter);
+  name += std::to_string(index);
+  return name;
 }
 
 const char* Vsh_OpName(EVshOp op) {

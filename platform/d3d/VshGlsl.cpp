@@ -58,8 +58,8 @@ std::string CTranslator::ConstantRow(const SVshSource& src, int extra) const {
 
 std::string CTranslator::Register(const SVshSource& src) const {
   switch (src.reg) {
-    case EVshReg::Input: return "v" + std::to_string(src.index);
-    case EVshReg::Temp: return "r" + std::to_string(src.index);
+    case EVshReg::Input: return Vsh_RegisterName('v', src.index);
+    case EVshReg::Temp: return Vsh_RegisterName('r', src.index);
     case EVshReg::Const: return ConstantRow(src, 0);
     default: return "vec4(0.0)";  // the assembler lets no other register be read
   }
@@ -119,7 +119,7 @@ std::string CTranslator::Expression(const SVshInstruction& ins) const {
 
 std::string CTranslator::DestName(const SVshDest& dst) const {
   switch (dst.reg) {
-    case EVshReg::Temp: return "r" + std::to_string(dst.index);
+    case EVshReg::Temp: return Vsh_RegisterName('r', dst.index);
     case EVshReg::OutPos: return "oPos";
     case EVshReg::OutColor: return "oD" + std::to_string(dst.index);
     case EVshReg::OutTexCoord: return "oT" + std::to_string(dst.index);

@@ -75,3 +75,5 @@ struct SVshProgram {
 int Vsh_SourceCount(EVshOp op);
 // Mnemonic as written in ".vsh" text.
 const char* Vsh_OpName(EVshOp op);
+// A register's name: its letter and number ("v3", "r0", "c12").
+std::string Vsh_RegisterName(char letter, int index);

@@ -151,6 +151,52 @@ bool Lookup(const char* section, const char* key, const char* fileName, std::str
   return KeyValue(ini.lines[line].text, &k, value);
 }
 
+// Applies one change of Plat_WritePrivateProfileString to the lines; false when
+// there is nothing to change.
+bool Change(SIniFile* file, const char* section, const char* key, const char* value) {
+  SIniFile& ini = *file;
+  int header = FindSection(ini, section);
+
+  if (!key) {  // remove the section
+    if (header < 0)
+      return false;
+    ini.lines.erase(ini.lines.begin() + header, ini.lines.begin() + SectionEnd(ini, header));
+    return true;
+  }
+  std::string line = std::string(key) + "=" + (value ? value : "");
+  if (header < 0) {
+    if (!value)
+      return false;
+    if (!ini.lines.empty())
+      ini.endsWithNewline = true;
+    std::string header = "[";
+    header += section;
+    header += ']';
+    ini.lines.push_back({header});
+    ini.lines.push_back({line});
+    ini.endsWithNewline = true;
+    return true;
+  }
+  int existing = FindKey(ini, header, key);
+  if (existing >= 0) {
+    if (value)
+      ini.lines[existing].text = line;
+    else
+      ini.lines.erase(ini.lines.begin() + existing);
+    return true;
+  }
+  if (!value)
+    return false;
+  // A new key goes after the last non-blank line of its section.
+  int at = SectionEnd(ini, header);
+  while (at > header + 1 && Trim(ini.lines[at - 1].text).empty())
+    --at;
+  ini.lines.insert(ini.lines.begin() + at, {line});
+  if (at == static_cast<int>(ini.lines.size()) - 1)
+    ini.endsWithNewline = true;
+  return true;
+}
+
 }  // namespace
 
 int Plat_GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
@@ -187,50 +233,29 @@ int Plat_GetPrivateProfileInt(const char* section, const char* key, int defaultV
   return static_cast<int>(negative ? -result : result);
 }
 
+bool Plat_HasPrivateProfileSection(const char* section, const char* fileName) {
+  SIniFile ini;
+  return section && fileName && ReadIni(Plat_ResolvePath(fileName), &ini) && FindSection(ini, section) >= 0;
+}
+
 bool Plat_WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName) {
   if (!section || !fileName)
     return false;
   std::string path = Plat_ResolvePath(fileName);
   SIniFile ini;
   ReadIni(path, &ini);  // a missing file starts empty
-  int header = FindSection(ini, section);
+  return !Change(&ini, section, key, value) || WriteIni(path, ini);
+}
 
-  if (!key) {  // remove the section
-    if (header < 0)
-      return true;
-    ini.lines.erase(ini.lines.begin() + header, ini.lines.begin() + SectionEnd(ini, header));
-    return WriteIni(path, ini);
-  }
-  std::string line = std::string(key) + "=" + (value ? value : "");
-  if (header < 0) {
-    if (!value)
-      return true;
-    if (!ini.lines.empty())
-      ini.endsWithNewline = true;
-    std::string header = "[";
-    header += section;
-    header += ']';
-    ini.lines.push_back({header});
-    ini.lines.push_back({line});
-    ini.endsWithNewline = true;
-    return WriteIni(path, ini);
-  }
-  int existing = FindKey(ini, header, key);
-  if (existing >= 0) {
-    if (value)
-      ini.lines[existing].text = line;
-    else
-      ini.lines.erase(ini.lines.begin() + existing);
-    return WriteIni(path, ini);
-  }
-  if (!value)
-    return true;
-  // A new key goes after the last non-blank line of its section.
-  int at = SectionEnd(ini, header);
-  while (at > header + 1 && Trim(ini.lines[at - 1].text).empty())
-    --at;
-  ini.lines.insert(ini.lines.begin() + at, {line});
-  if (at == static_cast<int>(ini.lines.size()) - 1)
-    ini.endsWithNewline = true;
-  return WriteIni(path, ini);
+bool Plat_WritePrivateProfileStrings(const char* section, const std::vector<std::pair<std::string, std::string>>& values,
+                                     const char* fileName) {
+  if (!section || !fileName)
+    return false;
+  std::string path = Plat_ResolvePath(fileName);
+  SIniFile ini;
+  ReadIni(path, &ini);
+  bool changed = false;
+  for (const auto& [key, value] : values)
+    changed = Change(&ini, section, key.c_str(), value.c_str()) || changed;
+  return !changed || WriteIni(path, ini);
 }

@@ -6,6 +6,9 @@
 // File names are resolved like data names (backslashes, any letter case),
 // relative to the working directory. Every call reads the file afresh.
 #pragma once
+#include <string>
+#include <utility>
+#include <vector>
 
 // Copies the value (or the default, without its trailing blanks, when the
 // section or key is missing) into buffer, truncated to size - 1 characters and
@@ -20,3 +23,9 @@ int Plat_GetPrivateProfileInt(const char* section, const char* key, int defaultV
 // A null value removes the key; a null key removes the whole section. Returns
 // false when the file cannot be written.
 bool Plat_WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName);
+// Sets several keys of one section as Plat_WritePrivateProfileString does, with
+// one write of the file.
+bool Plat_WritePrivateProfileStrings(const char* section, const std::vector<std::pair<std::string, std::string>>& values,
+                                     const char* fileName);
+// True when the file exists and has the section.
+bool Plat_HasPrivateProfileSection(const char* section, const char* fileName);

@@ -1,7 +1,12 @@
 // The message queue: posted messages, SDL events turned into window messages, the
 // quit message, and the key state that delivered messages leave behind.
+#include <csignal>
 #include <deque>
 #include <mutex>
+
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include "platform/win/PlatKeyboard.h"
 #include "platform/win/PlatWindowInternal.h"
@@ -14,6 +19,34 @@ bool g_bQuitPosted = false;
 int g_iQuitCode = 0;
 bool g_bAppActive = false;
 uint8_t g_keyState[256] = {};
+
+// Ctrl+C and SIGTERM: the handler only raises a flag, which the queue turns into
+// a close of the main window. While a fatal box waits for a click the process
+// has already failed; the signal then ends it at once with a failure code.
+std::atomic<bool> g_bQuitSignal{false};
+std::atomic<int> g_iSignalExitCode{-1};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+std::atomic<pid_t> g_forkingProcess{0};
+
+extern "C" void OnQuitSignal(int) {
+  const int code = g_iSignalExitCode.load();
+  if (code >= 0)
+    _exit(code);
+  g_bQuitSignal = true;
+}
+
+// SDL shows a box on X from a child process of its own, which would outlive a
+// process ended by a signal while it waits: such a child ends with its parent.
+extern "C" void BeforeFork() { g_forkingProcess = getpid(); }
+extern "C" void InForkedChild() {
+  const int code = g_iSignalExitCode.load();
+  if (code < 0)
+    return;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != g_forkingProcess.load())
+    _exit(code);
+}
 
 PLAT_LPARAM PointParam(int x, int y) {
   return static_cast<PLAT_LPARAM>((static_cast<uint32_t>(y & 0xFFFF) << 16) | static_cast<uint32_t>(x & 0xFFFF));
@@ -37,6 +70,15 @@ PLAT_WPARAM MouseKeyFlags(uint32_t buttons) {
 
 void Post(PLAT_HWND hwnd, unsigned message, PLAT_WPARAM w, PLAT_LPARAM l) {
   g_queue.push_back(PLAT_MSG{hwnd, message, w, l, SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetTicks() : 0u});
+}
+
+// The desktop or a signal asks the application to end: close the main window,
+// which makes the game leave through its normal shut-down.
+void RequestQuit() {
+  if (std::shared_ptr<CPlatWindow> w = Plat_GetMainWindow())
+    Post(w->handle, PLAT_WM_CLOSE, 0, 0);
+  else
+    Plat_PostQuitMessage(0);
 }
 
 // Key messages carry the virtual key in wParam and, in lParam: the repeat count 1
@@ -77,12 +119,14 @@ void TranslateWindowEvent(CPlatWindow& w, const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        Plat_RefreshWindowSize(w);
       // SDL reports a move or resize when it is done; the window procedure sees
       // it as a move/size loop that began and ended at once.
       if (!ownChange) {
         Post(w.handle, PLAT_WM_ENTERSIZEMOVE, 0, 0);
         if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          Post(w.handle, PLAT_WM_SIZE, 0, PointParam(e.data1, e.data2));
+          Post(w.handle, PLAT_WM_SIZE, 0, PointParam(w.realWidth, w.realHeight));
         Post(w.handle, PLAT_WM_EXITSIZEMOVE, 0, 0);
       }
       break;
@@ -98,12 +142,7 @@ void TranslateEvent(const SDL_Event& e) {
   };
   switch (e.type) {
     case SDL_QUIT:
-      // The desktop asks the application to end: close the main window, which
-      // makes the game leave through its normal shut-down.
-      if (std::shared_ptr<CPlatWindow> w = Plat_GetMainWindow())
-        Post(w->handle, PLAT_WM_CLOSE, 0, 0);
-      else
-        Plat_PostQuitMessage(0);
+      RequestQuit();
       break;
     case SDL_WINDOWEVENT:
       if (auto w = windowOf(e.window.windowID))
@@ -198,8 +237,30 @@ void Plat_SetAppActive(CPlatWindow& window, bool active) {
   Post(window.handle, PLAT_WM_ACTIVATEAPP, active ? 1 : 0, 0);
 }
 
+void Plat_CatchQuitSignals() {
+  static const bool s_bForkHandlers = pthread_atfork(BeforeFork, nullptr, InForkedChild) == 0;
+  (void)s_bForkHandlers;
+  for (int signal : {SIGINT, SIGTERM}) {
+    struct sigaction old {};
+    // A signal the starting shell ignores (a background job's Ctrl+C) stays ignored.
+    if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+      continue;
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+bool Plat_QuitSignalPending() { return g_bQuitSignal; }
+
+void Plat_SetSignalExitCode(int exitCode) { g_iSignalExitCode = exitCode; }
+
 bool Plat_PeekMessage(PLAT_MSG* message, PLAT_HWND window, unsigned filterMin, unsigned filterMax, unsigned remove) {
   std::lock_guard<std::recursive_mutex> lock(g_queueLock);
+  if (g_bQuitSignal.exchange(false))
+    RequestQuit();
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     SDL_Event e;
     while (SDL_PollEvent(&e))
@@ -277,6 +338,7 @@ void Plat_ClearMessageQueue() {
   if (SDL_WasInit(SDL_INIT_VIDEO))
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   g_queue.clear();
+  g_bQuitSignal = false;
   g_bQuitPosted = false;
   g_iQuitCode = 0;
   g_bAppActive = false;

@@ -2,6 +2,7 @@
 // handler.
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -45,6 +46,11 @@ void ApplyFrame(CPlatWindow& w) {
 bool ShowFatalBox(const char* text, const char* title, unsigned flags) {
   if (!Plat_IsDisplayVisible())
     return false;
+  // The box is shown on the way out of a failed run: Ctrl+C or SIGTERM, now or
+  // while it waits, end the run at once.
+  if (Plat_QuitSignalPending())
+    return false;
+  Plat_SetSignalExitCode(1);
   std::shared_ptr<CPlatWindow> main = Plat_GetMainWindow();
   if (main) {
     SDL_ShowWindow(main->sdl);
@@ -54,7 +60,10 @@ bool ShowFatalBox(const char* text, const char* title, unsigned flags) {
   // A full-screen window would cover the box: leave full screen first.
   if (main && (SDL_GetWindowFlags(main->sdl) & SDL_WINDOW_FULLSCREEN))
     SDL_SetWindowFullscreen(main->sdl, 0);
-  return SDL_ShowSimpleMessageBox(kind, title ? title : "", text ? text : "", main ? main->sdl : nullptr) == 0;
+  const bool shown =
+      SDL_ShowSimpleMessageBox(kind, title ? title : "", text ? text : "", main ? main->sdl : nullptr) == 0;
+  Plat_SetSignalExitCode(-1);
+  return shown;
 }
 
 }  // namespace
@@ -68,6 +77,9 @@ bool Plat_InitVideo() {
   std::lock_guard<std::mutex> lock(g_windowLock);
   if (g_bVideoStarted)
     return true;
+  // Our own handlers turn Ctrl+C and SIGTERM into a close of the main window,
+  // also while SDL is not pumping its events (a fatal box).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     g_videoError = std::string("The video system could not start: ") + SDL_GetError();
     return false;
@@ -100,8 +112,17 @@ bool Plat_InitVideo() {
   SDL_GL_LoadLibrary(nullptr);
   SDL_StopTextInput();
   g_bVideoStarted = true;
+  Plat_IgnoreStaleWindowErrors();
+  Plat_CatchQuitSignals();
   Plat_SetMessageBoxHandler(ShowFatalBox);
   return true;
+}
+
+void Plat_FatalMessageBox(const char* text, const char* title) {
+  std::fprintf(stderr, "[%s]\n%s\n", title ? title : "", text ? text : "");
+  std::fflush(stderr);
+  if (Plat_InitVideo() && Plat_IsDisplayVisible())
+    ShowFatalBox(text, title, PLAT_MB_OK);
 }
 
 std::string Plat_GetVideoError() {
@@ -160,6 +181,7 @@ PLAT_HWND Plat_CreateWindow(const char* className, const char* title, uint32_t s
   if (!window->sdl)
     return nullptr;
   ApplyFrame(*window);
+  Plat_RefreshWindowSize(*window);
   PLAT_HWND handle;
   {
     std::lock_guard<std::mutex> lock(g_windowLock);
@@ -221,6 +243,7 @@ bool Plat_ShowWindow(PLAT_HWND handle, int command) {
     window->style &= ~PLAT_WS_VISIBLE;
   } else {
     SDL_ShowWindow(window->sdl);
+    Plat_RefreshWindowSize(*window);
     window->style |= PLAT_WS_VISIBLE;
     Plat_SetAppActive(*window, true);
   }
@@ -279,10 +302,10 @@ bool Plat_GetWindowRect(PLAT_HWND handle, PLAT_RECT* rect) {
   std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
   if (!window || !rect)
     return false;
-  int x, y, w, h;
+  int x, y;
   SDL_GetWindowPosition(window->sdl, &x, &y);
-  SDL_GetWindowSize(window->sdl, &w, &h);
-  *rect = {x, y, x + w, y + h};
+  Plat_RefreshWindowSize(*window);
+  *rect = {x, y, x + window->realWidth, y + window->realHeight};
   return true;
 }
 
@@ -290,9 +313,8 @@ bool Plat_GetClientRect(PLAT_HWND handle, PLAT_RECT* rect) {
   std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
   if (!window || !rect)
     return false;
-  int w, h;
-  SDL_GetWindowSize(window->sdl, &w, &h);
-  *rect = {0, 0, w, h};
+  Plat_RefreshWindowSize(*window);
+  *rect = {0, 0, window->realWidth, window->realHeight};
   return true;
 }
 
@@ -314,6 +336,7 @@ bool Plat_MoveWindow(PLAT_HWND handle, int x, int y, int width, int height) {
   Plat_IgnoreGeometryEvents(*window);
   SDL_SetWindowPosition(window->sdl, x, y);
   SDL_SetWindowSize(window->sdl, width > 0 ? width : 1, height > 0 ? height : 1);
+  Plat_RefreshWindowSize(*window);
   return true;
 }
 
@@ -326,6 +349,34 @@ bool Plat_SetForegroundWindow(PLAT_HWND handle) {
 }
 
 void Plat_IgnoreGeometryEvents(CPlatWindow& window) { window.ignoreGeometryUntil = SDL_GetTicks() + 500; }
+
+void Plat_RefreshWindowSize(CPlatWindow& window) {
+  int w = 0, h = 0;
+  // Without a window manager only the X server knows the size: SDL takes its own
+  // requests as granted. A window manager's answers reach SDL as events.
+  if (Plat_HasWindowManager(window.sdl) || !Plat_QueryRealWindowSize(window.sdl, &w, &h))
+    SDL_GetWindowSize(window.sdl, &w, &h);
+  window.realWidth = w;
+  window.realHeight = h;
+}
+
+namespace {
+// A window manager grants full screen a little later, or not at all; waits at
+// most half a second for the size SDL expects, then takes what the window has.
+void SettleFullscreenSize(CPlatWindow& window) {
+  Plat_RefreshWindowSize(window);
+  if (!Plat_HasWindowManager(window.sdl))
+    return;
+  int w = 0, h = 0;
+  for (int i = 0; i < 50; ++i) {
+    if (!Plat_QueryRealWindowSize(window.sdl, &w, &h) || (w == window.realWidth && h == window.realHeight))
+      return;
+    SDL_Delay(10);
+  }
+  window.realWidth = w;
+  window.realHeight = h;
+}
+}  // namespace
 
 void Plat_SetWindowFullscreen(CPlatWindow& window, int display, int width, int height, int refresh) {
   Plat_IgnoreGeometryEvents(window);
@@ -342,15 +393,14 @@ void Plat_SetWindowFullscreen(CPlatWindow& window, int display, int width, int h
   SDL_DisplayMode closest;
   bool haveMode = display >= 0 && SDL_GetClosestDisplayMode(display, &wanted, &closest) != nullptr &&
                   closest.w == width && closest.h == height;
-  if (haveMode && SDL_SetWindowDisplayMode(window.sdl, &closest) == 0 &&
-      SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN) == 0)
-    return;
   // The display cannot switch to that mode: cover it with the desktop's mode, and
   // when even that fails keep a plain window of the mode's size. The device's
-  // back buffer keeps the mode's size and is stretched over the window.
-  if (SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
-    return;
-  SDL_SetWindowSize(window.sdl, width, height);
+  // back buffer takes the size the window really got.
+  if (!(haveMode && SDL_SetWindowDisplayMode(window.sdl, &closest) == 0 &&
+        SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN) == 0) &&
+      SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    SDL_SetWindowSize(window.sdl, width, height);
+  SettleFullscreenSize(window);
 }
 
 void Plat_SetWindowWindowed(CPlatWindow& window) {
@@ -358,6 +408,7 @@ void Plat_SetWindowWindowed(CPlatWindow& window) {
     Plat_IgnoreGeometryEvents(window);
     SDL_SetWindowFullscreen(window.sdl, 0);
   }
+  Plat_RefreshWindowSize(window);
 }
 
 PLAT_HCURSOR Plat_LoadArrowCursor() { return kArrow; }

@@ -28,6 +28,9 @@ class CPlatWindow {
   std::atomic<bool> destroyed{false};
   // SDL ticks until which move and size events are the game's own doing.
   std::atomic<uint32_t> ignoreGeometryUntil{0};
+  // The size the window really has (Plat_RefreshWindowSize), read by any thread.
+  std::atomic<int> realWidth{0};
+  std::atomic<int> realHeight{0};
 };
 
 // Starts SDL video once (with the OpenGL attributes every window and context
@@ -47,3 +50,24 @@ void Plat_SetAppActive(CPlatWindow& window, bool active);
 // desktop's mode, then to a plain window of that size) or back to windowed.
 void Plat_SetWindowFullscreen(CPlatWindow& window, int display, int width, int height, int refresh);
 void Plat_SetWindowWindowed(CPlatWindow& window);
+// Reads the size the window really has into realWidth and realHeight. SDL takes
+// a full-screen request as granted; without a window manager (or with one that
+// ignores the request) the window keeps its size, which the X server tells.
+void Plat_RefreshWindowSize(CPlatWindow& window);
+// The X server's size of the window; false when it is no X11 window.
+bool Plat_QueryRealWindowSize(SDL_Window* window, int* width, int* height);
+// On X: a request about a window that no longer exists (the window manager's
+// frame around ours, gone with it) is ignored instead of ending the process.
+void Plat_IgnoreStaleWindowErrors();
+// False only for an X11 display without a window manager.
+bool Plat_HasWindowManager(SDL_Window* window);
+
+// Ctrl+C and SIGTERM become a close of the main window at the next look at the
+// queue (the game then leaves through its normal shut-down). Installed once, with
+// the video system.
+void Plat_CatchQuitSignals();
+// True while a caught signal waits for the queue.
+bool Plat_QuitSignalPending();
+// From now on (code 0 or more) a quit signal ends the process at once with this
+// code, as while a fatal box waits for a click; -1 goes back to the queue.
+void Plat_SetSignalExitCode(int exitCode);

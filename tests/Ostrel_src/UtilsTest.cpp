@@ -71,6 +71,24 @@ TEST(StrCopy256Test, TruncatesAt255CharactersAndNeverWritesPastTheBuffer) {
     EXPECT_EQ(buffer[i], '#') << i;
 }
 
+// A field filled before holds the copy, zeros up to its end and nothing past it.
+TEST(StrCopyFieldTest, TruncatesTerminatesAndClearsTheRestOfTheField) {
+  struct Case {
+    const char* source;
+    const char* expected;
+  } cases[] = {{"Ket", "Ket"}, {"Meadow", "Meado"}, {"Atlis", "Atlis"}, {"", ""}, {nullptr, ""}};
+  for (const Case& c : cases) {
+    char field[8];
+    std::memset(field, '#', sizeof field);
+    StrCopyField(field, 6, c.source);
+    EXPECT_STREQ(field, c.expected) << (c.source ? c.source : "null");
+    for (size_t i = std::strlen(c.expected); i < 6; ++i)
+      EXPECT_EQ(field[i], 0) << i;
+    EXPECT_EQ(field[6], '#');
+    EXPECT_EQ(field[7], '#');
+  }
+}
+
 TEST(CountBitsTest, CountsEveryByte) {
   struct Case {
     uint32_t value;

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "dialog/CInventoryData.h"
 #include "game/CGameData.h"
 #include "game/CPetStats.h"
@@ -161,6 +164,31 @@ TEST_F(GameDataTest, IniSettingsReplaceTheSavedOnesAndSaveWritesThemBack) {
   std::string saved = SavedFile();
   ASSERT_EQ(saved.size(), CSaveFileBuilder::FILE_SIZE);
   EXPECT_EQ(saved, CSaveFileBuilder().Settings(4, 6, false).Bytes());
+}
+
+// The options page's "apply" saves: the settings file, however many of its keys
+// change, is written once (each write of it is a whole new file).
+TEST_F(GameDataTest, SaveWritesTheSettingsFileOnce) {
+  folder.Dir().Write("GameConfig.ini", "[Settings]\r\nAdapter=\r\nSound=1\r\n");
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.Dir().Path().c_str(), IN_CLOSE_WRITE), 0);
+  data->SetSettings(4, 6, true);
+  EXPECT_EQ(data->Save(), 0);
+  SetWidescreen(false);
+  int settingsWrites = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;) {
+    for (char* at = events; at < events + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0 && std::string(event->name).rfind("GameConfig.ini", 0) == 0)
+        ++settingsWrites;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(watch);
+  EXPECT_EQ(settingsWrites, 1);
+  EXPECT_EQ(ReadFile(folder.File("GameConfig.ini")), "[Settings]\r\nAdapter=\r\nSound=4\r\nWidescreen=1\r\nMusic=6\r\n");
 }
 
 TEST_F(GameDataTest, KeepSettingsTakesOnlyTheSlotsFromTheFile) {

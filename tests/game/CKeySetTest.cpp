@@ -165,10 +165,15 @@ const std::string kBadCode = [] {
 
 INSTANTIATE_TEST_SUITE_P(
     Fatal, KeyActionDeathTest,
-    testing::Values(SDeathCase{"NoFile", nullptr, "\\[HiScore\\]/Left undefined"},
-                    SDeathCase{"ZeroCode", kNoWorldDrink.c_str(), "\\[World\\]/Drink undefined"},
-                    SDeathCase{"LastSet", kNoArrow.c_str(), "\\[Arrow\\]/AimFire undefined"},
-                    SDeathCase{"OnlyCodesOfZeroAndBelow", kBadCode.c_str(), "\\[Menu\\]/Escape undefined"}),
+    testing::Values(
+        SDeathCase{"NoFile", nullptr,
+                   "\\[HiScore\\]/Left undefined\nThe key bindings file is missing: \"buttons.ini\" \\(.*buttons.ini\\)"},
+        SDeathCase{"GarbageFile", "\x89PNG\r\n\x1a\n\x01\xff garbage",
+                   "\\[HiScore\\]/Left undefined\nNo key is bound to it in the key bindings file \"buttons.ini\""},
+        SDeathCase{"ZeroCode", kNoWorldDrink.c_str(),
+                   "\\[World\\]/Drink undefined\nNo key is bound to it in the key bindings file \"buttons.ini\""},
+        SDeathCase{"LastSet", kNoArrow.c_str(), "\\[Arrow\\]/AimFire undefined"},
+        SDeathCase{"OnlyCodesOfZeroAndBelow", kBadCode.c_str(), "\\[Menu\\]/Escape undefined"}),
     [](const testing::TestParamInfo<SDeathCase>& info) { return std::string(info.param.name); });
 
 TEST(IniFileTest, StructsRoundTripWithTheirSum) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -27,6 +28,7 @@
 #include "game/CGameData.h"
 #include "game/CVideoPlayer.h"
 #include "game/GameServices.h"
+#include "platform/win/PlatIni.h"
 #include "platform/win/PlatKeyboard.h"
 #include "tools/formats/ButtonsIni.h"
 #include "tools/formats/FntFile.h"
@@ -97,6 +99,40 @@ INSTANTIATE_TEST_SUITE_P(
                     "Beta GPU (HAL)", "1024 x  768, 24 bit,  60 Hz"}),
     [](const testing::TestParamInfo<SConfigCase>& info) { return std::string(info.param.name); });
 
+// What the start makes of the settings file: defaults without a word when there
+// is none, the file's settings when it has its section, and defaults with a word
+// on standard error when it holds something else.
+struct SSettingsFileCase {
+  const char* name;
+  const char* ini;  // null: no file
+  bool readable;
+};
+void PrintTo(const SSettingsFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsFileTest : public testing::TestWithParam<SSettingsFileCase> {};
+
+TEST_P(SettingsFileTest, GarbageIsReportedAndGivesTheDefaults) {
+  const SSettingsFileCase& c = GetParam();
+  CTempDir dir;
+  if (c.ini)
+    dir.Write("GameConfig.ini", c.ini);
+  CScopedWorkingDir cwd(dir.Path());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(CheckSettingsFile(), c.readable);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, c.readable ? "" : "GameConfig.ini holds no [Settings]: the default settings are used\n");
+  EXPECT_EQ(Plat_GetPrivateProfileInt("Settings", "Sound", 5, ".\\GameConfig.ini"), c.readable && c.ini ? 3 : 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, SettingsFileTest,
+    testing::Values(SSettingsFileCase{"NoFile", nullptr, true},
+                    SSettingsFileCase{"Settings", "[settings]\r\nSound=3\r\n", true},
+                    SSettingsFileCase{"Garbage", "\x7f" "ELF\x02\x01\x01\nSound=3\n\xff\xfe", false},
+                    SSettingsFileCase{"OtherSectionOnly", "[Display]\r\nSound=3\r\n", false},
+                    SSettingsFileCase{"Empty", "", false}),
+    [](const testing::TestParamInfo<SSettingsFileCase>& info) { return std::string(info.param.name); });
+
 // A game folder for the whole program: settings, shaders, name characters, the
 // manager font, the general resource lists and "minigame.xml" with the given text.
 void WriteGameFolder(const CTempDir& dir, const std::string& minigameXml, bool widescreen = false) {
@@ -141,6 +177,9 @@ void ConfirmLanguageScreen() {
 TEST(GameRun, RunsFramesUntilTheWindowIsClosed) {
   CTempDir dir;
   WriteGameFolder(dir, "<Comment _=\"no first mode\" />\r\n");
+  // A save killed half-way left its temporary files: the start removes them.
+  dir.Write("Halvereen.sav.tmp", std::string(100, 'x'));
+  dir.Write("GameConfig.ini.tmp", "[Settings]\r\nSou");
   CScopedWorkingDir cwd(dir.Path());
   ResetEngineGlobals();
   std::atomic<uint64_t> presented{0};
@@ -157,6 +196,8 @@ TEST(GameRun, RunsFramesUntilTheWindowIsClosed) {
   });
   EXPECT_EQ(WinMain(nullptr, nullptr, "-multisample 2", 1), 0);
   closer.join();
+  EXPECT_FALSE(std::filesystem::exists(dir.File("Halvereen.sav.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("GameConfig.ini.tmp")));
   EXPECT_GE(presented.load(), 10u);
   EXPECT_TRUE(logicRunning.load());
   EXPECT_EQ(g_pGameLogic, nullptr);  // released again at the end, with its managers

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
@@ -23,6 +26,7 @@
 #include "game/GameMain.h"
 #include "platform/win/PlatKeyboard.h"
 #include "platform/win/PlatWindow.h"
+#include "platform/win/PlatWindowInternal.h"
 #include "world/CWorld.h"
 #include "support/EngineSession.h"
 #include "support/SampleGameCopy.h"
@@ -65,6 +69,34 @@ CMainMenu* WaitForMenu() {
   fprintf(stderr, "DIAG logic=%p mode=%s frames=%d\n", (void*)g_pGameLogic,
           g_pGameLogic && g_pGameLogic->GetMiniGameManager() ? g_pGameLogic->GetMiniGameManager()->GetCurrentModeName() : "-", (int)g_iFrameCounter);
   return nullptr;
+}
+
+// The fade out, the world's load (common and sector part) and its activation,
+// and a few frames of the world; null when it never came.
+CWorld* WaitForWorld() {
+  CWorld* world = nullptr;
+  for (int i = 0; i < 12000 && !g_bQuit && !world; ++i) {
+    CMiniGameManager* manager = g_pGameLogic ? g_pGameLogic->GetMiniGameManager() : nullptr;
+    auto* current = manager ? dynamic_cast<CWorld*>(manager->GetCurrentMode()) : nullptr;
+    if (current && current->IsLoaded())
+      world = current;
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  WaitFrames(10);
+  return world;
+}
+
+// From the main menu: the game page, the load page, slot 1.
+CWorld* LoadFirstSlot() {
+  WaitFrames(10);
+  Tap(PLAT_VK_RIGHT);
+  Tap(PLAT_VK_RIGHT);
+  Tap(PLAT_VK_RETURN);
+  Tap(PLAT_VK_RETURN);
+  Tap(PLAT_VK_DOWN);
+  Tap(PLAT_VK_LBUTTON);
+  return WaitForWorld();
 }
 
 class MainMenuRun : public testing::Test {
@@ -213,17 +245,7 @@ TEST_F(MainMenuRun, LoadPageEntersTheModeOfTheChosenSlot) {
           std::fprintf(stderr, "pages %d %d %d %d slot %d size %zu\n", gamePage, withoutFile, withDamagedFile,
                        loadPage, slot, good.size());
           Tap(PLAT_VK_LBUTTON);  // a click anywhere (the pointer rests on no cloud) loads slot 1
-          CWorld* world = nullptr;
-          // The fade out, the world's load (common and sector part) and its activation.
-          for (int i = 0; i < 12000 && !g_bQuit && !world; ++i) {
-            CMiniGameManager* manager = g_pGameLogic ? g_pGameLogic->GetMiniGameManager() : nullptr;
-            auto* current = manager ? dynamic_cast<CWorld*>(manager->GetCurrentMode()) : nullptr;
-            if (current && current->IsLoaded())
-              world = current;
-            else
-              std::this_thread::sleep_for(std::chrono::milliseconds(10));
-          }
-          WaitFrames(10);
+          CWorld* world = WaitForWorld();
           CMiniGameManager* manager = g_pGameLogic ? g_pGameLogic->GetMiniGameManager() : nullptr;
           std::fprintf(stderr, "world %d sector %d mode %s\n", world ? 1 : 0, world ? world->GetSectorBit() : 0,
                        manager ? manager->GetCurrentModeName() : "-");
@@ -236,5 +258,71 @@ TEST_F(MainMenuRun, LoadPageEntersTheModeOfTheChosenSlot) {
       testing::ExitedWithCode(0), "pages 2 2 2 4 slot 1 size 268648.*world 1 sector 1");
   GTEST_FLAG_SET(death_test_style, "fast");
 }
+
+// How the player ends the game: the desktop's close button (SDL's close event of
+// the window), Ctrl+C in the terminal, or SIGTERM from another program.
+enum class EQuit { Close, Interrupt, Terminate };
+struct SQuitCase {
+  const char* name;
+  const char* place;  // "language", "menu" or "world"
+  EQuit how;
+};
+void PrintTo(const SQuitCase& c, std::ostream* os) { *os << c.name; }
+
+void SendQuit(EQuit how) {
+  if (how == EQuit::Interrupt || how == EQuit::Terminate) {
+    ::kill(::getpid(), how == EQuit::Interrupt ? SIGINT : SIGTERM);
+    return;
+  }
+  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(g_Engine.hWnd);
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = window ? SDL_GetWindowID(window->sdl) : 0;
+  SDL_PushEvent(&close);
+}
+
+class QuitRun : public MainMenuRun, public testing::WithParamInterface<SQuitCase> {};
+
+// The player quits while the game runs in the case's place: the program leaves
+// through its normal shut-down, exit code 0, and says nothing on standard error
+// but what the test prints.
+TEST_P(QuitRun, LeavesCleanlyWithExitCodeZero) {
+  CScopedWorkingDir cwd(s_pDir->Path());
+  const SQuitCase c = GetParam();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atomic<bool> reached{false};
+        std::thread player([&] {
+          const std::string place = c.place;
+          if (place == "language") {
+            // The language screen waits for a choice that never comes.
+            while (g_iFrameCounter < 100 && !g_bQuit)
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            reached = !g_pGameLogic && !g_bQuit;
+          } else {
+            CMainMenu* menu = WaitForMenu();
+            reached = menu != nullptr && (place == "menu" || LoadFirstSlot() != nullptr);
+          }
+          SendQuit(c.how);
+        });
+        const int code = WinMain(nullptr, nullptr, "", 1);
+        player.join();
+        std::fprintf(stderr, "reached %d quit %d\n", reached.load() ? 1 : 0, g_bQuit ? 1 : 0);
+        std::exit(code);
+      },
+      testing::ExitedWithCode(0), "^reached 1 quit 1\n$");
+  GTEST_FLAG_SET(death_test_style, "fast");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quit, QuitRun,
+    testing::Values(SQuitCase{"TerminateOnTheLanguageScreen", "language", EQuit::Terminate},
+                    SQuitCase{"InterruptInTheMainMenu", "menu", EQuit::Interrupt},
+                    SQuitCase{"CloseInTheWorld", "world", EQuit::Close},
+                    SQuitCase{"InterruptInTheWorld", "world", EQuit::Interrupt},
+                    SQuitCase{"TerminateInTheWorld", "world", EQuit::Terminate}),
+    [](const testing::TestParamInfo<SQuitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -37,8 +37,11 @@ std::string Entry(const std::string& tag, const std::string& value) {
 
 std::string MatrixText(const SLevelMatrix& matrix) {
   std::string text;
-  for (int i = 0; i < 16; ++i)
-    text += (i ? "," : "") + Number(matrix.m[i]);
+  for (int i = 0; i < 16; ++i) {
+    if (i)
+      text += ',';
+    text += Number(matrix.m[i]);
+  }
   return text;
 }
 

@@ -103,6 +103,13 @@ bool BuildSettings(const SSampleGame& game) {
   return true;
 }
 
+bool BuildSaveFile(const SSampleGame& game) {
+  // Two games saved in the world, with tutorials seen and pictures free.
+  if (fs::exists(fs::path(game.root) / "Halvereen.sav"))
+    return true;
+  return WriteSampleSaveFile(game.root, 2) && MarkSampleSaveFile(game.root);
+}
+
 bool BuildDataFolder(const SSampleGame& game) {
   return Write(game.Data(), "validchars.dat", MakeXmlNameChars());
 }
@@ -166,6 +173,7 @@ bool BuildSampleGame(const SSampleGame& game) {
   using Step = bool (*)(const SSampleGame&);
   static const Step kSteps[] = {
       BuildSettings,
+      BuildSaveFile,
       BuildDataFolder,
       BuildFonts,
       BuildSkinnedFigure,

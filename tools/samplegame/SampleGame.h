@@ -28,7 +28,10 @@ bool AddSamplePhrases(const SSampleGame& game, const std::string& phraseLines);
 bool AddSampleChoiceSets(const SSampleGame& game, const std::string& sets);
 
 // Content areas.
+// "GameConfig.ini" and "Halvereen.sav" are the player's once written: each is
+// written only where none exists, so building the folder again keeps them.
 bool BuildSettings(const SSampleGame& game);
+bool BuildSaveFile(const SSampleGame& game);
 bool BuildDataFolder(const SSampleGame& game);
 // Every ".fnt" font the game opens, under QW_BigFile\Fonts\.
 bool BuildFonts(const SSampleGame& game);

@@ -220,13 +220,18 @@ bool BuildMeditation(const SSampleGame& game) {
   SLevelScene sector;
   sector.clones = {{"ground", 1, "ground", true, true, LevelMatrix(0, 0, 0), {{"VisibleDistance", "-1"}}}};
   sector.dummies = {{1, "spot", LevelMatrix(0, 0, 0), {{"Loader", "Meditation"}}}};
+  // Every file's text is made before the writes: GCC 12 loses track of
+  // temporaries made inside a chain of && and warns they may be destroyed
+  // uninitialised.
   const std::string text = WriteResList(list);
+  const std::string sectorText = WriteLevelText(sector);
+  const std::string levelText = WriteLevelFile({"World\\Levels\\MeditationSector.txt"});
+  const std::string viewText = WriteResList({{"Model", "ground", "Props\\Ground.bmo", {{"Static", "true"}}},
+                                             {"Texture", "magic2", "World\\Textures\\magic2.tga", {}}});
   ok = ok && !text.empty() && WriteGameFile(data, "World\\Config\\res_meditation.xml", text) &&
-       WriteGameFile(data, "World\\Levels\\MeditationSector.txt", WriteLevelText(sector)) &&
-       WriteGameFile(data, "World\\Levels\\Meditation.txt", WriteLevelFile({"World\\Levels\\MeditationSector.txt"})) &&
-       WriteGameFile(data, "General\\Config\\meditationview.xml",
-                     WriteResList({{"Model", "ground", "Props\\Ground.bmo", {{"Static", "true"}}},
-                                   {"Texture", "magic2", "World\\Textures\\magic2.tga", {}}}));
+       WriteGameFile(data, "World\\Levels\\MeditationSector.txt", sectorText) &&
+       WriteGameFile(data, "World\\Levels\\Meditation.txt", levelText) &&
+       WriteGameFile(data, "General\\Config\\meditationview.xml", viewText);
   if (!ok)
     std::fprintf(stderr, "samplegame: the meditation spot's files could not be written\n");
   return ok;

@@ -315,28 +315,6 @@ bool WriteFiles(const SSampleGame& game) {
   return true;
 }
 
-// The save file written before gets four tutorials seen ("LabClean", "Boat", "HitIt",
-// "River") and the first three bonus pictures free, its checksum renewed.
-bool MarkSaveFile(const SSampleGame& game) {
-  const std::string path = game.root + "/Halvereen.sav";
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string bytes = buffer.str();
-  if (bytes.size() != CSaveFileBuilder::FILE_SIZE)
-    return false;
-  for (int tutorial : {0, 5, 7, 9})
-    bytes[CSaveFileBuilder::TUTORIALS + tutorial] = 1;
-  for (int picture = 0; picture < 5; ++picture)
-    bytes[CSaveFileBuilder::BONUS_LOCKS + picture] = picture < 3 ? 0 : 1;
-  const uint32_t sum = SaveChecksum(bytes);
-  for (int k = 0; k < 4; ++k)
-    bytes[CSaveFileBuilder::CHECKSUM + k] = static_cast<char>((sum >> (8 * k)) & 0xFF);
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  return static_cast<bool>(out);
-}
-
 }  // namespace
 
 SMenuPage SampleCreditsPage() { return Page("Credits", "Header_Credits"); }
@@ -415,6 +393,28 @@ std::vector<std::string> SampleMenuGalleryTextures() {
   return names;
 }
 
+// The sample save file gets four tutorials seen ("LabClean", "Boat", "HitIt",
+// "River") and the first three bonus pictures free, its checksum renewed.
+bool MarkSampleSaveFile(const std::string& root) {
+  const std::string path = root + "/Halvereen.sav";
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::string bytes = buffer.str();
+  if (bytes.size() != CSaveFileBuilder::FILE_SIZE)
+    return false;
+  for (int tutorial : {0, 5, 7, 9})
+    bytes[CSaveFileBuilder::TUTORIALS + tutorial] = 1;
+  for (int picture = 0; picture < 5; ++picture)
+    bytes[CSaveFileBuilder::BONUS_LOCKS + picture] = picture < 3 ? 0 : 1;
+  const uint32_t sum = SaveChecksum(bytes);
+  for (int k = 0; k < 4; ++k)
+    bytes[CSaveFileBuilder::CHECKSUM + k] = static_cast<char>((sum >> (8 * k)) & 0xFF);
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  return static_cast<bool>(out);
+}
+
 bool BuildMenuGalleries(const SSampleGame& game) {
-  return WritePictures(game) && WriteFiles(game) && AddPhrases(game) && MarkSaveFile(game);
+  return WritePictures(game) && WriteFiles(game) && AddPhrases(game);
 }

@@ -23,6 +23,8 @@ SMenuElement SampleTutorialHeader();
 std::vector<std::string> SampleMenuGalleryTextures();
 
 // Pictures, "characters<suffix>.xml", "bonus.xml", "Credits.xml", the slide-show
-// folders and "SlideShow\titles<suffix>.xml", the phrases, and the save file with
-// four tutorials seen and three bonus pictures free.
+// folders and "SlideShow\titles<suffix>.xml" and the phrases.
 bool BuildMenuGalleries(const SSampleGame& game);
+// Marks four tutorials seen and three bonus pictures free in the save file of the
+// folder (the menu galleries show them), with its checksum renewed.
+bool MarkSampleSaveFile(const std::string& root);

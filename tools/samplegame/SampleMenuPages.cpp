@@ -5,7 +5,6 @@
 //   MainMenu\Textures\Msg_Buttons               OK, Retry and Cancel
 //   MainMenu\Textures\Options_*                 entry labels, bar cells, aspect switch
 //   MainMenu\Textures\Header_*                  page headers
-//   Halvereen.sav                               two games saved in "World"
 #include "tools/samplegame/SampleMenuPages.h"
 
 #include <cstdio>
@@ -269,5 +268,5 @@ bool BuildMenuPages(const SSampleGame& game) {
     if (!Bmp(game, header.first, image))
       return false;
   }
-  return AddPagePhrases(game) && WriteSampleSaveFile(game.root, 2);
+  return AddPagePhrases(game);
 }

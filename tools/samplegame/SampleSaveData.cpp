@@ -57,7 +57,13 @@ std::string PhraseLines() {
       std::string id = PerkId(type, level);
       std::string title = std::string(kPerkTypeTexts[type]) + " " + std::to_string(level + 1);
       text += Phrase("perk_name_" + id, title);
-      text += Phrase("perk_effect_" + id, "+" + std::to_string(level + 1) + " to " + kPerkTypeTexts[type]);
+      // Appended piece by piece: GCC 12 takes a short literal + a temporary for an
+      // overlapping copy (-Wrestrict).
+      std::string effect = "+";
+      effect += std::to_string(level + 1);
+      effect += " to ";
+      effect += kPerkTypeTexts[type];
+      text += Phrase("perk_effect_" + id, effect);
       if (level == 2)
         text += Phrase("perk_extra_" + id, "skipme Master skipme of " + std::string(kPerkTypeTexts[type]));
     }

@@ -1,8 +1,12 @@
 // The sample game's save data as the game reads it: the perk grid with its
-// phrases, and a save file with used slots written by the save-file tool.
+// phrases, and a save file with used slots written by the save-file tool; the
+// player's save and settings kept when the folder is built again.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "Ostrel_src/CVFS.h"
 #include "game/CGameData.h"
@@ -11,9 +15,16 @@
 #include "game/CPhraseManager.h"
 #include "resources/xml.h"
 #include "support/TempDir.h"
+#include "tools/formats/SaveFileWriter.h"
+#include "tools/samplegame/SampleGame.h"
 #include "tools/samplegame/SampleSaveData.h"
 
 namespace {
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 TEST(SampleSaveDataTest, TheGameReadsThePerksPhrasesAndSaveFile) {
   CTempDir dir;
@@ -54,6 +65,28 @@ TEST(SampleSaveDataTest, TheGameReadsThePerksPhrasesAndSaveFile) {
   phrases->Clear();
   delete g_pFileOpener;
   g_pFileOpener = nullptr;
+}
+
+// Building the folder again keeps what the player made of it: the save file and
+// the settings are written only where none exists.
+TEST(SampleSaveDataTest, TheSaveAndSettingsAreWrittenOnlyWhereNoneExists) {
+  CTempDir dir;
+  SSampleGame game{dir.Path(), QW_SOURCE_DIR};
+  ASSERT_TRUE(BuildSettings(game));
+  ASSERT_TRUE(BuildSaveFile(game));
+  const std::string sample = ReadFileBytes(dir.File("Halvereen.sav"));
+  ASSERT_EQ(sample.size(), CSaveFileBuilder::FILE_SIZE);
+  EXPECT_EQ(sample[CSaveFileBuilder::TUTORIALS + 5], 1);  // the sample save has tutorials seen
+  EXPECT_EQ(sample[CSaveFileBuilder::BONUS_LOCKS + 3], 1);
+  EXPECT_NE(ReadFileBytes(dir.File("GameConfig.ini")).find("Sound=5"), std::string::npos);
+
+  const std::string played = CSaveFileBuilder().Settings(2, 3, true).Bytes();
+  dir.Write("Halvereen.sav", played);
+  dir.Write("GameConfig.ini", "[Settings]\r\nSound=1\r\n");
+  ASSERT_TRUE(BuildSettings(game));
+  ASSERT_TRUE(BuildSaveFile(game));
+  EXPECT_EQ(ReadFileBytes(dir.File("Halvereen.sav")), played);
+  EXPECT_EQ(ReadFileBytes(dir.File("GameConfig.ini")), "[Settings]\r\nSound=1\r\n");
 }
 
 }  // namespace

@@ -23,14 +23,18 @@ void ExpectBox(const std::vector<uint32_t>& p, int x0, int y0, int x1, int y1, u
   EXPECT_EQ(at(x0, y0), color);
   EXPECT_EQ(at(x1 - 1, y1 - 1), color);
   EXPECT_EQ(at((x0 + x1) / 2, (y0 + y1) / 2), color);
-  if (x0 > 0)
+  if (x0 > 0) {
     EXPECT_NE(at(x0 - 1, y0), color);
-  if (y0 > 0)
+  }
+  if (y0 > 0) {
     EXPECT_NE(at(x0, y0 - 1), color);
-  if (x1 < 800)
+  }
+  if (x1 < 800) {
     EXPECT_NE(at(x1, y1 - 1), color);
-  if (y1 < 600)
+  }
+  if (y1 < 600) {
     EXPECT_NE(at(x1 - 1, y1), color);
+  }
 }
 
 TEST_F(Batches, SpriteStripJoinsSpritesWithDegenerateTriangles) {

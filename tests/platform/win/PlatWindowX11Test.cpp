@@ -1,0 +1,146 @@
+// A full-screen device on an X server without a window manager (Xvfb, which the
+// test command installs): nobody grants full screen, the window keeps its size,
+// and the back buffer follows that size, so the picture reaches the window whole.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/d3d/PlatDevice.h"
+#include "platform/d3d/PlatDirect3D.h"
+#include "platform/win/PlatWindowInternal.h"
+
+// Xlib's macros (None, Status, ...) clash with test-framework names: last.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+const char kXvfb[] = "/usr/bin/Xvfb";
+
+PLAT_LRESULT X11TestProc(PLAT_HWND w, unsigned m, PLAT_WPARAM wp, PLAT_LPARAM lp) {
+  return Plat_DefWindowProc(w, m, wp, lp);
+}
+
+// An X server of 1024 x 768 on a display number of its own, ended with the object.
+class CXvfb {
+ public:
+  CXvfb() {
+    m_display = ":" + std::to_string(300 + ::getpid() % 600);
+    const std::string socket = "/tmp/.X11-unix/X" + m_display.substr(1);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      // The server must not hold the test's output open: the test reads it to its end.
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execl(kXvfb, kXvfb, m_display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+      ::_exit(127);
+    }
+    for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ~CXvfb() { Stop(); }
+  void Stop() {
+    if (m_pid > 0) {
+      ::kill(m_pid, SIGTERM);
+      ::waitpid(m_pid, nullptr, 0);
+    }
+    m_pid = -1;
+  }
+  const std::string& Display() const { return m_display; }
+
+ private:
+  std::string m_display;
+  pid_t m_pid = -1;
+};
+
+// The colour the X server shows at a pixel of the window, as 0xRRGGBB.
+unsigned long WindowPixel(SDL_Window* window, int x, int y) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return ~0ul;
+  XSync(info.info.x11.display, False);
+  XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image)
+    return ~0ul;
+  const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+  XDestroyImage(image);
+  return pixel;
+}
+
+// Runs in a process of its own: the X server, SDL's X11 driver and the device.
+// Prints what it found and ends with 0 when everything held.
+void RunFullScreenWithoutWindowManager() {
+  if (::access(kXvfb, X_OK) != 0) {
+    std::fprintf(stderr, "no Xvfb\n");
+    std::_Exit(2);
+  }
+  CXvfb server;
+  ::setenv("DISPLAY", server.Display().c_str(), 1);
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  PLAT_WNDCLASS windowClass;
+  windowClass.lpfnWndProc = X11TestProc;
+  windowClass.lpszClassName = "X11TestWindow";
+  Plat_RegisterClass(&windowClass);
+  PLAT_HWND handle = Plat_CreateWindow("X11TestWindow", "x11", PLAT_WS_OVERLAPPEDWINDOW | PLAT_WS_VISIBLE, 0, 0, 800,
+                                       600, nullptr);
+  CPlatDirect3D* d3d = Plat_Direct3DCreate(PLAT_SDK_VERSION_DEBUG);
+  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
+  if (!handle || !d3d || !window) {
+    std::fprintf(stderr, "no window on %s\n", server.Display().c_str());
+    server.Stop();
+    std::_Exit(3);
+  }
+  PLAT_PRESENT_PARAMETERS params{};
+  params.BackBufferFormat = PLAT_FMT_X8R8G8B8;
+  params.BackBufferCount = 1;
+  params.BackBufferWidth = 1024;  // the X server's only mode
+  params.BackBufferHeight = 768;
+  params.SwapEffect = PLAT_SWAPEFFECT_DISCARD;
+  params.hDeviceWindow = handle;
+  params.Windowed = false;
+  params.PresentationInterval = PLAT_PRESENT_INTERVAL_IMMEDIATE;
+  CPlatDevice* device = nullptr;
+  const PLAT_RESULT created = d3d->CreateDevice(
+      0, PLAT_DEVTYPE_HAL, handle, PLAT_CREATE_SOFTWARE_VERTEXPROCESSING | PLAT_CREATE_MULTITHREADED, &params, &device);
+  PLAT_RECT client;
+  Plat_GetClientRect(handle, &client);
+  bool ok = created == PLAT_OK;
+  if (ok) {
+    // Blue everywhere, green in the bottom-right corner of the back buffer.
+    device->BeginScene();
+    device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+    const PLAT_RECT corner{static_cast<int>(params.BackBufferWidth) - 8, static_cast<int>(params.BackBufferHeight) - 8,
+                           static_cast<int>(params.BackBufferWidth), static_cast<int>(params.BackBufferHeight)};
+    device->Clear(1, &corner, PLAT_CLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+  std::fprintf(stderr, "back buffer %ux%u client %dx%d corner %06lx middle %06lx\n", params.BackBufferWidth,
+               params.BackBufferHeight, client.right, client.bottom, WindowPixel(window->sdl, 796, 596),
+               WindowPixel(window->sdl, 400, 300));
+  std::fflush(stderr);
+  server.Stop();
+  std::_Exit(ok ? 0 : 4);
+}
+
+TEST(FullScreenWithoutWindowManager, TheBackBufferFollowsTheWindowsRealSize) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunFullScreenWithoutWindowManager(), testing::ExitedWithCode(0),
+              "back buffer 800x600 client 800x600 corner 00ff00 middle 0000ff");
+  GTEST_FLAG_SET(death_test_style, "fast");
+}
+
+}  // namespace
