@@ -201,6 +201,8 @@ void CPauseScreen::UpdateDragging() {
 }
 
 void CPauseScreen::Render(int selection) {
+  // Each frame lays its texts out anew.
+  m_pFont->ResetBatch();
   DrawPauseBackdrop();
   // Title.
   CScreenRect title;
