@@ -177,17 +177,19 @@ TEST_F(SampleScreens, CharacterLinesAndTheGalleryButtonAreDrawnWhole) {
       EXPECT_EQ(lines, 7);
     } else {
       // The button at the bottom: a blue plate with a light caption.
-      int bx0 = 800, bx1 = -1, tx0 = 800, tx1 = -1;
+      int bx0 = 800, bx1 = -1, by0 = 600, by1 = -1, tx0 = 800, tx1 = -1;
       for (unsigned y = h * 2 / 3; y < h; ++y)
         for (unsigned x = 0; x < w; ++x) {
           const auto c = at(x, y);
           if (c[2] > c[0] + 40 && c[2] > c[1]) {
             bx0 = std::min(bx0, static_cast<int>(x));
             bx1 = std::max(bx1, static_cast<int>(x));
+            by0 = std::min(by0, static_cast<int>(y));
+            by1 = std::max(by1, static_cast<int>(y));
           }
         }
       ASSERT_GT(bx1 - bx0, 40) << "no button";
-      for (unsigned y = h * 2 / 3; y < h; ++y)
+      for (unsigned y = static_cast<unsigned>(by0); y <= static_cast<unsigned>(by1); ++y)
         for (int x = bx0; x <= bx1; ++x) {
           const auto c = at(static_cast<unsigned>(x), y);
           if (c[0] > 120 && c[1] > 150 && c[2] > 140) {
