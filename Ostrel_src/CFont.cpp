@@ -68,12 +68,28 @@ void CFont::DrawImageQuads() {
   if (m_ImageQuads.empty())
     return;
   g_pSpriteView->Begin();
+  // The pictures blend over the screen as the glyphs do, whatever the last drawing
+  // left behind.
+  SetTextStates();
   for (const SFontImageQuad& q : m_ImageQuads) {
     const uint32_t c = q.dwColor;
     g_pSpriteView->DrawQuad(q.pTexture, q.fLeft, q.fTop, q.fRight - q.fLeft, q.fBottom - q.fTop,
                             ByteToEngine((c >> 16) & 255), ByteToEngine((c >> 8) & 255), ByteToEngine(c & 255),
                             ByteToEngine(c >> 24));
   }
+}
+
+void CFont::SetTextStates() {
+  CPlatDevice* device = g_Engine.pDevice;
+  device->SetRenderState(PLAT_RS_CULLMODE, PLAT_CULL_NONE);
+  device->SetRenderState(PLAT_RS_ZENABLE, PLAT_ZB_FALSE);
+  device->SetRenderState(PLAT_RS_ALPHABLENDENABLE, 1);
+  device->SetRenderState(PLAT_RS_SRCBLEND, PLAT_BLEND_SRCALPHA);
+  device->SetRenderState(PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA);
+  SetStage0Operation(PLAT_TOP_MODULATE, PLAT_TA_DIFFUSE, PLAT_TA_TEXTURE);
+  DisableStage1();
+  device->SetSamplerState(0, PLAT_SAMP_MINFILTER, PLAT_TEXF_LINEAR);
+  device->SetSamplerState(0, PLAT_SAMP_MAGFILTER, PLAT_TEXF_LINEAR);
 }
 
 void CFont::Render(bool keepTransform) {
@@ -91,15 +107,7 @@ void CFont::Render(bool keepTransform) {
     std::memcpy(bytes, m_pVertices.get() + first, size);
     buffer->Unlock();
   }
-  device->SetRenderState(PLAT_RS_CULLMODE, PLAT_CULL_NONE);
-  device->SetRenderState(PLAT_RS_ZENABLE, PLAT_ZB_FALSE);
-  device->SetRenderState(PLAT_RS_ALPHABLENDENABLE, 1);
-  device->SetRenderState(PLAT_RS_SRCBLEND, PLAT_BLEND_SRCALPHA);
-  device->SetRenderState(PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA);
-  SetStage0Operation(PLAT_TOP_MODULATE, PLAT_TA_DIFFUSE, PLAT_TA_TEXTURE);
-  DisableStage1();
-  device->SetSamplerState(0, PLAT_SAMP_MINFILTER, PLAT_TEXF_LINEAR);
-  device->SetSamplerState(0, PLAT_SAMP_MAGFILTER, PLAT_TEXF_LINEAR);
+  SetTextStates();
   if (!keepTransform) {
     // x 1792..2304 to -1..1, y 1920..2176 to 1..-1.
     QMatrix m;

@@ -193,6 +193,8 @@ class CFont : public CFontLayout {
   CFont(const char* path, const SFontFileData& data);
   // Draws the in-line images of the last layout.
   void DrawImageQuads();
+  // Culling and depth off, alpha blending, linear filtering: how text draws.
+  static void SetTextStates();
 
   CTexture* m_pAtlas = nullptr;
   CResource_VertexBuffer* m_pBuffer = nullptr;

@@ -225,6 +225,10 @@ void CPauseScreen::Render(int selection) {
   s_fLastListUpdate = now;
   m_pList->Select(selection);
   int hovered = -1;
+  // The answers are laid out from their top left; the bind rows below leave the
+  // font centred on their rows, which would lift each answer half a row.
+  m_pFont->m_iAlignH = 0;
+  m_pFont->m_iAlignV = 0;
   m_pList->Render(m_pFont.get(), m_pArrow, m_pArrow, nullptr, &hovered);
   if (hovered >= 0)
     m_pList->Select(hovered);

@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <string>
+
 #include "Common/Render/Primitives/Quad2D.h"
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "game/CGameData.h"
@@ -113,8 +115,12 @@ void CSubMenuCharacters::Render(CMyFont* font) {
       font->SetSize(14.0f);
       font->SetColor(128, 128, 128, 128);
       GetTextOrigin(c->textRect, &font->m_fPenX, &font->m_fPenY);
+      // One print for all lines: each print starts at the pen, so lines printed one
+      // by one would all land on the first line.
+      std::string text;
       for (const std::string& line : c->lines)
-        font->Printf("%s\n", line.c_str());
+        text += line + "\n";
+      font->Printf("%s", text.c_str());
       font->Render(false);
     }
   }

@@ -277,8 +277,7 @@ void CLunaHome::StatePlaying() {
     UpdateLuna();
   }
   // 4. Komi.
-  if (m_pKomi)
-    m_pKomi->Update(m_fDt, GetLunaPosition());
+  UpdateKomi();
   // 5. The inventory.
   if (m_pInventory && Pressed(g_KeysWorld.Inventory) && !m_pInventory->IsOpen()) {
     m_pInventory->Open(nullptr);
@@ -331,8 +330,16 @@ void CLunaHome::StateTalking() {
     }
     ShowSpiritBackdrop(false);
   }
-  if (m_pKomi)
-    m_pKomi->Update(m_fDt, GetLunaPosition());
+  UpdateKomi();
+}
+
+void CLunaHome::UpdateKomi() {
+  if (!m_pKomi)
+    return;
+  // Komi shows as soon as Luna has her pet: the welcome conversation gives him to
+  // her while the home is loaded, and he purrs from then on.
+  m_pKomiObject->SetVisible(CGameData::GetInstance()->GetLiveSlot().IsPetOwned());
+  m_pKomi->Update(m_fDt, GetLunaPosition());
 }
 
 void CLunaHome::StateSpiritFade() {

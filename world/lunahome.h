@@ -158,6 +158,8 @@ class CLunaHome : public CPrimaryGame {
   void RegisterDebugVars();
   bool LoadParts();
   void LoadKomi();
+  // Komi shown while Luna has her pet, and his update.
+  void UpdateKomi();
 
   CHomeDialogs m_DefaultDialogs;
   CHomeDialogs* m_pDialogs = &m_DefaultDialogs;

@@ -19,15 +19,20 @@
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "game/CExitScreen.h"
+#include "game/CGameData.h"
 #include "game/CGameLogic.h"
 #include "game/CMainMenu.h"
 #include "game/CMiniGameManager.h"
+#include "game/CPauseScreen.h"
+#include "game/CVideoPlayer.h"
 #include "game/CSubMenuSaveLoad.h"
 #include "game/GameMain.h"
 #include "platform/win/PlatKeyboard.h"
 #include "platform/win/PlatWindow.h"
 #include "platform/win/PlatWindowInternal.h"
+#include "scene/animatedobj.h"
 #include "world/CWorld.h"
+#include "world/lunahome.h"
 #include "support/EngineSession.h"
 #include "support/SampleGameCopy.h"
 #include "support/TempDir.h"
@@ -324,5 +329,158 @@ INSTANTIATE_TEST_SUITE_P(
                     SQuitCase{"InterruptInTheWorld", "world", EQuit::Interrupt},
                     SQuitCase{"TerminateInTheWorld", "world", EQuit::Terminate}),
     [](const testing::TestParamInfo<SQuitCase>& info) { return std::string(info.param.name); });
+// The current mode as a T once it is loaded; null after `seconds` without it.
+template <class T>
+T* WaitForMode(double seconds) {
+  for (int i = 0; i < static_cast<int>(seconds * 100) && !g_bQuit; ++i) {
+    CMiniGameManager* manager = g_pGameLogic ? g_pGameLogic->GetMiniGameManager() : nullptr;
+    auto* mode = manager ? dynamic_cast<T*>(manager->GetCurrentMode()) : nullptr;
+    if (mode && mode->IsLoaded() && manager->GetFader().IsDone())
+      return mode;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return nullptr;
+}
+
+std::atomic<int> g_videoStarts{0};
+void CountVideoStarts(const CVideoPlayer& player) {
+  if (player.GetFramesShown() == 1)
+    ++g_videoStarts;
+}
+
+// What the new player's run saw, in the order it happened; "ok" at the end when
+// every step was seen.
+struct SNewPlayerRun {
+  std::string seen;
+  void Saw(const std::string& what) { seen += what + " "; }
+};
+
+// The language screen on the keys: Down `steps` times, then Enter.
+void ChooseLanguage(int steps) {
+  for (int i = 0; i < 400 && g_iFrameCounter < 30 && !g_bQuit; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  WaitFrames(30);  // the screen has faded in
+  for (int i = 0; i < steps; ++i)
+    Tap(PLAT_VK_DOWN);
+  Tap(PLAT_VK_RETURN);
+}
+
+// A new player's first hour, as keys: English on the language screen, both videos
+// played to their end, a new game from the main menu, Luna's home with the welcome
+// answered and Komi on his pillow, the pause menu held open (the game stands
+// still) and left for the main menu, the first saved game loaded into the world,
+// the quest log opened and closed, and the window closed.
+void PlayNewPlayerRun(SNewPlayerRun* run) {
+  ChooseLanguage(0);
+  CMainMenu* menu = WaitForMode<CMainMenu>(60);
+  if (!menu)
+    return;
+  run->Saw("language " + std::to_string(CGameData::GetInstance()->GetLanguageIndex()));
+  run->Saw("videos " + std::to_string(g_videoStarts.load()));
+  WaitFrames(10);
+  // Main page: "game" two to the right; game page: "start" fourth; difficulty: "easy".
+  Tap(PLAT_VK_RIGHT);
+  Tap(PLAT_VK_RIGHT);
+  Tap(PLAT_VK_RETURN);
+  for (int i = 0; i < 3; ++i)
+    Tap(PLAT_VK_RIGHT);
+  Tap(PLAT_VK_RETURN);
+  run->Saw("page " + std::to_string(menu->GetCurrentIndex()));
+  Tap(PLAT_VK_RETURN);
+  CLunaHome* home = WaitForMode<CLunaHome>(120);
+  if (!home)
+    return;
+  run->Saw("home");
+  // The welcome: Enter through its lines and answers until Luna plays.
+  for (int i = 0; i < 200 && home->GetState() != CLunaHome::STATE_PLAYING && !g_bQuit; ++i)
+    Tap(PLAT_VK_RETURN);
+  WaitFrames(30);
+  if (home->GetState() == CLunaHome::STATE_PLAYING && home->GetKomiObject() && home->GetKomiObject()->m_bVisible)
+    run->Saw("komi");
+  // The pause menu held open for a while: the game stands still.
+  Tap(PLAT_VK_ESCAPE);
+  WaitFrames(60);
+  if (home->GetPause() && home->GetPause()->IsActive() && g_bGamePaused)
+    run->Saw("paused");
+  // Its last choice, leaving: Up wraps to it; the question opens on No.
+  Tap(PLAT_VK_UP);
+  Tap(PLAT_VK_RETURN);
+  WaitFrames(10);
+  Tap(PLAT_VK_RIGHT);
+  Tap(PLAT_VK_RETURN);
+  menu = WaitForMode<CMainMenu>(120);
+  if (!menu)
+    return;
+  WaitFrames(10);
+  run->Saw("menu " + std::to_string(menu->GetCurrentIndex()));
+  // Back on the game page: "load" leftmost, then the first slot.
+  for (int i = 0; i < 5; ++i)
+    Tap(PLAT_VK_LEFT);
+  Tap(PLAT_VK_RETURN);
+  run->Saw("load " + std::to_string(menu->GetCurrentIndex()));
+  Tap(PLAT_VK_RETURN);
+  CWorld* world = WaitForMode<CWorld>(240);
+  if (!world)
+    return;
+  WaitFrames(30);
+  run->Saw("world " + std::to_string(world->GetSectorBit()));
+  Tap('Q');
+  WaitFrames(10);
+  const bool log = world->GetState() == CWorld::STATE_QUEST_LOG;
+  Tap(PLAT_VK_ESCAPE);
+  WaitFrames(30);
+  if (log && world->GetState() == CWorld::STATE_PLAY)
+    run->Saw("questlog");
+  run->Saw("ok");
+}
+
+// The whole run in a fresh process: the program ends with exit code 0 and writes
+// nothing to standard error; what the run saw goes to standard output.
+TEST_F(MainMenuRun, ANewPlayersFirstHourEndsByClosingTheWindow) {
+  CScopedWorkingDir cwd(s_pDir->Path());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SNewPlayerRun run;
+        CVideoPlayer::SetFrameHook(CountVideoStarts);
+        std::thread player([&] {
+          PlayNewPlayerRun(&run);
+          Plat_PostMessage(g_Engine.hWnd, PLAT_WM_CLOSE, 0, 0);
+        });
+        const int code = WinMain(nullptr, nullptr, "", 1);
+        player.join();
+        const std::string expected =
+            "language 0 videos 2 page 6 home komi paused menu 2 load 4 world 1 questlog ok ";
+        std::printf("new player: %sexit %d\n", run.seen.c_str(), code);
+        std::fflush(stdout);
+        std::_Exit(code == 0 && run.seen == expected ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "^$");
+  GTEST_FLAG_SET(death_test_style, "fast");
+}
+
+// The other language on the keys: French, one step down, names the phrase files
+// the menu reads; closing the window at the menu ends the program with 0.
+TEST_F(MainMenuRun, FrenchChosenOnTheKeys) {
+  CScopedWorkingDir cwd(s_pDir->Path());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::string suffix = "-";
+        std::thread player([&] {
+          ChooseLanguage(1);
+          if (WaitForMode<CMainMenu>(60))
+            suffix = CGameData::GetInstance()->GetLanguageSuffix();
+          Plat_PostMessage(g_Engine.hWnd, PLAT_WM_CLOSE, 0, 0);
+        });
+        const int code = WinMain(nullptr, nullptr, "", 1);
+        player.join();
+        std::printf("language %s exit %d\n", suffix.c_str(), code);
+        std::fflush(stdout);
+        std::_Exit(code == 0 && suffix == "_FR" ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "^$");
+  GTEST_FLAG_SET(death_test_style, "fast");
+}
 
 }  // namespace

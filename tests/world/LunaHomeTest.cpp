@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -368,7 +370,7 @@ TEST_F(LunaHomeTest, TheSpiritFadesOutFirstAndLeavingMarksTheSlotForTheWorld) {
 
 // A new game as the player starts it: the main menu's game page, "start" and a
 // difficulty; the home loads behind the main menu's picture, the welcome (which
-// gives Luna her pet) is answered, Luna walks on the keys up to Komi and he purrs,
+// gives Luna her pet, who then shows on his pillow) is answered, Luna walks on the keys up to Komi and he purrs,
 // the inventory opens and closes on its key, and the pause menu leads back to the
 // main menu. Every frame is a whole game frame: input, update, drawing, switches.
 TEST_F(LunaHomeTest, NewGameFromTheMainMenuThroughTheHomeAndBack) {
@@ -402,6 +404,7 @@ TEST_F(LunaHomeTest, NewGameFromTheMainMenuThroughTheHomeAndBack) {
   ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
   EXPECT_EQ(CDialogVars::GetInstance()->GetInt("GameStart.Seen", 0), 1);
   EXPECT_TRUE(Live().IsPetOwned());
+  EXPECT_TRUE(home->GetKomiObject()->m_bVisible) << "Komi sits on his pillow once he is Luna's";
 
   // Up to Komi on the walking keys, steered by where the camera looks from.
   const float start = Distance(home->GetLunaPosition(), Komi(home));
@@ -435,6 +438,39 @@ TEST_F(LunaHomeTest, NewGameFromTheMainMenuThroughTheHomeAndBack) {
   GameFrame();
   EXPECT_FALSE(home->GetInventory()->IsOpen());
   EXPECT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+
+  // The save spot, on the keys by way of a point south of the table; Select there
+  // opens the save menu, Down twice reaches the first empty slot, Select saves at
+  // once and Select again closes the note. The suite's save file is put back after.
+  const fs::path save = fs::path(s_pDir->Path()) / "Halvereen.sav";
+  std::string saved;
+  {
+    std::ifstream in(save, std::ios::binary);
+    saved.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (const QVec3& spot : {QVec3(-50, -200, 0), QVec3(250, -250, 0)}) {
+    const float near = spot.x > 0 ? 30.0f : 60.0f;
+    for (int i = 0; i < 600 && Distance(QVec3(home->GetLunaPosition().x, home->GetLunaPosition().y, 0), spot) > near;
+         ++i)
+      Hold(StepToward(home, spot));
+  }
+  GameFrame({PLAT_VK_RETURN});
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_SAVE_MENU)
+      << "Luna stopped at " << home->GetLunaPosition().x << "," << home->GetLunaPosition().y;
+  GameFrame({PLAT_VK_DOWN});
+  GameFrame({PLAT_VK_DOWN});
+  GameFrame({PLAT_VK_RETURN});
+  GameFrame();
+  GameFrame({PLAT_VK_RETURN});
+  for (int i = 0; i < 50 && home->GetState() != CLunaHome::STATE_PLAYING; ++i)
+    GameFrame();
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  {
+    auto reader = std::make_unique<CGameData>();
+    EXPECT_EQ(reader->Load(false), 0);
+    EXPECT_NE(reader->GetSlotDescription(2), nullptr) << "saved in the first empty slot";
+  }
+  std::ofstream(save, std::ios::binary) << saved;
 
   // The pause: open, up to its last choice, asked, Yes; the main menu again.
   GameFrame({PLAT_VK_ESCAPE});

@@ -83,10 +83,10 @@ CSectorTrigger* WorldMode::Sensor(CWorld* world, const char* id) {
   return nullptr;
 }
 
-// The sample terrain's height at (300, 200): 60 sin(x / 700) cos(y / 900) +
-// 25 sin((x + y) / 300) + 30.
-const float kGroundAt300x200 = static_cast<float>(60 * std::sin(300.0 / 700) * std::cos(200.0 / 900) +
-                                                  25 * std::sin(500.0 / 300) + 30);
+// The sample terrain's height at (1300, 1200), where the first saved game leaves
+// Luna in the village: 60 sin(x / 700) cos(y / 900) + 25 sin((x + y) / 300) + 30.
+const float kGroundAtFirstPlace = static_cast<float>(60 * std::sin(1300.0 / 700) * std::cos(1200.0 / 900) +
+                                                     25 * std::sin(2500.0 / 300) + 30);
 
 // The frame as a binary PPM, for looking at it.
 void WritePpm(const char* file, const std::vector<uint32_t>& pixels) {
@@ -412,9 +412,9 @@ TEST_F(WorldMode, LoadSetsTheVillagersMoodsFromTheStoredOutfit) {
 // The world's frame from the default slot: sky above the horizon, the terrain
 // below, Luna in the middle; "Show GUI" off leaves no depth or alpha writes on.
 TEST_F(WorldMode, SectorOneFrame) {
-  // Luna on the ground at (300, 200) facing east, the camera 150 behind and 60 above
+  // Luna on the ground at (1300, 1200) facing east, the camera 150 behind and 60 above
   // her, as a game saved there holds them.
-  const QVec3 luna(300, 200, kGroundAt300x200);
+  const QVec3 luna(1300, 1200, kGroundAtFirstPlace);
   Live().SetVec3(CSaveSlot::OFS_POSITION, luna);
   Live().SetVec3(CSaveSlot::OFS_CAMERA_POSITION, luna + QVec3(-150, 0, 60));
   CWorld* world = Enter();

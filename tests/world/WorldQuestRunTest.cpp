@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,7 +16,10 @@
 #include "dialog/CConversation.h"
 #include "dialog/CDialogManager.h"
 #include "dialog/CDialogVars.h"
+#include "dialog/CInventory2.h"
 #include "dialog/CInventoryData.h"
+#include "dialog/CInventoryManager.h"
+#include "dialog/CLunaInventory.h"
 #include "dialog/CNotificationList.h"
 #include "dialog/CQuest.h"
 #include "dialog/CQuestLog.h"
@@ -136,7 +140,7 @@ class WorldQuestRun : public CWorldRunTest {
         Press(kReturnKey);
         continue;
       }
-      int want = 0;
+      int want = m_iDefaultAnswer < 0 ? dialog->GetChoices()->GetCount() - 1 : m_iDefaultAnswer;
       size_t entry = 0;
       while (entry < pending.size() && id != pending[entry].chat)
         ++entry;
@@ -168,6 +172,65 @@ class WorldQuestRun : public CWorldRunTest {
   CWorld* m_pWorld = nullptr;
   bool m_bCheckBars = false;
   bool m_bBarsSeen = false;
+  // Whether Luna stands on sector 1's drawn terrain and on its walk mesh, at the
+  // mesh's height.
+  void ExpectOnDrawnGround(const char* going) const {
+    const QVec3 at = Luna();
+    EXPECT_TRUE(at.x > 0 && at.x < 4000 && at.y > 0 && at.y < 4000)
+        << "off the terrain at " << at.x << "," << at.y << " on the way to " << going;
+    float ground = 0;
+    ASSERT_NE(m_pWorld->GetPathMesh()->GetHeight(at, &ground), -1)
+        << "no walk mesh at " << at.x << "," << at.y << " on the way to " << going;
+    EXPECT_NEAR(at.z, ground, 3.0f) << "on the way to " << going;
+  }
+
+  // Where to head for on the way to `target`: the target, or, when another villager
+  // stands near the straight way, a point beside that villager, on Luna's side.
+  QVec3 Heading(const QVec3& target, const char* name) const {
+    const QVec3 from = Luna();
+    QVec3 way(target.x - from.x, target.y - from.y, 0);
+    const float length = std::hypot(way.x, way.y);
+    if (length < 1)
+      return target;
+    way = way * (1 / length);
+    for (const char* other : {"Joe", "Matt", "Isyla", "Erla", "Ailo", "Hoka", "Nil", "Atli", "Ket"}) {
+      CWorldNPC* npc = std::strcmp(other, name) ? m_pWorld->GetNPCs().FindByName(other) : nullptr;
+      if (!npc)
+        continue;
+      const QVec3 p = npc->GetPosition();
+      const float along = (p.x - from.x) * way.x + (p.y - from.y) * way.y;
+      const float aside = (p.x - from.x) * way.y - (p.y - from.y) * way.x;
+      if (along > 0 && along < length && std::fabs(aside) < 100) {
+        const float side = aside > 0 ? -1.0f : 1.0f;  // pass on the side away from it
+        return QVec3(p.x + side * 130 * way.y, p.y - side * 130 * way.x, p.z);
+      }
+    }
+    return target;
+  }
+
+  // From where Luna stands, on the keys to the villager until the talk starts: the
+  // player turns the camera toward the villager now and then, around the other
+  // villagers, and holds Forward.
+  void WalkOnFootTo(const char* name) {
+    CWorldNPC* npc = m_pWorld->GetNPCs().FindByName(name);
+    ASSERT_NE(npc, nullptr) << name << " is not in the world";
+    const QVec3 target = npc->GetPosition();
+    for (int i = 0; i < 3000 && m_pWorld->GetState() == CWorld::STATE_PLAY; ++i) {
+      if (i % 20 == 0) {
+        PlaceFacing(m_pWorld, Luna(), Heading(target, name));
+        if (HasFatalFailure())
+          return;
+      }
+      Frame({kUpKey});
+      ExpectOnDrawnGround(name);
+      if (HasFatalFailure())
+        return;
+    }
+    ASSERT_NE(m_pWorld->GetState(), CWorld::STATE_PLAY) << "no talk with " << name;
+    ASSERT_STREQ(m_pWorld->GetCurrentNPCName(), name);
+  }
+
+  int m_iDefaultAnswer = 0;  // the answer to chats not listed; -1 the last
   std::vector<std::string> m_seen;
   std::vector<const char*> m_knownChats = {
       "Intro",      "LongHi",      "FastHi",        "FlowersOffer", "KetFlowers", "FlowersNotYet", "FlowersThanks",
@@ -347,6 +410,79 @@ TEST_F(WorldQuestRun, HokasHerbsCountedOnTheMeadowAndCompleted) {
   EXPECT_EQ(Var("Herbs.PlayCount"), 1);
   EXPECT_EQ(Var("Herbs.Bring"), 1);
   EXPECT_EQ(QuestsCompleted(), completed + 1);
+}
+
+// A new player's walk through the village on the keys: from where the first saved
+// game leaves Luna, she walks to each villager of sector 1 in turn, the player
+// turning her toward the next one and holding Forward until the talk starts; all
+// along she stays on the drawn terrain and on the walk mesh. Each talk is left
+// with the last answer. The quest log opens on its key. At Matt's, the menu's
+// trade opens the trade screen, and the keys alone buy: Tab hands the keys to
+// Matt's grid, Use buys the selected item, Escape asks whether the deal stands
+// and Select keeps it.
+TEST_F(WorldQuestRun, EveryVillagerOfSectorOneOnFootAndATradeByKeys) {
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+  ExpectOnDrawnGround("the start");
+  m_iDefaultAnswer = -1;
+  for (const char* name : {"Joe", "Isyla", "Nil", "Ket", "Hoka", "Atli", "Erla", "Ailo"}) {
+    SCOPED_TRACE(name);
+    WalkOnFootTo(name);
+    ASSERT_FALSE(HasFatalFailure());
+    Talk({});
+    ASSERT_FALSE(HasFatalFailure());
+  }
+
+  const int questKey = g_KeysWorld.Quest->GetKeys()[0];
+  Press(questKey);
+  EXPECT_EQ(m_pWorld->GetState(), CWorld::STATE_QUEST_LOG);
+  Press(kEscapeKey);
+  for (int i = 0; i < 100 && m_pWorld->GetState() != CWorld::STATE_PLAY; ++i)
+    Frame();
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+
+  WalkOnFootTo("Matt");
+  ASSERT_FALSE(HasFatalFailure());
+  // Through the greeting to the menu; its first answer is the trade.
+  CInventoryManager& trade = m_pWorld->GetInventory();
+  for (int i = 0; i < 400 && !trade.IsOpen(); ++i) {
+    CDialog* dialog = nullptr;
+    ChatOnScreen(&dialog);
+    if (!dialog)
+      Frame();
+    else if (dialog->IsChoosing() && dialog->GetChoices()->GetCurrent() > 0)
+      Press(kUpKey);
+    else
+      Press(kReturnKey);
+  }
+  ASSERT_TRUE(trade.IsOpen());
+  ASSERT_NE(trade.GetTraderGrid(), nullptr);
+  EXPECT_TRUE(trade.GetLunaGrid()->IsActive());
+  EXPECT_FALSE(trade.GetTraderGrid()->IsActive());
+  const int money = trade.GetLunaGrid()->GetMoney();
+  const int tab = g_KeysInventory.Tab->GetKeys()[0], use = g_KeysInventory.Use->GetKeys()[0];
+  Press(tab);
+  ASSERT_TRUE(trade.GetTraderGrid()->IsActive()) << "Tab gives the keys to Matt's grid";
+  EXPECT_FALSE(trade.GetLunaGrid()->IsActive());
+  const std::string item = trade.GetTraderGrid()->GetSelectedName();
+  ASSERT_FALSE(item.empty());
+  Press(use);
+  for (int i = 0; i < 50; ++i)
+    Frame();
+  EXPECT_LT(trade.GetLunaGrid()->GetMoney(), money) << "bought " << item;
+  Press(tab);
+  EXPECT_TRUE(trade.GetLunaGrid()->IsActive()) << "Tab gives the keys back to Luna's grid";
+  Press(g_KeysInventory.Escape->GetKeys()[0]);
+  Frame();
+  ASSERT_TRUE(trade.IsOpen()) << "the deal is asked about first";
+  Press(kReturnKey);  // "Yes, that is a deal."
+  for (int i = 0; i < 100 && trade.IsOpen(); ++i)
+    Frame();
+  ASSERT_FALSE(trade.IsOpen());
+  EXPECT_LT(GetLunaInventory()->GetMoney(), money);
+  EXPECT_GE(GetLunaInventory()->GetCount(item.c_str()), 1);
+  Talk({});
+  ASSERT_FALSE(HasFatalFailure());
 }
 
 }  // namespace

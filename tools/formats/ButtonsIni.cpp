@@ -58,14 +58,15 @@ std::vector<SButtonSection> DefaultButtonSections() {
   };
 }
 
-std::string WriteButtonsIni(const std::vector<SButtonSection>& sections) {
+std::string WriteButtonsIni(const std::vector<SButtonSection>& sections, int firstDigit) {
   std::string text;
   for (const SButtonSection& section : sections) {
     text += "[" + section.name + "]\r\n";
     for (const SButtonAction& action : section.actions)
       for (size_t digit = 0; digit < action.codes.size(); ++digit)
         if (action.codes[digit] >= 0 || action.codes[digit] < -1)
-          text += action.name + std::to_string(digit) + "=" + std::to_string(action.codes[digit]) + "\r\n";
+          text += action.name + std::to_string(firstDigit + static_cast<int>(digit)) + "=" +
+                  std::to_string(action.codes[digit]) + "\r\n";
     text += "\r\n";
   }
   return text;

@@ -19,8 +19,10 @@ struct SButtonSection {
 // All fifteen key sets with the game's usual bindings (arrow keys, Enter, Escape,
 // Space, letters and the mouse buttons).
 std::vector<SButtonSection> DefaultButtonSections();
-// The ini text, CR LF line ends.
-std::string WriteButtonsIni(const std::vector<SButtonSection>& sections);
+// The ini text, CR LF line ends; each action's first code under `firstDigit`.
+// The game's key sets read the digits from 0, its pause screens show the keys
+// from digit 1 on.
+std::string WriteButtonsIni(const std::vector<SButtonSection>& sections, int firstDigit = 0);
 // Finds an action of a section; null when missing.
 SButtonAction* FindButtonAction(std::vector<SButtonSection>& sections, const std::string& section,
                                 const std::string& action);

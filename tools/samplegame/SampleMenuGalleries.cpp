@@ -16,7 +16,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/fontgen/TrueTypeFont.h"
+#include "tools/samplegame/SampleLabels.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/MenuPageFiles.h"
@@ -37,39 +37,13 @@ const char* const kCharacters[13] = {"Luna", "Komi",  "Oli",  "Mati", "Oriana", 
                                      "Fenna", "Ysolt", "Corin", "Hedda", "Pim", "Wren"};
 const char* const kBonus[5] = {"BonusPicA", "BonusPicB", "BonusPicC", "BonusPicD", "BonusPicE"};
 
-const SMonoGlyphs* Glyphs() {
-  static SMonoGlyphs glyphs;
-  static const bool ok = [] {
-    std::string error;
-    return RenderMonoGlyphs("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", 12, 32, 95, &glyphs, &error);
-  }();
-  return ok ? &glyphs : nullptr;
-}
-
 SArgbImage Filled(unsigned w, unsigned h, uint32_t colour) {
   return SArgbImage{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, colour)};
 }
 
 // Text centred on (cx, cy), each font pixel a scale x scale block.
 void Label(SArgbImage& image, const std::string& text, int cx, int cy, int scale, uint32_t colour) {
-  const SMonoGlyphs* g = Glyphs();
-  if (!g)
-    return;
-  int x = cx - static_cast<int>(text.size()) * g->cellWidth * scale / 2;
-  const int y = cy - g->cellHeight * scale / 2;
-  for (char c : text) {
-    const int index = static_cast<unsigned char>(c) - g->first;
-    if (index >= 0 && index < g->count)
-      for (int row = 0; row < g->cellHeight; ++row)
-        for (int col = 0; col < g->cellWidth; ++col)
-          if (g->rows[static_cast<size_t>(index * g->cellHeight + row)] & (0x80 >> col))
-            for (int d = 0; d < scale * scale; ++d) {
-              const int px = x + col * scale + d % scale, py = y + row * scale + d / scale;
-              if (px >= 0 && py >= 0 && px < static_cast<int>(image.width) && py < static_cast<int>(image.height))
-                image.pixels[static_cast<size_t>(py) * image.width + px] = colour;
-            }
-    x += g->cellWidth * scale;
-  }
+  PaintSampleLabel(image, text, cx, cy, scale, colour);
 }
 
 // A picture with a diagonal two-colour pattern and a caption.
@@ -184,7 +158,12 @@ bool WritePictures(const SSampleGame& game) {
     }
   SArgbImage locked = Picture(128, 128, 0xFF303038u, 0xFF282830u, "LOCKED", 2);
   SArgbImage box = Filled(256, 256, 0xE0201030u);
-  SArgbImage view = Filled(256, 64, 0xFF305080u);
+  // The view button's picture fills the 256 x 64 window its layout takes from the
+  // 512 x 128 reference picture; the rest stays empty.
+  SArgbImage view = Filled(512, 128, 0x00000000u);
+  for (unsigned y = 0; y < 64; ++y)
+    for (unsigned x = 0; x < 256; ++x)
+      view.pixels[y * 512 + x] = 0xFF305080u;
   Label(view, "VIEW", 128, 32, 3, 0xFFFFFFFFu);
   SArgbImage tutHeader = Filled(512, 128, 0xFF3A2050u);
   Label(tutHeader, "TUTORIAL", 256, 64, 4, 0xFFF0E0FFu);

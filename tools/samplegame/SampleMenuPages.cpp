@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/fontgen/TrueTypeFont.h"
+#include "tools/samplegame/SampleLabels.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/ImageFiles.h"
 #include "tools/samplegame/SampleSaveData.h"
@@ -21,43 +21,13 @@ namespace {
 
 const char* const kSuffixes[6] = {"", "_FR", "_ES", "_IT", "_DE", "_RU"};
 
-const SMonoGlyphs* Glyphs() {
-  static SMonoGlyphs glyphs;
-  static const bool ok = [] {
-    std::string error;
-    return RenderMonoGlyphs("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", 12, 32, 95, &glyphs, &error);
-  }();
-  return ok ? &glyphs : nullptr;
-}
-
 SArgbImage Filled(unsigned w, unsigned h, uint32_t colour) {
   return SArgbImage{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, colour)};
 }
 
-int TextWidth(const std::string& text, int scale) {
-  return Glyphs() ? static_cast<int>(text.size()) * Glyphs()->cellWidth * scale : 0;
-}
-
 // Text centred on (cx, cy), each font pixel a scale x scale block.
 void Label(SArgbImage& image, const std::string& text, int cx, int cy, int scale, uint32_t colour) {
-  const SMonoGlyphs* g = Glyphs();
-  if (!g)
-    return;
-  int x = cx - TextWidth(text, scale) / 2;
-  const int y = cy - g->cellHeight * scale / 2;
-  for (char c : text) {
-    const int index = static_cast<unsigned char>(c) - g->first;
-    if (index >= 0 && index < g->count)
-      for (int row = 0; row < g->cellHeight; ++row)
-        for (int col = 0; col < g->cellWidth; ++col)
-          if (g->rows[static_cast<size_t>(index * g->cellHeight + row)] & (0x80 >> col))
-            for (int d = 0; d < scale * scale; ++d) {
-              const int px = x + col * scale + d % scale, py = y + row * scale + d / scale;
-              if (px >= 0 && py >= 0 && px < static_cast<int>(image.width) && py < static_cast<int>(image.height))
-                image.pixels[static_cast<size_t>(py) * image.width + px] = colour;
-            }
-    x += g->cellWidth * scale;
-  }
+  PaintSampleLabel(image, text, cx, cy, scale, colour);
 }
 
 // A soft cloud: opaque in an ellipse, fading out towards its rim.

@@ -87,8 +87,8 @@ SBpaMesh GroundMesh(const SGround& g) {
 
 // The world sectors lie on the terrain's squares of 4000 units (sector 1 at the
 // origin, three squares a row); each walk mesh follows the terrain's heights over
-// its square and 2000 units around it, so that the sector exits near its edges
-// stand on ground. The blocks are given from the square's low corner.
+// its square and ends where the drawn terrain ends. Every house drawn stands in a
+// walled block: the one near each square's middle, and the village's in sector 1.
 std::vector<SGround> SampleGrounds() {
   auto sector = [](int number, std::vector<SBlock> blocks) {
     static const char* const kFiles[] = {"World\\Models\\S1_path.bpa", "World\\Models\\S2_path.bpa",
@@ -96,24 +96,27 @@ std::vector<SGround> SampleGrounds() {
                                          "World\\Models\\S5_path.bpa", "World\\Models\\S6_path.bpa"};
     float x = 0, y = 0;
     SampleSectorOrigin(number, &x, &y);
-    for (SBlock& b : blocks)
-      b = {b.x0 + x, b.y0 + y, b.x1 + x, b.y1 + y};
-    SGround g{kFiles[number - 1], x - kSampleSectorSize / 2, y - kSampleSectorSize / 2, 2 * kSampleSectorSize,
-              2 * kSampleSectorSize, 32, 64, std::move(blocks)};
+    // The house near the middle (SampleWorld.cpp) stands 200 west and 250 north of it.
+    const float hx = x + kSampleSectorSize / 2 - 200, hy = y + kSampleSectorSize / 2 + 250;
+    blocks.push_back({hx - 100, hy - 100, hx + 100, hy + 100});
+    SGround g{kFiles[number - 1], x, y, kSampleSectorSize, kSampleSectorSize, 16, 32, std::move(blocks)};
     g.terrain = true;
     return g;
   };
+  float x6 = 0, y6 = 0;
+  SampleSectorOrigin(6, &x6, &y6);
+  // The village's house, 700 east and 420 north of the village's corner.
+  const float vx = kSampleVillageX + 700, vy = kSampleVillageY + 420;
   return {
-      // The village: houses.
-      sector(1, {{-900, 300, -500, 700}, {400, 400, 800, 750}, {-200, -900, 200, -600}}),
-      sector(2, {{-300, -300, 300, 300}}),
-      sector(3, {{-1100, -1100, -800, -800}, {700, -200, 1000, 100}}),
-      sector(4, {{500, 500, 900, 900}}),
-      sector(5, {{-1000, 200, -600, 500}, {0, -1000, 400, -700}}),
+      sector(1, {{vx - 100, vy - 100, vx + 100, vy + 100}}),
+      sector(2, {}),
+      sector(3, {}),
+      sector(4, {}),
+      sector(5, {}),
       // The river sector: the river, 700 wide, runs north to south through the west
-      // of the square and is walled on both banks from the mesh's north edge down to
-      // its spring south of the square; the stepping stones cross it (SampleRiver.cpp).
-      sector(6, {{550, -300, 1250, 5970}}),
+      // of the square and is walled on both banks from edge to edge; only the
+      // stepping stones cross it (SampleRiver.cpp).
+      sector(6, {{x6 + 550, y6, x6 + 1250, y6 + kSampleSectorSize}}),
       // Luna's home: a flat floor of 900 x 700 with a bed and a table.
       SGround{"LunaHome\\Models\\patch.bpa", -450, -350, 900, 700, 16, 18,
               {{-400, 150, -200, 300}, {50, -100, 200, 0}}},

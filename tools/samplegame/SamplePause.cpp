@@ -14,16 +14,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/formats/ButtonsIni.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/PauseFiles.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/formats/XmlWriter.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleLabels.h"
 
 namespace {
 
@@ -42,13 +45,37 @@ uint32_t Rgb(int r, int g, int b, int a = 255) {
          static_cast<uint32_t>(b);
 }
 
-// A key cap: a light face inside a dark rim, tinted per key so that rows differ.
-SArgbImage KeyCap(unsigned width, int tint) {
+// The picture name the pause screen looks a key code up by, and the caption the
+// sample game paints on it; an empty name for codes without a picture.
+struct SKeyPicture {
+  std::string name, caption;
+};
+
+SKeyPicture KeyPicture(int code) {
+  static const struct {
+    int code;
+    const char* name;
+    const char* caption;
+  } kNamed[] = {{1, "Mouse_2", "LMB"},  {2, "Mouse_3", "RMB"},   {8, "BackSpace", "Bksp"}, {9, "Tab", "Tab"},
+                {13, "Enter", "Enter"}, {16, "Shift", "Shift"},  {17, "Ctrl", "Ctrl"},     {18, "Alt", "Alt"},
+                {20, "CapsLock", "Caps"}, {27, "Esc", "Esc"},    {32, "Space", "Space"},   {33, "PgUp", "PgUp"},
+                {34, "PgDwn", "PgDn"},  {35, "End", "End"},      {36, "Home", "Home"},     {37, "Left", "<"},
+                {38, "Up", "^"},        {39, "Right", ">"},      {40, "Down", "v"},        {45, "Insert", "Ins"},
+                {46, "Delete", "Del"},  {47, "Slash_Back", "\\"}, {92, "Slash", "/"}};
+  for (const auto& k : kNamed)
+    if (k.code == code)
+      return {k.name, k.caption};
+  if (code >= 96 && code <= 105)
+    return {"KeyNum" + std::to_string(code - 96), std::to_string(code - 96)};
+  if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
+    return {std::string("Key") + static_cast<char>(code), std::string(1, static_cast<char>(code))};
+  return {};
+}
+
+// A key cap tinted per key so that rows differ, wider for longer captions.
+SArgbImage KeyCap(const std::string& caption, int tint) {
   const int r = 150 + (tint * 37) % 100, g = 150 + (tint * 53) % 100, b = 150 + (tint * 71) % 100;
-  return Paint(width, 32, [=](float u, float v) {
-    const bool rim = u < 0.08f || u > 0.92f || v < 0.12f || v > 0.88f;
-    return rim ? Rgb(40, 40, 50) : Rgb(r, g, b);
-  });
+  return SampleKeyCap(caption, caption.size() > 3 ? 96 : 64, 32, Rgb(r, g, b));
 }
 
 // The title: a wide light band with darker stripes standing for the letters.
@@ -69,14 +96,20 @@ SArgbImage Congratulations(bool wide) {
 }  // namespace
 
 bool BuildPauseScreens(const SSampleGame& game) {
-  // Key pictures by name, the fallback "Undefined" and the screen's own pictures.
-  const char* const keys[] = {"KeyW", "KeyA", "KeyS", "KeyD", "KeyR", "KeyI", "KeyQ", "KeyM", "KeyE", "Up",
-                              "Down", "Left", "Right", "Enter", "Space", "Shift", "Tab", "Esc", "Mouse_2",
-                              "Coded_Mouse"};
+  // A picture for every key of every key set, by the name the pause screen looks
+  // it up by, the mouse's own picture, the fallback "Undefined" and the screen's
+  // own pictures.
   std::vector<std::pair<std::string, SArgbImage>> pictures;
+  std::set<std::string> named;
   int tint = 0;
-  for (const char* key : keys)
-    pictures.push_back({key, KeyCap(std::string(key).size() > 4 ? 96 : 64, tint++)});
+  for (const SButtonSection& section : DefaultButtonSections())
+    for (const auto& action : section.actions)
+      for (int code : action.codes) {
+        const SKeyPicture key = KeyPicture(code);
+        if (!key.name.empty() && named.insert(key.name).second)
+          pictures.push_back({key.name, KeyCap(key.caption, tint++)});
+      }
+  pictures.push_back({"Coded_Mouse", KeyCap("Mouse", tint++)});
   pictures.push_back({"Undefined", Paint(64, 32, [](float u, float v) {
                         return (static_cast<int>(u * 8) + static_cast<int>(v * 4)) % 2 ? Rgb(200, 0, 200)
                                                                                         : Rgb(30, 30, 30);

@@ -21,6 +21,7 @@
 #include "tools/formats/ResListWriter.h"
 #include "tools/formats/WaveWriter.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleSectorContent.h"
 
 namespace {
 
@@ -35,10 +36,11 @@ struct SSampleMark {
 // World units: the map covers -7500..7500 on both axes. The marks the quests and
 // the mission set stand where their villagers stand in sector 1 (SampleWorld):
 // Ket's meadow, Hoka, Nil and Atli.
+constexpr float kVX = kSampleVillageX, kVY = kSampleVillageY;
 const SSampleMark kMarks[] = {
-    {"Mark.Meadow", -150, -680, 1}, {"Mark.Mill", -450, -500, 1},  {"Mark.Bridge", 4500, 3500, 3},
-    {"Mark.Lake", -180, -420, 1},   {"Mark.Cave", 500, -5000, 5},  {"Mark.Tower", -640, -420, 1},
-    {"Mark.Well", 0, 0, 1},
+    {"Mark.Meadow", kVX - 150, kVY - 680, 1}, {"Mark.Mill", kVX - 450, kVY - 500, 1}, {"Mark.Bridge", 4500, 3500, 3},
+    {"Mark.Lake", kVX - 180, kVY - 420, 1},   {"Mark.Cave", 500, -5000, 5},           {"Mark.Tower", kVX - 640, kVY - 420, 1},
+    {"Mark.Well", kVX, kVY, 1},
 };
 
 SArgbImage Filled(unsigned size, uint32_t argb) {

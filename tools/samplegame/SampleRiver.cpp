@@ -113,7 +113,7 @@ SLevelScene BallSector() {
 
 // The river's three stretches over sector 6's river (x 8550..9250), westward from
 // the east bank: "group0" and "group1" one crossing with an islet between them,
-// "group2" a crossing of its own further south, its ten rows spread over the same
+// "group2" a crossing of its own further north, its ten rows spread over the same
 // width. Each stretch lies at the ground's height in its middle; its banks lie 25
 // outside the walls.
 std::vector<SRiverStretch> SampleRiverStretches() {

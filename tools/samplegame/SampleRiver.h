@@ -10,7 +10,7 @@
 // The river's banks in sector 6 (x of the east and west crossing ends) and the
 // lines of the two crossings: "group0" then "group1" along y0, "group2" along y2.
 constexpr float kSampleRiverEast = 9275, kSampleRiverWest = 8525;
-constexpr float kSampleRiverY0 = 5100, kSampleRiverY2 = 5300;
+constexpr float kSampleRiverY0 = 6420, kSampleRiverY2 = 6620;
 
 std::vector<SRiverStretch> SampleRiverStretches();
 

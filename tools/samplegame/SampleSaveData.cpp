@@ -7,6 +7,7 @@
 
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/SaveFileWriter.h"
+#include "tools/samplegame/SampleSectorContent.h"
 #include "tools/samplegame/SampleTerrain.h"
 
 namespace {
@@ -108,8 +109,9 @@ bool WriteSampleSaveFile(const std::string& root, int usedSlots) {
     // Saved in sector 1, Luna on the ground a little further east in each slot,
     // facing east with the camera behind and above her.
     const size_t pose = CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_POSITION);
-    const float x = 300.0f + 100.0f * static_cast<float>(slot), z = SampleTerrainHeight(x, 200);
-    const float values[12] = {x, 200, z, 1, 0, 0, x - 150, 200, z + 60, 1, 0, 0};
+    const float x = kSampleVillageX + 300.0f + 100.0f * static_cast<float>(slot), y = kSampleVillageY + 200.0f;
+    const float z = SampleTerrainHeight(x, y);
+    const float values[12] = {x, y, z, 1, 0, 0, x - 150, y, z + 60, 1, 0, 0};
     for (int i = 0; i < 12; ++i)
       builder.Float(pose + 4 * static_cast<size_t>(i), values[i]);
     builder.Int(CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_MODE_STATE), 1);

@@ -59,7 +59,9 @@ void AddSensorPair(SLevelScene& s, int from, int to, int32_t* id) {
                             {{"Name", "SpawnPos"}, {"ID", name}, {"Sector", std::to_string(to)}}));
 }
 
-SLevelScene Sensors() {
+}  // namespace
+
+SLevelScene SampleSensorLevel() {
   SLevelScene s;
   int32_t id = 1;
   // Every pair of neighbouring sectors the world lets Luna cross between.
@@ -75,6 +77,8 @@ SLevelScene Sensors() {
   s.dummies.push_back(Dummy(id++, x + 3200, y + 2000, {{"Loader", "WaterDummy"}, {"action", "off"}}));
   return s;
 }
+
+namespace {
 
 // A soft looping tone with a slow swell, whole periods so the loop joins.
 std::vector<int16_t> Loop(double frequency, double swell, double amplitude) {
@@ -104,6 +108,16 @@ SArgbImage Teleport() {
 
 }  // namespace
 
+const std::vector<SSampleVillager>& SampleVillagers() {
+  // Ket keeps the meadow where Luna picks flowers and herbs.
+  constexpr float ax = kSampleVillageX, ay = kSampleVillageY;
+  static const std::vector<SSampleVillager> kVillagers = {
+      {"Joe", ax - 320, ay - 120}, {"Matt", ax - 480, ay + 40},  {"Isyla", ax - 350, ay - 350},
+      {"Erla", ax - 600, ay - 200}, {"Ailo", ax - 700, ay + 100}, {"Hoka", ax - 450, ay - 500},
+      {"Nil", ax - 180, ay - 420},  {"Atli", ax - 640, ay - 420}, {"Ket", ax - 150, ay - 680}};
+  return kVillagers;
+}
+
 void SampleSectorOrigin(int sector, float* x, float* y) {
   *x = float((sector - 1) % 3) * kSampleSectorSize;
   *y = float((sector - 1) / 3) * kSampleSectorSize;
@@ -125,7 +139,7 @@ bool BuildSectorContent(const SSampleGame& game) {
     std::string bytes;
   };
   const SFile files[] = {
-      {"World\\Levels\\sensors.blv", WriteBlv(Sensors())},
+      {"World\\Levels\\sensors.blv", WriteBlv(SampleSensorLevel())},
       {"World\\Sounds\\birds.wav", wave(Loop(880, 3, 0.2))},
       {"World\\Sounds\\wind.wav", wave(Loop(110, 0.5, 0.3))},
       {"World\\Textures\\teleport.tga", WriteTga(Teleport(), true)},

@@ -9,10 +9,31 @@
 //   World\Textures\teleport.tga      the glow's texture
 //   World\Config\res_sectors.xml     Texture "teleport", Sound "birds" and "wind"
 #pragma once
+#include <vector>
+
+#include "tools/formats/LevelFiles.h"
 #include "tools/samplegame/SampleGame.h"
 
 // Where sector n (1..6) of the sample terrain starts, in inches, and its width.
 void SampleSectorOrigin(int sector, float* x, float* y);
 constexpr float kSampleSectorSize = 4000;
+
+// Sector 1's village: its places are given from this corner, well inside the
+// square, so that the villagers, Luna's first places and the trigger dummies
+// stand on the drawn terrain.
+constexpr float kSampleVillageX = 1000, kSampleVillageY = 1000;
+
+// The villagers standing in sector 1, in world units (the minimap's marks of the
+// quests stand at theirs).
+struct SSampleVillager {
+  const char* name;
+  float x, y;
+};
+const std::vector<SSampleVillager>& SampleVillagers();
+
+// The level of sector n (1..6), "World\Levels\sector<n>.blv" (SampleWorld.cpp),
+// and the shared sensors level "World\Levels\sensors.blv".
+SLevelScene SampleSectorLevel(int n);
+SLevelScene SampleSensorLevel();
 
 bool BuildSectorContent(const SSampleGame& game);

@@ -114,10 +114,13 @@ SLevelClone Prop(const char* model, const std::string& name, int32_t id, float x
           {{"VisibleDistance", "6000"}, {"StartFade", "5000"}}};
 }
 
+}  // namespace
+
 // Sector n: a house, trees and crates around its middle, a copse of billboard
-// trees and a patch of grass; sector 1 also has props and a copse just east of
-// Luna's first place (10, 200), where the camera looks at the start.
-SLevelScene Sector(int n) {
+// trees and a patch of grass; sector 1 also has its village: props and a copse
+// just east of Luna's first places, where the camera looks at the start, the level
+// effects, the trigger dummies, a meditation spot and the villagers.
+SLevelScene SampleSectorLevel(int n) {
   float ox, oy;
   SampleSectorOrigin(n, &ox, &oy);
   const float cx = ox + kSampleSectorSize / 2, cy = oy + kSampleSectorSize / 2;
@@ -155,47 +158,46 @@ SLevelScene Sector(int n) {
                           {{"width", "50"}, {"height", "60"}, {"SpriteNumber", std::to_string(i)}}));
   s.groups.push_back({"grass" + std::to_string(id), grass});
   if (n == 1) {
-    prop("house", 700, 420, 0.2f);
-    prop("crate", 420, 120, 0.5f);
-    copse(560, 230);
+    // The village, around Luna's first places: every place below is given from the
+    // village's corner (kSampleVillageX, kSampleVillageY) inside the square.
+    const float ax = kSampleVillageX, ay = kSampleVillageY;
+    prop("house", ax + 700, ay + 420, 0.2f);
+    prop("crate", ax + 420, ay + 120, 0.5f);
+    copse(ax + 560, ay + 230);
     // The level effects: a bird path over the sector, two sparkle clouds, a magic
     // pear, dandelion seeds and a leaf stream.
     const std::vector<int32_t> birds = {
         dummy(cx - 700, cy - 300, 250, {{"Loader", "path"}, {"count", "3"}, {"size", "40"}}),
         dummy(cx - 250, cy + 350, 380, {}), dummy(cx + 300, cy + 250, 320, {}), dummy(cx + 700, cy - 350, 260, {})};
     s.groups.push_back({"birds", birds});
-    dummy(300, 320, 90, {{"Loader", "magic"}, {"texture", "magic2"}, {"count", "60"}, {"upradius", "45"},
-                         {"rightradius", "70"}, {"size", "12"}, {"visibledist", "3000"}});
-    dummy(-150, 420, 110, {{"Loader", "magic"}, {"texture", "magic2"}, {"count", "100"}, {"upradius", "30"},
-                           {"rightradius", "40"}, {"size", "9"}, {"visibledist", "3000"}});
-    s.groups.push_back({"pear", {dummy(150, 500, 130, {{"Loader", "magicpear"}, {"count", "30"}, {"size", "24"}}),
-                                 dummy(190, 500, 0, {})}});
-    s.groups.push_back({"seeds", {dummy(-300, 150, 0, {{"Loader", "dandelion"}, {"count", "20"}, {"texture", "seed"},
-                                                       {"size", "18"}}),
-                                  dummy(-350, 100, 280, {}), dummy(-270, 200, 300, {}), dummy(-240, 80, 260, {})}});
-    s.groups.push_back({"leaves", {dummy(-100, 300, 200, {}),
-                                   dummy(30, 200, 0, {{"loader", "leaf"}, {"texture", "leaf.bmp"}, {"frequency", "1.5"},
-                                                      {"sizex", "12"}, {"sizey", "9"}, {"color", "255 200 160"}})}});
+    dummy(ax + 300, ay + 320, 90, {{"Loader", "magic"}, {"texture", "magic2"}, {"count", "60"}, {"upradius", "45"},
+                                   {"rightradius", "70"}, {"size", "12"}, {"visibledist", "3000"}});
+    dummy(ax - 150, ay + 420, 110, {{"Loader", "magic"}, {"texture", "magic2"}, {"count", "100"}, {"upradius", "30"},
+                                    {"rightradius", "40"}, {"size", "9"}, {"visibledist", "3000"}});
+    s.groups.push_back({"pear", {dummy(ax + 150, ay + 500, 130, {{"Loader", "magicpear"}, {"count", "30"}, {"size", "24"}}),
+                                 dummy(ax + 190, ay + 500, 0, {})}});
+    s.groups.push_back({"seeds", {dummy(ax - 300, ay + 150, 0, {{"Loader", "dandelion"}, {"count", "20"}, {"texture", "seed"},
+                                                                 {"size", "18"}}),
+                                  dummy(ax - 350, ay + 100, 280, {}), dummy(ax - 270, ay + 200, 300, {}),
+                                  dummy(ax - 240, ay + 80, 260, {})}});
+    s.groups.push_back({"leaves", {dummy(ax - 100, ay + 300, 200, {}),
+                                   dummy(ax + 30, ay + 200, 0, {{"loader", "leaf"}, {"texture", "leaf.bmp"},
+                                                                {"frequency", "1.5"}, {"sizex", "12"}, {"sizey", "9"},
+                                                                {"color", "255 200 160"}})}});
     // Trigger dummies of each executor: a game, a conversation and the save menu.
-    dummy(380, 300, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_play"}, {"executor", "game"},
-                        {"game", "HitIt"}, {"level", "1"}});
-    dummy(-60, 380, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_talk"}, {"executor", "dialog"},
-                        {"Dialog", "Joe"}});
-    dummy(250, 60, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_save"}, {"executor", "save"}});
+    dummy(ax + 380, ay + 300, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_play"}, {"executor", "game"},
+                                  {"game", "HitIt"}, {"level", "1"}});
+    dummy(ax - 60, ay + 380, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_talk"}, {"executor", "dialog"},
+                                 {"Dialog", "Joe"}});
+    dummy(ax + 250, ay + 60, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_save"}, {"executor", "save"}});
     // A meditation spot.
-    dummy(-200, 250, 0, {{"Loader", "Meditation"}});
+    dummy(ax - 200, ay + 250, 0, {{"Loader", "Meditation"}});
     // An ambient sound zone east of Luna's first place.
-    dummy(450, -150, 0, {{"loader", "sound"}, {"radius", "80"}, {"sound", "test"}});
+    dummy(ax + 450, ay - 150, 0, {{"loader", "sound"}, {"radius", "80"}, {"sound", "test"}});
     // The villagers of the dialog menus, the quests, the mission and the chat
-    // options, west of Luna's first place, behind the camera that looks east at the
-    // start. Ket keeps the meadow where Luna picks flowers and herbs.
-    const struct {
-      const char* name;
-      float x, y;
-    } villagers[] = {{"Joe", -320, -120}, {"Matt", -480, 40},   {"Isyla", -350, -350}, {"Erla", -600, -200},
-                     {"Ailo", -700, 100},  {"Hoka", -450, -500}, {"Nil", -180, -420},   {"Atli", -640, -420},
-                     {"Ket", -150, -680}};
-    for (const auto& v : villagers) {
+    // options, west of Luna's first places, behind the camera that looks east at
+    // the start.
+    for (const SSampleVillager& v : SampleVillagers()) {
       s.clones.push_back(Prop(v.name, v.name, id, v.x, v.y, 0));
       ++id;
     }
@@ -203,6 +205,8 @@ SLevelScene Sector(int n) {
   AddSampleTeleports(n, &s, &id);
   return s;
 }
+
+namespace {
 
 // Adds the sensors' hint phrases to every language's phrase file there is.
 bool AddSensorPhrases(const SSampleGame& game) {
@@ -253,7 +257,7 @@ bool BuildWorld(const SSampleGame& game) {
     const std::string number = std::to_string(n);
     ok = WriteGameFile(game.Data(), "World\\Config\\res_sector" + number + ".xml", WriteResList(props)) &&
          WriteGameFile(game.Data(), "World\\Config\\res_sector" + number + "_m.xml", WriteResList({})) &&
-         WriteGameFile(game.Data(), "World\\Levels\\sector" + number + ".blv", WriteBlv(Sector(n)));
+         WriteGameFile(game.Data(), "World\\Levels\\sector" + number + ".blv", WriteBlv(SampleSectorLevel(n)));
   }
   ok = ok && AddSensorPhrases(game);
   if (!ok)

@@ -12,6 +12,7 @@
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/MpegWriter.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleLabels.h"
 
 namespace {
 
@@ -33,15 +34,6 @@ std::string Flag(uint32_t a, uint32_t b, uint32_t c, bool vertical) {
   return WriteBmp(image, BMP_RGB24, false);
 }
 
-// A key picture: a light key cap with a dark border, 32 x 32.
-std::string KeyPicture(uint32_t face) {
-  SArgbImage image{32, 32, std::vector<uint32_t>(32 * 32)};
-  for (unsigned y = 0; y < 32; ++y)
-    for (unsigned x = 0; x < 32; ++x)
-      image.pixels[y * 32 + x] = (x < 2 || y < 2 || x > 29 || y > 29) ? 0xFF202020u : face;
-  return WriteBmp(image, BMP_RGB24, false);
-}
-
 // An arrow pointer, 32 x 32: white with a black edge on black.
 std::string Pointer() {
   SArgbImage image{32, 32, std::vector<uint32_t>(32 * 32, 0xFF000000u)};
@@ -59,7 +51,8 @@ std::string Phrase(const std::string& name, const std::string& text) {
 
 bool BuildStartScreens(const SSampleGame& game) {
   namespace fs = std::filesystem;
-  if (!Write(game.root, "buttons.ini", WriteButtonsIni(DefaultButtonSections())))
+  // From digit 1 on, so that the pause screens show every key of an action.
+  if (!Write(game.root, "buttons.ini", WriteButtonsIni(DefaultButtonSections(), 1)))
     return false;
   const struct {
     const char* name;
@@ -76,12 +69,17 @@ bool BuildStartScreens(const SSampleGame& game) {
       return false;
   if (!Write(game.Data(), "General\\Textures\\MousePointer.bmp", Pointer()))
     return false;
-  const char* const keyPictures[] = {"Enter", "Esc",   "Up", "Left", "Right", "Down",    "Delete",  "Space",
-                                     "Ctrl",  "q",     "A",  "E",    "D",     "Mouse_1", "Mouse_2", "Mouse_3"};
-  for (int i = 0; i < 16; ++i)
-    if (!Write(game.Data(), std::string("General\\Textures\\") + keyPictures[i] + ".bmp",
-               KeyPicture(i == 0 ? 0xFFE0C060u : 0xFFD0D0D0u)))
+  // The key pictures of the hint line's markup, each with its key's caption.
+  const char* const keyPictures[16][2] = {{"Enter", "Enter"}, {"Esc", "Esc"},     {"Up", "^"},      {"Left", "<"},
+                                          {"Right", ">"},     {"Down", "v"},      {"Delete", "Del"}, {"Space", "Space"},
+                                          {"Ctrl", "Ctrl"},   {"q", "Q"},         {"A", "A"},       {"E", "E"},
+                                          {"D", "D"},         {"Mouse_1", "Mouse"}, {"Mouse_2", "LMB"}, {"Mouse_3", "RMB"}};
+  for (int i = 0; i < 16; ++i) {
+    const std::string caption = keyPictures[i][1];
+    const SArgbImage cap = SampleKeyCap(caption, caption.size() > 1 ? 64 : 32, 32, i == 0 ? 0xFFE0C060u : 0xFFD0D0D0u);
+    if (!Write(game.Data(), std::string("General\\Textures\\") + keyPictures[i][0] + ".bmp", WriteBmp(cap, BMP_RGB24, false)))
       return false;
+  }
 
   // The phrase file the save data's builder wrote gets the start-up phrases, and a
   // copy per language suffix with the language named in its texts.

@@ -1,4 +1,4 @@
-// The sample game's walk meshes: every sector's lies on the terrain around its
+// The sample game's walk meshes: every sector's lies on the terrain of its
 // square and Luna's home's on its floor, and the border wall holds a walker in,
 // also over the hills.
 #include <gtest/gtest.h>
@@ -25,19 +25,20 @@ struct SSampleMesh {
 using SamplePaths = CSamplePathMeshTest;
 
 TEST_F(SamplePaths, GroundInsideWallsAround) {
-  // Sectors: 64 quads over 8000 units around each terrain square of 4000 (three a
-  // row from the origin), the border half a quad in; the home: 18 quads over 700
-  // units in y.
-  const float quad = 8000.0f / 64, homeWall = -450 + 0.5f * 700 / 18;
-  auto sector = [&](const char* file, float x, float y) {
-    return SSampleMesh{file, x - 2000, y - 2000, x - 2000 + 0.5f * quad, x + 1979.63f, y - 423.4f};
+  // Sectors: 32 quads over each terrain square of 4000 (three a row from the
+  // origin), the border half a quad in; the walk runs north of the village's house
+  // and south of the house near the middle, and in sector 6 west of the river; the
+  // home: 18 quads over 700 units in y.
+  const float quad = 4000.0f / 32, homeWall = -450 + 0.5f * 700 / 18;
+  auto sector = [&](const char* file, float x, float y, float start = 1979.63f) {
+    return SSampleMesh{file, x, y, x + 0.5f * quad, x + start, y + 1576.6f};
   };
   const SSampleMesh meshes[] = {sector("World\\Models\\S1_path.bpa", 0, 0),
                                 sector("World\\Models\\S2_path.bpa", 4000, 0),
                                 sector("World\\Models\\S3_path.bpa", 8000, 0),
                                 sector("World\\Models\\S4_path.bpa", 0, 4000),
                                 sector("World\\Models\\S5_path.bpa", 4000, 4000),
-                                sector("World\\Models\\S6_path.bpa", 8000, 4000),
+                                sector("World\\Models\\S6_path.bpa", 8000, 4000, 479.63f),
                                 {"LunaHome\\Models\\patch.bpa", -450, -350, homeWall, -20.37f, -200.3f}};
   for (const SSampleMesh& s : meshes) {
     SCOPED_TRACE(s.file);

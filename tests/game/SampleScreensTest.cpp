@@ -1,0 +1,250 @@
+// The sample game's key pictures and the layout of the screens that show them, on
+// pixels: every picture a pause screen or the hint line's markup asks for exists
+// and shows its key; the pause menu's bind rows stand clear of its choices; the
+// character page writes each description line on a line of its own; the
+// gallery's view button shows its whole caption.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/Render/Primitives/RenderStates.h"
+#include "Ostrel_src/CTextureManager.h"
+#include "Ostrel_src/Ostrel.h"
+#include "Ostrel_src/OstrelTimer.h"
+#include "game/CGameLogic.h"
+#include "game/CHintMessage.h"
+#include "game/CMainMenu.h"
+#include "game/CMiniGameManager.h"
+#include "game/CPauseScreen.h"
+#include "game/CPhraseManager.h"
+#include "game/CSubMenuCharacters.h"
+#include "game/CSubMenuGallery.h"
+#include "resources/qwresource.h"
+#include "support/SampleGameFixture.h"
+
+namespace {
+
+class SampleScreens : public CSampleGameTest {
+ protected:
+  static std::vector<uint32_t> Pixels(unsigned* width, unsigned* height) {
+    std::vector<uint32_t> pixels;
+    EXPECT_EQ(g_Engine.pDevice->ReadBackBuffer(&pixels, width, height), PLAT_OK);
+    return pixels;
+  }
+  // Writes the frame as a binary PPM when QW_DUMP_FRAMES names a folder.
+  static void Dump(const std::vector<uint32_t>& pixels, unsigned w, unsigned h, const char* name) {
+    const char* folder = std::getenv("QW_DUMP_FRAMES");
+    if (!folder)
+      return;
+    FILE* f = std::fopen((std::string(folder) + "/" + name + ".ppm").c_str(), "wb");
+    if (!f)
+      return;
+    std::fprintf(f, "P6\n%u %u\n255\n", w, h);
+    for (uint32_t p : pixels) {
+      const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                    static_cast<unsigned char>(p)};
+      std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+  }
+  static CTexture* Texture(const char* name) {
+    CTexRes* res = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name);
+    return res ? res->m_pTexture : nullptr;
+  }
+};
+
+// Every bind row of every pause screen of the sample game has a picture for each of
+// its keys, none of them the fallback; an action bound to two keys shows both.
+TEST_F(SampleScreens, EveryPauseRowHasAPictureForEachKey) {
+  g_pGameLogic->Start();
+  ASSERT_TRUE(g_pResManager->LoadList("Pause\\Config\\res.xml"));
+  CTexture* undefined = Texture("Undefined");
+  ASSERT_NE(undefined, nullptr);
+  const struct {
+    const char* file;
+    int rows, textOnly;
+  } files[] = {{"World\\Config\\pause.xml", 12, 1},      {"World\\Config\\boringpause.xml", 7, 0},
+               {"World\\Config\\riverpause.xml", 6, 1},  {"LunaHome\\Config\\pause.xml", 12, 1},
+               {"Combat\\Common\\Config\\pause.xml", 7, 1}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.file);
+    CPauseScreen screen(f.file);
+    ASSERT_EQ(screen.GetRowCount(), f.rows);
+    int textOnly = 0;
+    for (int i = 0; i < screen.GetRowCount(); ++i) {
+      const CPauseScreen::SBindRow& row = screen.GetRow(i);
+      textOnly += row.kind == 0;
+      for (int p = 0; p < row.kind; ++p) {
+        EXPECT_NE(row.pictures[p], nullptr) << row.description;
+        EXPECT_NE(row.pictures[p], undefined) << row.description;
+      }
+    }
+    EXPECT_EQ(textOnly, f.textOnly);
+  }
+  CPauseScreen world("World\\Config\\pause.xml");
+  EXPECT_EQ(world.GetRow(0).description, "Walk forward");
+  EXPECT_EQ(world.GetRow(0).kind, 2) << "Up and W";
+  g_pResManager->UnloadList("Pause\\Config\\res.xml");
+}
+
+// The hint line of a battle's start, "Press [Enter] to start the battle", shows
+// the Enter key's picture (a yellow cap) inside its band at the bottom.
+TEST_F(SampleScreens, TheHintLineShowsTheKeyPictureOfItsMarkup) {
+  g_pGameLogic->Start();
+  CHintMessage* hint = CHintMessage::GetInstance();
+  ASSERT_TRUE(hint->CreateFont());
+  hint->Show(CPhraseManager::GetInstance()->GetPhrase("presstostart2"), false);
+  hint->Update(1.0f);
+  ASSERT_TRUE(Ostrel_FrameStart());
+  ResetRenderStates();
+  hint->Draw();
+  unsigned w = 0, h = 0;
+  const std::vector<uint32_t> pixels = Pixels(&w, &h);
+  Ostrel_FrameFinish();
+  Dump(pixels, w, h, "hint");
+  int yellow = 0, top = static_cast<int>(h), bottom = -1;
+  for (unsigned y = 0; y < h; ++y)
+    for (unsigned x = 0; x < w; ++x) {
+      const uint32_t p = pixels[y * w + x];
+      const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      // The yellow Enter cap, at the hint's half strength.
+      if (r > 90 && r > b + 40 && g > b + 25) {
+        ++yellow;
+        top = std::min(top, static_cast<int>(y));
+        bottom = std::max(bottom, static_cast<int>(y));
+      }
+    }
+  EXPECT_GT(yellow, 30);
+  EXPECT_GT(top, static_cast<int>(h) * 3 / 4) << "in the bottom band";
+  hint->Hide();
+  hint->ReleaseFont();
+}
+
+// The character page writes the seven description lines of its first character
+// one under the other; the gallery's view button shows its whole caption, centred
+// on the button.
+TEST_F(SampleScreens, CharacterLinesAndTheGalleryButtonAreDrawnWhole) {
+  g_pGameLogic->Start();
+  auto* menu = dynamic_cast<CMainMenu*>(g_pGameLogic->GetMiniGameManager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  for (int page : {8, 7}) {
+    SCOPED_TRACE(page);
+    menu->SelectSubMenu(page);
+    g_fFrameTime = 0.25f;
+    ASSERT_TRUE(Ostrel_FrameStart());
+    ResetRenderStates();
+    menu->Update();
+    menu->Render();
+    unsigned w = 0, h = 0;
+    const std::vector<uint32_t> pixels = Pixels(&w, &h);
+    Ostrel_FrameFinish();
+    ASSERT_EQ(w, 800u);
+    Dump(pixels, w, h, page == 8 ? "characters" : "gallery");
+    auto at = [&](unsigned x, unsigned y) {
+      const uint32_t p = pixels[y * w + x];
+      return std::array<int, 3>{static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
+                                static_cast<int>(p & 255)};
+    };
+    // The "go back" hint at the bottom, "Press [Esc] to go back": the Esc cap
+    // between the two words stands out from the background beside it.
+    int cap = 0;
+    for (unsigned y = 555; y < 582; ++y)
+      for (unsigned x = 350; x < 396; ++x) {
+        const auto c = at(x, y), back = at(20, y);
+        cap += std::abs(c[0] - back[0]) + std::abs(c[1] - back[1]) + std::abs(c[2] - back[2]) > 60;
+      }
+    EXPECT_GT(cap, 300) << "no Esc picture in the go-back hint";
+    if (page == 8) {
+      // The text's box: 272..590 x 191..343 of the 640 x 480 layout, right of the
+      // portrait. Runs of rows holding white text are the lines.
+      int lines = 0;
+      bool inLine = false;
+      for (unsigned y = 230; y < 450; ++y) {
+        bool text = false;
+        for (unsigned x = 360; x < 740 && !text; ++x) {
+          const auto c = at(x, y);
+          text = c[0] > 200 && c[1] > 200 && c[2] > 200;
+        }
+        lines += text && !inLine;
+        inLine = text;
+      }
+      EXPECT_EQ(lines, 7);
+    } else {
+      // The button at the bottom: a blue plate with a light caption.
+      int bx0 = 800, bx1 = -1, by0 = 600, by1 = -1, tx0 = 800, tx1 = -1;
+      for (unsigned y = h * 2 / 3; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x) {
+          const auto c = at(x, y);
+          if (c[2] > c[0] + 40 && c[2] > c[1]) {
+            bx0 = std::min(bx0, static_cast<int>(x));
+            bx1 = std::max(bx1, static_cast<int>(x));
+            by0 = std::min(by0, static_cast<int>(y));
+            by1 = std::max(by1, static_cast<int>(y));
+          }
+        }
+      ASSERT_GT(bx1 - bx0, 40) << "no button";
+      for (unsigned y = static_cast<unsigned>(by0); y <= static_cast<unsigned>(by1); ++y)
+        for (int x = bx0; x <= bx1; ++x) {
+          const auto c = at(static_cast<unsigned>(x), y);
+          if (c[0] > 120 && c[1] > 150 && c[2] > 140) {
+            tx0 = std::min(tx0, x);
+            tx1 = std::max(tx1, x);
+          }
+        }
+      ASSERT_GT(tx1, tx0) << "no caption";
+      const int plate = bx1 - bx0;
+      EXPECT_NEAR((tx0 + tx1) / 2.0, (bx0 + bx1) / 2.0, 0.06 * plate) << "the caption is centred";
+      EXPECT_LT(tx1 - tx0, plate / 2) << "the caption is whole and inside the plate";
+    }
+  }
+}
+
+// The world's pause menu: its seven visible bind rows end above the choices.
+TEST_F(SampleScreens, PauseRowsStandClearOfTheChoices) {
+  g_pGameLogic->Start();
+  ASSERT_TRUE(g_pResManager->LoadList("Pause\\Config\\res.xml"));
+  {
+    CPauseScreen screen("World\\Config\\pause.xml");
+    std::vector<uint32_t> pixels;
+    unsigned w = 0, h = 0;
+    // Two frames: the second is drawn with the font as the first left it.
+    for (int frame = 0; frame < 2; ++frame) {
+      ASSERT_TRUE(Ostrel_FrameStart());
+      ResetRenderStates();
+      screen.Render(0);
+      pixels = Pixels(&w, &h);
+      Ostrel_FrameFinish();
+    }
+    Dump(pixels, w, h, "pause");
+    // Rows of light text right of the key pictures. The last bind row sits on the
+    // list's bottom (2120); the first answer is laid out from its top at 2128.
+    auto text = [&](unsigned y) {
+      for (unsigned x = 290; x < 700; ++x) {
+        const uint32_t p = pixels[y * w + x];
+        if (((p >> 16) & 255) > 150 && ((p >> 8) & 255) > 150 && (p & 255) > 150)
+          return true;
+      }
+      return false;
+    };
+    auto row = [&](float y2d) { return static_cast<unsigned>((y2d - 1920.0f) * static_cast<float>(h) / 256.0f); };
+    unsigned y = row(CPauseScreen::LIST_BOTTOM);
+    ASSERT_TRUE(text(y)) << "the last bind row";
+    while (y < h && text(y))
+      ++y;
+    const unsigned rowEnd = y;
+    while (y < h && !text(y))
+      ++y;
+    EXPECT_LE(rowEnd, row(2128.0f) + 1) << "the bind row ends above the answers";
+    EXPECT_GE(y + 1, row(2128.0f)) << "the first answer starts at its place";
+    EXPECT_LT(y, h) << "no answer drawn";
+  }
+  g_pResManager->UnloadList("Pause\\Config\\res.xml");
+}
+
+}  // namespace

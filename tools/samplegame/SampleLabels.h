@@ -1,0 +1,16 @@
+// Captions painted into the sample game's pictures: text in a small monospaced
+// font, each font pixel a scale x scale block.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "tools/formats/ImageFiles.h"
+
+// The caption's width in texels (0 when the font cannot be read).
+int SampleLabelWidth(const std::string& text, int scale);
+// The caption centred on (cx, cy).
+void PaintSampleLabel(SArgbImage& image, const std::string& text, int cx, int cy, int scale, uint32_t colour);
+
+// A key picture: a light face of colour `face` inside a dark rim with the key's
+// caption in dark letters; the captions "^", "v", "<" and ">" draw an arrow.
+SArgbImage SampleKeyCap(const std::string& caption, unsigned width, unsigned height, uint32_t face);
