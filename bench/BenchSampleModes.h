@@ -81,10 +81,12 @@ class CBenchSampleModes {
     Ostrel_FrameFinish();
   }
 
-  // Times `draw` as whole frames after one untimed frame.
+  // Times `draw` as whole frames after three untimed ones (a mode's first frames
+  // after other runs may catch up on work of their own).
   template <class FDraw>
   static void Frames(benchmark::State& state, FDraw draw) {
-    Frame(draw);
+    for (int i = 0; i < 3; ++i)
+      Frame(draw);
     for (auto _ : state)
       Frame(draw);
   }
