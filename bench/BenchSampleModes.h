@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Common/Render/Primitives/RenderStates.h"
+#include "bench/BenchGLReplay.h"
 #include "Ostrel_src/CShaderManager.h"
 #include "Ostrel_src/CSpriteView.h"
 #include "Ostrel_src/CVFS.h"
@@ -65,27 +66,67 @@ class CBenchSampleModes {
     return dynamic_cast<TMode*>(manager->GetMode(mode));
   }
 
-  // Times `draw` as whole frames (begun, cleared, read back, finished) after one
-  // untimed frame.
+  // One whole frame around `draw`: begun, cleared, read back, finished.
+  template <class FDraw>
+  static void Frame(FDraw& draw) {
+    static std::vector<uint32_t> pixels;
+    unsigned w = 0, h = 0;
+    g_fFrameTime = 0.02f;
+    if (!Ostrel_FrameStart())
+      return;
+    ResetRenderStates();
+    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
+    draw();
+    g_Engine.pDevice->ReadBackBuffer(&pixels, &w, &h);
+    Ostrel_FrameFinish();
+  }
+
+  // Times `draw` as whole frames after three untimed ones (a mode's first frames
+  // after other runs may catch up on work of their own).
   template <class FDraw>
   static void Frames(benchmark::State& state, FDraw draw) {
-    std::vector<uint32_t> pixels;
-    unsigned w = 0, h = 0;
-    CPlatDevice* device = g_Engine.pDevice;
-    auto frame = [&] {
-      g_fFrameTime = 0.02f;
-      if (!Ostrel_FrameStart())
-        return;
-      ResetRenderStates();
-      device->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
-      draw();
-      device->ReadBackBuffer(&pixels, &w, &h);
-      Ostrel_FrameFinish();
-    };
-    frame();
+    for (int i = 0; i < 3; ++i)
+      Frame(draw);
     for (auto _ : state)
-      frame();
+      Frame(draw);
   }
+
+  // The bare baseline of `draw`: two frames warm up, the third is recorded, and
+  // the recorded OpenGL calls are timed by themselves (with the swap).
+  template <class FDraw>
+  static void BareFrames(benchmark::State& state, FDraw draw) {
+    Frame(draw);
+    Frame(draw);
+    CBenchGLReplay replay;
+    replay.Record([&] { Frame(draw); });
+    if (!replay.Unsupported().empty() || !replay.Size()) {
+      state.SkipWithError(("the frame cannot be replayed: " + replay.Unsupported()).c_str());
+      return;
+    }
+    replay.Replay();
+    for (auto _ : state)
+      replay.Replay();
+    state.counters["gl_calls"] = static_cast<double>(replay.Size());
+  }
+
+  // A smaller back buffer for the life of the object (the device is reset to it
+  // and back to 800 x 600): the frame's pixel work shrinks, ours stays.
+  class CSmallBackBuffer {
+   public:
+    CSmallBackBuffer(unsigned width, unsigned height) { Resize(width, height); }
+    ~CSmallBackBuffer() { Resize(800, 600); }
+    CSmallBackBuffer(const CSmallBackBuffer&) = delete;
+    CSmallBackBuffer& operator=(const CSmallBackBuffer&) = delete;
+
+   private:
+    static void Resize(unsigned width, unsigned height) {
+      g_Engine.PresentParams.BackBufferWidth = width;
+      g_Engine.PresentParams.BackBufferHeight = height;
+      g_iScreenWidth = static_cast<int>(width);
+      g_iScreenHeight = static_cast<int>(height);
+      Ostrel_ResetDevice();
+    }
+  };
 
  private:
   std::filesystem::path m_dir, m_previous;

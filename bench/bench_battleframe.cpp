@@ -1,8 +1,12 @@
 // A battle's frame in the sample game on llvmpipe (the battle's update, then its
-// drawing: the arena, the fighters, the effects, the interface), against the drawn
-// arena's own frame alone under the same camera in the same run. The ratio of the
-// two times is printed at the end.
+// drawing: the arena, the fighters, the effects, the interface), against a bare
+// program drawing the same draw list with plain OpenGL in the same run, also at a
+// small back buffer, which separates the pixels' cost from ours. The drawn arena's
+// own frame alone under the same camera is kept for scale. Slide shows the battle
+// starts play as no-ops, as in the tests. Ratios print at the end.
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
@@ -12,6 +16,7 @@
 #include "combat/CCombatCave.h"
 #include "combat/Combat.h"
 #include "game/CExecutor.h"
+#include "game/CMiniGameManager.h"
 #include "platform/win/PlatKeyboard.h"
 #include "scene/smartrender.h"
 
@@ -24,6 +29,7 @@ struct SFixture {
   // The battle entered as from the world, its intro flown untimed and the start
   // confirmed, so both runs see the small arena from the battle's cameras.
   SFixture() {
+    SetSlideShowPlayer([](const char*, const char*, const char*) {});
     g_iCombatLevel = 0;
     combat = game.Enter<CCombat>("CombatInWorld");
     if (!combat || !combat->IsLoaded())
@@ -43,15 +49,20 @@ struct SFixture {
 
 SFixture* g_pFixture = nullptr;
 
-void Frames(benchmark::State& state, bool whole) {
+enum class EFrame { ARENA, WHOLE, BARE };
+
+void Frames(benchmark::State& state, EFrame what, bool small) {
   CCombat* combat = g_pFixture->combat;
   if (!combat || !combat->IsLoaded()) {
     state.SkipWithError("the sample battle did not load");
     return;
   }
+  std::unique_ptr<CBenchSampleModes::CSmallBackBuffer> smaller;
+  if (small)
+    smaller = std::make_unique<CBenchSampleModes::CSmallBackBuffer>(200, 150);
   CSmartRenderer* renderer = CSmartRenderer::GetInstance();
-  CBenchSampleModes::Frames(state, [&] {
-    if (whole) {
+  auto draw = [&] {
+    if (what != EFrame::ARENA) {
       combat->Update();
       combat->Render();
     } else {
@@ -65,13 +76,22 @@ void Frames(benchmark::State& state, bool whole) {
       renderer->Draw(nullptr);
       renderer->Reset();
     }
-  });
+  };
+  if (what == EFrame::BARE)
+    CBenchSampleModes::BareFrames(state, draw);
+  else
+    CBenchSampleModes::Frames(state, draw);
 }
-void BM_BattleArenaOnly(benchmark::State& state) { Frames(state, false); }
-BENCHMARK(BM_BattleArenaOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_BattleFrame(benchmark::State& state) { Frames(state, true); }
-BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+#define BATTLE_BENCH(name, what, small)                                        \
+  void name(benchmark::State& state) { Frames(state, EFrame::what, small); }   \
+  BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BATTLE_BENCH(BM_BattleArenaOnly, ARENA, false)
+BATTLE_BENCH(BM_BattleBareSameList, BARE, false)
+BATTLE_BENCH(BM_BattleFrame, WHOLE, false)
+BATTLE_BENCH(BM_BattleBareSameListSmall, BARE, true)
+BATTLE_BENCH(BM_BattleFrameSmall, WHOLE, true)
 
 }  // namespace
 
@@ -79,7 +99,11 @@ int main(int argc, char** argv) {
   Bench_UseHeadlessDrivers();
   g_pFixture = new SFixture;
   const int result =
-      RunWithRatios(argc, argv, {{"BM_BattleFrame/real_time", "BM_BattleArenaOnly/real_time"}}, 3.0);
+      RunWithRatios(argc, argv,
+                    {{"BM_BattleFrame/real_time", "BM_BattleBareSameList/real_time"},
+                     {"BM_BattleFrameSmall/real_time", "BM_BattleBareSameListSmall/real_time"}},
+                    1.3);
   delete g_pFixture;
+  SetSlideShowPlayer(nullptr);
   return result;
 }

@@ -1,9 +1,14 @@
 // Luna's home's frame in the sample game on llvmpipe (the room, Luna, Komi, the
-// magic motes and the soft-focus overlay), against the room alone under the same
-// camera in the same run.
+// magic motes and the soft-focus overlay), against a bare program drawing the same
+// draw list with plain OpenGL in the same run, also at a small back buffer, which
+// separates the pixels' cost from ours. The room alone under the same camera is
+// kept for scale. Ratios print at the end.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "bench/BenchHeadless.h"
+#include "bench/BenchRatio.h"
 #include "bench/BenchSampleModes.h"
 #include "game/CSaveSlot.h"
 #include "world/lunahome.h"
@@ -22,30 +27,52 @@ struct SFixture {
 
 SFixture* g_pFixture = nullptr;
 
-void Frames(benchmark::State& state, bool whole) {
+enum class EFrame { ROOM, WHOLE, BARE };
+
+void Frames(benchmark::State& state, EFrame what, bool small) {
   CLunaHome* home = g_pFixture->home;
   if (!home || !home->IsLoaded()) {
     state.SkipWithError("the sample home did not load");
     return;
   }
-  CBenchSampleModes::Frames(state, [&] {
-    if (whole) {
+  std::unique_ptr<CBenchSampleModes::CSmallBackBuffer> smaller;
+  if (small)
+    smaller = std::make_unique<CBenchSampleModes::CSmallBackBuffer>(200, 150);
+  auto draw = [&] {
+    if (what != EFrame::ROOM) {
       home->Update();
       home->Render();
     } else {
       home->GetCamera().Update();
       home->GetRoom().Render();
     }
-  });
+  };
+  if (what == EFrame::BARE)
+    CBenchSampleModes::BareFrames(state, draw);
+  else
+    CBenchSampleModes::Frames(state, draw);
 }
-void BM_HomeRoomOnly(benchmark::State& state) { Frames(state, false); }
-BENCHMARK(BM_HomeRoomOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_HomeFrame(benchmark::State& state) { Frames(state, true); }
-BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+#define HOME_BENCH(name, what, small)                                                   \
+  void name(benchmark::State& state) { Frames(state, EFrame::what, small); }            \
+  BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+HOME_BENCH(BM_HomeRoomOnly, ROOM, false)
+HOME_BENCH(BM_HomeBareSameList, BARE, false)
+HOME_BENCH(BM_HomeFrame, WHOLE, false)
+HOME_BENCH(BM_HomeBareSameListSmall, BARE, true)
+HOME_BENCH(BM_HomeFrameSmall, WHOLE, true)
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return Bench_RunHeadless(argc, argv, [] { g_pFixture = new SFixture; }, [] { delete g_pFixture; });
+  Bench_UseHeadlessDrivers();
+  g_pFixture = new SFixture;
+  const int result =
+      RunWithRatios(argc, argv,
+                    {{"BM_HomeFrame/real_time", "BM_HomeBareSameList/real_time"},
+                     {"BM_HomeFrameSmall/real_time", "BM_HomeBareSameListSmall/real_time"}},
+                    1.3);
+  delete g_pFixture;
+  return result;
 }

@@ -1,10 +1,15 @@
 // The world mode's frame in sector 1 of the sample game on llvmpipe (sky, clouds,
-// terrain, Luna, props, decorations, effects and the HUD): its drawing alone, and
-// the full frame of play (update and drawing), against the same sector's terrain
-// alone under the same camera in the same run.
+// terrain, Luna, props, decorations, effects, the glow and the HUD), each against a
+// bare program drawing the same draw list with plain OpenGL in the same run: its
+// drawing alone and the full frame of play (update and drawing), also with the glow
+// off and at a small back buffer, which separate the pixels' cost from ours. The
+// terrain alone under the same camera is kept for scale. Ratios print at the end.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "bench/BenchHeadless.h"
+#include "bench/BenchRatio.h"
 #include "bench/BenchSampleModes.h"
 #include "dialog/CDialogVars.h"
 #include "world/CWorld.h"
@@ -24,19 +29,24 @@ struct SFixture {
 
 SFixture* g_pFixture = nullptr;
 
-enum class EFrame { TERRAIN, RENDER, WHOLE };
+enum class EFrame { TERRAIN, RENDER, WHOLE, BARE };
+enum class EVariant { FULL, GLOW_OFF, SMALL };
 
-void Frames(benchmark::State& state, EFrame what) {
+void Frames(benchmark::State& state, EFrame what, EVariant variant) {
   CWorld* world = g_pFixture->world;
   if (!world || !world->IsLoaded()) {
     state.SkipWithError("the sample world did not load");
     return;
   }
+  std::unique_ptr<CBenchSampleModes::CSmallBackBuffer> small;
+  if (variant == EVariant::SMALL)
+    small = std::make_unique<CBenchSampleModes::CSmallBackBuffer>(200, 150);
+  world->SetGlow(variant != EVariant::GLOW_OFF);
   // One frame of play first, so that the drawing alone sees the camera that play
   // puts behind Luna.
-  if (what == EFrame::RENDER)
+  if (what != EFrame::WHOLE)
     world->Update();
-  CBenchSampleModes::Frames(state, [&] {
+  auto draw = [&] {
     if (what == EFrame::WHOLE)
       world->Update();
     if (what != EFrame::TERRAIN) {
@@ -47,20 +57,39 @@ void Frames(benchmark::State& state, EFrame what) {
       const QMatrix viewProjection = camera.GetViewProjection();
       world->GetTerrain().Draw(&viewProjection, 1, camera.GetPosition());
     }
-  });
+  };
+  if (what == EFrame::BARE)
+    CBenchSampleModes::BareFrames(state, draw);
+  else
+    CBenchSampleModes::Frames(state, draw);
+  world->SetGlow(true);
 }
 
-void BM_SectorOneTerrainOnly(benchmark::State& state) { Frames(state, EFrame::TERRAIN); }
-BENCHMARK(BM_SectorOneTerrainOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+#define WORLD_BENCH(name, what, variant)                                                          \
+  void name(benchmark::State& state) { Frames(state, EFrame::what, EVariant::variant); }      \
+  BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SectorOneRenderOnly(benchmark::State& state) { Frames(state, EFrame::RENDER); }
-BENCHMARK(BM_SectorOneRenderOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_SectorOneWorldFrame(benchmark::State& state) { Frames(state, EFrame::WHOLE); }
-BENCHMARK(BM_SectorOneWorldFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+WORLD_BENCH(BM_SectorOneTerrainOnly, TERRAIN, FULL)
+WORLD_BENCH(BM_SectorOneBareSameList, BARE, FULL)
+WORLD_BENCH(BM_SectorOneRenderOnly, RENDER, FULL)
+WORLD_BENCH(BM_SectorOneWorldFrame, WHOLE, FULL)
+WORLD_BENCH(BM_SectorOneBareSameListGlowOff, BARE, GLOW_OFF)
+WORLD_BENCH(BM_SectorOneRenderOnlyGlowOff, RENDER, GLOW_OFF)
+WORLD_BENCH(BM_SectorOneBareSameListSmall, BARE, SMALL)
+WORLD_BENCH(BM_SectorOneRenderOnlySmall, RENDER, SMALL)
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return Bench_RunHeadless(argc, argv, [] { g_pFixture = new SFixture; }, [] { delete g_pFixture; });
+  Bench_UseHeadlessDrivers();
+  g_pFixture = new SFixture;
+  const int result = RunWithRatios(argc, argv,
+                                   {{"BM_SectorOneWorldFrame/real_time", "BM_SectorOneBareSameList/real_time"},
+                                    {"BM_SectorOneRenderOnly/real_time", "BM_SectorOneBareSameList/real_time"},
+                                    {"BM_SectorOneRenderOnlyGlowOff/real_time",
+                                     "BM_SectorOneBareSameListGlowOff/real_time"},
+                                    {"BM_SectorOneRenderOnlySmall/real_time", "BM_SectorOneBareSameListSmall/real_time"}},
+                                   1.3);
+  delete g_pFixture;
+  return result;
 }

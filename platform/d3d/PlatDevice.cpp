@@ -18,6 +18,10 @@ namespace {
 
 std::atomic<uint64_t> g_serial{1};
 
+// How long another thread's present waits for the main thread to free the window;
+// after that the frame is not shown.
+constexpr int kWindowWaitMs = 50;
+
 GLenum DepthStorage(PLAT_FORMAT format) {
   switch (format) {
     case PLAT_FMT_D24S8:
@@ -398,6 +402,10 @@ void CPlatDevice::ApplyBlitState(SPlatGLContext* ctx) {
 
 PLAT_RESULT CPlatDevice::Present(const PLAT_RECT* source, const PLAT_RECT* destination, PLAT_HWND overrideWindow,
                                  const void* dirtyRegion) {
+  // The loading thread's present: the main thread lets go of the window's surface
+  // at its next device call, which needs the device lock, so wait before taking it.
+  if (!m_window->destroyed)
+    m_contexts->WaitForWindow(kWindowWaitMs);
   CCall call(this, PLAT_OP_PRESENT);
   if (source || destination || dirtyRegion || (overrideWindow && overrideWindow != m_window->handle))
     return PLAT_ERR_INVALIDCALL;

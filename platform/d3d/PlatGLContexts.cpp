@@ -3,6 +3,8 @@
 
 #include "platform/win/PlatWindowInternal.h"
 
+#include <chrono>
+
 namespace {
 
 // The contexts this thread took, given back when the thread ends.
@@ -19,6 +21,10 @@ struct SThreadContexts {
   }
 };
 thread_local SThreadContexts t_threadContexts;
+
+// Every set made, for ForWindow.
+std::mutex g_setsLock;
+std::vector<std::weak_ptr<CPlatGLContexts>> g_sets;
 
 SDL_Window* MakeSurface() {
   return SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
@@ -52,6 +58,8 @@ std::shared_ptr<CPlatGLContexts> CPlatGLContexts::Create(std::shared_ptr<CPlatWi
   std::lock_guard<std::mutex> lock(set->m_lock);
   set->Take(ctx);
   set->MakeSpare(ctx);
+  std::lock_guard<std::mutex> sets(g_setsLock);
+  g_sets.push_back(set);
   return set;
 }
 
@@ -83,7 +91,7 @@ SPlatGLContext* CPlatGLContexts::MakeSpare(SPlatGLContext* current) {
   SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
   spare->context = SDL_GL_CreateContext(spare->surface);
   SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
-  SDL_GL_MakeCurrent(current->surface, current->context);
+  SDL_GL_MakeCurrent(current == m_pOnWindow ? m_window->sdl : current->surface, current->context);
   if (!spare->context) {
     SDL_DestroyWindow(spare->surface);
     return nullptr;
@@ -104,8 +112,15 @@ SPlatGLContext* CPlatGLContexts::Acquire() {
       free = c.get();
   }
   if (mine) {
-    if (SDL_GL_GetCurrentContext() != mine->context)
+    if (SDL_GL_GetCurrentContext() != mine->context) {
       SDL_GL_MakeCurrent(mine->surface, mine->context);
+      if (m_pOnWindow == mine)
+        ReleaseWindowLocked();
+    } else if (m_pOnWindow == mine && OthersHoldContexts()) {
+      // Another thread will present: the window's surface must be free for it.
+      SDL_GL_MakeCurrent(mine->surface, mine->context);
+      ReleaseWindowLocked();
+    }
   } else if (free) {
     mine = Take(free);
     free = nullptr;
@@ -122,9 +137,24 @@ SPlatGLContext* CPlatGLContexts::Acquire() {
   return mine;
 }
 
+bool CPlatGLContexts::OthersHoldContexts() const {
+  for (const auto& c : m_contexts)
+    if (c->owner != std::thread::id() && c->owner != m_maker)
+      return true;
+  return false;
+}
+
 bool CPlatGLContexts::BindWindow(SPlatGLContext* ctx, int swapInterval) {
-  if (SDL_GL_MakeCurrent(m_window->sdl, ctx->context) != 0)
-    return false;
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (m_pOnWindow != ctx) {
+    if (m_pOnWindow)
+      return false;
+    if (SDL_GL_MakeCurrent(m_window->sdl, ctx->context) != 0)
+      return false;
+    m_pOnWindow = ctx;
+    ++m_presents.switches;
+  }
+  ++m_presents.shown;
   if (ctx->swapInterval != swapInterval) {
     // Drivers may refuse to wait for the vertical blank; presenting goes on anyway.
     SDL_GL_SetSwapInterval(swapInterval);
@@ -133,7 +163,57 @@ bool CPlatGLContexts::BindWindow(SPlatGLContext* ctx, int swapInterval) {
   return true;
 }
 
-void CPlatGLContexts::UnbindWindow(SPlatGLContext* ctx) { SDL_GL_MakeCurrent(ctx->surface, ctx->context); }
+void CPlatGLContexts::UnbindWindow(SPlatGLContext* ctx) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (m_pOnWindow != ctx)
+    return;
+  if (ctx->owner == m_maker && !OthersHoldContexts())
+    return;
+  SDL_GL_MakeCurrent(ctx->surface, ctx->context);
+  ReleaseWindowLocked();
+}
+
+void CPlatGLContexts::ReleaseWindowLocked() {
+  m_pOnWindow = nullptr;
+  m_windowFreed.notify_all();
+}
+
+void CPlatGLContexts::WaitForWindow(int milliseconds) {
+  std::unique_lock<std::mutex> lock(m_lock);
+  const std::thread::id self = std::this_thread::get_id();
+  m_windowFreed.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                         [&] { return !m_pOnWindow || m_pOnWindow->owner == self; });
+}
+
+CPlatGLContexts::SPresentCounts CPlatGLContexts::GetPresentCounts() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_presents;
+}
+
+void CPlatGLContexts::ResetPresentCounts() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_presents = SPresentCounts{};
+}
+
+std::shared_ptr<CPlatGLContexts> CPlatGLContexts::ForWindow(const void* windowHandle) {
+  std::lock_guard<std::mutex> lock(g_setsLock);
+  for (auto it = g_sets.begin(); it != g_sets.end();) {
+    std::shared_ptr<CPlatGLContexts> set = it->lock();
+    if (!set) {
+      it = g_sets.erase(it);
+    } else if (set->m_window->handle == windowHandle) {
+      return set;
+    } else {
+      ++it;
+    }
+  }
+  return nullptr;
+}
+
+bool CPlatGLContexts::IsWindowHeld() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_pOnWindow != nullptr;
+}
 
 int CPlatGLContexts::ContextCount() {
   std::lock_guard<std::mutex> lock(m_lock);
@@ -145,6 +225,8 @@ void CPlatGLContexts::ReleaseThread(SPlatGLContext* ctx) {
   for (auto& c : m_contexts) {
     if (c.get() == ctx && c->owner == std::this_thread::get_id()) {
       SDL_GL_MakeCurrent(c->surface, nullptr);
+      if (m_pOnWindow == ctx)
+        ReleaseWindowLocked();
       c->owner = std::thread::id();
     }
   }

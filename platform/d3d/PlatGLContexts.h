@@ -1,9 +1,14 @@
 // Inside the device layer only: the OpenGL contexts of one window, one per thread
 // that works for a device of that window, all sharing their objects.
 //
-// Every context stays current on a small hidden surface of its own, so that no
-// two threads ever hold the same surface (which EGL forbids); Present borrows the
-// window's surface for the copy and the swap, under the device lock. A thread's
+// A context is current on a small hidden surface of its own, so that no two
+// threads ever hold the same surface (which EGL forbids), except that the maker's
+// context (the main thread's) stays current on the window's surface from its
+// first present on, as long as no other thread holds a context: switching
+// surfaces every frame costs the drivers far more than the frame itself. While
+// another thread (the loading screen's) holds a context, the maker goes back to
+// its hidden surface at its next call and every present borrows the window's
+// surface for the copy and the swap, under the device lock. A thread's
 // first call takes a spare context; the thread that made the set (the main
 // thread) makes a new spare whenever none is left, because a new context can only
 // share objects with a context current on the thread that makes it. A thread that
@@ -12,6 +17,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -109,14 +115,36 @@ class CPlatGLContexts : public std::enable_shared_from_this<CPlatGLContexts> {
   // a new thread.
   SPlatGLContext* Acquire();
   // Puts the context on the window's surface for Present (with the swap interval
-  // 0 for immediate presentation, 1 to wait for the vertical blank), and back afterwards.
+  // 0 for immediate presentation, 1 to wait for the vertical blank); false while
+  // the maker's context still holds it for another thread (the maker lets go at
+  // its next call). UnbindWindow after the swap puts the context back on its
+  // hidden surface unless it is the maker's and no other thread holds a context.
   bool BindWindow(SPlatGLContext* ctx, int swapInterval);
   void UnbindWindow(SPlatGLContext* ctx);
+  // True while a context is current on the window's surface between frames.
+  bool IsWindowHeld();
+  // Waits up to `milliseconds` while another thread's context holds the window's
+  // surface; call without the device lock, so the holder can let go.
+  void WaitForWindow(int milliseconds);
 
   const SPlatGL& Functions() const { return m_gl; }
   int MaxSamples() const { return m_iMaxSamples; }
   CPlatWindow& Window() const { return *m_window; }
   int ContextCount();
+
+  // What the presents did since the last reset: frames that reached the window,
+  // and how many of them had to move a context onto the window's surface first.
+  struct SPresentCounts {
+    uint64_t shown = 0;
+    uint64_t switches = 0;
+  };
+  SPresentCounts GetPresentCounts();
+  void ResetPresentCounts();
+  // The set of a window, while it lives (for tests and benchmarks).
+  static std::shared_ptr<CPlatGLContexts> ForWindow(const void* windowHandle);
+  // The OpenGL table all contexts of the set call through; benchmarks put
+  // recording entries into it to replay a frame on its own.
+  SPlatGL* MutableFunctions() { return &m_gl; }
 
   // A thread ends: its context goes back to the spares.
   void ReleaseThread(SPlatGLContext* ctx);
@@ -127,11 +155,18 @@ class CPlatGLContexts : public std::enable_shared_from_this<CPlatGLContexts> {
   // which is made current again afterwards. Null on failure.
   SPlatGLContext* MakeSpare(SPlatGLContext* current);
   SPlatGLContext* Take(SPlatGLContext* ctx);
+  // With m_lock held: whether a thread other than the maker holds a context.
+  bool OthersHoldContexts() const;
+  // With m_lock held: no context holds the window's surface any more.
+  void ReleaseWindowLocked();
 
   std::shared_ptr<CPlatWindow> m_window;
   std::mutex m_lock;
+  std::condition_variable m_windowFreed;  // m_pOnWindow became null
   std::vector<std::unique_ptr<SPlatGLContext>> m_contexts;
   std::thread::id m_maker;
+  SPlatGLContext* m_pOnWindow = nullptr;
+  SPresentCounts m_presents;  // the context kept current on the window's surface
   SPlatGL m_gl;
   int m_iMaxSamples = 0;
 };

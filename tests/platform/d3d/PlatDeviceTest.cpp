@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/d3d/PlatDirect3D.h"
+#include "platform/d3d/PlatGLContexts.h"
 #include "platform/d3d/PlatResource.h"
 #include "support/DeviceFixture.h"
 
@@ -204,6 +207,62 @@ TEST_F(DeviceTest, SecondThreadDrawsThroughItsOwnContextWithTheDeviceState) {
   again.join();
   EXPECT_EQ(cleared, PLAT_OK);
   EXPECT_EQ(Pixels()[0], 0xFF000001u);
+}
+
+// The main thread's context stays on the window from one present to the next; a
+// second thread that presents gets the window once the main thread has made a call,
+// and the main thread takes it back for good when that thread has ended.
+TEST_F(DeviceTest, MainThreadKeepsTheWindowAndLendsItToASecondThread) {
+  ASSERT_EQ(Create(), PLAT_OK);
+  auto present = [&] { return m_device->Present(nullptr, nullptr, nullptr, nullptr); };
+  std::shared_ptr<CPlatGLContexts> contexts = CPlatGLContexts::ForWindow(m_window);
+  ASSERT_NE(contexts, nullptr);
+  ASSERT_EQ(present(), PLAT_OK);
+  EXPECT_TRUE(contexts->IsWindowHeld());
+  contexts->ResetPresentCounts();
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(present(), PLAT_OK);
+  EXPECT_EQ(contexts->GetPresentCounts().shown, 3u);
+  EXPECT_EQ(contexts->GetPresentCounts().switches, 0u);
+
+  std::mutex lock;
+  std::condition_variable changed;
+  int stage = 0;  // 1: the worker holds a context; 2: the main thread made a call
+  auto await = [&](int wanted) {
+    std::unique_lock<std::mutex> hold(lock);
+    changed.wait(hold, [&] { return stage >= wanted; });
+  };
+  auto advance = [&](int to) {
+    std::lock_guard<std::mutex> hold(lock);
+    stage = to;
+    changed.notify_all();
+  };
+  PLAT_RESULT presented = PLAT_ERR_INVALIDCALL;
+  std::thread worker([&] {
+    m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF204060u, 0.0f, 0);
+    advance(1);
+    await(2);
+    presented = present();
+  });
+  await(1);
+  EXPECT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_ZBUFFER, 0, 0.0f, 0), PLAT_OK);  // lets the window go
+  EXPECT_FALSE(contexts->IsWindowHeld());
+  contexts->ResetPresentCounts();
+  advance(2);
+  worker.join();
+  EXPECT_EQ(presented, PLAT_OK);
+  EXPECT_EQ(contexts->GetPresentCounts().shown, 1u);
+  EXPECT_EQ(contexts->GetPresentCounts().switches, 1u);
+  EXPECT_FALSE(contexts->IsWindowHeld());  // the worker's context went back to its own surface
+
+  // Alone again: one switch onto the window, then none.
+  contexts->ResetPresentCounts();
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(present(), PLAT_OK);
+  EXPECT_EQ(contexts->GetPresentCounts().shown, 3u);
+  EXPECT_EQ(contexts->GetPresentCounts().switches, 1u);
+  EXPECT_TRUE(contexts->IsWindowHeld());
+  EXPECT_EQ(Pixels()[0], 0xFF204060u);
 }
 
 }  // namespace
