@@ -12,7 +12,6 @@ namespace {
 
 bool IsNamed(const CXMLTag* tag, const char* name) { return strcasecmp(tag->GetName(), name) == 0; }
 
-const char* g_szScriptFile = nullptr;
 int g_iActionsDepth = 0;  // Actions blocks being built, one inside the other
 
 // Counts one level of Actions blocks while one is built.
@@ -21,7 +20,7 @@ class CDepthGuard {
   CDepthGuard() {
     if (++g_iActionsDepth > CActionsBlock::MAX_DEPTH)
       OSTREL_FATAL_AT("actionsblock", 18, "Statements nested more than %d deep in %s", CActionsBlock::MAX_DEPTH,
-                      g_szScriptFile ? g_szScriptFile : "a script");
+                      *CScriptFileScope::Current() ? CScriptFileScope::Current() : "a script");
   }
   ~CDepthGuard() { --g_iActionsDepth; }
   CDepthGuard(const CDepthGuard&) = delete;
@@ -55,10 +54,6 @@ bool RunInOrder(const TChildren& children, CStatetmentPath& path, float dt, bool
 }
 
 }  // namespace
-
-CScriptFileScope::CScriptFileScope(const char* fileName) : m_szPrevious(g_szScriptFile) { g_szScriptFile = fileName; }
-
-CScriptFileScope::~CScriptFileScope() { g_szScriptFile = m_szPrevious; }
 
 CActionsBlock::CActionsBlock(const CXMLTag* element) {
   const CDepthGuard depth;

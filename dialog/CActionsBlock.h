@@ -10,20 +10,6 @@
 class CXMLTag;
 class CTestStatetment;
 
-// Names the script file whose statements are being built, for the life of the
-// object (the previous name returns after), so that a tree too deep to build can
-// name its file.
-class CScriptFileScope {
- public:
-  explicit CScriptFileScope(const char* fileName);
-  ~CScriptFileScope();
-  CScriptFileScope(const CScriptFileScope&) = delete;
-  CScriptFileScope& operator=(const CScriptFileScope&) = delete;
-
- private:
-  const char* m_szPrevious;
-};
-
 using CStatetmentList = std::vector<std::unique_ptr<CStatetment>>;
 
 class CActionsBlock : public CStatetment {

@@ -29,7 +29,6 @@ CConversation::CConversation(const char* name) : CDialogBlock(name) {
   std::string file = std::string("Dialogs\\NPCs\\") + GetName() + ".xml";
   if (!document.LoadFile(file.c_str(), true))
     return;
-  const CScriptFileScope scope(file.c_str());
   const CXMLTag* root = document.GetTag("Conversations");
   if (!root)
     return;

@@ -69,7 +69,6 @@ CQuest::CQuest(const char* name) : CDialogBlock(name) {
   const std::string file = std::string("Dialogs\\Quests\\") + GetName() + ".xml";
   if (!document.LoadFile(file.c_str(), true))
     return;
-  const CScriptFileScope scope(file.c_str());
   const CXMLTag* root = FindRoot(document, "Quests");
   if (!root)
     return;

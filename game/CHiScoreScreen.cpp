@@ -94,8 +94,10 @@ void CHiScoreTable::SetName(int row, const char* name) {
   SEntry* entry = GetEntry(row);
   if (!entry || !name)
     return;
-  std::strncpy(entry->name, name, 3);
-  entry->name[3] = 0;
+  // At most three letters, the rest of the field zero.
+  const size_t length = strnlen(name, 3);
+  std::memset(entry->name, 0, sizeof entry->name);
+  std::memcpy(entry->name, name, length);
 }
 
 // ---- CHiScoreScreen ----

@@ -93,7 +93,7 @@ int GetClothTextureCount(int clothPart, int style) {
   const CXMLTag* counts = doc.GetTag("TextureCounts");
   if (!counts)
     return 0;
-  char key[16];
+  char key[32];
   std::snprintf(key, sizeof key, "Style%dCount", style + 1);
   int count = 0;
   for (auto* node = counts->GetChildren().GetNext(nullptr); node; node = node->next) {

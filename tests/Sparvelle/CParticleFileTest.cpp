@@ -232,7 +232,7 @@ TEST_F(ParticleFile, RefusedVersionsAndTypes) {
   for (int version : {104, 106}) {
     SPtdFile f;
     f.version = version;
-    const std::string name = "v" + std::to_string(version) + ".ptd";
+    const std::string name = std::string("v").append(std::to_string(version)).append(".ptd");
     Data(name, WritePtd(f));
     EXPECT_EXIT(ps.Load(name.c_str()), testing::ExitedWithCode(1),
                 ConsoleTextPattern("Particle file:" + name + " version " + std::to_string(version) +

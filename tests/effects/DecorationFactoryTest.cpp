@@ -27,7 +27,7 @@ SLevelScene DecorationScene() {
   SLevelScene s;
   int id = 1;
   auto dummy = [&](float x, float y, float z, SLevelProperties p, float yaw = 0) {
-    s.dummies.push_back({id, "d" + std::to_string(id), LevelMatrix(x, y, z, yaw), std::move(p)});
+    s.dummies.push_back({id, std::string("d").append(std::to_string(id)), LevelMatrix(x, y, z, yaw), std::move(p)});
     return id++;
   };
   auto group = [&](const char* name, std::vector<int32_t> members) { s.groups.push_back({name, members}); };

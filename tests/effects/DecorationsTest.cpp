@@ -98,8 +98,9 @@ TEST_F(Decorations, DistanceFadeAndTheVisibilityTable) {
   for (const Case& c : cases) {
     tree.Update(QVec3(0, c.y, 0), QVec3(0, c.y + 1, 0), m_mIdentity, 0);
     EXPECT_EQ(tree.GetDrawnCount(), c.drawn) << c.y;
-    if (c.drawn)
+    if (c.drawn) {
       EXPECT_NEAR(tree.GetFadeAlpha(), c.alpha, 0.01f) << c.y;
+    }
   }
   // With a table the object's own distances no longer count: V from the table and
   // F = 0.8 V for trees.

@@ -171,8 +171,9 @@ TEST(ScreenFader, FixedStepFadeOutCoversAtStep38AndIsDoneAtStep41) {
       firstCovered = step;
     if (!firstDone && fader.IsDone())
       firstDone = step;
-    if (step == 40)
+    if (step == 40) {
       EXPECT_GT(fader.GetRemaining(), -0.1f);
+    }
   }
   EXPECT_EQ(firstCovered, 38);
   EXPECT_EQ(firstDone, 41);

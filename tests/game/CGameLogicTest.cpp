@@ -581,6 +581,7 @@ TEST_F(GameLogicTest, ActivatingAModeStartsTheMouseDeltaAfresh) {
 // An object queued for drawing, standing for one a mode owned.
 class CQueuedObj : public CBaseRenderObj {
  public:
+  CQueuedObj() : CBaseRenderObj(0) {}
   int GetSortKey(float, float, float) override { return 0; }
   float GetDistanceSq(const QVec3&) override { return 0; }
   void Render(CRenderer*) override {}

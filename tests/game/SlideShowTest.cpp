@@ -94,7 +94,7 @@ class SlideShowTest : public CResourceWorld {
   void Folder(const std::string& name, const std::vector<uint32_t>& colours) {
     m_dir.Write("QW_BigFile/SlideShow/" + name + "/readme.txt", "no pictures");
     for (size_t i = 0; i < colours.size(); ++i) {
-      char file[16];
+      char file[32];
       std::snprintf(file, sizeof file, "%02zu.bmp", i);
       Data("SlideShow/" + name + "/" + file, WriteBmp(Solid(colours[i]), BMP_RGB24, false));
     }

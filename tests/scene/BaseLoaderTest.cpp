@@ -303,7 +303,7 @@ TEST_F(SceneLoader, EmptyTextGivesOneEmptyGroupAndMissingFilesLeaveTheLoaderAlon
 TEST_F(SceneLoader, ManyMoreBlocksThanTheOldScannerTables) {
   SLevelScene scene;
   for (int i = 0; i < 5000; ++i)
-    scene.dummies.push_back({i + 1, "d" + std::to_string(i), LevelMatrix(float(i), 0, 0), {}});
+    scene.dummies.push_back({i + 1, std::string("d").append(std::to_string(i)), LevelMatrix(float(i), 0, 0), {}});
   CBaseLoader* l = LoadText(WriteLevelText(scene));
   ASSERT_EQ(l->GetDummies().size(), 5000u);
   EXPECT_EQ(l->GetDummies().back()->name, "d4999");

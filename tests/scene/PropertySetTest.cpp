@@ -122,7 +122,7 @@ TEST(PropertySet, IdsGrowAndAreNeverReused) {
 TEST(PropertySet, CopyRenumbersInOrder) {
   CPropertySet set;
   for (int i = 1; i <= 9; ++i)
-    set.Add(("p" + std::to_string(i)).c_str(), std::to_string(i).c_str());
+    set.Add(std::string("p").append(std::to_string(i)).c_str(), std::to_string(i).c_str());
   for (int id : {1, 3, 4, 6, 7, 8})
     set.RemoveById(id);  // ids 2, 5 and 9 are left
   const CPropertySet copy(set);

@@ -79,7 +79,7 @@ class CGroupSector : public CLevelLoaderSector {
     for (auto& [position, props] : dummies) {
       auto* d = new CSceneDummy;
       d->position = position;
-      d->name = "d" + std::to_string(m_dummies.size());
+      d->name = std::string("d").append(std::to_string(m_dummies.size()));
       for (auto& [k, v] : props)
         d->properties->Add(k, v);
       m_dummies.push_back(d);

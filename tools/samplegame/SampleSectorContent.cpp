@@ -29,7 +29,7 @@ void AddSensorPair(SLevelScene& s, int from, int to, int32_t* id) {
   SampleSectorOrigin(from, &fx, &fy);
   SampleSectorOrigin(to, &tx, &ty);
   const float h = kSampleSectorSize / 2;
-  const std::string name = "s" + std::to_string(from) + "to" + std::to_string(to);
+  const std::string name = std::string("s").append(std::to_string(from)).append("to").append(std::to_string(to));
   if (std::fabs(tx - fx) + std::fabs(ty - fy) > kSampleSectorSize) {
     // Neighbours whose squares do not touch: the sensor stands on a ring around the
     // middle of `from` (its place on the ring chosen by `to`), the spawn point on a

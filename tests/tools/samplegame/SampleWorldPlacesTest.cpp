@@ -98,8 +98,9 @@ TEST_F(SampleWorldPlaces, EveryPlacedObjectStandsOnItsSectorsDrawnGroundAndWalkM
     ASSERT_NE(meshes[p.sector - 1]->GetHeight(QVec3(p.x + 0.37f, p.y + 0.29f, ground), &meshHeight), -1);
     // The mesh follows the terrain (its heights +2) within its quads' straight lines.
     EXPECT_NEAR(meshHeight - 2, ground, 8.0f);
-    if (p.lift >= 0)
+    if (p.lift >= 0) {
       EXPECT_NEAR(p.lift, 0.0f, 0.01f) << "standing on the ground";
+    }
   }
   for (const SSampleVillager& v : SampleVillagers())
     for (const SPlace& p : places)
