@@ -38,7 +38,8 @@ void StrCopyField(char* destination, size_t size, const char* source) {
   if (size == 0)
     return;
   const size_t n = source ? strnlen(source, size - 1) : 0;
-  std::memcpy(destination, source, n);
+  if (n)
+    std::memcpy(destination, source, n);
   std::memset(destination + n, 0, size - n);
 }
 

@@ -94,7 +94,7 @@ TEST_F(MainMenuDraw, OpaqueBackgroundDrawnUnblendedLooksAsBlended) {
   auto* menu = dynamic_cast<CMainMenu*>(g_pGameLogic->GetMiniGameManager()->GetCurrentMode());
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(menu->IsLoaded());
-  CTexture* back = g_pTextureManager->GetTexture("back");
+  CTexture* back = menu->GetTextureByName("back");
   ASSERT_NE(back, nullptr);
   EXPECT_TRUE(IsOpaqueTexture(back));
   auto frame = [&](auto draw) {
