@@ -252,15 +252,7 @@ void CMainMenu::DrawBackground() {
   CScreenRect full;
   full.m_fSizeAnchorX = 1;
   full.m_fSizeAnchorY = 1;
-  // A picture without alpha, at full alpha, replaces the cleared frame whether it
-  // is blended or not; unblended it costs the rasterizer far less.
-  if (IsOpaqueTexture(m_pBackground)) {
-    DisableAlphaBlend();
-    DrawScreenRect(m_pBackground, full, 128, 128, 128, 128, 0, 0, 1, 1, false, false);
-    SetBlendAlpha();
-  } else {
-    DrawScreenRect(m_pBackground, full, 128, 128, 128, 128, 0, 0, 1, 1, true, false);
-  }
+  DrawScreenRect(m_pBackground, full, 128, 128, 128, 128, 0, 0, 1, 1, true, false);
   if (m_pBackground && (m_pBackground == m_apBack[0] || m_pBackground == m_apBack[1])) {
     CScreenRect header;
     header.m_fAnchorX = 0.5f;

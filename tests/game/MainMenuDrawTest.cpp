@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/Render/Primitives/Quad2D.h"
 #include "Common/Render/Primitives/RenderStates.h"
-#include "Common/Render/Primitives/ScreenRect.h"
-#include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/CShaderManager.h"
 #include "Ostrel_src/CSpriteView.h"
 #include "Ostrel_src/CVFS.h"
@@ -85,46 +82,6 @@ TEST_F(MainMenuDraw, PageZeroShowsBackgroundHeaderAndSpinners) {
     const uint32_t inside = at(mx + (2048.0f - mx) * 0.3f, my + (2048.0f - my) * 0.3f);
     EXPECT_GT(Channel(rim, 8), Channel(inside, 8) + 40) << "square " << i;
   }
-}
-
-// The background pictures have no alpha: the menu draws them without blending,
-// and the picture is the one a blended draw of the same texture gives.
-TEST_F(MainMenuDraw, OpaqueBackgroundDrawnUnblendedLooksAsBlended) {
-  g_pGameLogic->Start();
-  auto* menu = dynamic_cast<CMainMenu*>(g_pGameLogic->GetMiniGameManager()->GetCurrentMode());
-  ASSERT_NE(menu, nullptr);
-  ASSERT_TRUE(menu->IsLoaded());
-  CTexture* back = menu->GetTextureByName("back");
-  ASSERT_NE(back, nullptr);
-  EXPECT_TRUE(IsOpaqueTexture(back));
-  auto frame = [&](auto draw) {
-    std::vector<uint32_t> pixels;
-    g_fFrameTime = 0.1f;
-    EXPECT_TRUE(Ostrel_FrameStart());
-    ResetRenderStates();
-    // A frame that is not black: a blended draw would show it through any alpha.
-    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0x80FF8000u, 1.0f, 0);
-    draw();
-    EXPECT_EQ(g_Engine.pDevice->ReadBackBuffer(&pixels, nullptr, nullptr), PLAT_OK);
-    Ostrel_FrameFinish();
-    return pixels;
-  };
-  const std::vector<uint32_t> shown = frame([&] {
-    menu->Update();
-    menu->Render();
-  });
-  const std::vector<uint32_t> blended = frame([&] {
-    CScreenRect full;
-    full.m_fSizeAnchorX = 1;
-    full.m_fSizeAnchorY = 1;
-    SetBlendAlpha();
-    DrawScreenRect(back, full, 128, 128, 128, 128, 0, 0, 1, 1, true, false);
-  });
-  ASSERT_EQ(shown.size(), 800u * 600u);
-  ASSERT_EQ(blended.size(), shown.size());
-  // Corners away from the pointer, the header and the squares show the background alone.
-  for (auto [x, y] : {std::pair{700, 5}, std::pair{790, 590}, std::pair{5, 590}, std::pair{400, 595}})
-    EXPECT_EQ(shown[static_cast<size_t>(y) * 800 + x], blended[static_cast<size_t>(y) * 800 + x]) << x << "," << y;
 }
 
 // Page 4 reloads the save data first and is not shown without a save file; after

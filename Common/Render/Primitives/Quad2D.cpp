@@ -20,22 +20,6 @@ constexpr float kDepth = 1.0f;
 void SetQuad2DFlag(bool wrap) { g_bQuad2DWrap = wrap; }
 bool GetQuad2DFlag() { return g_bQuad2DWrap; }
 
-bool IsOpaqueTexture(CTexture* texture) {
-  CPlatTexture* device = texture ? texture->GetD3DTexture() : nullptr;
-  if (!device)
-    return false;
-  switch (device->GetFormat()) {
-    case PLAT_FMT_R8G8B8:
-    case PLAT_FMT_X8R8G8B8:
-    case PLAT_FMT_R5G6B5:
-    case PLAT_FMT_X1R5G5B5:
-    case PLAT_FMT_X4R4G4B4:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void DrawQuad2D(CTexture* texture, float x, float y, float width, float height, int r, int g, int b, int a, float u,
                 float v, float du, float dv, bool blend, bool colorOnly) {
   if (blend)

@@ -13,9 +13,6 @@ void SetQuad2DFlag(bool wrap);
 bool GetQuad2DFlag();
 
 // Texture window (u, v, du, dv) with v measured from the texture's bottom.
-// True when the texture's format has no alpha channel: drawn with full alpha it
-// covers what lies below whole, so blending it would change nothing.
-bool IsOpaqueTexture(CTexture* texture);
 void DrawQuad2D(CTexture* texture, float x, float y, float width, float height, int r, int g, int b, int a, float u,
                 float v, float du, float dv, bool blend, bool colorOnly);
 // Texture window measured from the texture's top-left.

@@ -56,11 +56,6 @@ TEST_F(TexturedQuads, ScreenRectWindowsFromTheTopAndQuadWindowsFromTheBottom) {
   EXPECT_EQ(Quarters(), (V{B, B, B, B}));  // the bottom-left quarter
 }
 
-TEST_F(TexturedQuads, OnlyTexturesWithoutAlphaCountAsOpaque) {
-  EXPECT_FALSE(IsOpaqueTexture(m_pTexture));  // A8R8G8B8, even with every texel at full alpha
-  EXPECT_FALSE(IsOpaqueTexture(nullptr));
-}
-
 TEST_F(TexturedQuads, MirroredAndRotated) {
   DrawScreenRectFlipped(m_pTexture, m_full, 128, 128, 128, 128, 0, 0, 1, 1, 2);
   EXPECT_EQ(Quarters(), (V{G, R, W, B}));  // left to right
