@@ -89,6 +89,9 @@ TEST_F(ChatScriptTest, OptionsFollowTheirConditionsAnswerTwoAndTheAssignedQuest)
   Chats("ChatOptions", {AskChat("", 5)});
   Conversation("Ailo", {Options({{}, {"false"}, {"Opt.Two eq 1"}, {"Opt.Three eq 1"}, {}},
                                 {{}, {}, {}, {}, {Count("Opt.Bye")}})});
+  // One quest in the list, which the cases assign or not.
+  QuestList({"Plain"});
+  Quest("Plain", {});
   Load();
   struct SCase {
     bool two, three, quest;

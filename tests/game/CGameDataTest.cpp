@@ -458,9 +458,10 @@ TEST_F(GameDataTest, SettingsThatCannotBeWrittenLeaveTheIniAndTheSaveStands) {
   data->SetSettings(9, 9, false);
   EXPECT_EQ(data->Save(), 0);
   EXPECT_STREQ(data->GetSlotDescription(2), "Time 0:00 Moons 40  ");
-  // Only the write that met the full disk was lost; the file is never emptied.
+  // The settings' one write met the full disk: the file keeps what it held and is
+  // never emptied.
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.File("GameConfig.ini"))));
-  EXPECT_EQ(Plat_GetPrivateProfileInt("Settings", "Music", -1, ".\\GameConfig.ini"), 9);
+  EXPECT_EQ(ReadFile(folder.File("GameConfig.ini")), ini);
   auto again = std::make_unique<CGameData>();
   fs::remove(folder.File("GameConfig.ini.tmp"));
   EXPECT_EQ(again->Load(false), 0);
