@@ -71,6 +71,8 @@ class Battle : public CFighterWorld {
     m_dir.Write("buttons.ini", WriteButtonsIni(DefaultButtonSections()));
     DestroyKeySets();
     CreateKeySets();
+    // Luna as a new game has her: the healing skill and no potions.
+    *CLunaData::GetInstance() = CLunaData();
 
     CPetStats* pet = CPetStats::GetInstance();
     m_savedPet = pet->Record();

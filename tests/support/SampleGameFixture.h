@@ -19,6 +19,7 @@
 #include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/OstrelTimer.h"
+#include "dialog/CLunaData.h"
 #include "game/CGameData.h"
 #include "game/CSaveSlot.h"
 #include "game/CGameLogic.h"
@@ -61,6 +62,8 @@ class CSampleGameTest : public testing::Test {
     m_cwd.reset();
     CGameData::GetInstance()->ResetSaveFile();
     CGameData::GetInstance()->GetLiveSlot().Reset();
+    // A loaded game filled Luna's skills and inventory: the next test starts anew.
+    *CLunaData::GetInstance() = CLunaData();
   }
 
   static inline CTempDir* s_pDir = nullptr;
@@ -95,11 +98,15 @@ class CSampleModesTest : public CSampleGameTest {
   }
   // One whole game frame with these keys down: input, the current mode's update and
   // drawing, the switch under way.
+  // On a test clock (CTestClock) each frame moves the game 1/60 s on, whatever the
+  // machine's speed.
   static void Hold(const std::vector<int>& down) {
     Plat_ClearKeyboardState();
     for (int key : down)
       if (key)
         Plat_SetKeyState(key, true);
+    if (Ostrel_IsClockStepped())
+      Ostrel_StepClock(1.0 / 60.0);
     g_pGameLogic->Frame();
   }
   // A frame with the keys, then one without, so that each is pressed once.

@@ -27,6 +27,7 @@
 #include "game/CSaveSlot.h"
 #include "platform/win/PlatKeyboard.h"
 #include "resources/qwresource.h"
+#include "support/TestClock.h"
 #include "tests/world/WorldRunSupport.h"
 #include "world/CCompositeGirl.h"
 #include "world/CGauge.h"
@@ -44,15 +45,19 @@ class WorldPlayRun : public CWorldRunTest {
  protected:
   void TearDown() override {
     CDialogVars::GetInstance()->SetInt("Other.WorldStart", 0);
+    m_pClock.reset();
     CWorldRunTest::TearDown();
   }
+  // The game clock moves by the frames' own deltas, not by the machine's speed.
+  std::unique_ptr<CTestClock> m_pClock = std::make_unique<CTestClock>();
+
   static int Key(const CKeyAction* action) { return action->GetKeys()[0]; }
   // One whole game frame with these keys down, the game clock `dt` further on.
   static void GameFrame(std::initializer_list<int> down, float dt = 0.02f) {
     Plat_ClearKeyboardState();
     for (int key : down)
       Plat_SetKeyState(key, true);
-    g_fGameTime = g_fGameTime + dt;
+    Ostrel_StepClock(dt);
     g_pGameLogic->Frame();
   }
   // Game frames until the switch under way is over and its fade is back in.
@@ -276,7 +281,7 @@ TEST_F(WorldPlayRun, TheLoadingCaptionPulsesWhileTheGameTimeStandsStill) {
     ASSERT_NE(screen.GetCaption(), nullptr);
     screen.Draw();
     EXPECT_GE(screen.GetLastCaptionAlpha(), 125);
-    g_dwClockStart = g_dwClockStart - 500;  // half a second of the engine's clock
+    Ostrel_StepClock(0.5);  // half a second of the engine's clock
     screen.Draw();
     EXPECT_NEAR(screen.GetLastCaptionAlpha(), 64, 2);
   }

@@ -27,6 +27,7 @@
 #include "world/CWorldGirl.h"
 #include "world/path.h"
 #include "world/plasmaball.h"
+#include "support/TestClock.h"
 #include "tests/world/WorldRunSupport.h"
 
 namespace {
@@ -227,13 +228,15 @@ TEST_F(WorldRunGame, IntoAPlasmaBallAndOnToTheBattle) {
 // From the main menu's load page the world comes back with Luna on that spot and
 // the camera where it stood, looking the same way.
 TEST_F(WorldRunGame, SavedInTheWorldLoadsAtTheSameSpotAndCamera) {
+  // The walk is as long on every machine: each frame is 1/60 s of game time.
+  CTestClock clock;
   CWorld* world = LoadSavedGame(0);
   ASSERT_TRUE(world && world->IsLoaded());
   FinishSwitch();
   const QVec3 start = Luna(world);
   const int forward = Key(g_KeysWorld.Forward), left = Key(g_KeysWorld.Left);
-  for (int i = 0; i < 40; ++i)
-    Hold({forward, i < 15 ? left : 0});
+  for (int i = 0; i < 120; ++i)
+    Hold({forward, i < 40 ? left : 0});
   for (int i = 0; i < 30; ++i)
     Hold({});
   ASSERT_EQ(world->GetState(), CWorld::STATE_PLAY);
