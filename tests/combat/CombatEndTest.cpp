@@ -39,8 +39,6 @@
 
 namespace {
 
-void NoSlideShow(const char*, const char*, const char*) {}
-
 class BattleEnd : public CSampleModesTest {
  protected:
   void SetUp() override {

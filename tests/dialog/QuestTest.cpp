@@ -16,8 +16,6 @@
 
 namespace {
 
-using QuestTest = QuestFixture;
-using QuestDeathTest = QuestFixture;
 
 // A quest entry whose If block always applies and runs these statements.
 SQuestEntryDesc Offer(const std::string& npc, const std::string& difficulty, const std::vector<CXmlElement>& run) {
@@ -34,6 +32,20 @@ SQuestEntryDesc GoOnWhen(const std::string& npc, const std::string& test, const 
   return QuestContinue(npc, {Element("Conditions", {MakeLine("Test", test)}), Element("Actions", run)});
 }
 CXmlElement Show(const std::string& chat) { return CXmlElement("Show").Set("Dialog", chat); }
+
+class QuestTest : public QuestFixture {
+ protected:
+  // One quest, "Flowers", which Joe's entry assigns; his conversation waits.
+  void LoadJoesFlowersQuest() {
+    QuestList({"Flowers"});
+    Log("Flowers", {"Flowers.Gather"});
+    Quest("Flowers", {Offer("Joe", "none", {CXmlElement("AssignQuest")})});
+    Conversation("Joe", {CXmlElement("TestWait")});
+    RegisterTestStatetments();
+    Load();
+  }
+};
+using QuestDeathTest = QuestFixture;
 
 TEST_F(QuestTest, ListsAndQuestFilesLoad) {
   Data("Dialogs\\QuestList.xml", "<Quests><Quest Name=\"Flowers\" /><Nameless /><Other Name=\"Herbs\" /></Quests>");
@@ -187,12 +199,7 @@ TEST_F(QuestTest, SpecialConversationsReadAClearRecordAndPassOnlyDifficultyNone)
 }
 
 TEST_F(QuestTest, TwoCompletionsCountTwoPlaysAndTwoCompletedQuests) {
-  QuestList({"Flowers"});
-  Log("Flowers", {"Flowers.Gather"});
-  Quest("Flowers", {Offer("Joe", "none", {CXmlElement("AssignQuest")})});
-  Conversation("Joe", {CXmlElement("TestWait")});
-  RegisterTestStatetments();
-  Load();
+  LoadJoesFlowersQuest();
   CCountingSound* accepted = new CCountingSound;
   Manager()->SetQuestSounds(std::unique_ptr<CChatSound>(accepted), nullptr);
   CSaveSlot& live = CGameData::GetInstance()->GetLiveSlot();
@@ -221,12 +228,7 @@ TEST_F(QuestTest, TwoCompletionsCountTwoPlaysAndTwoCompletedQuests) {
 // quest at all. Completing it counts nothing and throws nothing, and quests are
 // offered again.
 TEST_F(QuestTest, AssignedIndicesPastTheListsFromASaveAreNone) {
-  QuestList({"Flowers"});
-  Log("Flowers", {"Flowers.Gather"});
-  Quest("Flowers", {Offer("Joe", "none", {CXmlElement("AssignQuest")})});
-  Conversation("Joe", {CXmlElement("TestWait")});
-  RegisterTestStatetments();
-  Load();
+  LoadJoesFlowersQuest();
   CSaveSlot& live = CGameData::GetInstance()->GetLiveSlot();
   const int before = live.GetInt(CSaveSlot::OFS_QUESTS_COMPLETED);
   for (int index : {1, 7, INT32_MAX, -5}) {

@@ -174,26 +174,8 @@ class CMiniGameBench : public CSampleModesTest {
   static int Wallet() { return CLunaData::GetInstance()->GetInventory()->GetMoney(); }
   static CHiScoreTable Table(int index) { return GetSavedHiScoreTable(index); }
   static int Var(const char* name, int fallback = 0) { return CDialogVars::GetInstance()->GetInt(name, fallback); }
-  // The current mode drawn once more, without an update (or `draw` alone), read
-  // back: 800 x 600 pixels 0xAARRGGBB, top row first.
-  static std::vector<uint32_t> DrawnFrame(const std::function<void()>& draw = {}) {
-    std::vector<uint32_t> pixels;
-    unsigned width = 0, height = 0;
-    if (!Ostrel_FrameStart())
-      return pixels;
-    ResetRenderStates();
-    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
-    if (draw)
-      draw();
-    else
-      Manager()->Render();
-    g_Engine.pDevice->ReadBackBuffer(&pixels, &width, &height);
-    Ostrel_FrameFinish();
-    return pixels;
-  }
 
  private:
-  static void NoSlideShow(const char*, const char*, const char*) {}
   static constexpr const char* kSaveFile = "Halvereen.sav";
   static constexpr const char* kSettingsFile = "GameConfig.ini";
   static std::string ReadFileBytes(const char* name) {

@@ -6,18 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/CShaderManager.h"
 #include "Ostrel_src/CSpriteView.h"
 #include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/CVertexShaderManager.h"
+#include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "dialog/CLunaData.h"
 #include "game/CGameData.h"
@@ -86,6 +90,27 @@ class CSampleModesTest : public CSampleGameTest {
   }
   static CMiniGameManager* Manager() { return g_pGameLogic->GetMiniGameManager(); }
   static CSaveSlot& Live() { return CGameData::GetInstance()->GetLiveSlot(); }
+  // A slide-show player that shows nothing: a mode's first entry goes straight on.
+  static void NoSlideShow(const char*, const char*, const char*) {}
+  // The current mode drawn once more, without an update (or `draw` alone), over a
+  // black frame and read back: 800 x 600 pixels 0xAARRGGBB, top row first; empty
+  // when no frame could be drawn.
+  static std::vector<uint32_t> DrawnFrame(const std::function<void()>& draw = {}) {
+    std::vector<uint32_t> pixels;
+    if (!Ostrel_FrameStart())
+      return pixels;
+    ResetRenderStates();
+    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
+    if (draw)
+      draw();
+    else
+      Manager()->Render();
+    unsigned width = 0, height = 0;
+    if (g_Engine.pDevice->ReadBackBuffer(&pixels, &width, &height) != PLAT_OK || width != 800 || height != 600)
+      pixels.clear();
+    Ostrel_FrameFinish();
+    return pixels;
+  }
   // Saved game `slot` of the sample save file made the live game; false when the
   // save file does not load.
   static bool LoadSaveSlot(int slot) {

@@ -66,19 +66,7 @@ class CWorldRunTest : public CSampleModesTest {
   static float Flat(const QVec3& a, const QVec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
   // The world drawn as a frame of the game draws it: the back buffer's 800 x 600
   // pixels (0xAARRGGBB), empty when the frame could not be drawn.
-  static std::vector<uint32_t> Draw(CWorld* world) {
-    std::vector<uint32_t> pixels;
-    if (!Ostrel_FrameStart())
-      return pixels;
-    ResetRenderStates();
-    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
-    world->Render();
-    unsigned width = 0, height = 0;
-    if (g_Engine.pDevice->ReadBackBuffer(&pixels, &width, &height) != PLAT_OK || width != 800 || height != 600)
-      pixels.clear();
-    Ostrel_FrameFinish();
-    return pixels;
-  }
+  static std::vector<uint32_t> Draw(CWorld* world) { return DrawnFrame([world] { world->Render(); }); }
   // Mean of red + green + blue over the pixels of [x0, x1) x [y0, y1).
   static double Brightness(const std::vector<uint32_t>& pixels, int x0, int y0, int x1, int y1) {
     double sum = 0;
