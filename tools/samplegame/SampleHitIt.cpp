@@ -7,6 +7,8 @@
 //   HitIt\Textures\star, hit-flash, shadow .tga
 //   HitIt\Sounds\prepare, jump, hit, land, whoosh .wav
 //   HitIt\Config\res_robot.xml, res_luna.xml             the two lists
+//   HitIt\Textures\speed_bg .. total_distance_bg, gui-num the panels' pictures
+//   HitIt\Config\res.xml                                  their list
 //
 // Clip lengths (seconds at speed 1), which the tests count on: the robot breathes
 // 2 (loop), waits 1.5 and 1.5, jumps 3, shakes 0.5 (loop), squats 0.3 (played at
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include "tools/formats/ByteWriter.h"
+#include "tools/formats/DigitAtlas.h"
+#include "tools/formats/ImageFiles.h"
 #include "tools/samplegame/SampleGame.h"
 #include "tools/samplegame/SampleMiniGameKit.h"
 
@@ -90,5 +94,20 @@ bool BuildHitIt(const SSampleGame& game) {
        WriteSampleTexture(game, kTextures, "hit-flash", 0xFFFFFFFFu, &luna) &&
        WriteSampleTone(game, kSounds, "whoosh", 880, 0.2f, &luna);
   ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\res_luna.xml", WriteResList(luna));
+
+  // The panels, each of its own colour.
+  std::vector<SResEntry> panels;
+  const struct {
+    const char* name;
+    uint32_t argb;
+  } pictures[] = {{"speed_bg", 0xC0204080u},    {"speed_bar", 0xFF40C040u},    {"distance_bg", 0xC0402080u},
+                  {"center_circle", 0xFFFFFFFFu}, {"robot_bg", 0xC0203060u},   {"robot_tex", 0xFFE04020u},
+                  {"total_distance_bg", 0xC0602040u}};
+  for (const auto& picture : pictures)
+    ok = ok && WriteSampleTexture(game, kTextures, picture.name, picture.argb, &panels);
+  ok = ok && WriteGameFile(game.Data(), std::string(kTextures) + "gui-num.tga",
+                           WriteTga(MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u), true));
+  panels.push_back({"Texture", "gui-num", std::string(kTextures) + "gui-num.tga", {}});
+  ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\res.xml", WriteResList(panels));
   return ok;
 }
