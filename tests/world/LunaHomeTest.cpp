@@ -584,7 +584,7 @@ TEST(LunaHomeDeathTest, TheSpiritsConversationMustStart) {
 }
 
 TEST_F(LunaHomeTest, FrameShowsTheRoomUnderTheSoftFocus) {
-  Live().SetVec3(CSaveSlot::OFS_POSITION, QVec3(100, -150, 0));
+  Live().SetVec3(CSaveSlot::OFS_POSITION, QVec3(-150, 150, 0));
   CLunaHome* home = Enter(&m_dialogs);
   home->Update();
   home->Update();
@@ -614,6 +614,14 @@ TEST_F(LunaHomeTest, FrameShowsTheRoomUnderTheSoftFocus) {
       sumFrame += ((f >> 16) & 0xFF) + ((f >> 8) & 0xFF) + (f & 0xFF);
     }
   EXPECT_GT(wood, count * 9 / 10);
+  // Luna stands in the room's north-west, so the camera looks past her at the
+  // cyan banner on the north wall.
+  int banner = 0;
+  for (uint32_t p : room) {
+    const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
+    banner += red < 60 && green > 150 && blue > 150 && std::abs(green - blue) < 30 ? 1 : 0;
+  }
+  EXPECT_GT(banner, 2000) << "banner pixels seen from the home's camera";
   // The overlay darkens by 2 x 30 / 255 and adds eight blurred copies at 2 x 4 / 255
   // each: (255 - 60 + 64) / 255 of the picture on average.
   ASSERT_GT(sumRoom, 0);
