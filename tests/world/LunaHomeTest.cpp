@@ -489,7 +489,7 @@ TEST_F(LunaHomeTest, NewGameFromTheMainMenuThroughTheHomeAndBack) {
 }
 
 // A new game saved in Luna's home right after its start conversation, at the save
-// spot on the keys: the slot names the home, and entering it as the load page does
+// spot on the keys: the slot names the home, and choosing it on the main menu's load page
 // gives the home again, with Luna where she was saved.
 TEST_F(LunaHomeTest, SavedInTheHomeLoadsIntoTheHome) {
   ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", false));
@@ -538,17 +538,11 @@ TEST_F(LunaHomeTest, SavedInTheHomeLoadsIntoTheHome) {
   ReadSaveText(bytes + CSaveSlot::OFS_MODE_NAME, CSaveSlot::MODE_NAME_SIZE, mode);
   EXPECT_STREQ(mode, "LunaHome");
 
-  // Back to the main menu, and in again as the load page enters a chosen slot.
+  // Back to the main menu, and in again through its load page.
   CMainMenu* again = PauseToMainMenu();
   ASSERT_NE(again, nullptr);
   EXPECT_FALSE(home->IsLoaded());
-  CGameData* data = CGameData::GetInstance();
-  ASSERT_EQ(data->Load(false), 0);
-  data->LoadSlotIntoLive(slot);
-  data->RestoreState();
-  ASSERT_TRUE(g_pGameLogic->SwitchMode("MainMenu", mode));
-  ASSERT_TRUE(FinishSwitch());
-  EXPECT_EQ(Manager()->GetCurrentMode(), home);
+  EXPECT_EQ(LoadFromTheLoadPage(again, slot), home) << Manager()->GetCurrentModeName();
   ASSERT_TRUE(home->IsLoaded());
   EXPECT_LT(flat(home->GetLunaPosition(), saved), 1.0f);
   EXPECT_TRUE(Live().IsPetOwned());
