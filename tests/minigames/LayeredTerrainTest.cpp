@@ -14,7 +14,7 @@
 #include "minigames/common/CLayeredTerrain.h"
 #include "platform/d3d/PlatDevice.h"
 #include "scene/qwcamera.h"
-#include "support/DrawSession.h"
+#include "support/SceneFilesDraw.h"
 #include "tools/formats/BscWriter.h"
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/MatWriter.h"
@@ -25,16 +25,11 @@ constexpr uint32_t kBase = 0xFFC03030u;
 constexpr uint32_t kTop = 0xFF3030C0u;
 const char* const kFolders[] = {"Game\\Layer1\\", "Game\\Layer2\\", "Game\\Layer3\\"};
 
-class LayeredTerrain : public DrawSessionTest {
+class LayeredTerrain : public SceneFilesDrawTest {
  protected:
+  LayeredTerrain() : SceneFilesDrawTest("", "") {}
   void SetUp() override {
-    DrawSessionTest::SetUp();
-    m_opener = std::make_unique<CFileOpener>("QW_BigFile\\");
-    g_pFileOpener = m_opener.get();
-    g_pTextureManager = new CTextureManager("");
-    m_materials = std::make_unique<CShaderManager>("");
-    m_materials->SetFolderInKey(true);
-    g_pShaderManager = m_materials.get();
+    SceneFilesDrawTest::SetUp();
     // Every layer names the material "ground"; each folder's own gives its colour
     // (textures go by name alone, so each has its own).
     Material(kFolders[0], "ground", "base.tga", kBase);
@@ -42,54 +37,20 @@ class LayeredTerrain : public DrawSessionTest {
     Material(kFolders[1], "ground", "full.tga", 0xFFFFFFFFu);
     Material(kFolders[1], "clear", "clear.tga", 0x00FFFFFFu);
     // Base and top over everything; the mask full on the left half, clear on the right.
-    Data(std::string(kFolders[0]) + "base.bsc", WriteBsc(Layer({{{0, 800}, "ground"}}), 261));
-    Data(std::string(kFolders[1]) + "mask.bsc", WriteBsc(Layer({{{0, 400}, "ground"}, {{400, 800}, "clear"}}), 261));
-    Data(std::string(kFolders[2]) + "top.bsc", WriteBsc(Layer({{{0, 800}, "ground"}}), 261));
-    // Screen pixels as world units: x 0..800 to the right, y 0..600 upwards.
-    MatrixOrthoOffCenterLH(&m_viewProj, 0, 800, 0, 600, -10, 10);
+    Data(std::string(kFolders[0]) + "base.bsc", WriteBsc(Strips({{{0, 800}, "ground"}}), 261));
+    Data(std::string(kFolders[1]) + "mask.bsc", WriteBsc(Strips({{{0, 400}, "ground"}, {{400, 800}, "clear"}}), 261));
+    Data(std::string(kFolders[2]) + "top.bsc", WriteBsc(Strips({{{0, 800}, "ground"}}), 261));
   }
-  void TearDown() override {
-    m_materials.reset();
-    g_pShaderManager = nullptr;
-    delete g_pTextureManager;
-    g_pTextureManager = nullptr;
-    g_pFileOpener = nullptr;
-    m_opener.reset();
-    DrawSessionTest::TearDown();
-  }
-  void Data(const std::string& relative, const std::string& bytes) { m_dir.Write("QW_BigFile/" + relative, bytes); }
   void Material(const std::string& folder, const char* name, const char* texture, uint32_t argb) {
     SArgbImage image{4, 4, std::vector<uint32_t>(16, argb)};
     Data(folder + "Textures\\" + texture, WriteTga(image, true));
     Data(folder + "Materials\\" + name + ".mat", WriteMat(MatTextured("Texture1", texture)));
-  }
-  static SBscScene Layer(std::initializer_list<std::pair<std::array<float, 2>, const char*>> quads) {
-    SBscScene s;
-    for (const auto& [r, material] : quads) {
-      SBscChunk chunk;
-      SBscBatch quad;
-      quad.material = material;
-      SBscVertex a, b, c, d;
-      a.x = d.x = r[0];
-      b.x = c.x = r[1];
-      a.y = b.y = 0;
-      c.y = d.y = 600;
-      BscAddQuad(quad, a, b, c, d);
-      chunk.batches = {quad};
-      s.chunks.push_back(chunk);
-    }
-    BscFrameFor(s, 0, 0, -1, 800, 600, 1);
-    return s;
   }
   void SetLayers(CLayeredTerrain& terrain) {
     terrain.SetLayer1(kFolders[0], "base.bsc");
     terrain.SetLayer2(kFolders[1], "mask.bsc");
     terrain.SetLayer3(kFolders[2], "top.bsc");
   }
-
-  std::unique_ptr<CFileOpener> m_opener;
-  std::unique_ptr<CShaderManager> m_materials;
-  QMatrix m_viewProj;
 };
 
 TEST_F(LayeredTerrain, LoadsNothingWithoutALightNameOrWithALayerUnset) {

@@ -19,14 +19,13 @@ constexpr char kList[] = "HitIt\\Config\\res.xml";
 constexpr uint32_t kRobotIcon = 0xE04020u;
 constexpr uint32_t kBarGreen = 0x40C040u;
 
-class HitItGUI : public CMiniGameBench {
+class HitItGUI : public CHitItStageBench {
  protected:
   void SetUp() override {
-    CMiniGameBench::SetUp();
+    CHitItStageBench::SetUp();
     if (HasFatalFailure())
       return;
-    Manager()->RegisterMode(CHitItStage::NAME, new CHitItStage);
-    ASSERT_NE(Enter<CHitItStage>(CHitItStage::NAME), nullptr);
+    ASSERT_NE(EnterStage(), nullptr);
     // Luna's outfit, read from its own folder, left the texture folder there; Hit
     // It loads this list before her.
     g_pTextureManager->SetPathPrefix("");
@@ -36,7 +35,7 @@ class HitItGUI : public CMiniGameBench {
   void TearDown() override {
     m_GUI.Unload();
     g_pResManager->UnloadList(kList);
-    CMiniGameBench::TearDown();
+    CHitItStageBench::TearDown();
   }
   // The pixel at the centre of an element.
   std::pair<int, int> Centre(int element) const {

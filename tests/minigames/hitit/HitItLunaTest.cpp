@@ -23,23 +23,8 @@ namespace {
 constexpr uint32_t kDark = 0xFF202020u;
 constexpr uint32_t kGrey = 0xFF808080u;
 
-class HitItLuna : public CMiniGameBench {
+class HitItLuna : public CHitItStageBench {
  protected:
-  void SetUp() override {
-    CMiniGameBench::SetUp();
-    if (HasFatalFailure())
-      return;
-    m_pStage = new CHitItStage;
-    Manager()->RegisterMode(CHitItStage::NAME, m_pStage);
-  }
-  CHitItStage* EnterStage() {
-    CHitItStage* stage = Enter<CHitItStage>(CHitItStage::NAME);
-    EXPECT_NE(stage, nullptr);
-    if (stage) {
-      EXPECT_TRUE(stage->Luna().IsLoaded());
-    }
-    return stage;
-  }
   CHitItLuna& Luna() { return m_pStage->Luna(); }
   float SwingPhase() { return Luna().GetClips().GetPhase(CHitItLuna::SET_HIT); }
   // Pixel of a world point under the stage camera.
@@ -57,8 +42,6 @@ class HitItLuna : public CMiniGameBench {
   static void Clear(uint32_t colour) {
     g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, colour, 0.0f, 0);
   }
-
-  CHitItStage* m_pStage = nullptr;
 };
 
 TEST_F(HitItLuna, ASwingStrikesOnceInTheFirstFramePastPhaseOneFifth) {

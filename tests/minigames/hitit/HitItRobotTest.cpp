@@ -14,23 +14,8 @@ namespace {
 
 constexpr char kLand[] = "HitIt\\Sounds\\land";
 
-class HitItRobot : public CMiniGameBench {
+class HitItRobot : public CHitItStageBench {
  protected:
-  void SetUp() override {
-    CMiniGameBench::SetUp();
-    if (HasFatalFailure())
-      return;
-    m_pStage = new CHitItStage;
-    Manager()->RegisterMode(CHitItStage::NAME, m_pStage);
-  }
-  CHitItStage* EnterStage() {
-    CHitItStage* stage = Enter<CHitItStage>(CHitItStage::NAME);
-    EXPECT_NE(stage, nullptr);
-    if (stage) {
-      EXPECT_TRUE(stage->Robot().IsLoaded());
-    }
-    return stage;
-  }
   CHitItRobot& Robot() { return m_pStage->Robot(); }
   // Crouches for `frames` frames, jumps and launches the robot as soon as it is in
   // its hit zone; false when it never got there.
@@ -43,8 +28,6 @@ class HitItRobot : public CMiniGameBench {
     return Robot().GetState() == CHitItRobot::STATE_FLYING;
   }
   float SteerLength() { return std::hypot(Robot().GetSteerX(), Robot().GetSteerY()); }
-
-  CHitItStage* m_pStage = nullptr;
 };
 
 TEST_F(HitItRobot, AJumpLastsAndRisesByTheCrouch) {

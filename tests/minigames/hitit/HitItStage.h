@@ -3,7 +3,8 @@
 // jump; "Hit" held raises the bat and released swings it (or lowers it when it is
 // not up yet); a striking moment while the robot is in its hit zone launches it
 // and flashes the bat's tip. The camera looks at the two from the side. Registered
-// by the tests that use it; header only, for the game test program.
+// by CHitItStageBench, the bench fixture of the tests that use it; header only,
+// for the game test program.
 #pragma once
 #include "Ostrel_src/OstrelTimer.h"
 #include "game/CKeySet.h"
@@ -12,6 +13,7 @@
 #include "minigames/hitit/CHitItRobot.h"
 #include "scene/lightpair.h"
 #include "scene/qwcamera.h"
+#include "support/MiniGameBench.h"
 
 class CHitItStage : public CMiniGame {
  public:
@@ -88,4 +90,28 @@ class CHitItStage : public CMiniGame {
   CLightPair m_Lights;
   CHitItRobot m_Robot;
   CHitItLuna m_Luna;
+};
+
+// The mini-game bench with the stage registered; EnterStage enters it from the
+// main menu with Luna and the robot loaded.
+class CHitItStageBench : public CMiniGameBench {
+ protected:
+  void SetUp() override {
+    CMiniGameBench::SetUp();
+    if (HasFatalFailure())
+      return;
+    m_pStage = new CHitItStage;
+    Manager()->RegisterMode(CHitItStage::NAME, m_pStage);
+  }
+  CHitItStage* EnterStage() {
+    CHitItStage* stage = Enter<CHitItStage>(CHitItStage::NAME);
+    EXPECT_NE(stage, nullptr);
+    if (stage) {
+      EXPECT_TRUE(stage->Robot().IsLoaded());
+      EXPECT_TRUE(stage->Luna().IsLoaded());
+    }
+    return stage;
+  }
+
+  CHitItStage* m_pStage = nullptr;
 };
