@@ -9,5 +9,6 @@ constexpr float BOAT_LAKE_GRID = 9000.0f;
 constexpr const char* BOAT_PATH_FILE = "Boat\\Models\\path.bpa";
 constexpr const char* BOAT_RES_LIST = "Boat\\Config\\res.xml";
 constexpr const char* BOAT_DIGITS_LIST = "Boat\\Config\\res_m.xml";
+constexpr const char* BOAT_GIRL_LIST = "Boat\\Config\\res_girl.xml";
 
 bool BuildBoat(const SSampleGame& game);

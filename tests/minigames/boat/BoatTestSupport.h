@@ -21,9 +21,11 @@ class CBoatPiecesTest : public CMiniGameBench {
     Manager()->RegisterMode(CBenchGameMode::NAME, new CBenchGameMode);
     ASSERT_NE(Enter<CBenchGameMode>(CBenchGameMode::NAME), nullptr);
     ASSERT_TRUE(g_pResManager->LoadList(BOAT_RES_LIST));
+    ASSERT_TRUE(g_pResManager->LoadList(BOAT_GIRL_LIST));
     Clock().SetDelta(0.01);
   }
   void TearDown() override {
+    g_pResManager->UnloadList(BOAT_GIRL_LIST);
     g_pResManager->UnloadList(BOAT_RES_LIST);
     CMiniGameBench::TearDown();
   }
