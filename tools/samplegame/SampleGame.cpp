@@ -10,6 +10,7 @@
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/XmlFiles.h"
 #include "tools/samplegame/SampleArenas.h"
+#include "tools/samplegame/SampleBoat.h"
 #include "tools/samplegame/SampleLunaHome.h"
 #include "tools/samplegame/SampleDecorations.h"
 #include "tools/samplegame/SampleCreatures.h"
@@ -221,6 +222,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildLunaHome,
       BuildMiniGameKit,
       BuildHitIt,
+      BuildBoat,
       // Last: the world's lists gather entries from the lists written before.
       BuildWorld,
       // After every step that wrote texts: each language gets all of them.

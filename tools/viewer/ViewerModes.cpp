@@ -8,6 +8,7 @@
 #include "tools/viewer/ViewerFlight.h"
 #include "tools/viewer/ViewerLevel.h"
 #include "tools/viewer/ViewerLevelEffects.h"
+#include "tools/viewer/ViewerLilies.h"
 #include "tools/viewer/ViewerLuna.h"
 #include "tools/viewer/ViewerMeditation.h"
 #include "tools/viewer/ViewerEffects.h"
@@ -48,6 +49,8 @@ const std::vector<SViewerMode>& ViewerModes() {
        "(Particles\\fire.ptd,Particles\\Fx_Spline.spl)",
        OpenViewerParticles},
       {"effects", "a small effect and the seconds after its start: NAME[,SECONDS] (smoke,2.5); NAME is tv, tint, flash, feathers, shadow, smoke, wake, turbulence, splash or lightning", OpenViewerEffects},
+      {"lilies", "the rowing race's lake with its twelve lilies laid out, from above, and the layout's seed: [SEED] (1)",
+       OpenViewerLilies},
       {"path", "a path file under the data folder, seen from above (World\\Models\\S1_path.bpa)", OpenViewerPath},
       {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
       {"flight", "the test scene's resource list and a console font: LIST[,FONT] (General\\Config\\testscene.xml)",
