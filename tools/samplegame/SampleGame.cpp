@@ -220,6 +220,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildCombatMode,
       BuildLunaHome,
       BuildMiniGameKit,
+      BuildKitten,
       // Last: the world's lists gather entries from the lists written before.
       BuildWorld,
       // After every step that wrote texts: each language gets all of them.
