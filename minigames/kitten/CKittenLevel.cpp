@@ -8,6 +8,7 @@
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel/CScene.h"
 #include "Ostrel_src/CShaderManager.h"
+#include "Ostrel_src/CShader_DirectionalLight.h"
 #include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/Ostrel_Error.h"
 #include "effects/CSmokeFx.h"
@@ -43,6 +44,10 @@ CKittenLevel::CKittenLevel(CMiniGame* game, CQWCamera* camera, CSemaphores* sema
       g_pTextureManager->SetPathPrefix(GROUND_TEXTURES);
     if (g_pShaderManager)
       g_pShaderManager->SetFolder(GROUND_MATERIALS);
+    // The ground's light is baked as it loads: a sun from above over a fair ambient.
+    g_vStaticLightDir = QVec4(0, 0, 1, 0);
+    g_vStaticAmbient = QVec4(0.6f, 0.6f, 0.6f, 1);
+    g_vStaticDiffuse = QVec4(0.4f, 0.4f, 0.4f, 1);
     m_pGround = std::make_unique<CScene>(GROUND_FILE);
     if (g_pTextureManager)
       g_pTextureManager->SetPathPrefix(textures.c_str());
@@ -247,6 +252,7 @@ void CKittenLevel::Render(CQWCamera* camera, CLightPair* lights, const CFrameTim
   const QMatrix& viewProjection = camera->GetViewProjection();
   SetBlendOpaque();
   SetZBufferState(true, true);
+  SetZFunc(5);  // greater-or-equal: the depth buffer is cleared to 0
   if (m_pGround && m_pGround->m_pMesh)
     m_pGround->m_pMesh->Draw(&viewProjection);
 

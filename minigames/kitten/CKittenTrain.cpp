@@ -64,9 +64,9 @@ CKittenTrain::CKittenTrain(CKittenLevel* level) : m_pLevel(level) {
   m_pSndEnergyGain = FindSound("EnergyGain");
   m_pSndEnergyFull = FindSound("EnergyFull");
   m_Gesture.Clear();
-  m_Crank.AddKey(g_KeysKitten.Recharge1);
-  m_Crank.AddKey(g_KeysKitten.Recharge2);
-  m_Crank.AddKey(g_KeysKitten.Recharge3);
+  for (CKeyAction* key : {g_KeysKitten.Recharge1, g_KeysKitten.Recharge2, g_KeysKitten.Recharge3})
+    if (key)
+      m_Crank.AddKey(key);
 }
 
 CKittenTrain::~CKittenTrain() {

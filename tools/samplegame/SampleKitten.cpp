@@ -164,9 +164,10 @@ bool BuildKitten(const SSampleGame& game) {
   bool ok = Figure(game, {"rail_center", {{"Rail", "", {0, 0, 2}}}}, true, &list);
   for (int i = 1; i <= 7 && ok; ++i)
     ok = Figure(game, OneBox("top" + std::to_string(i)), true, &list);
-  const SSampleFigure train{"train", {{"Body", "", {0, 0, 6}}, {"Chimney", "Body", {-8, 0, 14}}}};
+  // The cars ride on the path's bones and are lowered onto the rails.
+  const SSampleFigure train{"train", {{"Body", "", {0, 0, 12}}, {"Chimney", "Body", {-8, 0, 20}}}};
   const SSampleFigure path{"dummy_train", {{"Box01", "", {0, 0, 0}}, {"Box02", "", {0, 0, 0}}}};
-  ok = ok && Figure(game, train, true, &list) && Figure(game, OneBox("van"), true, &list) &&
+  ok = ok && Figure(game, train, true, &list) && Figure(game, OneBox("van", 6), true, &list) &&
        Figure(game, path, true, &list) && WriteSampleClip(game, kAnims, train, {"train", 1.0f, true, {}}, &list) &&
        Write(game, std::string(kAnims) + "dummy_train.ban", WriteBan(PathClip()));
   list.push_back({"Anim", "dummy_train", std::string(kAnims) + "dummy_train.ban", {{"Repeat", "true"}}});
