@@ -23,6 +23,7 @@
 #include "tools/formats/ResListWriter.h"
 #include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleLunaFigure.h"
 #include "tools/samplegame/SampleMiniGameKit.h"
 
 namespace {
@@ -172,10 +173,34 @@ bool BuildKitten(const SSampleGame& game) {
        Write(game, std::string(kAnims) + "dummy_train.ban", WriteBan(PathClip()));
   list.push_back({"Anim", "dummy_train", std::string(kAnims) + "dummy_train.ban", {{"Repeat", "true"}}});
 
+  // Bobo with the hand bones of both skeletons, the kitten, the pillow, and their clips.
+  const SSampleFigure bobo{"bobo",
+                           {{"Body", "", {0, 0, 20}},
+                            {"__BONE__Bip01 R Hand", "Body", {10, 0, 36}},
+                            {"__BONE__Bip02 R Hand", "Body", {10, 0, 36}},
+                            {"Head", "Body", {0, 0, 44}}}};
+  const SSampleFigure cat{"cat", {{"Body", "", {0, 0, 4}}, {"Head", "Body", {4, 0, 8}}}};
+  ok = ok && Figure(game, bobo, true, &list) && Figure(game, cat, true, &list) &&
+       Figure(game, OneBox("pillow"), true, &list);
+  const SSampleClip kBoboClips[] = {{"bobo_drop_pillow", 0.5f, false, {}}, {"bobo_greetz", 1.5f, false, {}},
+                                    {"bobo_happy", 1.2f, false, {}},       {"bobo_legs", 2.0f, true, {}},
+                                    {"bobo_legs_delta", 2.0f, true, {}},   {"bobo_look_around", 1.6f, false, {}},
+                                    {"bobo_look_around_delta", 1.6f, false, {}},
+                                    {"bobo_pissed_off", 1.0f, false, {}},  {"bobo_take_pillow", 1.0f, false, {}},
+                                    {"bobo_catch", 1.0f, false, {}}};
+  for (const SSampleClip& clip : kBoboClips)
+    ok = ok && WriteSampleClip(game, kAnims, bobo, clip, &list);
+  const SSampleClip kCatClips[] = {{"cat_idle1", 1.0f, false, {}}, {"cat_idle2", 1.5f, false, {}},
+                                   {"cat_idle3", 2.0f, false, {}}, {"cat_jump", 1.4f, false, {}}};
+  for (const SSampleClip& clip : kCatClips)
+    ok = ok && WriteSampleClip(game, kAnims, cat, clip, &list);
+  ok = ok && WriteKittenLunaClips(game, kAnims, &list);
+
   const struct {
     const char* name;
     uint32_t argb;
-  } kFlat[] = {{"smoke", 0xC0E0E0E0u}, {"smoke_black", 0xC0202020u}, {"score_bg", 0xFFF0D0A0u}};
+  } kFlat[] = {{"smoke", 0xC0E0E0E0u}, {"smoke_black", 0xC0202020u}, {"score_bg", 0xFFF0D0A0u},
+               {"feather", 0xE0FFFFFFu}};
   for (const auto& t : kFlat)
     ok = ok && WriteSampleTexture(game, kTextures, t.name, t.argb, &list);
   const char* const kRail[4] = {"rail_back", "rail_rail", "rail_platform", "rail_shine"};
@@ -196,7 +221,8 @@ bool BuildKitten(const SSampleGame& game) {
   const struct {
     const char* name;
     double frequency;
-  } kTones[] = {{"CenterFixed", 660}, {"EnergyOut", 220}, {"EnergyGain", 880}, {"EnergyFull", 990}};
+  } kTones[] = {{"CenterFixed", 660}, {"EnergyOut", 220},  {"EnergyGain", 880},
+                {"EnergyFull", 990},  {"KittenJump", 740}, {"PillowLand", 260}};
   for (const auto& t : kTones)
     ok = ok && WriteSampleTone(game, kSounds, t.name, t.frequency, 0.15f, &list);
 
