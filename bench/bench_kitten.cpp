@@ -15,10 +15,14 @@
 #include "bench/BenchHeadless.h"
 #include "bench/BenchRatio.h"
 #include "game/CMiniGame.h"
+#include "minigames/kitten/CKittenBobo.h"
 #include "minigames/kitten/CKittenLevel.h"
+#include "minigames/kitten/CKittenPillows.h"
+#include "minigames/kitten/CKittenSounds.h"
 #include "minigames/kitten/CKittenTrain.h"
 #include "minigames/kitten/CSemaphores.h"
 #include "resources/qwresource.h"
+#include "scene/animatedobj.h"
 #include "scene/qwcamera.h"
 #include "tools/samplegame/SampleGame.h"
 
@@ -36,7 +40,7 @@ class CHostLayer : public CMiniGame {
 
 bool BuildFolder(const SSampleGame& game) {
   return BuildDataFolder(game) && BuildFonts(game) && BuildSounds(game) && BuildMainMenu(game) && BuildWidgets(game) &&
-         BuildKitten(game);
+         BuildLuna(game) && BuildLunaDressed(game) && BuildKitten(game);
 }
 
 bool LoadKitten(CBenchGameWorld& world, benchmark::State& state) {
@@ -99,9 +103,75 @@ void BM_PathTrackAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_PathTrackAlone)->Unit(benchmark::kMicrosecond);
 
+// The characters of a game in play: the train running, a pillow ready in Bobo's
+// hand, the kitten waiting on its tower.
+class CCharacters {
+ public:
+  CCharacters()
+      : m_level(&m_layer, &m_camera, &m_signals),
+        m_train(&m_level),
+        m_pillows(&m_train, &m_sounds),
+        m_bobo(&m_pillows, &m_sounds),
+        m_cat(&m_train, &m_pillows, &m_bobo, &m_sounds),
+        m_luna(&m_pillows, &m_sounds) {
+    m_pillows.SetBobo(&m_bobo);
+    m_pillows.Reset();
+    m_bobo.Reset();
+    m_cat.Reset();
+    m_bobo.SetState(CKittenBobo::TAKE);
+    m_cat.StartWaiting();
+  }
+  void Update(const CFrameTime& time) {
+    m_train.Update(time);
+    m_pillows.Update(time);
+    m_bobo.Update(time);
+    m_cat.Update(time);
+    m_luna.Update(time);
+  }
+  void Pose() {
+    m_bobo.GetModel()->GetModel()->Update();
+    m_cat.GetModel()->GetModel()->Update();
+    for (int i = 0; i < CCompositeKittenLuna::PART_COUNT; ++i)
+      if (m_luna.GetPart(i))
+        m_luna.GetPart(i)->GetModel()->GetModel()->Update();
+  }
+
+ private:
+  CHostLayer m_layer;
+  CQWCamera m_camera;
+  CSemaphores m_signals;
+  CKittenLevel m_level;
+  CKittenTrain m_train;
+  CKittenSounds m_sounds;
+  CKittenPillows m_pillows;
+  CKittenBobo m_bobo;
+  CKittenCat m_cat;
+  CCompositeKittenLuna m_luna;
+};
+
+void CharacterFrames(benchmark::State& state, bool logic) {
+  CBenchGameWorld world(BuildFolder);
+  if (!LoadKitten(world, state))
+    return;
+  CCharacters characters;
+  CFrameTime time;
+  for (auto _ : state) {
+    NextFrame(&time);
+    if (logic)
+      characters.Update(time);
+    characters.Pose();
+  }
+}
+void BM_KittenCharactersFrame(benchmark::State& state) { CharacterFrames(state, true); }
+BENCHMARK(BM_KittenCharactersFrame)->Unit(benchmark::kMicrosecond);
+void BM_CharacterPosesAlone(benchmark::State& state) { CharacterFrames(state, false); }
+BENCHMARK(BM_CharacterPosesAlone)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Bench_UseHeadlessDrivers();
-  return RunWithRatios(argc, argv, {{"BM_KittenTrackFrame", "BM_PathTrackAlone"}}, 3.0);
+  return RunWithRatios(argc, argv,
+                       {{"BM_KittenTrackFrame", "BM_PathTrackAlone"}, {"BM_KittenCharactersFrame", "BM_CharacterPosesAlone"}},
+                       3.0);
 }
