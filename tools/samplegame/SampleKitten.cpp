@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,30 @@ bool BuildKitten(const SSampleGame& game) {
     list.push_back({"Texture", kRail[i], file, {}});
   }
 
+  // The repair puzzle: a plate, tunnel pieces open left and right (a bend open left
+  // and down at turn 0), the point.
+  const struct {
+    const char* name;
+    std::function<uint32_t(float, float)> texel;
+  } kRepair[] = {
+      {"repair_bg", [](float, float) { return Pack(0.9f, 0.15f, 0.1f, 0.25f); }},
+      {"repair_tunnel_straight", [](float, float v) { return std::fabs(v - 0.5f) < 0.3f ? Pack(1, 0.55f, 0.45f, 0.3f) : 0u; }},
+      {"repair_tunnel_bent",
+       [](float u, float v) {
+         return (u < 0.8f && std::fabs(v - 0.5f) < 0.3f) || (v > 0.2f && std::fabs(u - 0.5f) < 0.3f)
+                    ? Pack(1, 0.55f, 0.45f, 0.3f)
+                    : 0u;
+       }},
+      {"repair_tunnel_start", [](float, float) { return Pack(1, 0.2f, 0.7f, 0.3f); }},
+      {"repair_tunnel_finish", [](float, float) { return Pack(1, 0.9f, 0.8f, 0.2f); }},
+      {"repair_point", [](float u, float v) { return std::hypot(u - 0.5f, v - 0.5f) < 0.5f ? Pack(1, 1, 1, 1) : 0u; }},
+  };
+  for (const auto& t : kRepair) {
+    const std::string file = std::string(kTextures) + t.name + ".tga";
+    ok = ok && Write(game, file, WriteTga(Paint(32, t.texel), true));
+    list.push_back({"Texture", t.name, file, {}});
+  }
+
   // The paired sounds: a left and a right tone each.
   const char* const kPairs[7] = {"happy", "cat", "pissed_off", "train", "pillow1", "pillow2", "hand"};
   for (int i = 0; i < 7 && ok; ++i)
@@ -222,7 +247,8 @@ bool BuildKitten(const SSampleGame& game) {
     const char* name;
     double frequency;
   } kTones[] = {{"CenterFixed", 660}, {"EnergyOut", 220},  {"EnergyGain", 880},
-                {"EnergyFull", 990},  {"KittenJump", 740}, {"PillowLand", 260}};
+                {"EnergyFull", 990},  {"KittenJump", 740}, {"PillowLand", 260},
+                {"RepairFailed", 180}, {"TrainRepaired", 1180}};
   for (const auto& t : kTones)
     ok = ok && WriteSampleTone(game, kSounds, t.name, t.frequency, 0.15f, &list);
 
