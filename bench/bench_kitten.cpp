@@ -28,16 +28,6 @@
 
 namespace {
 
-class CHostLayer : public CMiniGame {
- public:
-  bool Load() override { return true; }
-  void Unload() override {}
-  bool Activate() override { return true; }
-  void Deactivate() override {}
-  void Update() override {}
-  void Render() override {}
-};
-
 bool BuildFolder(const SSampleGame& game) {
   return BuildDataFolder(game) && BuildFonts(game) && BuildSounds(game) && BuildMainMenu(game) && BuildWidgets(game) &&
          BuildLuna(game) && BuildLunaDressed(game) && BuildKitten(game);
@@ -61,7 +51,7 @@ void BM_KittenTrackFrame(benchmark::State& state) {
   CBenchGameWorld world(BuildFolder);
   if (!LoadKitten(world, state))
     return;
-  CHostLayer layer;
+  CKittenObjectLayer layer;
   CQWCamera camera;
   camera.SetPosition(QVec3(0, -700, 700));
   camera.LookAt(QVec3(0, 0, 0), QVec3(0, 0, 1));
@@ -137,7 +127,7 @@ class CCharacters {
   }
 
  private:
-  CHostLayer m_layer;
+  CKittenObjectLayer m_layer;
   CQWCamera m_camera;
   CSemaphores m_signals;
   CKittenLevel m_level;

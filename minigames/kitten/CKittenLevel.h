@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "game/CFrameTime.h"
+#include "game/CMiniGame.h"
 #include "scene/frustum.h"
 #include "scene/levelloader.h"
 #include "world/gesture.h"
@@ -24,6 +25,18 @@ class CScene;
 class CSemaphores;
 class CSmokeFx;
 class CSoundRes;
+
+// The scene layer the level's objects live in: object lists only; the owner
+// submits and draws them.
+class CKittenObjectLayer : public CMiniGame {
+ public:
+  bool Load() override { return true; }
+  void Unload() override {}
+  bool Activate() override { return true; }
+  void Deactivate() override {}
+  void Update() override {}
+  void Render() override {}
+};
 
 class CKittenLevel {
  public:

@@ -25,16 +25,6 @@ namespace {
 const char* const kLists[] = {"Widgets\\Config\\res.xml", "Kitten\\Config\\res.xml"};
 constexpr float kFrame = 1.0f / 60;
 
-class CHostLayer : public CMiniGame {
- public:
-  bool Load() override { return true; }
-  void Unload() override {}
-  bool Activate() override { return true; }
-  void Deactivate() override {}
-  void Update() override {}
-  void Render() override {}
-};
-
 class CKittenTrackScene : public CViewerScene {
  public:
   // With a van time of 0 or more, a pillow is thrown that far from the van's
@@ -130,7 +120,7 @@ class CKittenTrackScene : public CViewerScene {
   float m_fSeconds;
   float m_fVanTime;
   CKittenSounds m_sounds;
-  CHostLayer m_layer;
+  CKittenObjectLayer m_layer;
   CQWCamera m_camera;
   CLightPair m_lights;
   CSemaphores m_signals;

@@ -22,27 +22,21 @@
 
 namespace {
 
-constexpr float kLap = 17.0f;
 constexpr float kFirstCrossing = CKittenTrain::FIRST_CROSSING;
 constexpr float kPi = 3.14159265f;
 
-class KittenCharacters : public CKittenPiecesTest {
+class KittenCharacters : public CKittenTrackTest {
  protected:
   void SetUp() override {
-    CKittenPiecesTest::SetUp();
+    CKittenTrackTest::SetUp();
     if (HasFatalFailure())
       return;
-    m_pLevel = std::make_unique<CKittenLevel>(&m_Layer, &m_Camera, &m_Semaphores);
-    m_pLevel->Reset();
-    m_pTrain = std::make_unique<CKittenTrain>(m_pLevel.get());
-    m_pTrain->Reset();
     m_pSounds = std::make_unique<CKittenSounds>();
     m_pPillows = std::make_unique<CKittenPillows>(m_pTrain.get(), m_pSounds.get());
     m_pBobo = std::make_unique<CKittenBobo>(m_pPillows.get(), m_pSounds.get());
     m_pPillows->SetBobo(m_pBobo.get());
     m_pPillows->Reset();
     m_pBobo->Reset();
-    m_pPathAnim = FindResource<CAnimRes>(CResManager::GROUP_ANIM, "dummy_train")->m_pAnimator;
   }
   void TearDown() override {
     m_pCat.reset();
@@ -50,27 +44,15 @@ class KittenCharacters : public CKittenPiecesTest {
     m_pBobo.reset();
     m_pPillows.reset();
     m_pSounds.reset();
-    m_pTrain.reset();
-    m_pLevel.reset();
-    CKittenPiecesTest::TearDown();
+    CKittenTrackTest::TearDown();
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      const CFrameTime& time = Tick();
-      m_pLevel->Update(time);
-      m_pTrain->Update(time);
-      m_pPillows->Update(time);
-      m_pBobo->Update(time);
-      if (m_pLuna)
-        m_pLuna->Update(time);
-      if (m_pCat)
-        m_pCat->Update(time);
-    }
-  }
-  void RunningAt(float lapSeconds) {
-    while (m_pTrain->GetState() != CKittenTrain::STATE_RUNNING)
-      Frames(1);
-    m_pTrain->GetPath()->GetModel()->SetPhase(m_pPathAnim, lapSeconds / kLap);
+  void UpdateMore(const CFrameTime& time) override {
+    m_pPillows->Update(time);
+    m_pBobo->Update(time);
+    if (m_pLuna)
+      m_pLuna->Update(time);
+    if (m_pCat)
+      m_pCat->Update(time);
   }
   // A pillow held ready at height 100 (the stack restocked).
   void ReadyPillow() {
@@ -95,15 +77,11 @@ class KittenCharacters : public CKittenPiecesTest {
   }
   int Pair(const char* name) const { return CountSound((std::string("Kitten\\Sounds\\") + name + "_l").c_str()); }
 
-  CSemaphores m_Semaphores;
-  std::unique_ptr<CKittenLevel> m_pLevel;
-  std::unique_ptr<CKittenTrain> m_pTrain;
   std::unique_ptr<CKittenSounds> m_pSounds;
   std::unique_ptr<CKittenPillows> m_pPillows;
   std::unique_ptr<CKittenBobo> m_pBobo;
   std::unique_ptr<CCompositeKittenLuna> m_pLuna;
   std::unique_ptr<CKittenCat> m_pCat;
-  CAnimator* m_pPathAnim = nullptr;
 };
 
 TEST_F(KittenCharacters, FallLawAndFallTimes) {

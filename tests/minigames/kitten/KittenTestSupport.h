@@ -14,6 +14,11 @@
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "game/CMiniGame.h"
+#include "Ostrel_src/CModelInstance.h"
+#include "minigames/kitten/CKittenLevel.h"
+#include "minigames/kitten/CKittenTrain.h"
+#include "minigames/kitten/CSemaphores.h"
+#include "scene/animatedobj.h"
 #include "game/MainWindowProc.h"
 #include "platform/win/PlatKeyboard.h"
 #include "platform/win/PlatRand.h"
@@ -24,17 +29,6 @@
 #include "support/KeyScript.h"
 #include "support/SampleGameFixture.h"
 #include "support/TestClock.h"
-
-// A scene layer that only holds objects.
-class CKittenHostLayer : public CMiniGame {
- public:
-  bool Load() override { return true; }
-  void Unload() override {}
-  bool Activate() override { return true; }
-  void Deactivate() override {}
-  void Update() override {}
-  void Render() override {}
-};
 
 class CKittenPiecesTest : public CSampleModesTest {
  protected:
@@ -128,10 +122,54 @@ class CKittenPiecesTest : public CSampleModesTest {
 
   std::unique_ptr<CTestClock> m_pClock;
   CFrameTime m_Time;
-  CKittenHostLayer m_Layer;
+  CKittenObjectLayer m_Layer;
   CQWCamera m_Camera;
   CLightPair m_Lights;
   CSoundLog m_Sounds;
   bool m_bOwnManagers = false;
   bool m_bOwnSounds = false;
+};
+
+// The level and the train on the sample figure-eight (a 17 s lap), reset; the
+// signals unloaded, their flags alone. Frames update the level and the train, then
+// what a suite adds in UpdateMore.
+class CKittenTrackTest : public CKittenPiecesTest {
+ protected:
+  static constexpr float LAP = 17.0f;
+
+  void SetUp() override {
+    CKittenPiecesTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    m_pLevel = std::make_unique<CKittenLevel>(&m_Layer, &m_Camera, &m_Semaphores);
+    m_pLevel->Reset();
+    m_pTrain = std::make_unique<CKittenTrain>(m_pLevel.get());
+    m_pTrain->Reset();
+    m_pPathAnim = FindResource<CAnimRes>(CResManager::GROUP_ANIM, "dummy_train")->m_pAnimator;
+  }
+  void TearDown() override {
+    m_pTrain.reset();
+    m_pLevel.reset();
+    CKittenPiecesTest::TearDown();
+  }
+  virtual void UpdateMore(const CFrameTime&) {}
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      const CFrameTime& time = Tick();
+      m_pLevel->Update(time);
+      m_pTrain->Update(time);
+      UpdateMore(time);
+    }
+  }
+  // Running, the path at `lapSeconds` into the lap.
+  void RunningAt(float lapSeconds) {
+    while (m_pTrain->GetState() != CKittenTrain::STATE_RUNNING)
+      Frames(1);
+    m_pTrain->GetPath()->GetModel()->SetPhase(m_pPathAnim, lapSeconds / LAP);
+  }
+
+  CSemaphores m_Semaphores;
+  std::unique_ptr<CKittenLevel> m_pLevel;
+  std::unique_ptr<CKittenTrain> m_pTrain;
+  CAnimator* m_pPathAnim = nullptr;
 };

@@ -18,39 +18,10 @@
 
 namespace {
 
-constexpr float kLap = 17.0f;
 constexpr float kPi = 3.14159265f;
 
-class KittenTrain : public CKittenPiecesTest {
+class KittenTrain : public CKittenTrackTest {
  protected:
-  void SetUp() override {
-    CKittenPiecesTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    m_pLevel = std::make_unique<CKittenLevel>(&m_Layer, &m_Camera, &m_Semaphores);
-    m_pLevel->Reset();
-    m_pTrain = std::make_unique<CKittenTrain>(m_pLevel.get());
-    m_pTrain->Reset();
-    m_pPathAnim = FindResource<CAnimRes>(CResManager::GROUP_ANIM, "dummy_train")->m_pAnimator;
-  }
-  void TearDown() override {
-    m_pTrain.reset();
-    m_pLevel.reset();
-    CKittenPiecesTest::TearDown();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      const CFrameTime& time = Tick();
-      m_pLevel->Update(time);
-      m_pTrain->Update(time);
-    }
-  }
-  // Running, the path at `lapSeconds` into the lap.
-  void RunningAt(float lapSeconds) {
-    while (m_pTrain->GetState() != CKittenTrain::STATE_RUNNING)
-      Frames(1);
-    m_pTrain->GetPath()->GetModel()->SetPhase(m_pPathAnim, lapSeconds / kLap);
-  }
   // Frames of mouse circles, `turns` whole turns in 30 steps each; positive turns
   // go the way that counts.
   void Circle(float turns) {
@@ -68,17 +39,13 @@ class KittenTrain : public CKittenPiecesTest {
     ASSERT_EQ(m_pTrain->GetState(), CKittenTrain::STATE_RUNNING);
   }
 
-  CSemaphores m_Semaphores;  // unloaded: the flags alone
-  std::unique_ptr<CKittenLevel> m_pLevel;
-  std::unique_ptr<CKittenTrain> m_pTrain;
-  CAnimator* m_pPathAnim = nullptr;
   float m_fMouseAngle = 0;
 };
 
 TEST_F(KittenTrain, StartsOnTheSeventeenSecondLapAtSpeedFactorPointTwo) {
   Frames(1);
   EXPECT_EQ(m_pTrain->GetState(), CKittenTrain::STATE_STARTING);
-  EXPECT_NEAR(m_pTrain->GetLapLength(), kLap, 1e-3f);
+  EXPECT_NEAR(m_pTrain->GetLapLength(), LAP, 1e-3f);
   EXPECT_FLOAT_EQ(m_pTrain->GetPathSpeed(), 0.2f);
   Frames(1);
   EXPECT_EQ(m_pTrain->GetState(), CKittenTrain::STATE_RUNNING);
@@ -121,7 +88,7 @@ TEST_F(KittenTrain, TimeToCentreAndLapPosition) {
   RunningAt(0);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.lap);
-    m_pTrain->GetPath()->GetModel()->SetPhase(m_pPathAnim, c.lap / kLap);
+    m_pTrain->GetPath()->GetModel()->SetPhase(m_pPathAnim, c.lap / LAP);
     EXPECT_NEAR(m_pTrain->GetTimeToCentre(), c.toCentre, 1e-3f);
     EXPECT_NEAR(m_pTrain->GetLapPosition(), c.position, 1e-3f);
   }
@@ -169,7 +136,7 @@ TEST_F(KittenTrain, AStopSlowsLinearlyThenFreezesExactly) {
   EXPECT_EQ(m_pTrain->GetState(), CKittenTrain::STATE_RUNNING);
   EXPECT_FLOAT_EQ(m_pTrain->GetPathSpeed(), 0.2f);
   Frames(60);
-  EXPECT_NEAR(path->GetPhase(m_pPathAnim) * kLap - phase * kLap, 1.0f, 0.02f);
+  EXPECT_NEAR(path->GetPhase(m_pPathAnim) * LAP - phase * LAP, 1.0f, 0.02f);
 }
 
 TEST_F(KittenTrain, BeforeTheRunDryRulesTheTrainNeverRunsDry) {
