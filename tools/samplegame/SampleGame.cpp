@@ -223,6 +223,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildMiniGameKit,
       BuildHitIt,
       BuildBoat,
+      BuildKitten,
       // Last: the world's lists gather entries from the lists written before.
       BuildWorld,
       // After every step that wrote texts: each language gets all of them.

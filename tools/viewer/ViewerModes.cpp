@@ -31,6 +31,7 @@
 #include "tools/viewer/ViewerStrike.h"
 #include "tools/viewer/ViewerTestScene.h"
 #include "tools/viewer/ViewerText.h"
+#include "tools/viewer/ViewerKitten.h"
 #include "tools/viewer/ViewerWidgets.h"
 
 const std::vector<SViewerMode>& ViewerModes() {
@@ -83,6 +84,8 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl, sheet, clock, shadow, flytext, glowbar, energy or letterbox", OpenViewerWidgets},
       {"hitit", "Luna with the bat and the robot SECONDS into a scripted hit (1.9)", OpenViewerHitIt},
       {"battlegui", "the battle interface at seconds after its opening began, in the world (0) or the arena (1), against a monster kind 0..8: SECONDS[,MODE[,ENEMY]] (2.5,1,7)", OpenViewerBattleGui},
+      {"kitten-track", "the kitten game's track SECONDS after the train set off (4)", OpenViewerKittenTrack},
+      {"pillows", "a pillow thrown with the van VANTIME seconds from the centre, SECONDS later: VANTIME[,SECONDS] (1.3,1.5)", OpenViewerPillows},
   };
   return modes;
 }
