@@ -166,6 +166,16 @@ class CSampleModesTest : public CSampleGameTest {
       GameFrame();
     return menu->GetCurrentIndex() != page || *g_pGameLogic->GetPendingMode();
   }
+  // The main menu entered, then a new game on its keys (the game page, "start",
+  // "easy"): the mode the new game entered, null when none was.
+  static CMiniGame* NewGameFromTheMainMenu() {
+    if (!Manager()->LoadOrActivate("MainMenu", false) || !FinishSwitch())
+      return nullptr;
+    auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+    if (!menu || !Choose(menu, "game") || !Choose(menu, "start") || !Choose(menu, "easy") || !FinishSwitch())
+      return nullptr;
+    return Manager()->GetCurrentMode();
+  }
   // In a running game: the pause menu, its last choice, Yes; the main menu entered.
   static CMainMenu* PauseToMainMenu() {
     GameFrame({PLAT_VK_ESCAPE});
@@ -238,6 +248,33 @@ class CSampleModesTest : public CSampleGameTest {
     else if (left < -0.38f)
       keys.push_back(PLAT_VK_RIGHT);
     return keys;
+  }
+  // In Luna's home: on the walking keys to the save spot (south-east of the room),
+  // Select there, the first empty cloud, Select to save and again for the note's
+  // OK: the slot saved, -1 when the save menu did not open or save.
+  static int SaveAtTheHomesSaveSpot(CLunaHome* home) {
+    const QVec3 spot(250, -250, 0);
+    for (int i = 0; i < 400 && std::hypot(home->GetLunaPosition().x - spot.x, home->GetLunaPosition().y - spot.y) > 30;
+         ++i) {
+      if (home->GetState() == CLunaHome::STATE_TALKING)
+        Answer(home);
+      Hold(StepToward(home, spot));
+    }
+    GameFrame();
+    if (home->GetState() != CLunaHome::STATE_PLAYING)
+      return -1;
+    GameFrame({PLAT_VK_RETURN});
+    CSubMenuSave* page = home->GetState() == CLunaHome::STATE_SAVE_MENU ? home->GetSaveMenu()->GetPage() : nullptr;
+    if (!page || !SelectSlot(page, -1))
+      return -1;
+    const int slot = page->GetSelectedSlot()->GetSlot();
+    GameFrame({PLAT_VK_RETURN});  // save
+    GameFrame({PLAT_VK_RETURN});  // the saved box's OK
+    for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_SAVE_MENU; ++i)
+      GameFrame();
+    if (home->GetState() != CLunaHome::STATE_PLAYING || !CGameData::GetInstance()->GetSlotDescription(slot))
+      return -1;
+    return slot;
   }
   // The manager's fade after a mode change run to its end (the game logic refuses
   // switches until then).

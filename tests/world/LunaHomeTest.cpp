@@ -463,44 +463,18 @@ TEST_F(LunaHomeTest, NewGameFromTheMainMenuThroughTheHomeAndBack) {
 // spot on the keys: the slot names the home, and choosing it on the main menu's load page
 // gives the home again, with Luna where she was saved.
 TEST_F(LunaHomeTest, SavedInTheHomeLoadsIntoTheHome) {
-  ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", false));
-  ASSERT_TRUE(FinishSwitch());
-  auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
-  ASSERT_NE(menu, nullptr);
-  ASSERT_TRUE(Choose(menu, "game"));
-  ASSERT_TRUE(Choose(menu, "start"));
-  ASSERT_TRUE(Choose(menu, "easy"));
-  ASSERT_TRUE(FinishSwitch());
   CLunaHome* home = Home();
-  ASSERT_EQ(Manager()->GetCurrentMode(), home);
+  ASSERT_EQ(NewGameFromTheMainMenu(), home);
   for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_ARRIVING; ++i)
     GameFrame();
   Answer(home);
   ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
 
-  // To the save spot on the walking keys, then Select opens the save menu.
-  const QVec3 spot(250, -250, 0);
-  auto flat = [](const QVec3& a, const QVec3& b) { return std::hypot(a.x - b.x, a.y - b.y); };
-  for (int i = 0; i < 400 && flat(home->GetLunaPosition(), spot) > 30; ++i) {
-    if (home->GetState() == CLunaHome::STATE_TALKING)
-      Answer(home);
-    Hold(StepToward(home, spot));
-  }
-  GameFrame();
-  ASSERT_LT(flat(home->GetLunaPosition(), spot), 50.0f);
-  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
-  GameFrame({PLAT_VK_RETURN});
-  ASSERT_EQ(home->GetState(), CLunaHome::STATE_SAVE_MENU);
-  CSubMenuSave* page = home->GetSaveMenu()->GetPage();
-  ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(SelectSlot(page, -1));
-  const int slot = page->GetSelectedSlot()->GetSlot();
+  // Saved at the save spot, on the keys.
+  const int slot = SaveAtTheHomesSaveSpot(home);
+  ASSERT_GE(slot, 0);
   const QVec3 saved = home->GetLunaPosition();
-  GameFrame({PLAT_VK_RETURN});  // save
-  GameFrame({PLAT_VK_RETURN});  // the saved box's OK
-  for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_SAVE_MENU; ++i)
-    GameFrame();
-  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  ASSERT_LT(std::hypot(saved.x - 250, saved.y + 250), 50.0f);
   ASSERT_NE(CGameData::GetInstance()->GetSlotDescription(slot), nullptr);
 
   // The slot names the home: the load page can enter it.
@@ -515,7 +489,7 @@ TEST_F(LunaHomeTest, SavedInTheHomeLoadsIntoTheHome) {
   EXPECT_FALSE(home->IsLoaded());
   EXPECT_EQ(LoadFromTheLoadPage(again, slot), home) << Manager()->GetCurrentModeName();
   ASSERT_TRUE(home->IsLoaded());
-  EXPECT_LT(flat(home->GetLunaPosition(), saved), 1.0f);
+  EXPECT_LT(std::hypot(home->GetLunaPosition().x - saved.x, home->GetLunaPosition().y - saved.y), 1.0f);
   EXPECT_TRUE(Live().IsPetOwned());
 }
 

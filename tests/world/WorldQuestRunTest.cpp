@@ -239,6 +239,23 @@ class WorldQuestRun : public CWorldRunTest {
     ASSERT_STREQ(m_pWorld->GetCurrentNPCName(), name);
   }
 
+  // Through the greeting of the talk under way to its menu, whose first answer is
+  // the trade: the trade screen, open unless the talk never offered it.
+  CInventoryManager& TradeFromTheTalk() {
+    CInventoryManager& trade = m_pWorld->GetInventory();
+    for (int i = 0; i < 400 && !trade.IsOpen(); ++i) {
+      CDialog* dialog = nullptr;
+      ChatOnScreen(&dialog);
+      if (!dialog)
+        Frame();
+      else if (dialog->IsChoosing() && dialog->GetChoices()->GetCurrent() > 0)
+        Press(kUpKey);
+      else
+        Press(kReturnKey);
+    }
+    return trade;
+  }
+
   int m_iDefaultAnswer = 0;  // the answer to chats not listed; -1 the last
   std::vector<std::string> m_seen;
   std::vector<const char*> m_knownChats = {
@@ -452,18 +469,7 @@ TEST_F(WorldQuestRun, EveryVillagerOfSectorOneOnFootAndATradeByKeys) {
 
   WalkOnFootTo("Matt");
   ASSERT_FALSE(HasFatalFailure());
-  // Through the greeting to the menu; its first answer is the trade.
-  CInventoryManager& trade = m_pWorld->GetInventory();
-  for (int i = 0; i < 400 && !trade.IsOpen(); ++i) {
-    CDialog* dialog = nullptr;
-    ChatOnScreen(&dialog);
-    if (!dialog)
-      Frame();
-    else if (dialog->IsChoosing() && dialog->GetChoices()->GetCurrent() > 0)
-      Press(kUpKey);
-    else
-      Press(kReturnKey);
-  }
+  CInventoryManager& trade = TradeFromTheTalk();
   ASSERT_TRUE(trade.IsOpen());
   ASSERT_NE(trade.GetTraderGrid(), nullptr);
   EXPECT_TRUE(trade.GetLunaGrid()->IsActive());
@@ -512,15 +518,7 @@ TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
   struct SShowsBack {
     ~SShowsBack() { SetSlideShowPlayer(nullptr); }
   } showsBack;
-  ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", false));
-  ASSERT_TRUE(FinishSwitch());
-  auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
-  ASSERT_NE(menu, nullptr);
-  ASSERT_TRUE(Choose(menu, "game"));
-  ASSERT_TRUE(Choose(menu, "start"));
-  ASSERT_TRUE(Choose(menu, "easy"));
-  ASSERT_TRUE(FinishSwitch());
-  auto* home = dynamic_cast<CLunaHome*>(Manager()->GetCurrentMode());
+  auto* home = dynamic_cast<CLunaHome*>(NewGameFromTheMainMenu());
   ASSERT_NE(home, nullptr);
   for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_ARRIVING; ++i)
     GameFrame();
@@ -542,30 +540,14 @@ TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
   ASSERT_FALSE(home->GetPause()->IsActive());
 
   // Saved at the save spot, on the first empty cloud.
-  const QVec3 spot(250, -250, 0);
-  for (int i = 0; i < 400 && Flat(home->GetLunaPosition(), spot) > 30; ++i) {
-    if (home->GetState() == CLunaHome::STATE_TALKING)
-      Answer(home);
-    Hold(StepToward(home, spot));
-  }
-  GameFrame();
-  GameFrame({PLAT_VK_RETURN});
-  ASSERT_EQ(home->GetState(), CLunaHome::STATE_SAVE_MENU);
-  CSubMenuSave* page = home->GetSaveMenu()->GetPage();
-  ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(SelectSlot(page, -1));
-  const int slot = page->GetSelectedSlot()->GetSlot();
-  GameFrame({PLAT_VK_RETURN});  // save
-  GameFrame({PLAT_VK_RETURN});  // the saved box's OK
-  for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_SAVE_MENU; ++i)
-    GameFrame();
-  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  const int slot = SaveAtTheHomesSaveSpot(home);
+  ASSERT_GE(slot, 0);
 
   // Back to the main menu, and the saved game loaded again from the load page.
-  menu = PauseToMainMenu();
+  CMainMenu* menu = PauseToMainMenu();
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(LoadFromTheLoadPage(menu, slot), home);
-  ASSERT_LT(Flat(home->GetLunaPosition(), spot), 50.0f);
+  ASSERT_LT(Flat(home->GetLunaPosition(), QVec3(250, -250, 0)), 50.0f);
   EXPECT_TRUE(Live().IsPetOwned());
 
   // Out of the door: Select at the door leaves for the world.
@@ -600,18 +582,8 @@ TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
     Talk({});
     ASSERT_FALSE(HasFatalFailure());
   }
-  // At Matt's the menu's first answer, the trade: the keys buy the first thing he has.
-  CInventoryManager& trade = m_pWorld->GetInventory();
-  for (int i = 0; i < 400 && !trade.IsOpen(); ++i) {
-    CDialog* dialog = nullptr;
-    ChatOnScreen(&dialog);
-    if (!dialog)
-      Frame();
-    else if (dialog->IsChoosing() && dialog->GetChoices()->GetCurrent() > 0)
-      Press(kUpKey);
-    else
-      Press(kReturnKey);
-  }
+  // At Matt's the trade: the keys buy the first thing he has.
+  CInventoryManager& trade = TradeFromTheTalk();
   ASSERT_TRUE(trade.IsOpen());
   const int money = GetLunaInventory()->GetMoney();
   Press(g_KeysInventory.Tab->GetKeys()[0]);
@@ -653,12 +625,19 @@ TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
   auto* combat = dynamic_cast<CCombat*>(Manager()->GetCurrentMode());
   ASSERT_NE(combat, nullptr);
 
-  // The battle on the keys, to the end, and back in the world.
+  // The battle on the keys, to the end, and back in the world. The fight's frames
+  // are the battle's updates alone (drawing thousands of them is the slow part);
+  // the first frame and the way out are whole game frames.
   CBattlePlayer player(combat->GetKomi());
+  EXPECT_FALSE(DrawnFrame().empty());
   int frames = 0;
   for (; frames < 12000 && !combat->IsBattleOver(); ++frames) {
-    const int key = player.Key(frames);
-    Hold(key ? std::vector<int>{key} : std::vector<int>{});
+    Plat_ClearKeyboardState();
+    if (const int key = player.Key(frames))
+      Plat_SetKeyState(key, true);
+    UpdateKeyboard();
+    clock.Step();
+    combat->Update();
   }
   ASSERT_TRUE(combat->IsBattleOver()) << "Komi has " << combat->GetKomi()->GetHealth() << ", the monster "
                                       << combat->GetMonster()->GetHealth();
