@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "tools/formats/BanWriter.h"
 #include "tools/formats/BmoWriter.h"
 
 // Part "luna0" (head, hair, arms), "top", "top_body", "bottom", "shoes",
@@ -12,3 +13,6 @@ SBmoModel LunaOutfitModel(const std::string& part, int style);
 // The material a part's cloth meshes use ("Top2"), textured with that part's
 // colourable texture "top2_n0.tga"; "" for parts without cloth.
 std::string LunaOutfitMaterial(const std::string& part, int style);
+// Luna's world clip of that name ("luna_breathe", "luna_wink", ...) and its loop
+// flag; false for a name she has no clip of.
+bool LunaClipByName(const std::string& name, SBanFile* out, bool* repeat);
