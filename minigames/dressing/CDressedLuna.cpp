@@ -88,7 +88,7 @@ CDressedLuna::CDressedLuna()
     : m_fIdleWait(8 + 7 * RandomUnit()), m_fLastIdleTime(Ostrel_GetTime()) {
   MatrixRotationZ(&m_mRotation, m_fFacing);
   for (SOutfitRecord& r : m_aCatalogue)
-    r = {-1, -1, 0, 1.0f, 0};
+    r.available = 0;
 }
 
 CDressedLuna::~CDressedLuna() { Unload(); }

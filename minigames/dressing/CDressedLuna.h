@@ -74,7 +74,7 @@ class CDressedLuna {
   void Unload();
   // Puts on the outfit of the dressing record.
   void Activate(const QMatrix* viewProjection, CLightPair* lights);
-  // `time` is now in seconds.
+  // `time` is now, as Ostrel_GetTime reads it (changes and idle clips are timed by it).
   void Update(float time);
   void Render(float time);
   void SetPosition(const QVec3& position);
