@@ -37,6 +37,7 @@
 #include "game/CQWLoadScreen.h"
 #include "game/CSaveSlot.h"
 #include "minigames/dressing/COpinionTable.h"
+#include "minigames/dressing/DressingRecord.h"
 #include "resources/qwresource.h"
 #include "scene/lightpair.h"
 #include "scene/scenelights.h"
@@ -189,23 +190,12 @@ bool CWorld::LoadCommon() {
 // Every load recomputes the villagers' moods from the outfit stored in the
 // dressing record, so the outfit chosen last is what they think of Luna.
 void CWorld::SetNPCMoodsFromOutfit() {
-  CSaveSlot& slot = CGameData::GetInstance()->GetLiveSlot();
-  constexpr int kOutfit = CSaveSlot::OFS_DRESSING_STATE + 16, kRecordSize = 20;
-  constexpr int kMoods = kOutfit + COpinionTable::OUTFIT_PARTS * kRecordSize;
   SOutfitRecord outfit[COpinionTable::OUTFIT_PARTS];
-  for (int i = 0; i < COpinionTable::OUTFIT_PARTS; ++i) {
-    const int offset = kOutfit + i * kRecordSize;
-    outfit[i].group = slot.GetInt(offset);
-    outfit[i].style = slot.GetInt(offset + 4);
-    outfit[i].sector = slot.GetInt(offset + 8);
-    outfit[i].blend = ReadSaveFloat(slot.Region(offset + 12));
-    outfit[i].available = slot.GetByte(offset + 16);
-  }
+  ReadDressingOutfit(outfit);
   COpinionTable table;
   table.Load();
-  for (int npc = 0; npc < COpinionTable::NPC_COUNT; ++npc) {
-    WriteSaveFloat(slot.Region(kMoods + npc * 4), table.GetOpinion(npc, outfit));
-  }
+  for (int npc = 0; npc < COpinionTable::NPC_COUNT; ++npc)
+    WriteDressingMood(npc, table.GetOpinion(npc, outfit));
 }
 
 bool CWorld::LoadSector() {

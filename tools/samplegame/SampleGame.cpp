@@ -210,6 +210,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildItems,
       BuildTradeScreen,
       BuildLunaDressed,
+      BuildDressingLuna,
       BuildPauseScreens,
       BuildBattleGui,
       BuildMenuGalleries,

@@ -97,6 +97,9 @@ bool BuildChargeTextures(const SSampleGame& game);
 // The meditation spot: crow, suitcase, panel pictures and a sector (SampleMeditation.cpp).
 bool BuildMeditation(const SSampleGame& game);
 bool BuildLunaDressed(const SSampleGame& game);
+// The dressing game's models, clips, board textures and path (after BuildLunaDressed,
+// BuildLuna, BuildChats and BuildCreatures).
+bool BuildDressingLuna(const SSampleGame& game);
 // The pause screens, the statistics screen and the pickups' message (SamplePause.cpp).
 bool BuildPauseScreens(const SSampleGame& game);
 // The battle interface's layout, pictures and list (SampleBattleGui.cpp).

@@ -358,6 +358,16 @@ bool WriteKittenLunaClips(const SSampleGame& game, const std::string& folder, st
   return ok;
 }
 
+bool LunaClipByName(const std::string& name, SBanFile* out, bool* repeat) {
+  for (const SLunaClip& clip : LunaClips())
+    if (name == clip.name) {
+      *out = LunaClip(clip.frames, clip.pose);
+      *repeat = clip.repeat;
+      return true;
+    }
+  return false;
+}
+
 bool BuildLuna(const SSampleGame& game) {
   const std::string data = game.Data();
   const std::string luna = kLunaFolder;

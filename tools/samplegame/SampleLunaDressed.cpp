@@ -88,6 +88,18 @@ bool BuildLunaDressed(const SSampleGame& game) {
     // A letter in each string keeps it a text for the XML reader (digits alone read as a number).
     const std::string taste = std::string(1, kFirstStyle[npc]) + "4A2";
     v.acc = v.top = v.bottom = v.shoes = taste;
+    // Three villagers offer a mini-game on the dressing board.
+    const struct {
+      int npc;
+      const char *icon, *game;
+      float mood;
+    } kOffers[] = {{3, "icon_hitit", "HitIt", 50}, {6, "icon_arrow", "ArrowWorld", 60}, {4, "icon_kitten", "Kitten", 40}};
+    for (const auto& offer : kOffers)
+      if (offer.npc == npc) {
+        v.minigame = offer.icon;
+        v.realMiniGame = offer.game;
+        v.gameMood = offer.mood;
+      }
     villagers.push_back(v);
   }
   ok = ok && WriteGameFile(data, "DressingLuna\\Config\\Opinions.xml", WriteOpinionsFile(villagers));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/formats/BanWriter.h"
 #include "tools/formats/BmoWriter.h"
 
 // Part "luna0" (head, hair, arms), "top", "top_body", "bottom", "shoes",
@@ -19,3 +20,6 @@ struct SResEntry;
 // The kitten game's four clips of Luna's skeleton ("luna_idle", "luna_rise_hand",
 // "luna_lower_hand", "luna_lower_hand_slow") under `folder`, with their list entries.
 bool WriteKittenLunaClips(const SSampleGame& game, const std::string& folder, std::vector<SResEntry>* list);
+// Luna's world clip of that name ("luna_breathe", "luna_wink", ...) and its loop
+// flag; false for a name she has no clip of.
+bool LunaClipByName(const std::string& name, SBanFile* out, bool* repeat);

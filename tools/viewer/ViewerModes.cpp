@@ -5,6 +5,7 @@
 #include "tools/viewer/ViewerArena.h"
 #include "tools/viewer/ViewerChat.h"
 #include "tools/viewer/ViewerCreatures.h"
+#include "tools/viewer/ViewerDressing.h"
 #include "tools/viewer/ViewerFlight.h"
 #include "tools/viewer/ViewerLevel.h"
 #include "tools/viewer/ViewerLevelEffects.h"
@@ -81,6 +82,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"river", "the sector-6 river crossing SECONDS after Luna steps onto it (8), or \"keys\" to cross with the River keys", OpenViewerRiver},
       {"plasmaball", "a resource list, a sector with teleport groups, seconds and 1 for Luna at ball 0: LIST,SECTOR[,SECONDS[,SWALLOW]] (World\\Config\\res_plasmaballs.xml,World\\Levels\\PlasmaBalls.txt,2)", OpenViewerPlasmaBall},
       {"helpfx", "a support action's slot 0..12 and seconds after its effect started: SLOT[,SECONDS] (5,1.2)", OpenViewerHelpFx},
+      {"dressing", "seconds into Luna putting on an item, and the item: SECONDS[,GROUP,STYLE] (0.16,1,1); GROUP 0 accessories, 1 top, 2 bottom, 3 shoes, STYLE 0..3", OpenViewerDressing},
       {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl, sheet, clock, shadow, flytext, glowbar, energy or letterbox", OpenViewerWidgets},
       {"hitit", "Luna with the bat and the robot SECONDS into a scripted hit (1.9)", OpenViewerHitIt},
       {"battlegui", "the battle interface at seconds after its opening began, in the world (0) or the arena (1), against a monster kind 0..8: SECONDS[,MODE[,ENEMY]] (2.5,1,7)", OpenViewerBattleGui},
