@@ -189,6 +189,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildChargeTextures,
       BuildMeditation,
       BuildWidgets,
+      BuildInvent,
       BuildStartScreens,
       BuildFighters,
       BuildGameFlowFiles,

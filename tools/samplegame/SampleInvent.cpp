@@ -1,0 +1,47 @@
+// The invention machine's sample content.
+//
+// Files, under the data folder:
+//   Invent\Textures\in_wave.tga          the glowing swirl every cube face is drawn with
+//   Invent\Sounds\changeface.wav, create.wav, destroy.wav   the cursor and building sounds
+//   Invent\Config\res.xml                the list naming them
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/samplegame/Painting.h"
+#include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleMiniGameKit.h"
+
+namespace {
+
+const char kTextures[] = "Invent\\Textures\\";
+const char kSounds[] = "Invent\\Sounds\\";
+
+// Soft rings of light round the middle, brightest in a band; the top-left corner
+// (all the fixed layer shows) is a calm blue.
+SArgbImage PaintWave() {
+  return Paint(64, [](float u, float v) {
+    const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
+    const float ring = 0.5f + 0.5f * std::cos(r * 12.0f);
+    return Pack(0.55f + 0.45f * ring, 0.35f + 0.5f * ring, 0.5f + 0.4f * ring, 0.9f);
+  });
+}
+
+}  // namespace
+
+bool BuildInvent(const SSampleGame& game) {
+  std::vector<SResEntry> list;
+  const std::string wave = std::string(kTextures) + "in_wave.tga";
+  if (!WriteGameFile(game.Data(), wave, WriteTga(PaintWave(), true))) {
+    std::fprintf(stderr, "samplegame: cannot write %s\n", wave.c_str());
+    return false;
+  }
+  list.push_back({"Texture", "in_wave", wave, {}});
+  if (!WriteSampleTone(game, kSounds, "changeface", 660, 0.08f, &list) ||
+      !WriteSampleTone(game, kSounds, "create", 880, 0.15f, &list) ||
+      !WriteSampleTone(game, kSounds, "destroy", 330, 0.2f, &list))
+    return false;
+  return WriteGameFile(game.Data(), "Invent\\Config\\res.xml", WriteResList(list));
+}
