@@ -5,6 +5,7 @@
 #include "tools/viewer/ViewerArena.h"
 #include "tools/viewer/ViewerChat.h"
 #include "tools/viewer/ViewerCreatures.h"
+#include "tools/viewer/ViewerCubes.h"
 #include "tools/viewer/ViewerFlight.h"
 #include "tools/viewer/ViewerLevel.h"
 #include "tools/viewer/ViewerLevelEffects.h"
@@ -77,6 +78,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"plasmaball", "a resource list, a sector with teleport groups, seconds and 1 for Luna at ball 0: LIST,SECTOR[,SECONDS[,SWALLOW]] (World\\Config\\res_plasmaballs.xml,World\\Levels\\PlasmaBalls.txt,2)", OpenViewerPlasmaBall},
       {"helpfx", "a support action's slot 0..12 and seconds after its effect started: SLOT[,SECONDS] (5,1.2)", OpenViewerHelpFx},
       {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl, sheet, clock, shadow, flytext, glowbar, energy or letterbox", OpenViewerWidgets},
+      {"cubes", "the invention game's cube grids of a level 1..5 turned by radians about the vertical: LEVEL[,TURN] (5,0.6)", OpenViewerCubes},
       {"battlegui", "the battle interface at seconds after its opening began, in the world (0) or the arena (1), against a monster kind 0..8: SECONDS[,MODE[,ENEMY]] (2.5,1,7)", OpenViewerBattleGui},
   };
   return modes;
