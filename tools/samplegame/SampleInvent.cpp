@@ -2,6 +2,7 @@
 //
 // Files, under the data folder:
 //   Invent\Textures\in_wave.tga          the glowing swirl every cube face is drawn with
+//   Invent\Textures\bubble.tga           a bubble rising in the glass cylinders
 //   Invent\Sounds\changeface.wav, create.wav, destroy.wav   the cursor and building sounds
 //   Invent\Config\res.xml                the list naming them
 #include <cmath>
@@ -29,6 +30,16 @@ SArgbImage PaintWave() {
   });
 }
 
+// A clear bubble with a bright rim and a glint.
+SArgbImage PaintBubble() {
+  return Paint(32, [](float u, float v) {
+    const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
+    const float rim = r < 1 ? std::pow(r, 6.0f) : 0;
+    const float glint = std::fmax(0.0f, 1 - std::hypot(u - 0.35f, v - 0.3f) * 8);
+    return Pack(std::fmin(1.0f, 0.15f * (r < 1) + rim + glint), 0.8f, 0.95f, 1);
+  });
+}
+
 }  // namespace
 
 bool BuildInvent(const SSampleGame& game) {
@@ -39,6 +50,12 @@ bool BuildInvent(const SSampleGame& game) {
     return false;
   }
   list.push_back({"Texture", "in_wave", wave, {}});
+  const std::string bubble = std::string(kTextures) + "bubble.tga";
+  if (!WriteGameFile(game.Data(), bubble, WriteTga(PaintBubble(), true))) {
+    std::fprintf(stderr, "samplegame: cannot write %s\n", bubble.c_str());
+    return false;
+  }
+  list.push_back({"Texture", "bubble", bubble, {}});
   if (!WriteSampleTone(game, kSounds, "changeface", 660, 0.08f, &list) ||
       !WriteSampleTone(game, kSounds, "create", 880, 0.15f, &list) ||
       !WriteSampleTone(game, kSounds, "destroy", 330, 0.2f, &list))

@@ -17,14 +17,13 @@
 #include "platform/win/PlatKeyboard.h"
 #include "resources/qwresource.h"
 #include "scene/mouseinput.h"
-#include "support/MiniGameBench.h"
+#include "minigames/invent/InventKitBench.h"
 
 namespace {
 
 const QVec3 kOffset(-20, 0, 0), kCentre(0, 0, 65), kUp(0, 0, 1), kRight(-1, 0, 0);
 // Below and to the left of the construction: its -x, +y and bottom faces show.
 const QVec3 kLowEye(-10, 130, 20);
-const char kList[] = "Invent\\Config\\res.xml";
 
 // The pointer where the test puts it, over a client area at the screen's origin.
 class CTestCursor : public CCursorSource {
@@ -43,16 +42,12 @@ class CTestCursor : public CCursorSource {
   PLAT_POINT m_Pos{0, 0};
 };
 
-class CubeKeys : public CMiniGameBench {
+class CubeKeys : public CInventKitBench {
  protected:
   void SetUp() override {
-    CMiniGameBench::SetUp();
+    CInventKitBench::SetUp();
     if (HasFatalFailure())
       return;
-    // The main menu current, as a game run has it, with its managers.
-    Manager()->LoadOrActivate("MainMenu", false);
-    FinishFade();
-    ASSERT_TRUE(g_pResManager->LoadList(kList));
     LookUpCubeSounds();
     ASSERT_NE(g_pCubeSoundDestroy, nullptr);
     SetCursorSource(&m_Cursor);
@@ -66,8 +61,7 @@ class CubeKeys : public CMiniGameBench {
     m_pTarget.reset();
     SetCursorSource(nullptr);
     ForgetCubeSounds();
-    g_pResManager->UnloadList(kList);
-    CMiniGameBench::TearDown();
+    CInventKitBench::TearDown();
   }
   static int Key(const char* action) { return FindActionKey("Invention", action); }
   // One frame of 1/60 s with these keys down; both grids update as the board updates them.
