@@ -190,6 +190,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildChargeTextures,
       BuildMeditation,
       BuildWidgets,
+      BuildInvent,
       BuildStartScreens,
       BuildFighters,
       BuildGameFlowFiles,

@@ -81,6 +81,8 @@ bool BuildSkyTextures(const SSampleGame& game);
 bool BuildEffectTextures(const SSampleGame& game);
 // The mini-game interface kit's pictures, choice sets and list (SampleWidgets.cpp).
 bool BuildWidgets(const SSampleGame& game);
+// The invention machine's cube texture, sounds and list (SampleInvent.cpp).
+bool BuildInvent(const SSampleGame& game);
 // The level effects' one-sector level, its textures and list (SampleLevelEffects.cpp).
 bool BuildLevelEffects(const SSampleGame& game);
 // buttons.ini, the language screen, key pictures, phrase files per language and the videos.

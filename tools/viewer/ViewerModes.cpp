@@ -6,6 +6,7 @@
 #include "tools/viewer/ViewerChat.h"
 #include "tools/viewer/ViewerCreatures.h"
 #include "tools/viewer/ViewerDressing.h"
+#include "tools/viewer/ViewerCubes.h"
 #include "tools/viewer/ViewerFlight.h"
 #include "tools/viewer/ViewerLevel.h"
 #include "tools/viewer/ViewerLevelEffects.h"
@@ -85,6 +86,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"dressing", "seconds into Luna putting on an item, and the item: SECONDS[,GROUP,STYLE] (0.16,1,1); GROUP 0 accessories, 1 top, 2 bottom, 3 shoes, STYLE 0..3", OpenViewerDressing},
       {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl, sheet, clock, shadow, flytext, glowbar, energy or letterbox", OpenViewerWidgets},
       {"hitit", "Luna with the bat and the robot SECONDS into a scripted hit (1.9)", OpenViewerHitIt},
+      {"cubes", "the invention game's cube grids of a level 1..5 turned by radians about the vertical: LEVEL[,TURN] (5,0.6)", OpenViewerCubes},
       {"battlegui", "the battle interface at seconds after its opening began, in the world (0) or the arena (1), against a monster kind 0..8: SECONDS[,MODE[,ENEMY]] (2.5,1,7)", OpenViewerBattleGui},
       {"kitten-track", "the kitten game's track SECONDS after the train set off (4)", OpenViewerKittenTrack},
       {"pillows", "a pillow thrown with the van VANTIME seconds from the centre, SECONDS later: VANTIME[,SECONDS] (1.3,1.5)", OpenViewerPillows},
