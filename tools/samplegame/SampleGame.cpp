@@ -10,6 +10,7 @@
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/XmlFiles.h"
 #include "tools/samplegame/SampleArenas.h"
+#include "tools/samplegame/SampleLabClean.h"
 #include "tools/samplegame/SampleLunaHome.h"
 #include "tools/samplegame/SampleDecorations.h"
 #include "tools/samplegame/SampleCreatures.h"
@@ -220,6 +221,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildCombatMode,
       BuildLunaHome,
       BuildMiniGameKit,
+      BuildLabClean,
       // Last: the world's lists gather entries from the lists written before.
       BuildWorld,
       // After every step that wrote texts: each language gets all of them.
