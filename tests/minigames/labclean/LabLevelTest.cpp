@@ -1,0 +1,323 @@
+// The lab level over the sample game's labs: the equipment and its timing, the
+// cloud puffs, a replayed layout, the bubbles and the shine, the display, the
+// resources the game takes by name, and what a frame of the lab shows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "Ostrel_src/CExtSoundManager.h"
+#include "Ostrel_src/CModel.h"
+#include "Ostrel_src/CModelInstance.h"
+#include "Ostrel_src/CTextureManager.h"
+#include "Ostrel_src/OstrelTimer.h"
+#include "minigames/labclean/CLabCleanAnimObj.h"
+#include "minigames/labclean/CLabCleanBubbles.h"
+#include "minigames/labclean/CLabCleanGUI.h"
+#include "minigames/labclean/CLabCleanLevel.h"
+#include "resources/qwresource.h"
+#include "scene/lightpair.h"
+#include "scene/qwcamera.h"
+#include "support/LabRoutes.h"
+#include "support/SampleGameFixture.h"
+#include "support/TestClock.h"
+#include "game/CScoreIndicator.h"
+
+namespace {
+
+const char kResM[] = "LabClean\\Config\\res_m.xml";
+const char kRes[] = "LabClean\\Config\\res.xml";
+
+class LabLevel : public CSampleModesTest {
+ protected:
+  void SetUp() override {
+    CSampleModesTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    m_pClock = std::make_unique<CTestClock>();
+    // The managers a mode switch makes (the game logic deletes them).
+    g_pTextureManager = new CTextureManager("");
+    g_pModelManager = new CModelManager("");
+    delete g_pSoundManager;
+    g_pSoundManager = new CExtSoundManager("");
+    ASSERT_TRUE(g_pResManager->LoadList(kResM));
+    ASSERT_TRUE(g_pResManager->LoadList(kRes));
+    // Level 1's view of its board.
+    m_Camera.SetPosition(QVec3(9.3f, -413.6f, 187.2f));
+    m_Camera.LookAt(QVec3(9.299f, -412.699f, 186.789f), QVec3(0, 0, 1));
+    m_Camera.SetNearFar(1, 3000);
+    m_Camera.Update();
+  }
+  void TearDown() override {
+    m_pLevel.reset();
+    if (g_pResManager) {
+      g_pResManager->UnloadList(kRes);
+      g_pResManager->UnloadList(kResM);
+    }
+    m_pClock.reset();
+    CSampleModesTest::TearDown();
+  }
+  CLabCleanLevel* MakeLevel(int number) {
+    m_pLevel = std::make_unique<CLabCleanLevel>();
+    m_pLevel->SetCamera(&m_Camera);
+    m_pLevel->SetLevel(number);
+    return m_pLevel.get();
+  }
+  // Seconds of level updates at 1/60 s, each after a clock step.
+  void Play(float seconds, const std::function<void()>& everyFrame = {}) {
+    const int frames = static_cast<int>(std::lround(seconds * 60));
+    for (int i = 0; i < frames; ++i) {
+      m_pClock->Step();
+      m_pLevel->Update(Ostrel_GetTime(), GetFrameTime());
+      if (everyFrame)
+        everyFrame();
+    }
+  }
+  void Clean(unsigned column, unsigned row) {
+    m_pLevel->BeginClean(column, row);
+    m_pLevel->FinishClean(column, row);
+  }
+  std::vector<uint32_t> DrawLevel() {
+    return DrawnFrame([&] {
+      m_Camera.Update();
+      m_pLevel->Render(&m_Camera.GetViewProjection(), &m_Lights);
+    });
+  }
+  // The pixel where a floor point shows.
+  std::pair<int, int> ScreenOf(float x, float y, float z) {
+    const QMatrix& vp = m_Camera.GetViewProjection();
+    QVec4 clip;
+    const QVec3 p(x, y, z);
+    Vec3TransformVec4(&clip, &p, &vp);
+    return {static_cast<int>((clip.x / clip.w + 1) * 400), static_cast<int>((1 - clip.y / clip.w) * 300)};
+  }
+
+  std::unique_ptr<CTestClock> m_pClock;
+  CQWCamera m_Camera;
+  CLightPair m_Lights;
+  std::unique_ptr<CLabCleanLevel> m_pLevel;
+};
+
+TEST_F(LabLevel, EachLevelBuildsItsEquipmentWithTheFilesTiming) {
+  const int counts[5] = {9, 13, 17, 13, 11};
+  for (int number = 1; number <= 5; ++number) {
+    CLabCleanLevel* level = MakeLevel(number);
+    ASSERT_EQ(level->GetObjects().size(), static_cast<size_t>(counts[number - 1])) << number;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NE(level->GetScene(i), nullptr);
+    const SLabEquipment* equipment = GetLabEquipment(number);
+    for (int i = 0; i < equipment->count; ++i) {
+      const CLabCleanAnimObj* object = level->GetObjects()[static_cast<size_t>(i)];
+      EXPECT_EQ(object->IsCloud(), i == equipment->cloudIndex) << number << " " << i;
+      // The sample's timing: fans, monitors and clouds back to back, the rest 2 s plays with 3 s pauses.
+      EXPECT_EQ(object->IsContinuous(), level->GetAnimParams().continuous[number - 1][i]);
+      EXPECT_FLOAT_EQ(object->GetDuration(), 2);
+    }
+  }
+  // Level 2's cloud puffs from two bones, level 3's from one; Bloated_pipes1 plays at intervals.
+  EXPECT_EQ(MakeLevel(2)->GetObjects()[2]->GetBoneCount(), 2);
+  EXPECT_FALSE(m_pLevel->GetObjects()[0]->IsContinuous());
+  EXPECT_FLOAT_EQ(m_pLevel->GetObjects()[0]->GetWaitInterval(), 3);
+  EXPECT_EQ(MakeLevel(3)->GetObjects()[1]->GetBoneCount(), 1);
+  EXPECT_FLOAT_EQ(m_pLevel->GetObjects()[1]->GetCloudWidth(), 3 * 15.946f);
+}
+
+TEST_F(LabLevel, IntervalPlaysEndAtOnceThenPauseAndPlayContinuousOnesRestartByTheClock) {
+  m_pClock->Advance(100);  // the construction's clock time lies far behind the first update
+  m_pClock->Step();
+  CLabCleanAnimObj interval("level1-Device1", false, nullptr);
+  interval.SetContinuous(false);
+  interval.SetWaitInterval(3);
+  interval.SetDuration(2);
+  CLabCleanAnimObj continuous("level1-Fan", false, nullptr);
+  continuous.SetDuration(2);
+  std::vector<float> starts, continuousStarts;
+  int restarts = interval.GetRestartCount(), continuousRestarts = continuous.GetRestartCount();
+  const float t0 = Ostrel_GetTime();
+  for (int frame = 0; frame < 60 * 12; ++frame) {
+    m_pClock->Step();
+    const bool wasPlaying = interval.IsPlaying();
+    interval.Animate(GetFrameTime());
+    continuous.Animate(GetFrameTime());
+    if (frame == 0) {
+      EXPECT_TRUE(wasPlaying);
+      EXPECT_FALSE(interval.IsPlaying());  // the first play ended at once
+    }
+    if (interval.GetRestartCount() != restarts) {
+      starts.push_back(Ostrel_GetTime() - t0);
+      restarts = interval.GetRestartCount();
+    }
+    if (continuous.GetRestartCount() != continuousRestarts) {
+      continuousStarts.push_back(Ostrel_GetTime() - t0);
+      continuousRestarts = continuous.GetRestartCount();
+    }
+  }
+  // Pause 3 s, play 2 s (and a frame), pause 3 s...
+  ASSERT_GE(starts.size(), 2u);
+  EXPECT_NEAR(starts[0], 3.0f, 0.05f);
+  EXPECT_NEAR(starts[1] - starts[0], 5.0f, 0.05f);
+  // The fan restarts every 2 s of clock time, counted from its construction.
+  ASSERT_GE(continuousStarts.size(), 5u);
+  for (size_t i = 1; i < continuousStarts.size(); ++i)
+    EXPECT_NEAR(continuousStarts[i] - continuousStarts[i - 1], 2.0f, 0.05f);
+  // The clip's rate makes one play last the duration.
+  EXPECT_NEAR(interval.GetModel()->GetSpeed(interval.GetAnimator()) * 2.0f, GetAnimLength(interval.GetAnimator()),
+              1e-4f);
+}
+
+TEST_F(LabLevel, ACloudPuffGrowsThreeTimesWhileItFadesFrom64) {
+  CLabCleanLevel* level = MakeLevel(2);
+  CLabCleanAnimObj* cloud = level->GetObjects()[2];
+  ASSERT_TRUE(cloud->IsCloud());
+  ASSERT_TRUE(cloud->IsContinuous());
+  const float base = 3 * 5.775f;
+  struct SSample {
+    float progress, width;
+    int alpha;
+  };
+  std::vector<SSample> samples;
+  Play(4, [&] { samples.push_back({cloud->GetProgress(), cloud->GetCloudWidth(), cloud->GetCloudAlpha()}); });
+  // The first puff starts at the base size with alpha 64.
+  ASSERT_FALSE(samples.empty());
+  EXPECT_EQ(samples[0].alpha, 64);
+  EXPECT_FLOAT_EQ(samples[0].width, base);
+  bool sawEnd = false;
+  for (size_t i = 1; i < samples.size(); ++i) {
+    // Each Animate sizes the puff by the progress of the update before.
+    const SSample& before = samples[i - 1];
+    EXPECT_NEAR(samples[i].width, base * (1 + 2 * before.progress), 1e-3f) << i;
+    EXPECT_EQ(samples[i].alpha, static_cast<int>(std::lround((1 - before.progress) * 64))) << i;
+    sawEnd |= samples[i].alpha == 0 && std::fabs(samples[i].width - 3 * base) < 1e-3f;
+  }
+  EXPECT_TRUE(sawEnd);
+
+  // The quad stands upright round the bone's point.
+  const QVec3& c0 = cloud->GetCloudCorner(0, 0);
+  const QVec3& c2 = cloud->GetCloudCorner(0, 2);
+  EXPECT_FLOAT_EQ(c0.y, c2.y);
+  EXPECT_NEAR(c2.x - c0.x, cloud->GetCloudWidth(), 1e-3f);
+  EXPECT_NEAR(c0.z - c2.z, cloud->GetCloudHeight(), 1e-3f);
+}
+
+TEST_F(LabLevel, ReplayRestoresTheDirtAndCountsButKeepsTheEquipment) {
+  CLabCleanLevel* level = MakeLevel(1);
+  Play(1);
+  const std::vector<CLabCleanAnimObj*> objects = level->GetObjects();
+  const int restarts = objects[0]->GetRestartCount();
+  Clean(2, 4);
+  Clean(3, 5);
+  EXPECT_FALSE(level->CheckStep(2, 5, 3, 5));
+  level->ReplayLayout();
+  EXPECT_FALSE(level->HasFallen());
+  EXPECT_EQ(level->GetDirtyCount(), 28);
+  EXPECT_EQ(level->GetCleanedCount(), 0);
+  EXPECT_EQ(level->GetDirtAlpha(3, 5), 128);
+  EXPECT_TRUE(level->IsFloorIntact(3, 5));
+  EXPECT_EQ(level->GetObjects(), objects);
+  EXPECT_EQ(objects[0]->GetRestartCount(), restarts);
+  EXPECT_TRUE(level->GetBubbles()->IsActive());
+  EXPECT_EQ(level->GetBubbles()->GetSlotCount(), 0);  // rebuilt
+}
+
+TEST_F(LabLevel, BubblesRiseAboutEightyASecondOverTwentyEightTilesAndFollowTheDirt) {
+  CLabCleanLevel* level = MakeLevel(1);
+  CLabCleanBubbles* bubbles = level->GetBubbles();
+  Play(1);
+  // 28 tiles / 0.35 s = 80 a second.
+  EXPECT_NEAR(bubbles->GetSpawnedCount(), 80, 2);
+  // Each bubble over a dirty tile, inside it by 10 units; farthest drawn first.
+  float previous = 1e30f;
+  for (int slot : bubbles->GetDrawOrder()) {
+    EXPECT_LE(bubbles->GetSlotDistance(slot), previous);
+    previous = bubbles->GetSlotDistance(slot);
+    const CSpriteSheetQuad* quad = bubbles->GetQuad(slot);
+    if (!quad)
+      continue;
+    const auto [column, row] = bubbles->GetSlotTile(slot);
+    float x = 0, y = 0;
+    level->GetTileCentre(column, row, &x, &y);
+    EXPECT_LE(std::fabs(quad->GetPosition().x - x), 42.3f / 2 - 10 + 1e-3f);
+    EXPECT_LE(std::fabs(quad->GetPosition().y - y), 42.3f / 2 - 10 + 1e-3f);
+    EXPECT_FLOAT_EQ(quad->GetPosition().z, 7);
+    EXPECT_TRUE(level->IsDirty(column, row));
+  }
+  // A tile being cleaned: its bubbles take the fading dirt's alpha.
+  int slotOnTile = -1;
+  for (int slot = 0; slot < bubbles->GetSlotCount() && slotOnTile < 0; ++slot)
+    if (bubbles->GetQuad(slot))
+      slotOnTile = slot;
+  ASSERT_GE(slotOnTile, 0);
+  const auto [tc, tr] = bubbles->GetSlotTile(slotOnTile);
+  level->BeginClean(tc, tr);
+  for (int slot = 0; slot < bubbles->GetSlotCount(); ++slot)
+    if (bubbles->GetQuad(slot) && bubbles->GetSlotTile(slot) == std::make_pair(tc, tr)) {
+      Play(1.0f / 60);
+      if (bubbles->GetQuad(slot)) {
+        EXPECT_EQ(bubbles->GetQuad(slot)->GetAlpha(), level->GetDirtAlpha(tc, tr));
+      }
+      break;
+    }
+  // Cleared: no new bubble.
+  CLabSolver solver(1);
+  for (const SLabStep& step : solver.Solve()) {
+    const SLabTile t = CLabSolver::Step(step.stand, step.direction);
+    Clean(t.column, t.row);
+  }
+  ASSERT_TRUE(level->IsCleared());
+  const int spawned = bubbles->GetSpawnedCount();
+  Play(2);
+  EXPECT_EQ(bubbles->GetSpawnedCount(), spawned);
+  EXPECT_EQ(bubbles->GetLiveCount(), 0);
+}
+
+TEST_F(LabLevel, ShineSweepsTheCleanTilesDiagonalByDiagonalEverySixSeconds) {
+  CLabCleanLevel* level = MakeLevel(1);
+  CLabCleanShine* shine = level->GetShine();
+  Play(8);
+  EXPECT_EQ(shine->GetSweepCount(), 0);  // nothing cleaned yet: no shine at all
+  EXPECT_EQ(shine->GetSlotCount(), 0);
+  // Clean tiles on three diagonals (row - column = 6 - diagonal): (0, 5) on 1,
+  // (2, 4) and (3, 5) on 4, (5, 2) on 9.
+  Clean(2, 4);
+  Clean(3, 5);
+  Clean(5, 2);
+  Clean(0, 5);
+  std::vector<std::pair<float, int>> spawns;  // time and diagonal of each new glint
+  std::set<const CSpriteSheetQuad*> seen;
+  Play(11.5f, [&] {
+    std::set<const CSpriteSheetQuad*> live;
+    for (int slot = 0; slot < shine->GetSlotCount(); ++slot) {
+      const CSpriteSheetQuad* quad = shine->GetQuad(slot);
+      live.insert(quad);
+      if (quad && !seen.count(quad)) {
+        const auto [column, row] = shine->GetSlotTile(slot);
+        spawns.push_back({Ostrel_GetTime(), static_cast<int>(level->GetHeight() - 1 - row + column)});
+        EXPECT_TRUE(level->IsClean(column, row));
+        EXPECT_FLOAT_EQ(quad->GetPosition().z, 2);
+      }
+    }
+    seen = live;
+  });
+  ASSERT_EQ(shine->GetSweepCount(), 2);
+  // Each sweep: diagonals 1, 4 (both tiles at once), 9, about 0.09 s apart.
+  ASSERT_EQ(spawns.size(), 8u);
+  const int want[4] = {1, 4, 4, 9};
+  for (int sweep = 0; sweep < 2; ++sweep)
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(spawns[static_cast<size_t>(sweep * 4 + i)].second, want[i]) << sweep << " " << i;
+  EXPECT_EQ(spawns[1].first, spawns[2].first);
+  EXPECT_NEAR(spawns[1].first - spawns[0].first, 4.0f / 45, 2.0f / 60);
+  // The second sweep begins 6 s after the first.
+  EXPECT_NEAR(spawns[4].first - spawns[0].first, 6.0f, 1.5f / 60);
+}
+
+TEST_F(LabLevel, EveryResourceTakenByNameIsInTheListsAndAMissingOneIsNamed) {
+  EXPECT_EQ(FindMissingLabResource(), "");
+  g_pResManager->UnloadList(kRes);
+  EXPECT_EQ(FindMissingLabResource(), "lab_sq_off");
+  ASSERT_TRUE(g_pResManager->LoadList(kRes));
+}
+
+}  // namespace
