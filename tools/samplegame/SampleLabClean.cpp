@@ -154,9 +154,9 @@ bool WriteLab(const SSampleGame& game, int level) {
          Write(game, folder + "Textures\\floor.tga", WriteTga(Tiles(0.85f, 0.88f, 0.9f), false)) &&
          Write(game, folder + "Textures\\wall.tga", WriteTga(Tiles(tint, 0.75f, 0.8f), false)) &&
          Write(game, folder + "Textures\\glass.tga", WriteTga(PaintSolid(0x60A0D8F0u), false)) &&
-         Write(game, folder + "Materials\\Floor.mat", WriteMat(MatTextured("DirectionalLight", "floor.tga"))) &&
-         Write(game, folder + "Materials\\Wall.mat", WriteMat(MatTextured("DirectionalLight", "wall.tga"))) &&
-         Write(game, folder + "Materials\\Glass.mat", WriteMat(MatTextured("DirectionalLight", "glass.tga")));
+         Write(game, folder + "Materials\\Floor.mat", WriteMat(MatTextured("Texture1", "floor.tga"))) &&
+         Write(game, folder + "Materials\\Wall.mat", WriteMat(MatTextured("Texture1", "wall.tga"))) &&
+         Write(game, folder + "Materials\\Glass.mat", WriteMat(MatTextured("Texture1", "glass.tga")));
 }
 
 // The equipment of a level, each piece on a blocked tile of its layout (in turn).

@@ -3,7 +3,10 @@
 // resources the game takes by name, and what a frame of the lab shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -49,6 +52,8 @@ class LabLevel : public CSampleModesTest {
     m_Camera.LookAt(QVec3(9.299f, -412.699f, 186.789f), QVec3(0, 0, 1));
     m_Camera.SetNearFar(1, 3000);
     m_Camera.Update();
+    // The mode's lights, at the camera.
+    m_Lights.Set(m_Camera.GetPosition(), QVec3(35, 35, 35), QVec3(70, 70, 70));
   }
   void TearDown() override {
     m_pLevel.reset();
@@ -318,6 +323,147 @@ TEST_F(LabLevel, EveryResourceTakenByNameIsInTheListsAndAMissingOneIsNamed) {
   g_pResManager->UnloadList(kRes);
   EXPECT_EQ(FindMissingLabResource(), "lab_sq_off");
   ASSERT_TRUE(g_pResManager->LoadList(kRes));
+}
+
+
+// Pixels of a virtual-screen rectangle (x 1792..2304, y 1920..2176 over 800 x 600).
+struct SPixelBox {
+  int x0, y0, x1, y1;
+};
+SPixelBox PixelsOf(const CScreenRect& rect) {
+  const float x = (rect.GetLeft2D() - 1792) / 512 * 800, y = (rect.GetTop2D() - 1920) / 256 * 600;
+  const float w = rect.GetWidth2D() / 512 * 800, h = rect.GetHeight2D() / 256 * 600;
+  return {static_cast<int>(x + 1), static_cast<int>(y + 1), static_cast<int>(x + w - 1), static_cast<int>(y + h - 1)};
+}
+int Brightest(const std::vector<uint32_t>& pixels, const SPixelBox& box) {
+  int best = 0;
+  for (int y = std::max(0, box.y0); y < std::min(600, box.y1); ++y)
+    for (int x = std::max(0, box.x0); x < std::min(800, box.x1); ++x)
+      best = std::max(best, static_cast<int>((pixels[static_cast<size_t>(y) * 800 + x] >> 16) & 255));
+  return best;
+}
+// Mean of the red, green and blue channels over a square round (x, y).
+std::array<double, 3> MeanAround(const std::vector<uint32_t>& pixels, int cx, int cy, int half) {
+  std::array<double, 3> sum{0, 0, 0};
+  int n = 0;
+  for (int y = cy - half; y <= cy + half; ++y)
+    for (int x = cx - half; x <= cx + half; ++x) {
+      const uint32_t p = pixels[static_cast<size_t>(y) * 800 + x];
+      sum[0] += (p >> 16) & 255;
+      sum[1] += (p >> 8) & 255;
+      sum[2] += p & 255;
+      ++n;
+    }
+  for (double& v : sum)
+    v /= n;
+  return sum;
+}
+
+TEST_F(LabLevel, DirtDrawsHalfAsStrongHalfwayThroughItsFade) {
+  CLabCleanLevel* level = MakeLevel(1);
+  CLabCleanBoard* board = level->GetBoard();
+  const QMatrix vp = m_Camera.GetViewProjection();
+  float x = 0, y = 0;
+  level->GetTileCentre(2, 4, &x, &y);
+  const auto [dx, dy] = ScreenOf(x, y, -1);
+  level->GetTileCentre(2, 5, &x, &y);
+  const auto [sx, sy] = ScreenOf(x, y, -1);
+  ASSERT_TRUE(dx > 10 && dx < 790 && dy > 10 && dy < 590);
+  auto draw = [&](float dt) { return DrawnFrame([&] { board->Render(&vp, dt); }); };
+  const std::vector<uint32_t> full = draw(0);
+  ASSERT_FALSE(full.empty());
+  level->BeginClean(2, 4);
+  draw(0.5f);  // drawn full, the fade now halfway
+  EXPECT_EQ(level->GetDirtAlpha(2, 4), 64);
+  const std::vector<uint32_t> half = draw(0);
+  const double fullRed = MeanAround(full, dx, dy, 4)[0], halfRed = MeanAround(half, dx, dy, 4)[0];
+  EXPECT_GT(fullRed, 40);
+  EXPECT_LT(halfRed, fullRed * 0.75);
+  EXPECT_GT(halfRed, fullRed * 0.3);
+  EXPECT_LT(MeanAround(full, sx, sy, 4)[0], 2);  // the start tile has no dirt
+  // Faded out: nothing is left to draw.
+  draw(0.6f);
+  const std::vector<uint32_t> gone = draw(0);
+  EXPECT_LT(MeanAround(gone, dx, dy, 4)[0], 2);
+}
+
+TEST_F(LabLevel, TheCounterShowsTwoDigitsAndTheTotalFainter) {
+  CLabCleanGUI gui;
+  gui.Load(false);
+  gui.GetValues().dirtyLeft = 54;
+  gui.GetValues().dirtyAll = 54;
+  const std::vector<uint32_t> pixels = DrawnFrame([&] { gui.DrawCounter(); });
+  ASSERT_FALSE(pixels.empty());
+  CScreenRect left[2], total[2];
+  ASSERT_EQ(gui.GetCounterRects(CLabCleanGUI::EL_LEFT_NUMBER, 54, left), 2);
+  ASSERT_EQ(gui.GetCounterRects(CLabCleanGUI::EL_TOTAL_NUMBER, 54, total), 2);
+  const int leftInk[2] = {Brightest(pixels, PixelsOf(left[0])), Brightest(pixels, PixelsOf(left[1]))};
+  const int totalInk[2] = {Brightest(pixels, PixelsOf(total[0])), Brightest(pixels, PixelsOf(total[1]))};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_GT(leftInk[i], 200) << i;   // "5" and "4" at alpha 128
+    EXPECT_GT(totalInk[i], 100) << i;  // at alpha 90
+    EXPECT_LT(totalInk[i], leftInk[i] - 40) << i;
+  }
+  // One digit below 10: a single cell.
+  gui.GetValues().dirtyLeft = 7;
+  EXPECT_EQ(gui.GetCounterRects(CLabCleanGUI::EL_LEFT_NUMBER, 7, left), 1);
+  const std::vector<uint32_t> seven = DrawnFrame([&] { gui.DrawCounter(); });
+  EXPECT_GT(Brightest(seven, PixelsOf(left[0])), 200);
+  // The picture beside the counter.
+  const CLabCleanGUI::CElement& picture = gui.GetElement(CLabCleanGUI::EL_DIRTY_TILES);
+  CScreenRect rect;
+  rect.m_fAnchorX = 1;
+  rect.m_fOffsetX = (picture.x - 657) / 256;
+  rect.m_fOffsetY = picture.y / 256;
+  rect.m_fWidth = picture.width / 256;
+  rect.m_fHeight = picture.height / 256;
+  EXPECT_GT(Brightest(pixels, PixelsOf(rect)), 150);
+}
+
+TEST_F(LabLevel, TheClockCountsOneSecondPer1Point3AndScorePlayShowsTheBoxesInstead) {
+  CLabCleanGUI gui;
+  gui.Load(false);
+  gui.SetTimeLimit(99);
+  gui.StartClock();
+  gui.ResetClock();
+  for (int i = 0; i < 60; ++i)
+    gui.Update(1.0f / 60);
+  EXPECT_FLOAT_EQ(gui.GetClock().GetTimeLeft(), 99);  // reset: stands still
+  gui.StartClock();
+  for (int i = 0; i < 13 * 60; ++i)
+    gui.Update(1.0f / 60);
+  EXPECT_NEAR(gui.GetClock().GetTimeLeft(), 89, 0.01f);
+  EXPECT_EQ(gui.GetBonusBox(), nullptr);
+  CLabCleanGUI boxes;
+  boxes.Load(true);
+  ASSERT_NE(boxes.GetBonusBox(), nullptr);
+  ASSERT_NE(boxes.GetMoneyBox(), nullptr);
+  boxes.GetValues().total = 1234;
+  boxes.GetValues().bonus = 567;
+  boxes.Update(0);
+  EXPECT_EQ(boxes.GetBonusBox()->m_iValue, 1234);
+  EXPECT_EQ(boxes.GetMoneyBox()->m_iValue, 567);
+}
+
+TEST_F(LabLevel, ALevelFrameShowsTheRoomTheDirtAndTheEquipment) {
+  CLabCleanLevel* level = MakeLevel(1);
+  Play(0.5f);
+  const std::vector<uint32_t> pixels = DrawLevel();
+  ASSERT_FALSE(pixels.empty());
+  int lit = 0;
+  for (uint32_t p : pixels)
+    lit += (p & 0xFFFFFF) != 0 ? 1 : 0;
+  EXPECT_GT(lit, 800 * 600 * 9 / 10);  // the room fills the view
+  float x = 0, y = 0;
+  level->GetTileCentre(2, 4, &x, &y);
+  const auto [dx, dy] = ScreenOf(x, y, -1);
+  level->GetTileCentre(2, 5, &x, &y);
+  const auto [sx, sy] = ScreenOf(x, y, -1);
+  const auto dirt = MeanAround(pixels, dx, dy, 3), start = MeanAround(pixels, sx, sy, 3);
+  // Brown dirt over the pale floor: redder than blue, where the start tile is not.
+  EXPECT_GT(dirt[0] - dirt[2], start[0] - start[2] + 20);
+  // Without the level the frame stays black.
+  EXPECT_EQ(DrawnFrame([] {})[400 * 800 + 300] & 0xFFFFFF, 0u);
 }
 
 }  // namespace
