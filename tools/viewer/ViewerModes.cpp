@@ -29,6 +29,7 @@
 #include "tools/viewer/ViewerStrike.h"
 #include "tools/viewer/ViewerTestScene.h"
 #include "tools/viewer/ViewerText.h"
+#include "tools/viewer/ViewerLab.h"
 #include "tools/viewer/ViewerWidgets.h"
 
 const std::vector<SViewerMode>& ViewerModes() {
@@ -77,6 +78,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"plasmaball", "a resource list, a sector with teleport groups, seconds and 1 for Luna at ball 0: LIST,SECTOR[,SECONDS[,SWALLOW]] (World\\Config\\res_plasmaballs.xml,World\\Levels\\PlasmaBalls.txt,2)", OpenViewerPlasmaBall},
       {"helpfx", "a support action's slot 0..12 and seconds after its effect started: SLOT[,SECONDS] (5,1.2)", OpenViewerHelpFx},
       {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl, sheet, clock, shadow, flytext, glowbar, energy or letterbox", OpenViewerWidgets},
+      {"lab", "a lab of the lab cleaning game and the seconds after its setup, the nearest row cleaned: LEVEL[,SECONDS] (1,6.1)", OpenViewerLab},
       {"battlegui", "the battle interface at seconds after its opening began, in the world (0) or the arena (1), against a monster kind 0..8: SECONDS[,MODE[,ENEMY]] (2.5,1,7)", OpenViewerBattleGui},
   };
   return modes;
