@@ -188,10 +188,11 @@ class CSampleModesTest : public CSampleGameTest {
       GameFrame({PLAT_VK_UP});
     return wanted();
   }
-  // The main menu's game page, its load page, the cloud of `slot` and Select: the
-  // saved mode entered; null when it was not.
+  // The main menu's game page (where the menu comes back to from a game), its load
+  // page, the cloud of `slot` and Select: the saved mode entered; null when it was not.
   static CMiniGame* LoadFromTheLoadPage(CMainMenu* menu, int slot) {
-    if (!Choose(menu, "game") || !Choose(menu, "load")) {
+    constexpr int kGamePage = 2;
+    if ((menu->GetCurrentIndex() != kGamePage && !Choose(menu, "game")) || !Choose(menu, "load")) {
       ADD_FAILURE() << "no load page: page " << menu->GetCurrentIndex();
       return nullptr;
     }
