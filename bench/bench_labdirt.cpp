@@ -43,7 +43,9 @@ QMatrix LevelFiveView() {
   return camera.GetViewProjection();
 }
 
-void BM_LabDirt(benchmark::State& state) {
+// Level 5's grid and board, each frame drawn by `draw` through level 5's view.
+template <class Draw>
+void RunLevelFive(benchmark::State& state, Draw draw) {
   CBenchGameWorld world(BuildFolder);
   if (!LoadLab(world, state))
     return;
@@ -52,43 +54,36 @@ void BM_LabDirt(benchmark::State& state) {
     level.LoadLayout(5);
     const QMatrix view = LevelFiveView();
     for (auto _ : state)
-      world.DrawFrame([&] { level.GetBoard()->Render(&view, 1.0f / 60); });
+      world.DrawFrame([&] { draw(*level.GetBoard(), view); });
     state.counters["tiles"] = level.GetDirtyCount();
   }
   g_pResManager->UnloadList(kList);
+}
+
+void BM_LabDirt(benchmark::State& state) {
+  RunLevelFive(state, [](CLabCleanBoard& board, const QMatrix& view) { board.Render(&view, 1.0f / 60); });
 }
 BENCHMARK(BM_LabDirt)->Unit(benchmark::kMicrosecond);
 
 // The same triangles with the stored texture coordinates.
 void BM_PlainTriangles(benchmark::State& state) {
-  CBenchGameWorld world(BuildFolder);
-  if (!LoadLab(world, state))
-    return;
-  {
-    CLabCleanLevel level;
-    level.LoadLayout(5);
-    const QMatrix view = LevelFiveView();
-    CLabCleanBoard* board = level.GetBoard();
-    static const int kOrder[6] = {0, 1, 3, 3, 1, 2};
-    for (auto _ : state)
-      world.DrawFrame([&] {
-        SetBlendAlpha();
-        SetTransformMatrix(&view);
-        g_Triangle3D.Begin(board->GetFxTexture(), true);
-        for (unsigned tile = 0; tile < board->GetColumns() * board->GetRows(); ++tile) {
-          const CLabCleanBoard::CCell* cell = board->GetCell(static_cast<int>(tile));
-          if (!cell->dirty)
-            continue;
-          for (int layer = 0; layer < 2; ++layer)
-            for (int k : kOrder) {
-              const CLabCleanBoard::SVertex& v = cell->quads[2][k];
-              g_Triangle3D.AddVertex(v.tex[0], v.tex[1], v.pos, 128, 128, 128, 128);
-            }
+  static const int kOrder[6] = {0, 1, 3, 3, 1, 2};
+  RunLevelFive(state, [](CLabCleanBoard& board, const QMatrix& view) {
+    SetBlendAlpha();
+    SetTransformMatrix(&view);
+    g_Triangle3D.Begin(board.GetFxTexture(), true);
+    for (unsigned tile = 0; tile < board.GetColumns() * board.GetRows(); ++tile) {
+      const CLabCleanBoard::CCell* cell = board.GetCell(static_cast<int>(tile));
+      if (!cell->dirty)
+        continue;
+      for (int layer = 0; layer < 2; ++layer)
+        for (int k : kOrder) {
+          const CLabCleanBoard::SVertex& v = cell->quads[2][k];
+          g_Triangle3D.AddVertex(v.tex[0], v.tex[1], v.pos, 128, 128, 128, 128);
         }
-        g_Triangle3D.DrawList();
-      });
-  }
-  g_pResManager->UnloadList(kList);
+    }
+    g_Triangle3D.DrawList();
+  });
 }
 BENCHMARK(BM_PlainTriangles)->Unit(benchmark::kMicrosecond);
 

@@ -6,16 +6,12 @@
 #include "Common/Render/Primitives/TriangleBatches.h"
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "platform/win/PlatRand.h"
+#include "effects/EffectSupport.h"
 #include "resources/qwresource.h"
 
 namespace {
 
 constexpr float kFullTurn = 6.28f;
-
-CTexture* FindTexture(const char* name) {
-  CTexRes* res = name ? FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name) : nullptr;
-  return res ? res->m_pTexture : nullptr;
-}
 
 void Rotate(float* u, float* v, float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
@@ -87,9 +83,9 @@ bool CLabCleanBoard::Init(float x0, float y0, float z0, float x1, float y1, floa
 }
 
 void CLabCleanBoard::LoadTextures(const char* offTexture, const char* onTexture, const char* fxTexture) {
-  m_pOff = FindTexture(offTexture);
-  m_pOn = FindTexture(onTexture);
-  m_pFx = FindTexture(fxTexture);
+  m_pOff = FindEffectTextureOrNull(offTexture);
+  m_pOn = FindEffectTextureOrNull(onTexture);
+  m_pFx = FindEffectTextureOrNull(fxTexture);
 }
 
 CLabCleanBoard::CCell* CLabCleanBoard::Cell(int tile) {

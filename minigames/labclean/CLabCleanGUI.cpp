@@ -5,16 +5,13 @@
 #include "Common/Render/Primitives/Quad2D.h"
 #include "game/CScoreIndicator.h"
 #include "game/GameServices.h"
+#include "effects/EffectSupport.h"
 #include "resources/qwresource.h"
 #include "resources/xml.h"
 
 namespace {
 const char* const kElementTextures[CLabCleanGUI::EL_COUNT] = {"clock",   "clock_pizza", "gui-num",
                                                              "dirty_tiles", "gui-num", "gui-num"};
-CTexture* FindTexture(const char* name) {
-  CTexRes* res = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name);
-  return res ? res->m_pTexture : nullptr;
-}
 }  // namespace
 
 const char* const CLabCleanGUI::kElementNames[EL_COUNT] = {
@@ -55,7 +52,7 @@ void CLabCleanGUI::LoadLayout() {
 void CLabCleanGUI::Load(bool fromMainMenu) {
   LoadLayout();
   for (int i = 0; i < EL_COUNT; ++i)
-    m_Elements[i].texture = FindTexture(kElementTextures[i]);
+    m_Elements[i].texture = FindEffectTextureOrNull(kElementTextures[i]);
   m_Clock.Load(nullptr, nullptr);
   m_Clock.SetPosition(m_Elements[EL_CLOCK].x, m_Elements[EL_CLOCK].y, m_fUnit);
   m_Clock.SetTimeScale(kTimeScale);

@@ -8,6 +8,7 @@
 #include "Ostrel_src/CTextureManager.h"
 #include "minigames/labclean/CLabCleanAnimObj.h"
 #include "minigames/labclean/CLabCleanBubbles.h"
+#include "effects/EffectSupport.h"
 #include "resources/qwresource.h"
 #include "resources/xml.h"
 
@@ -23,11 +24,6 @@ const SCloud kClouds[5] = {{0, 0, 0, {nullptr, nullptr}},
                            {3 * 15.946f, 3 * 8.05f, 1, {"__BONE__Bone30", nullptr}},
                            {0, 0, 0, {nullptr, nullptr}},
                            {0, 0, 0, {nullptr, nullptr}}};
-
-CTexture* FindTexture(const char* name) {
-  CTexRes* res = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name);
-  return res ? res->m_pTexture : nullptr;
-}
 
 std::string ObjectName(int level, const char* name) {
   char text[128];
@@ -245,9 +241,9 @@ void CLabCleanLevel::ReplayLayout() {
 }
 
 void CLabCleanLevel::RestartEffects() {
-  m_pBubbles = std::make_unique<CLabCleanBubbles>(FindTexture("bubbles"), m_pCamera, this);
+  m_pBubbles = std::make_unique<CLabCleanBubbles>(FindEffectTextureOrNull("bubbles"), m_pCamera, this);
   m_pBubbles->Start();
-  m_pShine = std::make_unique<CLabCleanShine>(FindTexture("shine"), m_pCamera, this);
+  m_pShine = std::make_unique<CLabCleanShine>(FindEffectTextureOrNull("shine"), m_pCamera, this);
   m_pShine->Start();
 }
 
@@ -291,7 +287,7 @@ void CLabCleanLevel::CreateObjects() {
     if (i == equipment->cloudIndex) {
       const SCloud& cloud = kClouds[m_iLevel - 1];
       CLabCleanAnimObj::CCloudParams params;
-      params.texture = FindTexture("cloud");
+      params.texture = FindEffectTextureOrNull("cloud");
       params.width = cloud.width;
       params.height = cloud.height;
       params.boneCount = cloud.bones;
