@@ -102,29 +102,6 @@ TEST(LabGrid, PumpingCountsOnlyDirtyTiles) {
   EXPECT_EQ(level.GetCleanedCount(), 1);
 }
 
-TEST(LabGrid, TheDirtFadesOverOneSecondAndTheTileStaysDirtyUntilTheEnd) {
-  CLabCleanLevel level;
-  level.LoadLayout(1);
-  CLabCleanBoard* board = level.GetBoard();
-  ASSERT_NE(board, nullptr);
-  level.BeginClean(2, 4);
-  EXPECT_EQ(level.GetDirtAlpha(2, 4), 128);
-  board->Render(nullptr, 0.5f);  // progress 0 -> 0.5 (drawn at 128)
-  EXPECT_EQ(level.GetDirtAlpha(2, 4), 64);
-  level.BeginClean(2, 4);  // a second start restarts nothing
-  EXPECT_EQ(level.GetDirtAlpha(2, 4), 64);
-  board->Render(nullptr, 0.5f);
-  board->Render(nullptr, 0.5f);  // progress 1: the dirt is gone
-  EXPECT_EQ(level.GetDirtAlpha(2, 4), 0);
-  // The pump has not finished: still dirty, still counted.
-  EXPECT_TRUE(level.IsDirty(2, 4));
-  EXPECT_EQ(level.GetDirtyCount(), 28);
-  level.FinishClean(2, 4);
-  EXPECT_TRUE(level.IsClean(2, 4));
-  EXPECT_EQ(level.GetDirtyCount(), 27);
-  EXPECT_FALSE(level.IsFloorIntact(2, 4));
-}
-
 // Walks and pumps a route on the grid: every arrival checked, every pump cleaned.
 void PlayRoute(CLabCleanLevel* level, CLabSolver& solver, const std::vector<SLabStep>& route) {
   SLabTile at = solver.GetStart();

@@ -359,6 +359,30 @@ std::array<double, 3> MeanAround(const std::vector<uint32_t>& pixels, int cx, in
   return sum;
 }
 
+TEST_F(LabLevel, TheDirtFadesOverOneSecondAndTheTileStaysDirtyUntilTheEnd) {
+  CLabCleanLevel level;
+  level.LoadLayout(1);
+  CLabCleanBoard* board = level.GetBoard();
+  const QMatrix vp = m_Camera.GetViewProjection();
+  ASSERT_NE(board, nullptr);
+  level.BeginClean(2, 4);
+  EXPECT_EQ(level.GetDirtAlpha(2, 4), 128);
+  board->Render(&vp, 0.5f);  // progress 0 -> 0.5 (drawn at 128)
+  EXPECT_EQ(level.GetDirtAlpha(2, 4), 64);
+  level.BeginClean(2, 4);  // a second start restarts nothing
+  EXPECT_EQ(level.GetDirtAlpha(2, 4), 64);
+  board->Render(&vp, 0.5f);
+  board->Render(&vp, 0.5f);  // progress 1: the dirt is gone
+  EXPECT_EQ(level.GetDirtAlpha(2, 4), 0);
+  // The pump has not finished: still dirty, still counted.
+  EXPECT_TRUE(level.IsDirty(2, 4));
+  EXPECT_EQ(level.GetDirtyCount(), 28);
+  level.FinishClean(2, 4);
+  EXPECT_TRUE(level.IsClean(2, 4));
+  EXPECT_EQ(level.GetDirtyCount(), 27);
+  EXPECT_FALSE(level.IsFloorIntact(2, 4));
+}
+
 TEST_F(LabLevel, DirtDrawsHalfAsStrongHalfwayThroughItsFade) {
   CLabCleanLevel* level = MakeLevel(1);
   CLabCleanBoard* board = level->GetBoard();
