@@ -13,7 +13,7 @@
 #include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/CVFS.h"
 #include "platform/d3d/PlatDevice.h"
-#include "support/DrawSession.h"
+#include "support/SceneFilesDraw.h"
 #include "tools/formats/BscWriter.h"
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/MatWriter.h"
@@ -24,77 +24,35 @@ namespace {
 constexpr uint32_t kBase = 0xFFC03030u;
 constexpr uint32_t kSecond = 0xFF3030C0u;
 
-class WorldTerrain : public DrawSessionTest {
+class WorldTerrain : public SceneFilesDrawTest {
  protected:
+  WorldTerrain() : SceneFilesDrawTest("Textures\\", "Materials\\") {}
   void SetUp() override {
-    DrawSessionTest::SetUp();
-    m_opener = std::make_unique<CFileOpener>("QW_BigFile\\");
-    g_pFileOpener = m_opener.get();
-    g_pTextureManager = new CTextureManager("Textures\\");
-    m_materials = std::make_unique<CShaderManager>("Materials\\");
-    m_materials->SetFolderInKey(true);
-    g_pShaderManager = m_materials.get();
+    SceneFilesDrawTest::SetUp();
     Texture("base.tga", kBase);
     Texture("second.tga", kSecond);
     Texture("opaque.tga", 0xFFFFFFFFu);
     Texture("clear.tga", 0x00FFFFFFu);
     for (const char* m : {"base", "second", "opaque", "clear"})
       Data(std::string("World\\Terrain\\Materials\\") + m + ".mat", WriteMat(MatTextured("Texture1", std::string(m) + ".tga")));
-    // Screen pixels as world units: x 0..800 to the right, y 0..600 upwards.
-    MatrixOrthoOffCenterLH(&m_viewProj, 0, 800, 0, 600, -10, 10);
   }
-  void TearDown() override {
-    m_materials.reset();
-    g_pShaderManager = nullptr;
-    delete g_pTextureManager;
-    g_pTextureManager = nullptr;
-    g_pFileOpener = nullptr;
-    m_opener.reset();
-    DrawSessionTest::TearDown();
-  }
-  void Data(const std::string& relative, const std::string& bytes) { m_dir.Write("QW_BigFile/" + relative, bytes); }
   void Texture(const char* name, uint32_t argb) {
     SArgbImage image{4, 4, std::vector<uint32_t>(16, argb)};
     Data(std::string("World\\Terrain\\Textures\\") + name, WriteTga(image, true));
-  }
-  // A layer of quads (x0, x1 over the whole height) with the materials given.
-  static SBscScene Layer(std::initializer_list<std::pair<std::array<float, 2>, const char*>> quads) {
-    SBscScene s;
-    for (const auto& [r, material] : quads) {
-      SBscChunk chunk;
-      SBscBatch quad;
-      quad.material = material;
-      SBscVertex a, b, c, d;
-      a.x = d.x = r[0];
-      b.x = c.x = r[1];
-      a.y = b.y = 0;
-      c.y = d.y = 600;
-      for (SBscVertex* v : {&a, &b, &c, &d})
-        v->bytes[0] = v->bytes[1] = v->bytes[2] = v->bytes[3] = 255;
-      BscAddQuad(quad, a, b, c, d);
-      chunk.batches = {quad};
-      s.chunks.push_back(chunk);
-    }
-    BscFrameFor(s, 0, 0, -1, 800, 600, 1);
-    return s;
   }
   // Sector n's three layers: the base over everything, the mask opaque on the left
   // half and clear on the right, the second layer over everything.
   void WriteSector(int n) {
     const std::string base = "World\\Terrain\\sector" + std::to_string(n);
-    Data(base + "l1.bsc", WriteBsc(Layer({{{0, 800}, "base"}}), 261));
-    Data(base + "lm.bsc", WriteBsc(Layer({{{0, 400}, "opaque"}, {{400, 800}, "clear"}}), 261));
-    Data(base + "l2.bsc", WriteBsc(Layer({{{0, 800}, "second"}}), 261));
+    Data(base + "l1.bsc", WriteBsc(Strips({{{0, 800}, "base"}}), 261));
+    Data(base + "lm.bsc", WriteBsc(Strips({{{0, 400}, "opaque"}, {{400, 800}, "clear"}}), 261));
+    Data(base + "l2.bsc", WriteBsc(Strips({{{0, 800}, "second"}}), 261));
   }
   static int Alpha(uint32_t argb) { return static_cast<int>(argb >> 24); }
   void ExpectPrefixes() {
     EXPECT_STREQ(g_pTextureManager->GetPathPrefix(), "Mine\\Textures\\");
     EXPECT_EQ(g_pShaderManager->GetFolder(), "Mine\\Materials\\");
   }
-
-  std::unique_ptr<CFileOpener> m_opener;
-  std::unique_ptr<CShaderManager> m_materials;
-  QMatrix m_viewProj;
 };
 
 TEST_F(WorldTerrain, LoadsOnlyTheSixBitsAndKeepsThePrefixes) {

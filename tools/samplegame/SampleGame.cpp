@@ -11,6 +11,7 @@
 #include "tools/formats/XmlFiles.h"
 #include "tools/samplegame/SampleArenas.h"
 #include "tools/samplegame/SampleLabClean.h"
+#include "tools/samplegame/SampleBoat.h"
 #include "tools/samplegame/SampleLunaHome.h"
 #include "tools/samplegame/SampleDecorations.h"
 #include "tools/samplegame/SampleCreatures.h"
@@ -222,6 +223,9 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildLunaHome,
       BuildMiniGameKit,
       BuildLabClean,
+      BuildHitIt,
+      BuildBoat,
+      BuildKitten,
       // Last: the world's lists gather entries from the lists written before.
       BuildWorld,
       // After every step that wrote texts: each language gets all of them.

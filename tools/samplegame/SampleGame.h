@@ -115,6 +115,10 @@ bool BuildHelpFx(const SSampleGame& game);
 bool BuildCombatMode(const SSampleGame& game);
 // The mini-games' shared phrases ("presstostart", "moneyearned") (SampleMiniGameKit.cpp).
 bool BuildMiniGameKit(const SSampleGame& game);
+// Hit It's robot, Luna's bat and their clips, pictures and sounds (SampleHitIt.cpp).
+bool BuildHitIt(const SSampleGame& game);
+// The kitten game's ground, track, train, signals, gauge pictures and sounds.
+bool BuildKitten(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

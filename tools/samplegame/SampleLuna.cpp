@@ -342,6 +342,22 @@ SBanFile KomiClip(uint16_t frames, float lift, float sway, float hop, bool blink
 
 }  // namespace
 
+bool WriteKittenLunaClips(const SSampleGame& game, const std::string& folder, std::vector<SResEntry>* list) {
+  const std::vector<SLunaClip> clips = {
+      {"luna_idle", 60, true, [](float t) { SPose p; p.lift = 0.4f * Wave(t); return p; }},
+      {"luna_rise_hand", 15, false, [](float t) { SPose p; p.raiseR = 2.8f * t; return p; }},
+      {"luna_lower_hand", 12, false, [](float t) { SPose p; p.raiseR = 2.8f * (1 - t); p.armR = -0.6f * Hump(t); return p; }},
+      {"luna_lower_hand_slow", 45, false, [](float t) { SPose p; p.raiseR = 2.8f * (1 - t); return p; }},
+  };
+  bool ok = true;
+  for (const SLunaClip& clip : clips) {
+    const std::string file = folder + clip.name + ".ban";
+    ok = ok && WriteGameFile(game.Data(), file, WriteBan(LunaClip(clip.frames, clip.pose)));
+    list->push_back({"Anim", clip.name, file, {{"Repeat", clip.repeat ? "true" : "false"}}});
+  }
+  return ok;
+}
+
 bool BuildLuna(const SSampleGame& game) {
   const std::string data = game.Data();
   const std::string luna = kLunaFolder;

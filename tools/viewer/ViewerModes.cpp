@@ -8,12 +8,14 @@
 #include "tools/viewer/ViewerFlight.h"
 #include "tools/viewer/ViewerLevel.h"
 #include "tools/viewer/ViewerLevelEffects.h"
+#include "tools/viewer/ViewerLilies.h"
 #include "tools/viewer/ViewerLuna.h"
 #include "tools/viewer/ViewerMeditation.h"
 #include "tools/viewer/ViewerEffects.h"
 #include "tools/viewer/ViewerFighter.h"
 #include "tools/viewer/ViewerGirl.h"
 #include "tools/viewer/ViewerGrid.h"
+#include "tools/viewer/ViewerHitIt.h"
 #include "tools/viewer/ViewerTrade.h"
 #include "tools/viewer/ViewerHelpFx.h"
 #include "tools/viewer/ViewerModel.h"
@@ -30,6 +32,7 @@
 #include "tools/viewer/ViewerTestScene.h"
 #include "tools/viewer/ViewerText.h"
 #include "tools/viewer/ViewerLab.h"
+#include "tools/viewer/ViewerKitten.h"
 #include "tools/viewer/ViewerWidgets.h"
 
 const std::vector<SViewerMode>& ViewerModes() {
@@ -48,6 +51,8 @@ const std::vector<SViewerMode>& ViewerModes() {
        "(Particles\\fire.ptd,Particles\\Fx_Spline.spl)",
        OpenViewerParticles},
       {"effects", "a small effect and the seconds after its start: NAME[,SECONDS] (smoke,2.5); NAME is tv, tint, flash, feathers, shadow, smoke, wake, turbulence, splash or lightning", OpenViewerEffects},
+      {"lilies", "the rowing race's lake with its twelve lilies laid out, from above, and the layout's seed: [SEED] (1)",
+       OpenViewerLilies},
       {"path", "a path file under the data folder, seen from above (World\\Models\\S1_path.bpa)", OpenViewerPath},
       {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
       {"flight", "the test scene's resource list and a console font: LIST[,FONT] (General\\Config\\testscene.xml)",
@@ -79,7 +84,10 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"helpfx", "a support action's slot 0..12 and seconds after its effect started: SLOT[,SECONDS] (5,1.2)", OpenViewerHelpFx},
       {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl, sheet, clock, shadow, flytext, glowbar, energy or letterbox", OpenViewerWidgets},
       {"lab", "a lab of the lab cleaning game and the seconds after its setup, the nearest row cleaned: LEVEL[,SECONDS] (1,6.1)", OpenViewerLab},
+      {"hitit", "Luna with the bat and the robot SECONDS into a scripted hit (1.9)", OpenViewerHitIt},
       {"battlegui", "the battle interface at seconds after its opening began, in the world (0) or the arena (1), against a monster kind 0..8: SECONDS[,MODE[,ENEMY]] (2.5,1,7)", OpenViewerBattleGui},
+      {"kitten-track", "the kitten game's track SECONDS after the train set off (4)", OpenViewerKittenTrack},
+      {"pillows", "a pillow thrown with the van VANTIME seconds from the centre, SECONDS later: VANTIME[,SECONDS] (1.3,1.5)", OpenViewerPillows},
   };
   return modes;
 }

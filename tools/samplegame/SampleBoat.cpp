@@ -1,0 +1,170 @@
+// The rowing race's sample content: the oars and the two oarsmen with every clip
+// they play, the lily with its clip, the pick sound, the counters' back plate and
+// the portraits, the lilies' effect pictures and the lake's walk mesh.
+//
+// Stroke clips last 1.5 s and rest clips 2 s (the game speeds them to a second);
+// breathing and resting loop, the others play once.
+//
+// Files, under the data folder:
+//   Boat\Models\<model>.bmo, Boat\Anims\<clip>.ban   figures and clips
+//   Boat\Textures\<name>.tga                         "gui-back", "luna", "ailo", "turbulence", "magic2", "gui-num"
+//   Boat\Sounds\sorval_cvetok.wav                    the pick
+//   Boat\Models\path.bpa                             the lake: a disc of 110 m round the centre, walled
+//   Boat\Config\res.xml                              the list of all but the digits
+//   Boat\Config\res_m.xml                            the digit atlas "gui-num"
+//   Boat\Config\res_girl.xml                         the seated Luna's 18 clips ("bga_...")
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tools/formats/BpaWriter.h"
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/DigitAtlas.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/formats/ResListWriter.h"
+#include "tools/samplegame/SampleBoat.h"
+#include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleMiniGameKit.h"
+
+namespace {
+
+const char kModels[] = "Boat\\Models\\";
+const char kAnims[] = "Boat\\Anims\\";
+const char kTextures[] = "Boat\\Textures\\";
+
+struct SClipSet {
+  const char* figure;
+  std::vector<SSampleClip> clips;
+};
+
+std::vector<SSampleClip> OarClips(const std::string& p, const std::string& breathe, bool ownRest) {
+  std::vector<SSampleClip> clips = {{p + "leftb", 1.5f, false, {}},
+                                    {p + "rightb", 1.5f, false, {}},
+                                    {p + "left", 1.5f, false, {}},
+                                    {p + "right", 1.5f, false, {}},
+                                    {breathe, 3.0f, true, {}}};
+  if (ownRest) {
+    clips.push_back({p + "startrest", 2.0f, false, {}});
+    clips.push_back({p + "rest", 2.0f, true, {}});
+    clips.push_back({p + "endrest", 2.0f, false, {}});
+  }
+  return clips;
+}
+
+std::vector<SClipSet> ClipSets() {
+  std::vector<SClipSet> sets;
+  sets.push_back({"oar", OarClips("oar", "oarbreathe", true)});
+  SClipSet artus{"artus_oar", OarClips("artus_oar", "artus_oarbreathe", true)};
+  for (const char* c : {"artus_oarturnleft", "artus_oarturnright", "artus_oarwink"})
+    artus.clips.push_back({c, 1.0f, false, {}});
+  for (const char* c : {"artus_oarmovelegs1", "artus_oarmovelegs2", "artus_oarunmovelegs1", "artus_oarunmovelegs2"})
+    artus.clips.push_back({c, 0.8f, false, {}});
+  sets.push_back(artus);
+  SClipSet oli{"oli", OarClips("oli_oar", "oli_breathe", false)};
+  for (const char* c : {"oli_turnleft", "oli_turnright", "oli_wink"})
+    oli.clips.push_back({c, 1.0f, false, {}});
+  sets.push_back(oli);
+  sets.push_back({"lily", {{"lily", 2.0f, true, {}}}});
+  sets.push_back({"ailo",
+                  {{"ailo_idle", 2.0f, true, {}},
+                   {"ailo_turnleft", 1.0f, false, {}},
+                   {"ailo_turnright", 1.0f, false, {}},
+                   {"ailo_curse1", 1.5f, false, {}},
+                   {"ailo_curse2", 1.5f, false, {}}}});
+  return sets;
+}
+
+// Luna's seated clips drive the bones every part of her dressed figure carries.
+const SSampleFigure kSeatedLuna{"BoatGirl",
+                                {{"__BONE__Bip01 Spine1", "", {0, 0, 34}},
+                                 {"__BONE__Bip01 Head", "__BONE__Bip01 Spine1", {0, 0, 56}},
+                                 {"__BONE__Bip01 L UpperArm", "__BONE__Bip01 Spine1", {-8, 0, 53}},
+                                 {"__BONE__Bip01 R UpperArm", "__BONE__Bip01 Spine1", {8, 0, 53}}}};
+
+// The girl's clips: the applause clips clap (events of kind 1), two or three times.
+std::vector<SSampleClip> GirlClips() {
+  std::vector<SSampleClip> clips;
+  for (const char* name : {"bga_breathe", "bga_leanforward", "bga_turnleft", "bga_turnright1", "bga_turnright2",
+                           "bga_turnright3", "bga_lookatwater", "bga_fixhair", "bga_wow", "bga_moveright",
+                           "bga_lookatwaterright", "bga_touchwater", "bga_untouchwater", "bga_sitright",
+                           "bga_moveleft"})
+    clips.push_back({name, 2.0f, false, {}});
+  clips.push_back({"bga_applause", 1.5f, false, {{0.3f, 1}, {0.7f, 1}, {1.1f, 1}}});
+  clips.push_back({"bga_startapplause", 1.0f, false, {{0.5f, 1}}});
+  clips.push_back({"bga_cycleapplause", 1.0f, false, {{0.25f, 1}, {0.75f, 1}}});
+  return clips;
+}
+
+SSampleFigure Figure(const std::string& name) {
+  if (name == "boat" || name == "enemyboat")
+    return {name, {{"Hull", "", {0, 0, 5}}, {"Bow", "Hull", {0, -90, 8}}, {"Stern", "Hull", {0, 90, 8}}}};
+  if (name == "lily")
+    return {name, {{"Stem", "", {0, 0, 2}}, {"Petal", "Stem", {6, 0, 5}}}};
+  if (name == "oar" || name == "enemyoar")
+    return {name, {{"Grip", "", {0, 0, 30}}, {"BladeL", "Grip", {-60, 0, 10}}, {"BladeR", "Grip", {60, 0, 10}}}};
+  return {name, {{"Body", "", {0, 0, 30}}, {"Head", "Body", {0, 0, 50}}, {"Legs", "Body", {0, 15, 20}}}};
+}
+
+// A flat disc of water, 32 triangles round the centre.
+std::string LakeMesh() {
+  SBpaMesh mesh;
+  mesh.originX = mesh.originY = -BOAT_LAKE_GRID / 2;
+  mesh.cells = 16;
+  mesh.cellWidth = mesh.cellDepth = BOAT_LAKE_GRID / 16;
+  constexpr int kSides = 32;
+  for (int i = 0; i < kSides; ++i) {
+    const float a0 = 6.2831853f * i / kSides, a1 = 6.2831853f * (i + 1) / kSides;
+    const QVec3 p0(BOAT_LAKE_RADIUS * std::cos(a0), BOAT_LAKE_RADIUS * std::sin(a0), 0);
+    const QVec3 p1(BOAT_LAKE_RADIUS * std::cos(a1), BOAT_LAKE_RADIUS * std::sin(a1), 0);
+    BpaAddTriangle(mesh, QVec3(0, 0, 0), p0, p1);
+    // The shore: a wall along the rim.
+    mesh.walls.push_back({p0, p1, 0});
+  }
+  return WriteBpa(mesh);
+}
+
+}  // namespace
+
+bool BuildBoat(const SSampleGame& game) {
+  std::vector<SResEntry> list;
+  for (const SClipSet& set : ClipSets()) {
+    const SSampleFigure figure = Figure(set.figure);
+    bool ok = WriteSampleFigure(game, kModels, figure, &list);
+    for (const SSampleClip& clip : set.clips)
+      ok = ok && WriteSampleClip(game, kAnims, figure, clip, &list);
+    if (!ok)
+      return false;
+  }
+  // The rival's oars: the oar's figure under its own name, playing the oar's clips;
+  // the two hulls.
+  for (const char* model : {"enemyoar", "boat", "enemyboat"})
+    if (!WriteSampleFigure(game, kModels, Figure(model), &list))
+      return false;
+  std::vector<SResEntry> girl;
+  for (const SSampleClip& clip : GirlClips())
+    if (!WriteSampleClip(game, kAnims, kSeatedLuna, clip, &girl))
+      return false;
+  if (!WriteSampleTone(game, "Boat\\Sounds\\", "collision", 180, 0.25f, &list) ||
+      !WriteSampleTone(game, "Boat\\Sounds\\", "clap", 2400, 0.08f, &list))
+    return false;
+  for (int i = 0; i < 6; ++i)
+    if (!WriteSampleTone(game, "Boat\\Sounds\\", "veslo" + std::to_string(i), 300 + 40 * i, 0.2f, &list))
+      return false;
+  const struct {
+    const char* name;
+    uint32_t argb;
+  } textures[] = {{"gui-back", 0xFF3060A0u}, {"luna", 0xFFF0A0C0u},       {"ailo", 0xFF60C060u},
+                  {"turbulence", 0x80FFFFC0u}, {"magic2", 0xC0FFE080u}};
+  for (const auto& t : textures)
+    if (!WriteSampleTexture(game, kTextures, t.name, t.argb, &list))
+      return false;
+  if (!WriteSampleTone(game, "Boat\\Sounds\\", "sorval_cvetok", 1320, 0.3f, &list))
+    return false;
+  std::vector<SResEntry> digits = {{"Texture", "gui-num", std::string(kTextures) + "gui-num.tga", {}}};
+  return WriteGameFile(game.Data(), std::string(kTextures) + "gui-num.tga",
+                       WriteTga(MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u), true)) &&
+         WriteGameFile(game.Data(), BOAT_PATH_FILE, LakeMesh()) &&
+         WriteGameFile(game.Data(), BOAT_RES_LIST, WriteResList(list)) &&
+         WriteGameFile(game.Data(), BOAT_GIRL_LIST, WriteResList(girl)) &&
+         WriteGameFile(game.Data(), BOAT_DIGITS_LIST, WriteResList(digits));
+}

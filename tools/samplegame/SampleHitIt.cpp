@@ -1,0 +1,113 @@
+// Hit It's sample content: the robot (body and glass dome), Luna's bat and every
+// clip they play, the sparkle, flash and shadow pictures and the sounds.
+//
+// Files, under the data folder:
+//   HitIt\Models\robot.bmo, robot_glass.bmo, bita.bmo   figures of boxes
+//   HitIt\Anims\robot_*.ban, luna_*.ban, bita_*.ban      the clips
+//   HitIt\Textures\star, hit-flash, shadow .tga
+//   HitIt\Sounds\prepare, jump, hit, land, whoosh .wav
+//   HitIt\Config\res_robot.xml, res_luna.xml             the two lists
+//   HitIt\Textures\speed_bg .. total_distance_bg, gui-num the panels' pictures
+//   HitIt\Config\res.xml                                  their list
+//
+// Clip lengths (seconds at speed 1), which the tests count on: the robot breathes
+// 2 (loop), waits 1.5 and 1.5, jumps 3, shakes 0.5 (loop), squats 0.3 (played at
+// 0.2: 1.5 s), flies 1 (loop) and lands 2 (played at 2: 1 s). Luna and the bat:
+// breath 2 (loop), waits 1.5, raising 0.5, raised 1 (loop), raised waits 1, the
+// swing 1, rejoicing 2. The "shadow" under both is in the robot's list only: a
+// list unloaded takes its names with it.
+#include <string>
+#include <vector>
+
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/DigitAtlas.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleMiniGameKit.h"
+
+namespace {
+
+const char kModels[] = "HitIt\\Models\\";
+const char kAnims[] = "HitIt\\Anims\\";
+const char kTextures[] = "HitIt\\Textures\\";
+const char kSounds[] = "HitIt\\Sounds\\";
+
+SSampleFigure Robot() { return {"robot", {{"__BONE__Body_Dummy", "", {0, 0, 10}}, {"__BONE__Head", "__BONE__Body_Dummy", {0, 0, 18}}}}; }
+SSampleFigure RobotGlass() { return {"robot_glass", {{"__BONE__Glass", "", {0, 0, 24}}}}; }
+// The bat in Luna's right hand, handle low, tip up and out.
+SSampleFigure Bat() {
+  return {"bita", {{"__BONE__Bone05", "", {10, -4, 40}}, {"__BONE__Bone06", "__BONE__Bone05", {16, -14, 62}}}};
+}
+// Luna's skeleton as her outfit parts carry it (the clips name these bones).
+SSampleFigure LunaRig() {
+  return {"luna",
+          {{"__BONE__Bip01 Spine1", "", {0, 0, 34}},
+           {"__BONE__Bip01 Head", "__BONE__Bip01 Spine1", {0, 0, 56}},
+           {"__BONE__Bip01 L UpperArm", "__BONE__Bip01 Spine1", {-8, 0, 53}},
+           {"__BONE__Bip01 R UpperArm", "__BONE__Bip01 Spine1", {8, 0, 53}},
+           {"__BONE__Bip01 L Thigh", "__BONE__Bip01 Spine1", {-3.5f, 0, 34}},
+           {"__BONE__Bip01 R Thigh", "__BONE__Bip01 Spine1", {3.5f, 0, 34}}}};
+}
+
+// The robot's clips move both of its models' bones.
+SSampleFigure RobotRig() {
+  SSampleFigure rig = Robot();
+  rig.bones.push_back(RobotGlass().bones[0]);
+  return rig;
+}
+
+}  // namespace
+
+bool BuildHitIt(const SSampleGame& game) {
+  std::vector<SResEntry> robot;
+  bool ok = WriteSampleFigure(game, kModels, Robot(), &robot) && WriteSampleFigure(game, kModels, RobotGlass(), &robot);
+  const SSampleClip robotClips[] = {{"robot_breath", 2, true, {}}, {"robot_wait", 1.5f, false, {}},
+                                    {"robot_wait2", 1.5f, false, {}}, {"robot_jump", 3, false, {}},
+                                    {"robot_shake", 0.5f, true, {}}, {"robot_squat", 0.3f, false, {}},
+                                    {"robot_fly", 1, true, {}},       {"robot_land", 2, false, {}}};
+  for (const SSampleClip& clip : robotClips)
+    ok = ok && WriteSampleClip(game, kAnims, RobotRig(), clip, &robot);
+  ok = ok && WriteSampleTexture(game, kTextures, "shadow", 0x80000000u, &robot);
+  const struct {
+    const char* name;
+    double frequency;
+  } robotSounds[] = {{"prepare", 330}, {"jump", 440}, {"hit", 660}, {"land", 220}};
+  for (const auto& s : robotSounds)
+    ok = ok && WriteSampleTone(game, kSounds, s.name, s.frequency, 0.1f, &robot);
+  ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\res_robot.xml", WriteResList(robot));
+
+  std::vector<SResEntry> luna;
+  ok = ok && WriteSampleFigure(game, kModels, Bat(), &luna);
+  const struct {
+    const char* set;
+    float seconds;
+    bool loop;
+  } sets[] = {{"breath", 2, true},     {"wait", 1.5f, false},    {"wait2", 1.5f, false},
+              {"hit_prepares", 0.5f, false}, {"hit_breath", 1, true}, {"hit_wait", 1, false},
+              {"hit_wait2", 1, false}, {"hit", 1, false},        {"rejoice", 2, false}};
+  for (const auto& set : sets) {
+    ok = ok && WriteSampleClip(game, kAnims, LunaRig(), {std::string("luna_") + set.set, set.seconds, set.loop, {}},
+                               &luna);
+    ok = ok && WriteSampleClip(game, kAnims, Bat(), {std::string("bita_") + set.set, set.seconds, set.loop, {}}, &luna);
+  }
+  ok = ok && WriteSampleTexture(game, kTextures, "star", 0xFFFFE080u, &luna) &&
+       WriteSampleTexture(game, kTextures, "hit-flash", 0xFFFFFFFFu, &luna) &&
+       WriteSampleTone(game, kSounds, "whoosh", 880, 0.2f, &luna);
+  ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\res_luna.xml", WriteResList(luna));
+
+  // The panels, each of its own colour.
+  std::vector<SResEntry> panels;
+  const struct {
+    const char* name;
+    uint32_t argb;
+  } pictures[] = {{"speed_bg", 0xC0204080u},    {"speed_bar", 0xFF40C040u},    {"distance_bg", 0xC0402080u},
+                  {"center_circle", 0xFFFFFFFFu}, {"robot_bg", 0xC0203060u},   {"robot_tex", 0xFFE04020u},
+                  {"total_distance_bg", 0xC0602040u}};
+  for (const auto& picture : pictures)
+    ok = ok && WriteSampleTexture(game, kTextures, picture.name, picture.argb, &panels);
+  ok = ok && WriteGameFile(game.Data(), std::string(kTextures) + "gui-num.tga",
+                           WriteTga(MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u), true));
+  panels.push_back({"Texture", "gui-num", std::string(kTextures) + "gui-num.tga", {}});
+  ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\res.xml", WriteResList(panels));
+  return ok;
+}

@@ -1,0 +1,271 @@
+// The kitten game's sample content: the ground, the rail centre, seven tops, the
+// train on its figure-eight path, the signals, smokes, gauge textures and sounds.
+//
+// Files, under the data folder:
+//   Kitten\Config\res.xml                 the game's list
+//   Kitten\Config\res_semaphore.xml       the six signal parts
+//   Kitten\models\ground\ground.bsc       the ground (Textures\, Materials\ beside it)
+//   Kitten\level_sector.blv               the tops and the two smoke dummies "SmokePos"
+//   Kitten\Models\, Kitten\Anims\, Kitten\Textures\ and Kitten\Sounds\ folders
+#include "tools/samplegame/SampleKitten.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/formats/BanWriter.h"
+#include "tools/formats/BscWriter.h"
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/formats/LevelFiles.h"
+#include "tools/formats/MatWriter.h"
+#include "tools/formats/ResListWriter.h"
+#include "tools/samplegame/Painting.h"
+#include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleLunaFigure.h"
+#include "tools/samplegame/SampleMiniGameKit.h"
+
+namespace {
+
+const char kModels[] = "Kitten\\Models\\";
+const char kAnims[] = "Kitten\\Anims\\";
+const char kTextures[] = "Kitten\\Textures\\";
+const char kSounds[] = "Kitten\\Sounds\\";
+const char kGround[] = "Kitten\\models\\ground\\";
+constexpr float kTwoPi = 6.2831853f;
+
+bool Write(const SSampleGame& game, const std::string& file, const std::string& bytes) {
+  if (!bytes.empty() && WriteGameFile(game.Data(), file, bytes))
+    return true;
+  std::fprintf(stderr, "samplegame: cannot write %s\n", file.c_str());
+  return false;
+}
+
+// A figure with its list entry marked animated (objects of the level get a track).
+bool Figure(const SSampleGame& game, const SSampleFigure& figure, bool animated, std::vector<SResEntry>* list) {
+  if (!WriteSampleFigure(game, kModels, figure, list))
+    return false;
+  list->back().options = {{"Static", animated ? "false" : "true"}};
+  return true;
+}
+
+SSampleFigure OneBox(const std::string& name, float z = 3) { return {name, {{"Root", "", {0, 0, z}}}}; }
+
+// The point of the figure-eight at u (0..1): through the centre at u = 0 and 0.5,
+// the right loop (x > 0) first.
+void TrackPoint(float u, float* x, float* y) {
+  *x = kSampleKittenTrackWidth * std::sin(kTwoPi * u);
+  *y = kSampleKittenTrackHeight * std::sin(2 * kTwoPi * u);
+}
+
+// Where the van is on the figure-eight at a phase of the path track: at the centre
+// 8.666667 s and 16.833334 s into a 17 s lap.
+float VanU(float phase) {
+  const float first = 8.666667f / 17, second = 16.833334f / 17;
+  if (phase < first)
+    return 0.5f * (phase + 1 - second) / (first + 1 - second);
+  if (phase < second)
+    return 0.5f + 0.5f * (phase - first) / (second - first);
+  return 1 + 0.5f * (phase - second) / (first + 1 - second);
+}
+
+SBanFile PathClip() {
+  SBanFile ban;
+  ban.framesPerSecond = 30;
+  ban.frameCount = static_cast<uint16_t>(std::lround(kSampleKittenPathSeconds * 30));
+  for (int car = 0; car < 2; ++car) {
+    SBanChannel channel;
+    channel.bone = car == 0 ? "Box01" : "Box02";
+    channel.restPosition = {0, 0, 0};
+    for (uint16_t frame = 0; frame <= ban.frameCount; ++frame) {
+      const float phase = static_cast<float>(frame) / ban.frameCount;
+      // The locomotive runs a little ahead of the van.
+      const float u = VanU(phase) + (car == 0 ? 0.02f : 0.0f);
+      float x, y;
+      TrackPoint(u, &x, &y);
+      channel.positions.push_back({frame, QVec3(x, y, 0)});
+      channel.rotations.push_back({frame, QQuat(0, 0, 0, 1)});
+    }
+    ban.channels.push_back(channel);
+  }
+  return ban;
+}
+
+SBscVertex V(float x, float y, float u, float v) {
+  SBscVertex p;
+  p.x = x, p.y = y, p.u = u, p.v = v;
+  return p;
+}
+
+SBscScene Ground() {
+  const float r = 600;
+  SBscBatch grass;
+  grass.material = "Grass";
+  BscAddQuad(grass, V(-r, -r, 0, 0), V(r, -r, 6, 0), V(r, r, 6, 6), V(-r, r, 0, 6));
+  SBscChunk chunk;
+  chunk.batches = {grass};
+  SBscScene scene;
+  scene.chunks = {chunk};
+  BscFrameFor(scene, -r, -r, -10, r, r, 10);
+  return scene;
+}
+
+SArgbImage GrassPicture() {
+  return Paint(32, [](float u, float v) {
+    const float k = 0.8f + 0.1f * std::sin(u * 25) * std::sin(v * 19);
+    return Pack(1, 0.3f * k, 0.65f * k, 0.25f * k);
+  });
+}
+
+// The gauge: a round plate, a rail bar pointing up at angle 0, a white rim.
+SArgbImage RailPicture(int kind) {
+  return Paint(64, [kind](float u, float v) {
+    const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
+    switch (kind) {
+      case 0:
+        return r < 1 ? Pack(1, 0.2f, 0.2f, 0.35f) : 0u;
+      case 1:
+        return std::fabs(u - 0.5f) < 0.08f && v < 0.85f && v > 0.15f ? Pack(1, 0.9f, 0.75f, 0.2f) : 0u;
+      case 2:
+        return r < 0.3f ? Pack(1, 0.5f, 0.5f, 0.5f) : 0u;
+      default:
+        return std::fabs(r - 0.95f) < 0.05f ? Pack(0.8f, 1, 1, 1) : 0u;
+    }
+  });
+}
+
+SLevelScene Level() {
+  SLevelScene scene;
+  int32_t id = 1;
+  for (int i = 0; i < 7; ++i) {
+    SLevelClone top;
+    top.model = "top" + std::to_string(i + 1);
+    top.id = id++;
+    top.name = top.model;
+    const float angle = kTwoPi * static_cast<float>(i) / 7;
+    top.matrix = LevelMatrix(480 * std::cos(angle), 260 * std::sin(angle), 0);
+    scene.clones.push_back(top);
+  }
+  for (int i = 0; i < 2; ++i) {
+    SLevelDummy smoke;
+    smoke.id = id++;
+    smoke.name = "smoke" + std::to_string(i);
+    smoke.matrix = LevelMatrix(i == 0 ? -20.0f : 20.0f, 0, 5);
+    smoke.properties = {{"SmokePos", std::to_string(i)}};
+    scene.dummies.push_back(smoke);
+  }
+  return scene;
+}
+
+}  // namespace
+
+bool BuildKitten(const SSampleGame& game) {
+  std::vector<SResEntry> list;
+  bool ok = Figure(game, {"rail_center", {{"Rail", "", {0, 0, 2}}}}, true, &list);
+  for (int i = 1; i <= 7 && ok; ++i)
+    ok = Figure(game, OneBox("top" + std::to_string(i)), true, &list);
+  // The cars ride on the path's bones and are lowered onto the rails.
+  const SSampleFigure train{"train", {{"Body", "", {0, 0, 12}}, {"Chimney", "Body", {-8, 0, 20}}}};
+  const SSampleFigure path{"dummy_train", {{"Box01", "", {0, 0, 0}}, {"Box02", "", {0, 0, 0}}}};
+  ok = ok && Figure(game, train, true, &list) && Figure(game, OneBox("van", 6), true, &list) &&
+       Figure(game, path, true, &list) && WriteSampleClip(game, kAnims, train, {"train", 1.0f, true, {}}, &list) &&
+       Write(game, std::string(kAnims) + "dummy_train.ban", WriteBan(PathClip()));
+  list.push_back({"Anim", "dummy_train", std::string(kAnims) + "dummy_train.ban", {{"Repeat", "true"}}});
+
+  // Bobo with the hand bones of both skeletons, the kitten, the pillow, and their clips.
+  const SSampleFigure bobo{"bobo",
+                           {{"Body", "", {0, 0, 20}},
+                            {"__BONE__Bip01 R Hand", "Body", {10, 0, 36}},
+                            {"__BONE__Bip02 R Hand", "Body", {10, 0, 36}},
+                            {"Head", "Body", {0, 0, 44}}}};
+  const SSampleFigure cat{"cat", {{"Body", "", {0, 0, 4}}, {"Head", "Body", {4, 0, 8}}}};
+  ok = ok && Figure(game, bobo, true, &list) && Figure(game, cat, true, &list) &&
+       Figure(game, OneBox("pillow"), true, &list);
+  const SSampleClip kBoboClips[] = {{"bobo_drop_pillow", 0.5f, false, {}}, {"bobo_greetz", 1.5f, false, {}},
+                                    {"bobo_happy", 1.2f, false, {}},       {"bobo_legs", 2.0f, true, {}},
+                                    {"bobo_legs_delta", 2.0f, true, {}},   {"bobo_look_around", 1.6f, false, {}},
+                                    {"bobo_look_around_delta", 1.6f, false, {}},
+                                    {"bobo_pissed_off", 1.0f, false, {}},  {"bobo_take_pillow", 1.0f, false, {}},
+                                    {"bobo_catch", 1.0f, false, {}}};
+  for (const SSampleClip& clip : kBoboClips)
+    ok = ok && WriteSampleClip(game, kAnims, bobo, clip, &list);
+  const SSampleClip kCatClips[] = {{"cat_idle1", 1.0f, false, {}}, {"cat_idle2", 1.5f, false, {}},
+                                   {"cat_idle3", 2.0f, false, {}}, {"cat_jump", 1.4f, false, {}}};
+  for (const SSampleClip& clip : kCatClips)
+    ok = ok && WriteSampleClip(game, kAnims, cat, clip, &list);
+  ok = ok && WriteKittenLunaClips(game, kAnims, &list);
+
+  const struct {
+    const char* name;
+    uint32_t argb;
+  } kFlat[] = {{"smoke", 0xC0E0E0E0u}, {"smoke_black", 0xC0202020u}, {"score_bg", 0xFFF0D0A0u},
+               {"feather", 0xE0FFFFFFu}};
+  for (const auto& t : kFlat)
+    ok = ok && WriteSampleTexture(game, kTextures, t.name, t.argb, &list);
+  const char* const kRail[4] = {"rail_back", "rail_rail", "rail_platform", "rail_shine"};
+  for (int i = 0; i < 4 && ok; ++i) {
+    const std::string file = std::string(kTextures) + kRail[i] + ".tga";
+    ok = Write(game, file, WriteTga(RailPicture(i), true));
+    list.push_back({"Texture", kRail[i], file, {}});
+  }
+
+  // The repair puzzle: a plate, tunnel pieces open left and right (a bend open left
+  // and down at turn 0), the point.
+  const struct {
+    const char* name;
+    std::function<uint32_t(float, float)> texel;
+  } kRepair[] = {
+      {"repair_bg", [](float, float) { return Pack(0.9f, 0.15f, 0.1f, 0.25f); }},
+      {"repair_tunnel_straight", [](float, float v) { return std::fabs(v - 0.5f) < 0.3f ? Pack(1, 0.55f, 0.45f, 0.3f) : 0u; }},
+      {"repair_tunnel_bent",
+       [](float u, float v) {
+         return (u < 0.8f && std::fabs(v - 0.5f) < 0.3f) || (v > 0.2f && std::fabs(u - 0.5f) < 0.3f)
+                    ? Pack(1, 0.55f, 0.45f, 0.3f)
+                    : 0u;
+       }},
+      {"repair_tunnel_start", [](float, float) { return Pack(1, 0.2f, 0.7f, 0.3f); }},
+      {"repair_tunnel_finish", [](float, float) { return Pack(1, 0.9f, 0.8f, 0.2f); }},
+      {"repair_point", [](float u, float v) { return std::hypot(u - 0.5f, v - 0.5f) < 0.5f ? Pack(1, 1, 1, 1) : 0u; }},
+  };
+  for (const auto& t : kRepair) {
+    const std::string file = std::string(kTextures) + t.name + ".tga";
+    ok = ok && Write(game, file, WriteTga(Paint(32, t.texel), true));
+    list.push_back({"Texture", t.name, file, {}});
+  }
+
+  // The paired sounds: a left and a right tone each.
+  const char* const kPairs[7] = {"happy", "cat", "pissed_off", "train", "pillow1", "pillow2", "hand"};
+  for (int i = 0; i < 7 && ok; ++i)
+    for (int side = 0; side < 2 && ok; ++side) {
+      const std::string name = std::string(kPairs[i]) + (side ? "_r" : "_l");
+      ok = WriteSampleTone(game, kSounds, name, 330.0 + 55.0 * i, 0.2f, &list);
+      list.back().options = {{"SoundType", side ? "right" : "left"}};
+    }
+  const struct {
+    const char* name;
+    double frequency;
+  } kTones[] = {{"CenterFixed", 660}, {"EnergyOut", 220},  {"EnergyGain", 880},
+                {"EnergyFull", 990},  {"KittenJump", 740}, {"PillowLand", 260},
+                {"RepairFailed", 180}, {"TrainRepaired", 1180}};
+  for (const auto& t : kTones)
+    ok = ok && WriteSampleTone(game, kSounds, t.name, t.frequency, 0.15f, &list);
+
+  ok = ok && Write(game, std::string(kGround) + "ground.bsc", WriteBsc(Ground(), 261)) &&
+       Write(game, std::string(kGround) + "Materials\\Grass.mat", WriteMat(MatTextured("DirectionalLight", "grass.tga"))) &&
+       Write(game, std::string(kGround) + "Textures\\grass.tga", WriteTga(GrassPicture(), false)) &&
+       Write(game, "Kitten\\level_sector.blv", WriteBlv(Level())) &&
+       Write(game, "Kitten\\Config\\res.xml", WriteResList(list));
+
+  // The signals: a post and a red and a green light for each loop.
+  std::vector<SResEntry> signals;
+  const char* const kParts[6] = {"semaphore_left",  "semaphore_left_red",  "semaphore_left_green",
+                                 "semaphore_right", "semaphore_right_red", "semaphore_right_green"};
+  for (int i = 0; i < 6 && ok; ++i) {
+    const float x = i < 3 ? -120.0f : 120.0f;
+    const float z = i % 3 == 0 ? 15.0f : (i % 3 == 1 ? 36.0f : 44.0f);
+    ok = Figure(game, {kParts[i], {{"Part", "", {x, 60, z}}}}, false, &signals);
+  }
+  return ok && Write(game, "Kitten\\Config\\res_semaphore.xml", WriteResList(signals));
+}
