@@ -36,6 +36,7 @@ class CSpriteSheetQuad {
   void SetPlane(int plane) { m_iPlane = plane; }
   // 0..128 (128 opaque); more draws as 128.
   void SetAlpha(uint8_t alpha) { m_byAlpha = alpha; }
+  uint8_t GetAlpha() const { return m_byAlpha; }
   float GetFramePosition() const { return m_fFramePosition; }
   int GetFrameCount() const { return m_iFrameCount; }
   int GetCurrentFrame() const { return m_iFrame; }

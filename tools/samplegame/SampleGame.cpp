@@ -10,6 +10,7 @@
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/XmlFiles.h"
 #include "tools/samplegame/SampleArenas.h"
+#include "tools/samplegame/SampleLabClean.h"
 #include "tools/samplegame/SampleBoat.h"
 #include "tools/samplegame/SampleLunaHome.h"
 #include "tools/samplegame/SampleDecorations.h"
@@ -223,6 +224,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildCombatMode,
       BuildLunaHome,
       BuildMiniGameKit,
+      BuildLabClean,
       BuildHitIt,
       BuildBoat,
       BuildKitten,

@@ -33,6 +33,7 @@
 #include "tools/viewer/ViewerStrike.h"
 #include "tools/viewer/ViewerTestScene.h"
 #include "tools/viewer/ViewerText.h"
+#include "tools/viewer/ViewerLab.h"
 #include "tools/viewer/ViewerKitten.h"
 #include "tools/viewer/ViewerWidgets.h"
 
@@ -85,6 +86,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"helpfx", "a support action's slot 0..12 and seconds after its effect started: SLOT[,SECONDS] (5,1.2)", OpenViewerHelpFx},
       {"dressing", "seconds into Luna putting on an item, and the item: SECONDS[,GROUP,STYLE] (0.16,1,1); GROUP 0 accessories, 1 top, 2 bottom, 3 shoes, STYLE 0..3", OpenViewerDressing},
       {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl, sheet, clock, shadow, flytext, glowbar, energy or letterbox", OpenViewerWidgets},
+      {"lab", "a lab of the lab cleaning game and the seconds after its setup, the nearest row cleaned: LEVEL[,SECONDS] (1,6.1)", OpenViewerLab},
       {"hitit", "Luna with the bat and the robot SECONDS into a scripted hit (1.9)", OpenViewerHitIt},
       {"cubes", "the invention game's cube grids of a level 1..5 turned by radians about the vertical: LEVEL[,TURN] (5,0.6)", OpenViewerCubes},
       {"battlegui", "the battle interface at seconds after its opening began, in the world (0) or the arena (1), against a monster kind 0..8: SECONDS[,MODE[,ENEMY]] (2.5,1,7)", OpenViewerBattleGui},
