@@ -41,6 +41,7 @@
 #include "support/SampleGameServices.h"
 #include "support/TempDir.h"
 #include "world/lunahome.h"
+#include "world/plasmaball.h"
 
 class CSampleGameTest : public testing::Test {
  protected:
@@ -69,8 +70,10 @@ class CSampleGameTest : public testing::Test {
     m_cwd.reset();
     CGameData::GetInstance()->ResetSaveFile();
     CGameData::GetInstance()->GetLiveSlot().Reset();
-    // A loaded game filled Luna's skills and inventory: the next test starts anew.
+    // A loaded game filled Luna's skills and inventory, and a new game turned the
+    // plasma balls off: the next test starts anew.
     *CLunaData::GetInstance() = CLunaData();
+    GetPlasmaBallStates()->Reset();
   }
 
   static inline CTempDir* s_pDir = nullptr;

@@ -21,6 +21,11 @@ constexpr uint32_t kBackground = 0xFF646464u;  // grey 100
 
 class RiverDraw : public CEffectDrawWorld {
  protected:
+  // The balls show only while the game has them on, as a new game has not.
+  void SetUp() override {
+    CEffectDrawWorld::SetUp();
+    GetPlasmaBallStates()->Reset();
+  }
   void TearDown() override {
     GetPlasmaBallStates()->Reset();
     CEffectDrawWorld::TearDown();
