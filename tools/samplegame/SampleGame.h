@@ -117,6 +117,8 @@ bool BuildCombatMode(const SSampleGame& game);
 bool BuildMiniGameKit(const SSampleGame& game);
 // Hit It's robot, Luna's bat and their clips, pictures and sounds (SampleHitIt.cpp).
 bool BuildHitIt(const SSampleGame& game);
+// Archery's meadow, targets, bow, scope, panels and sounds.
+bool BuildArchery(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

@@ -15,6 +15,7 @@
 #include "tools/viewer/ViewerGirl.h"
 #include "tools/viewer/ViewerGrid.h"
 #include "tools/viewer/ViewerHitIt.h"
+#include "tools/viewer/ViewerScope.h"
 #include "tools/viewer/ViewerTrade.h"
 #include "tools/viewer/ViewerHelpFx.h"
 #include "tools/viewer/ViewerModel.h"
@@ -79,6 +80,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"helpfx", "a support action's slot 0..12 and seconds after its effect started: SLOT[,SECONDS] (5,1.2)", OpenViewerHelpFx},
       {"widgets", "a mini-game interface piece and the seconds after its start: NAME[,SECONDS] (burst,0.3); NAME is final, hiscore, digits, popup, burst, whirl, sheet, clock, shadow, flytext, glowbar, energy or letterbox", OpenViewerWidgets},
       {"hitit", "Luna with the bat and the robot SECONDS into a scripted hit (1.9)", OpenViewerHitIt},
+      {"scope", "archery's aiming scope over a test frame at an aim X,Y, x -100..100, y -50..50 (0,0)", OpenViewerScope},
       {"battlegui", "the battle interface at seconds after its opening began, in the world (0) or the arena (1), against a monster kind 0..8: SECONDS[,MODE[,ENEMY]] (2.5,1,7)", OpenViewerBattleGui},
   };
   return modes;
