@@ -33,6 +33,7 @@
 #include "platform/win/PlatRand.h"
 #include "scene/smartrender.h"
 #include "support/SampleGameFixture.h"
+#include "tests/combat/BattlePlayer.h"
 #include "tests/combat/StrikeTestSupport.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/CombatConfigFiles.h"
@@ -313,10 +314,7 @@ TEST_F(BattleEnd, TheInterfaceSlidesOutBeforeTheBattleLeaves) {
 
 // A scripted run over the sample game: the first saved game loaded, the world
 // entered, a battle started from it and fought on the "Battles" keys alone until it
-// is won and the game is back in the world. The player's keys: Select for the start,
-// Luna's menus and the continue prompts; on Komi's turn Right until the strongest
-// attack its energy pays for is marked, then Select; in defence the kind the
-// monster's pattern brings next.
+// is won and the game is back in the world (the player's keys: BattlePlayer.h).
 TEST_F(BattleEnd, ScriptedRunFromTheWorldWonByKeys) {
   ASSERT_TRUE(LoadSaveSlot(0));
   Manager()->LoadOrActivate("World", false);
@@ -329,23 +327,7 @@ TEST_F(BattleEnd, ScriptedRunFromTheWorldWonByKeys) {
   Plat_SRand(11);
   CCombatant* komi = combat->GetKomi();
   CCombatant* monster = combat->GetMonster();
-  // The key of this frame (0: none); every other frame releases all keys. The
-  // sample's first monster attacks fast, fast, strong, over and over: the player
-  // defends in that order.
-  int defences = 0;
-  bool defending = false;
-  auto key = [&](int frame) -> int {
-    if (komi->IsDefending() && !defending)
-      ++defences;
-    defending = komi->IsDefending();
-    if (frame % 2 != 0)
-      return 0;
-    if (!komi->HasTurnMark() || komi->HasChosen())
-      return PLAT_VK_RETURN;
-    const int energy = komi->GetEnergy();
-    const int wanted = komi->IsDefending() ? (defences % 3 == 0 ? 1 : 0) : energy >= 10 ? 2 : energy >= 2 ? 1 : 0;
-    return komi->GetMenuSelection() != wanted ? PLAT_VK_RIGHT : PLAT_VK_RETURN;
-  };
+  CBattlePlayer player(komi);
   auto press = [&](int k) {
     if (k)
       Frame(combat, {k});
@@ -360,7 +342,7 @@ TEST_F(BattleEnd, ScriptedRunFromTheWorldWonByKeys) {
   int frames = 0;
   for (; frames < 8000 && !combat->IsBattleOver(); ++frames) {
     potionPage = potionPage || combat->GetInterface()->GetLunaPage() == ICombatPages::PAGE_POTIONS;
-    press(key(frames));
+    press(player.Key(frames));
   }
   ASSERT_TRUE(combat->IsBattleOver()) << "after " << frames << " frames Komi has " << komi->GetHealth()
                                       << ", the monster " << monster->GetHealth();

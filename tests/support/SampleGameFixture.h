@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelTimer.h"
+#include "dialog/CDialogManager.h"
 #include "dialog/CLunaData.h"
 #include "game/CGameData.h"
 #include "game/CSaveSlot.h"
@@ -38,6 +40,7 @@
 #include "support/SampleGameCopy.h"
 #include "support/SampleGameServices.h"
 #include "support/TempDir.h"
+#include "world/lunahome.h"
 
 class CSampleGameTest : public testing::Test {
  protected:
@@ -188,10 +191,11 @@ class CSampleModesTest : public CSampleGameTest {
       GameFrame({PLAT_VK_UP});
     return wanted();
   }
-  // The main menu's game page, its load page, the cloud of `slot` and Select: the
-  // saved mode entered; null when it was not.
+  // The main menu's game page (where the menu comes back to from a game), its load
+  // page, the cloud of `slot` and Select: the saved mode entered; null when it was not.
   static CMiniGame* LoadFromTheLoadPage(CMainMenu* menu, int slot) {
-    if (!Choose(menu, "game") || !Choose(menu, "load")) {
+    constexpr int kGamePage = 2;
+    if ((menu->GetCurrentIndex() != kGamePage && !Choose(menu, "game")) || !Choose(menu, "load")) {
       ADD_FAILURE() << "no load page: page " << menu->GetCurrentIndex();
       return nullptr;
     }
@@ -206,6 +210,34 @@ class CSampleModesTest : public CSampleGameTest {
       return nullptr;
     }
     return Manager()->GetCurrentMode();
+  }
+  // In Luna's home: Select through the running conversation's lines and first answers, then the
+  // frames of the fade until the home plays again.
+  static void Answer(CLunaHome* home) {
+    for (int i = 0; i < 200 && CDialogManager::GetInstance()->IsBusy(); ++i)
+      GameFrame({PLAT_VK_RETURN});
+    EXPECT_FALSE(CDialogManager::GetInstance()->IsBusy());
+    for (int i = 0; i < 100 && home->GetState() != CLunaHome::STATE_PLAYING; ++i)
+      GameFrame();
+  }
+  // The walking keys that take Luna toward the point: she moves relative to the line
+  // from the camera to her, Left turning that line anticlockwise.
+  static std::vector<int> StepToward(CLunaHome* home, const QVec3& target) {
+    const QVec3 luna = home->GetLunaPosition(), camera = home->GetCamera().GetPosition();
+    QVec3 ahead(luna.x - camera.x, luna.y - camera.y, 0), to(target.x - luna.x, target.y - luna.y, 0);
+    Vec3Normalize(&ahead, &ahead);
+    Vec3Normalize(&to, &to);
+    const float forward = Vec3Dot(&to, &ahead), left = ahead.x * to.y - ahead.y * to.x;
+    std::vector<int> keys;
+    if (forward > 0.38f)
+      keys.push_back(PLAT_VK_UP);
+    else if (forward < -0.38f)
+      keys.push_back(PLAT_VK_DOWN);
+    if (left > 0.38f)
+      keys.push_back(PLAT_VK_LEFT);
+    else if (left < -0.38f)
+      keys.push_back(PLAT_VK_RIGHT);
+    return keys;
   }
   // The manager's fade after a mode change run to its end (the game logic refuses
   // switches until then).

@@ -114,35 +114,6 @@ class LunaHomeTest : public CSampleModesTest {
     return std::sqrt(Vec3LengthSq(&d));
   }
 
-  // Select through the running conversation's lines and first answers, then the
-  // frames of the fade until the home plays again.
-  static void Answer(CLunaHome* home) {
-    for (int i = 0; i < 200 && CDialogManager::GetInstance()->IsBusy(); ++i)
-      GameFrame({PLAT_VK_RETURN});
-    EXPECT_FALSE(CDialogManager::GetInstance()->IsBusy());
-    for (int i = 0; i < 100 && home->GetState() != CLunaHome::STATE_PLAYING; ++i)
-      GameFrame();
-  }
-  // The walking keys that take Luna toward the point: she moves relative to the line
-  // from the camera to her, Left turning that line anticlockwise.
-  static std::vector<int> StepToward(CLunaHome* home, const QVec3& target) {
-    const QVec3 luna = home->GetLunaPosition(), camera = home->GetCamera().GetPosition();
-    QVec3 ahead(luna.x - camera.x, luna.y - camera.y, 0), to(target.x - luna.x, target.y - luna.y, 0);
-    Vec3Normalize(&ahead, &ahead);
-    Vec3Normalize(&to, &to);
-    const float forward = Vec3Dot(&to, &ahead), left = ahead.x * to.y - ahead.y * to.x;
-    std::vector<int> keys;
-    if (forward > 0.38f)
-      keys.push_back(PLAT_VK_UP);
-    else if (forward < -0.38f)
-      keys.push_back(PLAT_VK_DOWN);
-    if (left > 0.38f)
-      keys.push_back(PLAT_VK_LEFT);
-    else if (left < -0.38f)
-      keys.push_back(PLAT_VK_RIGHT);
-    return keys;
-  }
-
   CFakeDialogs m_dialogs;
 };
 
@@ -489,7 +460,7 @@ TEST_F(LunaHomeTest, NewGameFromTheMainMenuThroughTheHomeAndBack) {
 }
 
 // A new game saved in Luna's home right after its start conversation, at the save
-// spot on the keys: the slot names the home, and entering it as the load page does
+// spot on the keys: the slot names the home, and choosing it on the main menu's load page
 // gives the home again, with Luna where she was saved.
 TEST_F(LunaHomeTest, SavedInTheHomeLoadsIntoTheHome) {
   ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", false));
@@ -538,17 +509,11 @@ TEST_F(LunaHomeTest, SavedInTheHomeLoadsIntoTheHome) {
   ReadSaveText(bytes + CSaveSlot::OFS_MODE_NAME, CSaveSlot::MODE_NAME_SIZE, mode);
   EXPECT_STREQ(mode, "LunaHome");
 
-  // Back to the main menu, and in again as the load page enters a chosen slot.
+  // Back to the main menu, and in again through its load page.
   CMainMenu* again = PauseToMainMenu();
   ASSERT_NE(again, nullptr);
   EXPECT_FALSE(home->IsLoaded());
-  CGameData* data = CGameData::GetInstance();
-  ASSERT_EQ(data->Load(false), 0);
-  data->LoadSlotIntoLive(slot);
-  data->RestoreState();
-  ASSERT_TRUE(g_pGameLogic->SwitchMode("MainMenu", mode));
-  ASSERT_TRUE(FinishSwitch());
-  EXPECT_EQ(Manager()->GetCurrentMode(), home);
+  EXPECT_EQ(LoadFromTheLoadPage(again, slot), home) << Manager()->GetCurrentModeName();
   ASSERT_TRUE(home->IsLoaded());
   EXPECT_LT(flat(home->GetLunaPosition(), saved), 1.0f);
   EXPECT_TRUE(Live().IsPetOwned());
@@ -584,7 +549,7 @@ TEST(LunaHomeDeathTest, TheSpiritsConversationMustStart) {
 }
 
 TEST_F(LunaHomeTest, FrameShowsTheRoomUnderTheSoftFocus) {
-  Live().SetVec3(CSaveSlot::OFS_POSITION, QVec3(100, -150, 0));
+  Live().SetVec3(CSaveSlot::OFS_POSITION, QVec3(-150, 150, 0));
   CLunaHome* home = Enter(&m_dialogs);
   home->Update();
   home->Update();
@@ -614,6 +579,14 @@ TEST_F(LunaHomeTest, FrameShowsTheRoomUnderTheSoftFocus) {
       sumFrame += ((f >> 16) & 0xFF) + ((f >> 8) & 0xFF) + (f & 0xFF);
     }
   EXPECT_GT(wood, count * 9 / 10);
+  // Luna stands in the room's north-west, so the camera looks past her at the
+  // cyan banner on the north wall.
+  int banner = 0;
+  for (uint32_t p : room) {
+    const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
+    banner += red < 60 && green > 150 && blue > 150 && std::abs(green - blue) < 30 ? 1 : 0;
+  }
+  EXPECT_GT(banner, 2000) << "banner pixels seen from the home's camera";
   // The overlay darkens by 2 x 30 / 255 and adds eight blurred copies at 2 x 4 / 255
   // each: (255 - 60 + 64) / 255 of the picture on average.
   ASSERT_GT(sumRoom, 0);

@@ -37,6 +37,15 @@
 #include "world/minimap.h"
 #include "world/path.h"
 #include "world/worldnpc.h"
+#include "combat/Combat.h"
+#include "combat/CCombatant.h"
+#include "game/CMainMenu.h"
+#include "game/CPauseScreen.h"
+#include "game/CSubMenuSaveLoad.h"
+#include "world/lunahome.h"
+#include "world/plasmaball.h"
+#include "support/TestClock.h"
+#include "tests/combat/BattlePlayer.h"
 #include "tests/world/WorldRunSupport.h"
 
 namespace {
@@ -483,6 +492,182 @@ TEST_F(WorldQuestRun, EveryVillagerOfSectorOneOnFootAndATradeByKeys) {
   EXPECT_GE(GetLunaInventory()->GetCount(item.c_str()), 1);
   Talk({});
   ASSERT_FALSE(HasFatalFailure());
+}
+
+}  // namespace
+
+namespace {
+
+// A new player's road in one run of whole game frames on the test clock, every
+// step on the keys: from the main menu a new game on easy; in Luna's home the
+// welcome answered and Komi on his pillow; the pause menu held open for three
+// seconds; the game saved at the home's save spot; back to the main menu and that
+// game loaded again from its load page; out of the door into the world and its
+// welcome talk, which turns the plasma balls on; each villager of sector 1 on foot; the quest log; a trade at Matt's; into the plasma
+// ball, and the battle fought out and won, back in the world.
+TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
+  CTestClock clock;
+  // The battle's slide show shows nothing, for this test only.
+  SetSlideShowPlayer(&NoSlideShow);
+  struct SShowsBack {
+    ~SShowsBack() { SetSlideShowPlayer(nullptr); }
+  } showsBack;
+  ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", false));
+  ASSERT_TRUE(FinishSwitch());
+  auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(Choose(menu, "game"));
+  ASSERT_TRUE(Choose(menu, "start"));
+  ASSERT_TRUE(Choose(menu, "easy"));
+  ASSERT_TRUE(FinishSwitch());
+  auto* home = dynamic_cast<CLunaHome*>(Manager()->GetCurrentMode());
+  ASSERT_NE(home, nullptr);
+  for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_ARRIVING; ++i)
+    GameFrame();
+  Answer(home);
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  EXPECT_TRUE(home->GetKomiObject()->m_bVisible);
+
+  // The pause menu, three seconds open: the home stands still under it.
+  GameFrame({PLAT_VK_ESCAPE});
+  ASSERT_TRUE(home->GetPause()->IsActive());
+  const QVec3 paused = home->GetLunaPosition();
+  for (int i = 0; i < 180; ++i)
+    Hold({PLAT_VK_UP});
+  EXPECT_TRUE(home->GetPause()->IsActive());
+  EXPECT_EQ(home->GetLunaPosition().x, paused.x);
+  EXPECT_EQ(home->GetLunaPosition().y, paused.y);
+  EXPECT_FALSE(DrawnFrame().empty());
+  GameFrame({PLAT_VK_ESCAPE});
+  ASSERT_FALSE(home->GetPause()->IsActive());
+
+  // Saved at the save spot, on the first empty cloud.
+  const QVec3 spot(250, -250, 0);
+  for (int i = 0; i < 400 && Flat(home->GetLunaPosition(), spot) > 30; ++i) {
+    if (home->GetState() == CLunaHome::STATE_TALKING)
+      Answer(home);
+    Hold(StepToward(home, spot));
+  }
+  GameFrame();
+  GameFrame({PLAT_VK_RETURN});
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_SAVE_MENU);
+  CSubMenuSave* page = home->GetSaveMenu()->GetPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(SelectSlot(page, -1));
+  const int slot = page->GetSelectedSlot()->GetSlot();
+  GameFrame({PLAT_VK_RETURN});  // save
+  GameFrame({PLAT_VK_RETURN});  // the saved box's OK
+  for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_SAVE_MENU; ++i)
+    GameFrame();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+
+  // Back to the main menu, and the saved game loaded again from the load page.
+  menu = PauseToMainMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(LoadFromTheLoadPage(menu, slot), home);
+  ASSERT_LT(Flat(home->GetLunaPosition(), spot), 50.0f);
+  EXPECT_TRUE(Live().IsPetOwned());
+
+  // Out of the door: Select at the door leaves for the world.
+  const QVec3 door(-350, -250, 0);
+  for (int i = 0; i < 600 && Flat(home->GetLunaPosition(), door) > 30; ++i)
+    Hold(StepToward(home, door));
+  GameFrame({PLAT_VK_RETURN});
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "World");
+  ASSERT_TRUE(FinishSwitch());
+  m_pWorld = dynamic_cast<CWorld*>(Manager()->GetCurrentMode());
+  ASSERT_NE(m_pWorld, nullptr);
+  ASSERT_EQ(m_pWorld->GetSectorBit(), 1);
+  Frame();
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+  ExpectOnDrawnGround("the arrival");
+  // Five seconds after a new game's first arrival the world's welcome talk starts.
+  for (int i = 0; i < 400 && m_pWorld->GetState() == CWorld::STATE_PLAY; ++i)
+    Frame();
+  ASSERT_STREQ(m_pWorld->GetCurrentNPCName(), "WorldStart");
+  Talk({});
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(GetPlasmaBallStates()->IsEnabled()) << "the welcome turns the plasma balls on";
+
+  // Every villager on foot, each talk left with the last answer.
+  m_iDefaultAnswer = -1;
+  for (const char* name : {"Joe", "Isyla", "Nil", "Ket", "Hoka", "Atli", "Erla", "Ailo", "Matt"}) {
+    SCOPED_TRACE(name);
+    WalkOnFootTo(name);
+    ASSERT_FALSE(HasFatalFailure());
+    if (std::strcmp(name, "Matt") == 0)
+      break;
+    Talk({});
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  // At Matt's the menu's first answer, the trade: the keys buy the first thing he has.
+  CInventoryManager& trade = m_pWorld->GetInventory();
+  for (int i = 0; i < 400 && !trade.IsOpen(); ++i) {
+    CDialog* dialog = nullptr;
+    ChatOnScreen(&dialog);
+    if (!dialog)
+      Frame();
+    else if (dialog->IsChoosing() && dialog->GetChoices()->GetCurrent() > 0)
+      Press(kUpKey);
+    else
+      Press(kReturnKey);
+  }
+  ASSERT_TRUE(trade.IsOpen());
+  const int money = GetLunaInventory()->GetMoney();
+  Press(g_KeysInventory.Tab->GetKeys()[0]);
+  const std::string item = trade.GetTraderGrid()->GetSelectedName();
+  Press(g_KeysInventory.Use->GetKeys()[0]);
+  for (int i = 0; i < 50; ++i)
+    Frame();
+  Press(g_KeysInventory.Escape->GetKeys()[0]);
+  Frame();
+  Press(kReturnKey);  // "Yes, that is a deal."
+  for (int i = 0; i < 100 && trade.IsOpen(); ++i)
+    Frame();
+  ASSERT_FALSE(trade.IsOpen());
+  EXPECT_LT(GetLunaInventory()->GetMoney(), money) << "bought " << item;
+  EXPECT_GE(GetLunaInventory()->GetCount(item.c_str()), 1);
+  Talk({});
+  ASSERT_FALSE(HasFatalFailure());
+  Press(g_KeysWorld.Quest->GetKeys()[0]);
+  EXPECT_EQ(m_pWorld->GetState(), CWorld::STATE_QUEST_LOG);
+  Press(kEscapeKey);
+  for (int i = 0; i < 100 && m_pWorld->GetState() != CWorld::STATE_PLAY; ++i)
+    Frame();
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+
+  // Into the plasma ball: Luna walks toward it and waits; it swallows her.
+  CPlasmaBall* ball = m_pWorld->GetPlasmaBalls()->GetBall(0);
+  ASSERT_NE(ball, nullptr);
+  for (int i = 0; i < 3000 && m_pWorld->GetState() == CWorld::STATE_PLAY; ++i) {
+    if (i % 20 == 0)
+      PlaceFacing(m_pWorld, Luna(), Heading(ball->GetPosition(), ""));
+    Hold(Flat(Luna(), ball->GetPosition()) > 100 ? std::vector<int>{kUpKey} : std::vector<int>{});
+  }
+  for (int i = 0; i < 600 && !*g_pGameLogic->GetPendingMode(); ++i)
+    Hold({});
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "CombatInWorld")
+      << "world state " << m_pWorld->GetState() << ", ball state " << ball->GetState() << ", "
+      << Flat(Luna(), ball->GetPosition()) << " away";
+  ASSERT_TRUE(FinishSwitch());
+  auto* combat = dynamic_cast<CCombat*>(Manager()->GetCurrentMode());
+  ASSERT_NE(combat, nullptr);
+
+  // The battle on the keys, to the end, and back in the world.
+  CBattlePlayer player(combat->GetKomi());
+  int frames = 0;
+  for (; frames < 12000 && !combat->IsBattleOver(); ++frames) {
+    const int key = player.Key(frames);
+    Hold(key ? std::vector<int>{key} : std::vector<int>{});
+  }
+  ASSERT_TRUE(combat->IsBattleOver()) << "Komi has " << combat->GetKomi()->GetHealth() << ", the monster "
+                                      << combat->GetMonster()->GetHealth();
+  EXPECT_EQ(combat->GetMonster()->GetHealth(), 0);
+  for (; frames < 16000 && Manager()->GetCurrentMode() == combat; ++frames)
+    Hold(frames % 2 == 0 ? std::vector<int>{PLAT_VK_RETURN} : std::vector<int>{});
+  ASSERT_TRUE(FinishSwitch());
+  EXPECT_EQ(Manager()->GetCurrentMode(), m_pWorld);
+  EXPECT_EQ(CGameResults::GetInstance()->GetResult("CombatInWorld"), 1);
 }
 
 }  // namespace

@@ -64,7 +64,11 @@ std::string VillagerConversation(const std::string& name) {
 }
 
 std::string SpecialConversation(const std::string& name) {
-  CXmlElement run = Block("Else", {MakeLine("Execute", name + ".Seen += 1"), CXmlElement("Interrupt")});
+  CXmlElement run = Block("Else", {MakeLine("Execute", name + ".Seen += 1")});
+  // The world's welcome turns the plasma balls on: a new game meets its battles.
+  if (name == "WorldStart")
+    run.Add("MonsterSwitch");
+  run.Add("Interrupt");
   // The child form, which the game reads as well.
   return WriteConversationFile({MakeIf({}, &run)}, true);
 }
