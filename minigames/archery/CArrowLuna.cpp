@@ -128,6 +128,7 @@ void CArrowLuna::NewIdleInterval() { m_fNextIdle = m_fIdleMin + (m_fIdleMax - m_
 void CArrowLuna::Reset() {
   m_iState = STATE_IDLE;
   m_iClip = CLIP_BREATH;
+  m_bRelaxed = false;
   m_vPosition = QVec3(0, 0, 0);
   MatrixIdentity(&m_mRotation);
   m_vArrowPosition = QVec3(0, 0, 0);
@@ -197,6 +198,7 @@ void CArrowLuna::Release() {
     return;
   Blend(CLIP_LOOSE, false);
   m_iState = STATE_LOOSING;
+  m_bRelaxed = false;
 }
 
 void CArrowLuna::Relax() {
@@ -206,6 +208,7 @@ void CArrowLuna::Relax() {
   // goes back to breathing.
   Blend(CLIP_LOWER_BOW, true);
   m_iState = STATE_LOWERING;
+  m_bRelaxed = true;
 }
 
 void CArrowLuna::UpdateVariations(float dt, int first, int second, int rest) {
@@ -248,7 +251,8 @@ void CArrowLuna::Update(float dt) {
       }
       break;
     case STATE_LOWERING:
-      if (m_Clips.IsFinished(m_iClip)) {
+      if (m_bRelaxed || m_Clips.IsFinished(m_iClip)) {
+        m_bRelaxed = false;
         Play(CLIP_BREATH);
         m_iState = STATE_IDLE;
       }

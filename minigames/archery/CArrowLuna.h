@@ -99,6 +99,8 @@ class CArrowLuna {
   CTexture* m_pShadowTexture = nullptr;
   CBone* m_pShadowBone = nullptr;
   bool m_bDrawSoundPlayed = false;
+  // Lowered by Relax: the lowering clip runs backwards from its start, so it is over.
+  bool m_bRelaxed = false;
   CSoundRes* m_pDrawSound = nullptr;
   // The bow's clips come first: a clip has finished when the bow's track has.
   CHitItClips m_Clips;

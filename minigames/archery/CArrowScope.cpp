@@ -139,10 +139,9 @@ void CArrowScope::RenderToTexture() {
   }
   ClearZBuffer();
 
-  // The frame's alpha to 0 everywhere.
+  // The frame's colour and alpha to 0 everywhere.
   SetZBufferState(false, true);
-  SetBlendSrcAlphaOnly();
-  DrawQuad2D(nullptr, 1792, 1920, 512, 256, 128, 128, 128, 0, 0, 0, 1, 1, false, false);
+  g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0x00000000u, 0.0f, 0);
 
   // The mask into the alpha only; where it passes the alpha test the window takes
   // the nearest depth, so the scene drawn later leaves it alone.

@@ -33,6 +33,8 @@ class CArrowStage : public CMiniGame {
   bool m_bDrawScope = true;
 
   bool Load() override {
+    // The archery mode's sun: high in the south-west, a grey and a lighter grey.
+    m_Lights.Set(QVec3(-15800, -39600, 33300), QVec3(51.2f, 51.2f, 51.2f), QVec3(76.8f, 76.8f, 76.8f));
     m_bListLoaded = g_pResManager->LoadList(RES_LIST);
     m_pGround = std::make_unique<CArrowGround>(&m_Camera, &m_Lights);
     m_pScopeGround = std::make_unique<CArrowGround>(&m_Camera, &m_Lights);
@@ -83,17 +85,6 @@ class CArrowStage : public CMiniGame {
     m_FrameTime.dt = GetFrameTime();
     m_FrameTime.time += m_FrameTime.dt;
     const float dt = m_FrameTime.dt;
-    if (g_KeysArrow.AimFire->IsDown()) {
-      m_Luna.DrawBow();
-      if (m_Luna.GetState() == CArrowLuna::STATE_DRAWN)
-        m_pScope->Show();
-    } else if (g_KeysArrow.AimFire->IsReleased()) {
-      m_pScope->Hide();
-      if (m_Luna.GetState() == CArrowLuna::STATE_DRAWN)
-        m_Luna.Release();
-      else
-        m_Luna.Relax();
-    }
     for (CArrowGround* ground : {m_pGround.get(), m_pScopeGround.get()}) {
       ground->SetFrameTime(dt);
       ground->Update();
@@ -103,6 +94,18 @@ class CArrowStage : public CMiniGame {
       arrow->Update(dt);
     m_Luna.Update(dt);
     m_GUI.Update(dt);
+    // The keys after the objects, as the archery mode reads them.
+    if (g_KeysArrow.AimFire->IsDown()) {
+      m_Luna.DrawBow();
+      if (m_Luna.GetState() == CArrowLuna::STATE_DRAWN && !m_pScope->IsShown())
+        m_pScope->Show();
+    } else if (g_KeysArrow.AimFire->IsReleased()) {
+      m_pScope->Hide();
+      if (m_Luna.GetState() == CArrowLuna::STATE_DRAWN)
+        m_Luna.Release();
+      else
+        m_Luna.Relax();
+    }
   }
   void Render() override {
     m_Camera.MakeCurrent();
