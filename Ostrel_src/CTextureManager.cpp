@@ -69,6 +69,33 @@ void CTexture::BlitToScreen(float s0, float t0, float s1, float t1, float x0, fl
     back->Release();
 }
 
+void CTexture::CopyFromBackBuffer(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1) {
+  CPlatDevice* device = g_Engine.pDevice;
+  CPlatTexture* texture = GetD3DTexture();
+  if (!device || !texture)
+    return;
+  s0 = std::clamp(s0, 0.0f, 1.0f);
+  t0 = std::clamp(t0, 0.0f, 1.0f);
+  s1 = std::clamp(s1, 0.0f, 1.0f);
+  t1 = std::clamp(t1, 0.0f, 1.0f);
+  const float W = static_cast<float>(g_Engine.PresentParams.BackBufferWidth);
+  const float H = static_cast<float>(g_Engine.PresentParams.BackBufferHeight);
+  auto toPixel = [](float value, float size) { return std::clamp(static_cast<int>(value), 0, static_cast<int>(size)); };
+  PLAT_RECT source{toPixel(W * (x0 - 1792.0f) / 512.0f, W), toPixel(H * (y0 - 1920.0f) / 256.0f, H),
+                   toPixel(W * (x1 - 1792.0f) / 512.0f, W), toPixel(H * (y1 - 1920.0f) / 256.0f, H)};
+  const float w = static_cast<float>(GetWidth()), h = static_cast<float>(GetHeight());
+  PLAT_RECT destination{static_cast<int>(w * s0), static_cast<int>(h * t0), static_cast<int>(w * s1),
+                        static_cast<int>(h * t1)};
+  CPlatSurface* level = nullptr;
+  CPlatSurface* back = nullptr;
+  if (PLAT_SUCCEEDED(texture->GetSurfaceLevel(0, &level)) && PLAT_SUCCEEDED(device->GetBackBuffer(0, 0, 0, &back)))
+    device->StretchRect(back, &source, level, &destination, PLAT_TEXF_LINEAR);
+  if (level)
+    level->Release();
+  if (back)
+    back->Release();
+}
+
 // ---- CTextureManager ---------------------------------------------------------------
 
 CTextureManager::CTextureManager(const char* folderPrefix) {

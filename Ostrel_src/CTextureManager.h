@@ -35,6 +35,10 @@ class CTexture {
   // Copies the part (s0, t0)-(s1, t1) of the texture (0..1 each) onto the virtual
   // screen rectangle (x0, y0)-(x1, y1) of the back buffer, stretched linearly.
   void BlitToScreen(float s0, float t0, float s1, float t1, float x0, float y0, float x1, float y1);
+  // Stretch-copies the back buffer's virtual screen rectangle (x0, y0)-(x1, y1)
+  // into the part (s0, t0)-(s1, t1) of the texture (0..1 each, clamped), linearly
+  // filtered. Nothing for a texture that cannot be drawn into.
+  void CopyFromBackBuffer(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1);
   void SetAsRenderTarget();
   // The device texture drawn for this texture now (null while its device object is away).
   CPlatTexture* GetD3DTexture() const;

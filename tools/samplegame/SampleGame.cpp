@@ -228,6 +228,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildHitIt,
       BuildBoat,
       BuildKitten,
+      BuildArchery,
       // Last: the world's lists gather entries from the lists written before.
       BuildWorld,
       // After every step that wrote texts: each language gets all of them.

@@ -124,6 +124,8 @@ bool BuildMiniGameKit(const SSampleGame& game);
 bool BuildHitIt(const SSampleGame& game);
 // The kitten game's ground, track, train, signals, gauge pictures and sounds.
 bool BuildKitten(const SSampleGame& game);
+// Archery's meadow, targets, bow, scope, panels and sounds.
+bool BuildArchery(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

@@ -59,7 +59,10 @@ SBmoModel LunaModel() {
   SBmoModel m;
   m.name = "luna";
   for (int j = 0; j < JOINTS; ++j)
-    m.bones.push_back(BmoBone(kBones[j], kPivots[j].x, kPivots[j].y, kPivots[j].z, j == SPINE ? JOINTS - 1 : 0));
+    m.bones.push_back(BmoBone(kBones[j], kPivots[j].x, kPivots[j].y, kPivots[j].z, j == SPINE ? JOINTS : 0));
+  // The right hand, last of the spine's children: where a held arrow or bow string
+  // sits. No clip moves it and nothing is drawn on it.
+  m.bones.push_back(BmoBone("__BONE__Bip01 R Hand", 8.5f, -3, 37, 0));
   auto part = [&m](const char* material, int bone, float x0, float y0, float z0, float x1, float y1, float z1) {
     SBmoMesh mesh;
     mesh.material = material;
@@ -84,7 +87,10 @@ SBmoModel LunaOutfitModel(const std::string& part, int style) {
   SBmoModel m;
   m.name = part + (part == "luna0" ? "" : std::to_string(style));
   for (int j = 0; j < JOINTS; ++j)
-    m.bones.push_back(BmoBone(kBones[j], kPivots[j].x, kPivots[j].y, kPivots[j].z, j == SPINE ? JOINTS - 1 : 0));
+    m.bones.push_back(BmoBone(kBones[j], kPivots[j].x, kPivots[j].y, kPivots[j].z, j == SPINE ? JOINTS : 0));
+  // The right hand, last of the spine's children: where a held arrow or bow string
+  // sits. No clip moves it and nothing is drawn on it.
+  m.bones.push_back(BmoBone("__BONE__Bip01 R Hand", 8.5f, -3, 37, 0));
   auto box = [&m](const std::string& material, int bone, float x0, float y0, float z0, float x1, float y1, float z1) {
     SBmoMesh mesh;
     mesh.material = material;

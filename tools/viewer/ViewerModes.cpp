@@ -18,6 +18,7 @@
 #include "tools/viewer/ViewerGirl.h"
 #include "tools/viewer/ViewerGrid.h"
 #include "tools/viewer/ViewerHitIt.h"
+#include "tools/viewer/ViewerScope.h"
 #include "tools/viewer/ViewerTrade.h"
 #include "tools/viewer/ViewerHelpFx.h"
 #include "tools/viewer/ViewerModel.h"
@@ -89,6 +90,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"lab", "a lab of the lab cleaning game and the seconds after its setup, the nearest row cleaned: LEVEL[,SECONDS] (1,6.1)", OpenViewerLab},
       {"hitit", "Luna with the bat and the robot SECONDS into a scripted hit (1.9)", OpenViewerHitIt},
       {"cubes", "the invention game's cube grids of a level 1..5 turned by radians about the vertical: LEVEL[,TURN] (5,0.6)", OpenViewerCubes},
+      {"scope", "archery's aiming scope over a test frame at an aim X,Y, x -100..100, y -50..50 (0,0)", OpenViewerScope},
       {"battlegui", "the battle interface at seconds after its opening began, in the world (0) or the arena (1), against a monster kind 0..8: SECONDS[,MODE[,ENEMY]] (2.5,1,7)", OpenViewerBattleGui},
       {"kitten-track", "the kitten game's track SECONDS after the train set off (4)", OpenViewerKittenTrack},
       {"pillows", "a pillow thrown with the van VANTIME seconds from the centre, SECONDS later: VANTIME[,SECONDS] (1.3,1.5)", OpenViewerPillows},

@@ -1,0 +1,272 @@
+// Archery's sample content: a flat meadow in three terrain layers, four targets
+// (three round ones and an apple) with their centre and border marks, Luna's
+// shooting mark, the bow, the arrow on the bow and every clip they play, the
+// arrow, the scope and panel pictures, and the sounds.
+//
+// Files, under the data folder:
+//   ArrowWorld\Models\Terrain\Layer1..3   terrain1.bsc, Terrain_Mask.bsc, terrain2.bsc
+//                                         with their Materials and Textures folders
+//   ArrowWorld\Models\*.bmo               Target, Apple, animated_apple, arrow, Bow, BowArrow
+//   ArrowWorld\Anims\*.ban                the targets', apple's, arrow's and bow clips
+//   ArrowWorld\Textures\*.tga             cloud, birds, scope, scope_mask, arrow, arrow_bg,
+//                                         points_bg, gui-num, shadow, magic2, round1..3,
+//                                         bonus_round
+//   ArrowWorld\Sounds\*.wav               DrawTheBow, fire1..6, hit, hit10, hitapple, miss, round
+//   ArrowWorld\Config\ArrowWorld.blv      the level; shader_light.xml
+//   ArrowWorld\Config\res.xml, res_m.xml, res_luna.xml
+//
+// Clip lengths (seconds), which the tests count on: the lift 1, the loose 0.5, the
+// lowering 0.5, breathing 2 (loop), the variations 1.5.
+#include "tools/samplegame/SampleArchery.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/formats/BmoWriter.h"
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/BscWriter.h"
+#include "tools/formats/DigitAtlas.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/formats/LevelFiles.h"
+#include "tools/formats/MatWriter.h"
+#include "tools/formats/ResListWriter.h"
+#include "tools/samplegame/Painting.h"
+#include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleMiniGameKit.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+const char kModels[] = "ArrowWorld\\Models\\";
+const char kAnims[] = "ArrowWorld\\Anims\\";
+const char kTextures[] = "ArrowWorld\\Textures\\";
+const char kSounds[] = "ArrowWorld\\Sounds\\";
+const char kConfig[] = "ArrowWorld\\Config\\";
+const uint8_t kOwnBone[4] = {255, 0, 0, 0};
+constexpr float kGround = -100;
+// The target stands this far in front of the scope camera.
+constexpr float kTargetDistance = 60;
+// Per round: the ring's centre in target units and radius, and the y scale.
+const float kRings[4][4] = {{-0.09f, -0.01f, 0.45f, 0.45f},
+                            {-0.02f, 0.20f, 0.22f, 0.3760684f},
+                            {-0.05f, 0.13f, 0.185f, 0.4683544f},
+                            {-0.09f, 0.33f, 0.15f, 0.5f}};
+
+bool Write(const SSampleGame& game, const std::string& file, const std::string& bytes) {
+  if (!bytes.empty() && WriteGameFile(game.Data(), file, bytes))
+    return true;
+  std::fprintf(stderr, "samplegame: cannot write %s\n", file.c_str());
+  return false;
+}
+
+QVec3 Normalised(const QVec3& v) {
+  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return v * (1 / length);
+}
+
+QVec3 Cross(const QVec3& a, const QVec3& b) {
+  return QVec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+// A model of one bone whose boxes are drawn in one colour.
+bool WriteBoxModel(const SSampleGame& game, const std::string& name, const std::vector<std::array<float, 6>>& boxes,
+                   int r, int g, int b, std::vector<SResEntry>* list) {
+  SBmoModel model;
+  model.name = name;
+  model.bones = {BmoBone("__BONE__" + name)};
+  SBmoMesh mesh;
+  mesh.material = name;
+  mesh.palette = {0};
+  for (const auto& x : boxes)
+    BmoAddBox(mesh, x[0], x[1], x[2], x[3], x[4], x[5], kOwnBone);
+  model.meshes = {mesh};
+  const std::string file = std::string(kModels) + name + ".bmo";
+  if (!Write(game, file, WriteBmo(model, 0x0202)) ||
+      !Write(game, std::string(kModels) + "Materials\\" + name + ".mat", WriteMat(MatDiffuse("DiffuseSkin", r, g, b))))
+    return false;
+  list->push_back({"Model", name, file, {}});
+  return true;
+}
+
+bool WriteClip(const SSampleGame& game, const std::string& bone, const std::string& name, float seconds, bool loop,
+               std::vector<SResEntry>* list) {
+  SSampleFigure figure{name, {{bone, "", {0, 0, 0}}}};
+  return WriteSampleClip(game, kAnims, figure, {name, seconds, loop, {}}, list);
+}
+
+bool WritePicture(const SSampleGame& game, const std::string& name, const SArgbImage& image,
+                  std::vector<SResEntry>* list) {
+  const std::string file = std::string(kTextures) + name + ".tga";
+  if (!Write(game, file, WriteTga(image, true)))
+    return false;
+  list->push_back({"Texture", name, file, {}});
+  return true;
+}
+
+// A flat square layer of the meadow in one material.
+bool WriteLayer(const SSampleGame& game, const std::string& folder, const std::string& file, float x0, float y0,
+                float x1, float y1, const std::string& texture, uint32_t argb) {
+  SBscScene scene;
+  SBscChunk chunk;
+  SBscBatch quad;
+  quad.material = "Ground";
+  auto corner = [](float x, float y, float u, float v) {
+    SBscVertex p;
+    p.x = x;
+    p.y = y;
+    p.z = kGround;
+    p.u = u;
+    p.v = v;
+    return p;
+  };
+  BscAddQuad(quad, corner(x0, y0, 0, 0), corner(x1, y0, 8, 0), corner(x1, y1, 8, 8), corner(x0, y1, 0, 8));
+  chunk.batches = {quad};
+  scene.chunks = {chunk};
+  BscFrameFor(scene, -3000, -3000, kGround - 10, 1000, 1000, kGround + 10);
+  SArgbImage image = Paint(16, [argb](float u, float v) {
+    const float k = 0.9f + 0.1f * std::sin(u * 40) * std::sin(v * 37);
+    const auto channel = [&](int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255 * k; };
+    return Pack(static_cast<float>(argb >> 24) / 255, channel(16), channel(8), channel(0));
+  });
+  return Write(game, folder + file, WriteBsc(scene, 261)) &&
+         Write(game, folder + "Textures\\" + texture + ".tga", WriteTga(image, true)) &&
+         Write(game, folder + "Materials\\Ground.mat", WriteMat(MatTextured("Texture1", texture + ".tga")));
+}
+
+}  // namespace
+
+QVec3 ArcheryScopeCamera() { return QVec3(-1007.427002f, 165.973999f, -52.736f); }
+
+QVec3 ArcheryScopeLookAt(int round) {
+  static const QVec3 kLookAt[4] = {{-1007.833008f, 166.878998f, -52.867001f},
+                                   {-1007.817017f, 166.889999f, -52.827999f},
+                                   {-1007.814026f, 166.893997f, -52.800999f},
+                                   {-1007.804016f, 166.899002f, -52.780998f}};
+  return kLookAt[round < 0 ? 0 : round > 3 ? 3 : round];
+}
+
+SArcheryTargetPlace ArcheryTargetPlace(int round) {
+  const QVec3 eye = ArcheryScopeCamera();
+  const QVec3 forward = Normalised(ArcheryScopeLookAt(round) - eye);
+  const QVec3 right = Normalised(Cross(QVec3(0, 0, 1), forward));
+  const QVec3 up = Cross(forward, right);
+  // World units per aim unit across and down the 4:3 picture (45 degrees high).
+  const float high = 2 * kTargetDistance * std::tan(kPi / 8);
+  const float kx = high * 4 / 3 / 512, ky = high / 256;
+  const float* ring = kRings[round];
+  const float acrossR = ring[2] * 100 * kx, upR = ring[2] / ring[3] * 25 * ky;
+  SArcheryTargetPlace place;
+  place.centre = eye + forward * kTargetDistance - right * (ring[0] * 100 * kx) + up * (ring[1] * 25 * ky);
+  // An aim to the right moves the picture so that the arrow lands on the left.
+  place.left = place.centre - right * acrossR;
+  place.right = place.centre + right * acrossR;
+  place.top = place.centre + up * upR;
+  place.bottom = place.centre - up * upR;
+  return place;
+}
+
+QVec3 ArcheryArrowStart() { return QVec3(-731, -402, kGround); }
+
+bool BuildArchery(const SSampleGame& game) {
+  // The meadow: grass, a path through the mask, sand where the path shows.
+  const std::string terrain = std::string(kModels) + "Terrain\\";
+  bool ok = WriteLayer(game, terrain + "Layer1\\", "terrain1.bsc", -2500, -1500, 500, 900, "meadow", 0xFF4C9A3Cu) &&
+            WriteLayer(game, terrain + "Layer2\\", "Terrain_Mask.bsc", -900, -700, -600, 600, "path", 0xFFFFFFFFu) &&
+            WriteLayer(game, terrain + "Layer3\\", "terrain2.bsc", -2500, -1500, 500, 900, "sand", 0xFFC8B478u);
+  ok = ok && Write(game, std::string(kConfig) + "shader_light.xml", "<Lights>\r\n</Lights>\r\n");
+
+  std::vector<SResEntry> res;
+  // A round target: a red disc of boxes facing the shooter; the apple a small green box.
+  ok = ok && WriteBoxModel(game, "Target", {{-8, -1, -8, 8, 1, 8}, {-6, -1.2f, -6, 6, 1.2f, 6}}, 255, 40, 40, &res) &&
+       WriteBoxModel(game, "Apple", {{-2, -2, -2, 2, 2, 2}}, 60, 220, 60, &res) &&
+       WriteBoxModel(game, "animated_apple", {{-2, -2, -2, 2, 2, 2}, {-3, -1, 2, 3, 1, 3}}, 60, 220, 60, &res) &&
+       WriteBoxModel(game, "arrow", {{-0.3f, -12, -0.3f, 0.3f, 0, 0.3f}}, 240, 230, 200, &res);
+  ok = ok && WriteClip(game, "__BONE__Target", "Target", 2, true, &res) &&
+       WriteClip(game, "__BONE__Apple", "Apple", 2, true, &res) &&
+       WriteClip(game, "__BONE__animated_apple", "animated_apple", 1, false, &res) &&
+       WriteClip(game, "__BONE__arrow", "Arrow", 1, true, &res);
+  ok = ok && WritePicture(game, "cloud", Paint(32, [](float u, float v) {
+                            return Pack(std::fmax(0.0f, 1 - std::hypot(u - 0.5f, v - 0.5f) * 2), 1, 1, 1);
+                          }), &res) &&
+       WritePicture(game, "birds", PaintSolid(0x00000000u), &res) &&
+       // The window: the mask opaque inside its circle; the frame a dark ring round it.
+       WritePicture(game, "scope_mask", Paint(64, [](float u, float v) {
+                      return std::hypot(u - 0.5f, v - 0.5f) < 0.45f ? 0xFFFFFFFFu : 0x00FFFFFFu;
+                    }), &res) &&
+       WritePicture(game, "scope", Paint(64, [](float u, float v) {
+                      const float r = std::hypot(u - 0.5f, v - 0.5f);
+                      return r >= 0.45f && r < 0.5f ? 0xFF202020u : 0x00000000u;
+                    }), &res) &&
+       WritePicture(game, "arrow", PaintSolid(0xFFE0D0A0u), &res) &&
+       WritePicture(game, "arrow_bg", PaintSolid(0xC0403020u), &res) &&
+       WritePicture(game, "points_bg", PaintSolid(0xC0203040u), &res) &&
+       WritePicture(game, "gui-num", MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u), &res) &&
+       WritePicture(game, "magic2", PaintSolid(0xFFFFFFC0u), &res) &&
+       WritePicture(game, "round1", PaintSolid(0xFFFFD040u), &res) &&
+       WritePicture(game, "round2", PaintSolid(0xFFFFB040u), &res) &&
+       WritePicture(game, "round3", PaintSolid(0xFFFF9040u), &res) &&
+       WritePicture(game, "bonus_round", PaintSolid(0xFF40FF40u), &res);
+  const struct {
+    const char* name;
+    double frequency;
+  } sounds[] = {{"fire1", 500}, {"fire2", 520}, {"fire3", 540}, {"fire4", 560}, {"fire5", 580}, {"fire6", 600},
+                {"hit", 660},   {"hit10", 880}, {"hitapple", 990}, {"miss", 220}, {"round", 440}};
+  for (const auto& s : sounds)
+    ok = ok && WriteSampleTone(game, kSounds, s.name, s.frequency, 0.1f, &res);
+  ok = ok && Write(game, std::string(kConfig) + "res.xml", WriteResList(res)) &&
+       Write(game, std::string(kConfig) + "res_m.xml", WriteResList({}));
+
+  // The level: the four targets, their marks and the shooting mark.
+  SLevelScene level;
+  int32_t id = 1;
+  for (int i = 0; i < 4; ++i) {
+    const SArcheryTargetPlace place = ArcheryTargetPlace(i);
+    const QVec3 forward = Normalised(ArcheryScopeLookAt(i) - ArcheryScopeCamera());
+    const float yaw = std::atan2(-forward.x, forward.y);
+    const std::string index = std::to_string(i);
+    level.clones.push_back({i == 3 ? "Apple" : "Target", id, "target" + index, true, true,
+                            LevelMatrix(place.centre.x, place.centre.y, place.centre.z, yaw), {{"Target", index}}});
+    ++id;
+    auto mark = [&](const QVec3& p, SLevelProperties properties) {
+      level.dummies.push_back({id++, "", LevelMatrix(p.x, p.y, p.z), std::move(properties)});
+    };
+    mark(place.centre, {{"TargetCenter", "0"}, {"Target", index}});
+    mark(place.left, {{"TargetBorder", "Left"}, {"Target", index}});
+    mark(place.right, {{"TargetBorder", "Right"}, {"Target", index}});
+    mark(place.top, {{"TargetBorder", "Top"}, {"Target", index}});
+    mark(place.bottom, {{"TargetBorder", "Bottom"}, {"Target", index}});
+  }
+  const QVec3 start = ArcheryArrowStart();
+  level.dummies.push_back({id++, "ArrowStart", LevelMatrix(start.x, start.y, start.z, 0.45f), {{"ArrowStart", "0"}}});
+  ok = ok && Write(game, std::string(kConfig) + "ArrowWorld.blv", WriteBlv(level));
+
+  // Luna's bow, the arrow lying on it and their clips; her clips of the same names.
+  std::vector<SResEntry> luna;
+  ok = ok && WriteBoxModel(game, "Bow", {{6, -6, 30, 8, -4, 60}}, 120, 70, 30, &luna) &&
+       WriteBoxModel(game, "BowArrow", {{8, -20, 44, 9, 0, 45}}, 240, 230, 200, &luna);
+  const struct {
+    const char* name;
+    float seconds;
+    bool loop;
+  } clips[] = {{"breath", 2, true},        {"breath_ready", 2, true}, {"lift_bow", 1, false},
+               {"loose", 0.5f, false},     {"lower_bow", 0.5f, false}, {"wait", 1.5f, false},
+               {"wait_ready", 1.5f, false}, {"wait2", 1.5f, false},    {"wait2_ready", 1.5f, false}};
+  const SSampleFigure rig{"luna",
+                          {{"__BONE__Bip01 Spine1", "", {0, 0, 34}},
+                           {"__BONE__Bip01 Head", "__BONE__Bip01 Spine1", {0, 0, 56}},
+                           {"__BONE__Bip01 L UpperArm", "__BONE__Bip01 Spine1", {-8, 0, 53}},
+                           {"__BONE__Bip01 R UpperArm", "__BONE__Bip01 Spine1", {8, 0, 53}},
+                           {"__BONE__Bip01 R Hand", "__BONE__Bip01 Spine1", {8.5f, -3, 37}}}};
+  for (const auto& c : clips) {
+    ok = ok && WriteSampleClip(game, kAnims, rig, {std::string("luna_") + c.name, c.seconds, c.loop, {}}, &luna) &&
+         WriteClip(game, "__BONE__Bow", std::string("bow_") + c.name, c.seconds, c.loop, &luna) &&
+         WriteClip(game, "__BONE__BowArrow", std::string("bowarrow_") + c.name, c.seconds, c.loop, &luna);
+  }
+  ok = ok && WritePicture(game, "shadow", PaintBlobShadow(), &luna) &&
+       WriteSampleTone(game, kSounds, "DrawTheBow", 300, 0.2f, &luna);
+  ok = ok && Write(game, std::string(kConfig) + "res_luna.xml", WriteResList(luna));
+  return ok;
+}
