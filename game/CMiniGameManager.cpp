@@ -125,20 +125,49 @@ CMiniGameManager::~CMiniGameManager() {
   m_pFont = nullptr;
 }
 
+// The class that plays a mode; nullptr while the mode is not built yet. One
+// line a mode, apart from one another, so that each game's entry stands alone.
+static CMiniGame* NewModeClass(const char* name) {
+  if (std::strcmp(name, "MainMenu") == 0)
+    return new CMainMenu;
+
+  if (std::strcmp(name, "World") == 0)
+    return new CWorld;
+
+  if (std::strcmp(name, "CombatInWorld") == 0)
+    return new CCombatInWorld;
+
+  if (std::strcmp(name, "CombatInArena") == 0)
+    return new CCombatInArena;
+
+  if (std::strcmp(name, "LunaHome") == 0)
+    return new CLunaHome;
+
+  // "HitIt"
+
+  // "DressingLuna"
+
+  // "ArrowWorld"
+
+  // "Boat"
+
+  // "LabClean"
+
+  // "Rabbits"
+
+  // "Invent"
+
+  // "Kitten"
+
+  // "Labyrinth"
+
+  return nullptr;
+}
+
 void CMiniGameManager::RegisterModes() {
   for (const char* name : kModeNames) {
-    CMiniGame* mode = nullptr;
-    if (std::strcmp(name, "MainMenu") == 0)
-      mode = new CMainMenu;
-    else if (std::strcmp(name, "World") == 0)
-      mode = new CWorld;
-    else if (std::strcmp(name, "CombatInWorld") == 0)
-      mode = new CCombatInWorld;
-    else if (std::strcmp(name, "CombatInArena") == 0)
-      mode = new CCombatInArena;
-    else if (std::strcmp(name, "LunaHome") == 0)
-      mode = new CLunaHome;
-    else
+    CMiniGame* mode = NewModeClass(name);
+    if (!mode)
       mode = new CUnbuiltMode(name);
     RegisterMode(name, mode);
   }
