@@ -126,6 +126,8 @@ bool BuildHitIt(const SSampleGame& game);
 bool BuildKitten(const SSampleGame& game);
 // Archery's meadow, targets, bow, scope, panels and sounds.
 bool BuildArchery(const SSampleGame& game);
+// The lost rabbits' meadow, ponds, house, walk meshes, rabbit, pictures and sounds.
+bool BuildRabbits(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();
