@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -203,7 +204,15 @@ bool BuildRabbits(const SSampleGame& game) {
          return std::hypot(u - 0.5f, v - 0.5f) < 0.48f ? 0xFFF0F0F0u : 0x00000000u;
        })) &&
        picture("clock_pizza", PaintSolid(0xFFFFFFFFu)) && picture("magic2", PaintSolid(0xFFFFFFC0u));
-  ok = ok && Write(game, std::string(kConfig) + "res.xml", WriteResList(res)) &&
+  // With the shared widgets: the reward panel's, the hi-score and final screens'.
+  std::string resList = WriteResList(res), widgets;
+  for (const std::string& line : ResourceLines(game, {"Widgets\\Config\\res.xml"}, {}))
+    widgets += line + "\r\n";
+  const size_t resEnd = resList.rfind("</Resources>");
+  ok = ok && resEnd != std::string::npos;
+  if (ok)
+    resList.insert(resEnd, widgets);
+  ok = ok && Write(game, std::string(kConfig) + "res.xml", resList) &&
        Write(game, std::string(kConfig) + "res_m.xml", WriteResList({}));
 
   // The rabbit, its clips, its shadow and the two sounds.
@@ -221,10 +230,25 @@ bool BuildRabbits(const SSampleGame& game) {
        WriteSampleTone(game, kSounds, "Jump", 700, 0.1f, &rabbit) &&
        WriteSampleTone(game, kSounds, "EnterCage", 990, 0.2f, &rabbit) &&
        Write(game, std::string(kConfig) + "res_rabbit.xml", WriteResList(rabbit));
-  // Luna's list: her shadow.
+  // Luna's list: her shadow, then the world's Luna with her clips, the pause
+  // screens and the effects, without what the general list holds.
   std::vector<SResEntry> luna;
-  ok = ok && WriteSampleTexture(game, kTextures, "shadow", 0x80000000u, &luna) &&
-       Write(game, std::string(kConfig) + "res_luna.xml", WriteResList(luna));
+  ok = ok && WriteSampleTexture(game, kTextures, "shadow", 0x80000000u, &luna);
+  std::set<std::string> skip;
+  for (const std::string& line : ResourceLines(game, {"General\\Config\\res.xml"}, {}))
+    skip.insert(line);
+  std::string list = WriteResList(luna), shared;
+  for (const std::string& line :
+       ResourceLines(game, {"World\\Config\\res_luna.xml", "World\\Config\\res_luna_dressed.xml",
+                            "Pause\\Config\\res.xml", "Effects\\Config\\res.xml"},
+                     skip))
+    if (line.find("Name=\"komi\"") == std::string::npos)
+      shared += line + "\r\n";
+  const size_t end = list.rfind("</Resources>");
+  ok = ok && end != std::string::npos;
+  if (ok)
+    list.insert(end, shared);
+  ok = ok && Write(game, std::string(kConfig) + "res_luna.xml", list);
   // The pause menu is the world's.
   std::ifstream pause(game.Data() + "/World/Config/pause.xml", std::ios::binary);
   const std::string pauseText((std::istreambuf_iterator<char>(pause)), std::istreambuf_iterator<char>());
