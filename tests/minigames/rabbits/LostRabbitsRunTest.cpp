@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "dialog/CInventoryData.h"
 #include "dialog/CLunaData.h"
@@ -56,7 +58,102 @@ class LostRabbitsRun : public CMiniGameBench {
     Script().Press(section, action, FrameIndex());
     Run(2);
   }
+  void PressKeyNow(int key) {
+    Script().PressKey(key, FrameIndex());
+    Run(2);
+  }
+  static std::vector<QVec3> Places(CLostRabbits* mode) {
+    std::vector<QVec3> places;
+    for (int i = 0; i < CLostRabbits::RABBITS; ++i)
+      places.push_back(mode->GetRabbit(i).GetPosition());
+    return places;
+  }
 };
+
+TEST_F(LostRabbitsRun, ScorePlayTimesOutIntoTableThreeAndReplaysAtOnceWithNewPlaces) {
+  CHiScoreTable table;
+  for (int row = 0; row < CHiScoreTable::ROWS; ++row)
+    table.SetScore(row, 500 - 100 * row);
+  StoreHiScoreTable(3, table);
+  CLostRabbits* mode = EnterAndStart("MainMenu");
+  ASSERT_NE(mode, nullptr);
+  EXPECT_TRUE(mode->IsScorePlay());
+  // Five caged, then the clock runs out: 75 a rabbit, "welldone".
+  for (int i = 0; i < 5; ++i)
+    ASSERT_TRUE(Herd(mode, i)) << "rabbit " << i;
+  ClearSounds();
+  mode->SetElapsed(98.99f);
+  ASSERT_TRUE(PlayUntilState(mode, CLostRabbits::STATE_RESULT, 10));
+  EXPECT_EQ(mode->GetCagedCount(), 5);
+  EXPECT_EQ(mode->GetRewardPanel()->GetAmount(), 375);
+  EXPECT_EQ(mode->GetRewardPanel()->GetRating(), CRewardPanel::RATING_WELLDONE);
+  EXPECT_EQ(mode->GetElapsed(), 99);
+  EXPECT_FALSE(mode->GetGUI().GetClock().IsRunning());
+  // The caged ones stay in after the end.
+  Run(12 * 60);
+  EXPECT_EQ(mode->GetCagedCount(), 5);
+  // The score into the third row with a name, then the final screen.
+  PressNow("Menu", "Select");
+  EXPECT_EQ(mode->GetState(), CLostRabbits::STATE_HISCORE);
+  for (int key : {int{'L'}, int{'U'}, int{'N'}, 13})
+    PressKeyNow(key);
+  PressNow("Menu", "Select");
+  EXPECT_EQ(Table(3).GetScore(2), 375);
+  EXPECT_EQ(std::string(Table(3).GetEntry(2)->name), "LUN");
+  EXPECT_EQ(Wallet(), 0);
+  ASSERT_TRUE(mode->GetEnd().GetFinalScreen()->IsActive());
+  // 1: a new game after the white fade, no start hint, the clock full and running.
+  const std::vector<QVec3> before = Places(mode);
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  EXPECT_EQ(mode->GetState(), CLostRabbits::STATE_REPLAY_FADE);
+  ASSERT_TRUE(RunUntil([&] { return mode->GetState() == CLostRabbits::STATE_PLAY; }, 120));
+  EXPECT_FALSE(mode->IsWaitingForStart());
+  EXPECT_LT(mode->GetElapsed(), 0.1f);
+  EXPECT_TRUE(mode->GetGUI().GetClock().IsRunning());
+  EXPECT_TRUE(mode->GetLuna().HasControl());
+  EXPECT_NE(Places(mode)[0].x, before[0].x);
+}
+
+TEST_F(LostRabbitsRun, NoRabbitCagedAtTheEndStillEarnsWelldoneAndDebugPlayNeverEnds) {
+  CLostRabbits* mode = EnterAndStart("MainMenu");
+  ASSERT_NE(mode, nullptr);
+  mode->m_bDebug = true;
+  mode->SetElapsed(150);
+  Run(30);
+  EXPECT_EQ(mode->GetState(), CLostRabbits::STATE_PLAY);
+  mode->m_bDebug = false;
+  Run(1);
+  ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_RESULT);
+  EXPECT_EQ(mode->GetRewardPanel()->GetAmount(), 0);
+  EXPECT_EQ(mode->GetRewardPanel()->GetRating(), CRewardPanel::RATING_WELLDONE);
+}
+
+TEST_F(LostRabbitsRun, PauseStopsTheClockAndItsLeaveChoiceLeaves) {
+  CLostRabbits* mode = EnterAndStart("MainMenu");
+  ASSERT_NE(mode, nullptr);
+  Run(30);
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(mode->GetPause()->IsActive());
+  const float elapsed = mode->GetElapsed();
+  const float left = mode->GetGUI().GetClock().GetTimeLeft();
+  Run(30);
+  EXPECT_EQ(mode->GetElapsed(), elapsed);
+  EXPECT_EQ(mode->GetGUI().GetClock().GetTimeLeft(), left);
+  PressNow("Menu", "Up");
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(mode->GetPause()->IsConfirmingExit());
+  PressNow("Menu", "Right");
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
+}
+
+TEST_F(LostRabbitsRun, TheModeHasNoActionButton) {
+  CLostRabbits* mode = Enter<CLostRabbits>(CLostRabbits::NAME, "MainMenu");
+  ASSERT_NE(mode, nullptr);
+  EXPECT_DEATH(mode->InitActionButton(), "LostRabbits:139> Action button inicialization not implemented");
+  EXPECT_DEATH(mode->GetEnd().Choose(3), "LostRabbits:695> too many choices");
+}
 
 TEST_F(LostRabbitsRun, AllCagedAtOncePaysTheWalletAndReturnsToTheWorld) {
   CLostRabbits* mode = EnterAndStart("World");
