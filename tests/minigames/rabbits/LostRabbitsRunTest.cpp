@@ -168,11 +168,28 @@ TEST_F(LostRabbitsRun, AllCagedAtOncePaysTheWalletAndReturnsToTheWorld) {
   EXPECT_GT(expected, 600);
   EXPECT_FALSE(mode->GetGUI().GetClock().IsRunning());
   EXPECT_FALSE(mode->GetLuna().HasControl());
+  // Without control the keys do nothing, and the camera still follows her.
+  const QVec3 luna = mode->GetLuna().GetPosition();
+  Script().Hold("World", "Forward", FrameIndex(), FrameIndex() + 60);
   Run(60);
-  SetDrawing(true);
-  const std::vector<uint32_t> frame = DrawnFrame();
-  ASSERT_FALSE(frame.empty());
-  SetDrawing(false);
+  EXPECT_NEAR(mode->GetLuna().GetPosition().x, luna.x, 1e-3f);
+  EXPECT_NEAR(mode->GetLuna().GetPosition().y, luna.y, 1e-3f);
+  // On screen: the counter panel top right and the clock top left, gone without the GUI.
+  const std::vector<uint32_t> shown = DrawnFrame();
+  mode->m_bShowGUI = false;
+  const std::vector<uint32_t> hidden = DrawnFrame();
+  mode->m_bShowGUI = true;
+  ASSERT_EQ(shown.size(), 800u * 600u);
+  ASSERT_EQ(hidden.size(), shown.size());
+  auto changed = [&](int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        count += shown[static_cast<size_t>(y) * 800 + x] != hidden[static_cast<size_t>(y) * 800 + x];
+    return count;
+  };
+  EXPECT_GT(changed(560, 20, 780, 110), 2000);  // the counter panel
+  EXPECT_GT(changed(10, 10, 110, 110), 1000);   // the clock
   const int before = Wallet();
   PressNow("Menu", "Select");
   EXPECT_EQ(Wallet() - before, expected);
