@@ -28,6 +28,7 @@
 #include "resources/qwresource.h"
 #include "scene/mouseinput.h"
 #include "scene/smartrender.h"
+#include "minigames/rabbits/CLostRabbits.h"
 
 int g_bWorldReload = 0;
 
@@ -153,7 +154,8 @@ static CMiniGame* NewModeClass(const char* name) {
 
   // "LabClean"
 
-  // "Rabbits"
+  if (std::strcmp(name, "Rabbits") == 0)
+    return new CLostRabbits;
 
   // "Invent"
 

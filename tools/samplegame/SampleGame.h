@@ -2,6 +2,7 @@
 // content. Each content area adds one Build function here and calls it from
 // BuildSampleGame, so the running game can reach what the engine builds.
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,12 @@ bool BuildHitIt(const SSampleGame& game);
 bool BuildKitten(const SSampleGame& game);
 // Archery's meadow, targets, bow, scope, panels and sounds.
 bool BuildArchery(const SSampleGame& game);
+// The "<Resource ...>" lines of the lists written so far, without those of `skip`
+// and without repeats (SampleLunaHome.cpp).
+std::vector<std::string> ResourceLines(const SSampleGame& game, const std::vector<const char*>& lists,
+                                       std::set<std::string> skip);
+// The lost rabbits' meadow, ponds, house, walk meshes, rabbit, pictures and sounds.
+bool BuildRabbits(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

@@ -69,8 +69,8 @@ std::string ReadData(const SSampleGame& game, std::string relative) {
   return text.str();
 }
 
-// The "<Resource ...>" lines of the lists, without those of `skip` (type/name
-// keys) and without repeats.
+}  // namespace
+
 std::vector<std::string> ResourceLines(const SSampleGame& game, const std::vector<const char*>& lists,
                                        std::set<std::string> skip) {
   std::vector<std::string> out;
@@ -87,6 +87,8 @@ std::vector<std::string> ResourceLines(const SSampleGame& game, const std::vecto
   }
   return out;
 }
+
+namespace {
 
 // The room: floor and walls, every face white-lit through its texture.
 SBscVertex V(float x, float y, float z, float u, float v) {

@@ -1,0 +1,257 @@
+// The lost rabbits' sample content: a flat square meadow in three terrain layers
+// with two ponds (their masks), the rabbit house in its north-east corner with a
+// fence and a grate, the walk meshes of Luna and of the camera, the level with the
+// house, its safety points, the cage places, the start places, Luna's start and
+// the ponds, the rabbit and its eight clips, the counter's and clock's pictures,
+// and the sounds.
+//
+// Files, under the data folder:
+//   LostRabbits\Models\Terrain\Layer1..3       terrain1.bsc, Terrain_Mask.bsc, terrain2.bsc
+//   LostRabbits\Models\UpperWaterMask\         upper_water_mask.bsc
+//   LostRabbits\Models\LowerWaterMask\         lower_water_mask.bsc
+//   LostRabbits\Models\FenceDecoration\        Terrain_Decoration.bsc
+//   LostRabbits\Models\Grate\                  Terrain_transparent.bsc
+//   LostRabbits\Models\Path\                   lost-rabbits-luna-path.bpa, lost-rabbits-camera-path.bpa
+//   LostRabbits\Models\rabbit.bmo              bone "__BONE__CATRigHub 2"
+//   LostRabbits\Anims\rabbit_*.ban             the eight clips
+//   LostRabbits\Textures\*.tga, Sounds\*.wav
+//   LostRabbits\Config\LostRabbits.blv, shader_light.xml, pause.xml
+//   LostRabbits\Config\res.xml, res_m.xml, res_rabbit.xml, res_luna.xml
+//
+// Clip lengths (seconds at speed 1), which the tests count on: idle 1.5, the crouch
+// 0.6, the hops 1, sitting down 0.5; the crouch and hops play at speed 2.
+#include "tools/samplegame/SampleRabbits.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/formats/BpaWriter.h"
+#include "tools/formats/BscWriter.h"
+#include "tools/formats/ByteWriter.h"
+#include "tools/formats/DigitAtlas.h"
+#include "tools/formats/ImageFiles.h"
+#include "tools/formats/LevelFiles.h"
+#include "tools/formats/MatWriter.h"
+#include "tools/formats/ResListWriter.h"
+#include "tools/samplegame/Painting.h"
+#include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleMiniGameKit.h"
+
+namespace {
+
+const char kModels[] = "LostRabbits\\Models\\";
+const char kAnims[] = "LostRabbits\\Anims\\";
+const char kTextures[] = "LostRabbits\\Textures\\";
+const char kSounds[] = "LostRabbits\\Sounds\\";
+const char kConfig[] = "LostRabbits\\Config\\";
+constexpr float kHalf = kRabbitMeadowHalf;
+const float kPond[2][4] = {{-450, 250, -250, 450}, {-450, -450, -250, -250}};
+
+bool Write(const SSampleGame& game, const std::string& file, const std::string& bytes) {
+  if (!bytes.empty() && WriteGameFile(game.Data(), file, bytes))
+    return true;
+  std::fprintf(stderr, "samplegame: cannot write %s\n", file.c_str());
+  return false;
+}
+
+SBscVertex Corner(float x, float y, float z, float u, float v) {
+  SBscVertex p;
+  p.x = x;
+  p.y = y;
+  p.z = z;
+  p.u = u;
+  p.v = v;
+  return p;
+}
+
+// A scene of quads (each four corners) in one textured material of one colour.
+bool WriteQuads(const SSampleGame& game, const std::string& folder, const std::string& file,
+                const std::vector<std::vector<SBscVertex>>& quads, const std::string& texture, uint32_t argb,
+                bool textured = true) {
+  SBscScene scene;
+  SBscChunk chunk;
+  SBscBatch batch;
+  batch.material = texture;
+  for (const auto& q : quads)
+    BscAddQuad(batch, q[0], q[1], q[2], q[3]);
+  chunk.batches = {batch};
+  scene.chunks = {chunk};
+  BscFrameFor(scene, -kHalf - 100, -kHalf - 100, -50, kHalf + 100, kHalf + 100, 100);
+  SArgbImage image = textured ? Paint(16, [argb](float u, float v) {
+    const float k = 0.9f + 0.1f * std::sin(u * 40) * std::sin(v * 37);
+    const auto channel = [&](int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255 * k; };
+    return Pack(static_cast<float>(argb >> 24) / 255, channel(16), channel(8), channel(0));
+  })
+                              : PaintSolid(argb);
+  return Write(game, folder + file, WriteBsc(scene, 261)) &&
+         Write(game, folder + "Textures\\" + texture + ".tga", WriteTga(image, true)) &&
+         Write(game, folder + "Materials\\" + texture + ".mat", WriteMat(MatTextured("Texture1", texture + ".tga")));
+}
+
+std::vector<SBscVertex> Flat(float x0, float y0, float x1, float y1, float z, float repeat = 1) {
+  return {Corner(x0, y0, z, 0, 0), Corner(x1, y0, z, repeat, 0), Corner(x1, y1, z, repeat, repeat),
+          Corner(x0, y1, z, 0, repeat)};
+}
+
+std::vector<SBscVertex> Upright(float x0, float y0, float x1, float y1, float z0, float z1) {
+  return {Corner(x0, y0, z0, 0, 1), Corner(x1, y1, z0, 1, 1), Corner(x1, y1, z1, 1, 0), Corner(x0, y0, z1, 0, 0)};
+}
+
+// The whole square walkable, walled a little inside its border.
+SBpaMesh MeadowMesh() {
+  SBpaMesh mesh;
+  const int cells = 12;
+  mesh.originX = mesh.originY = -kHalf;
+  mesh.cells = cells;
+  mesh.cellWidth = mesh.cellDepth = 2 * kHalf / cells;
+  const float q = 2 * kHalf / cells;
+  auto at = [&](int i, int j) { return QVec3(-kHalf + i * q, -kHalf + j * q, 0); };
+  for (int j = 0; j < cells; ++j)
+    for (int i = 0; i < cells; ++i) {
+      BpaAddTriangle(mesh, at(i, j), at(i + 1, j), at(i + 1, j + 1));
+      BpaAddTriangle(mesh, at(i, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+  const float e = kHalf - 10;
+  const QVec3 c[4] = {{-e, -e, 0}, {e, -e, 0}, {e, e, 0}, {-e, e, 0}};
+  for (int k = 0; k < 4; ++k)
+    mesh.walls.push_back({c[k], c[(k + 1) % 4], 0});
+  return mesh;
+}
+
+}  // namespace
+
+QVec3 RabbitHousePoint(int index) {
+  static const QVec3 kPoints[4] = {{350, 350, 0}, {360, 370, 0}, {380, 385, 0}, {395, 395, 0}};
+  return kPoints[index < 0 ? 0 : index > 3 ? 3 : index];
+}
+
+QVec3 RabbitCagePlace(int i) { return QVec3(385 + 8.0f * (i % 4), 400 + 8.0f * (i / 4), 0); }
+
+QVec3 RabbitStartPlace(int i) { return QVec3(-300 + 80.0f * i, 0, 0); }
+
+QVec3 RabbitLunaStart() { return QVec3(0, -400, 0); }
+
+QVec3 RabbitWaterPos(int i) { return i == 0 ? QVec3(-350, 350, -3) : QVec3(-350, -350, 1); }
+
+bool BuildRabbits(const SSampleGame& game) {
+  const std::string models = kModels;
+  // The meadow: grass, a sandy path under the mask, sand.
+  bool ok = WriteQuads(game, models + "Terrain\\Layer1\\", "terrain1.bsc", {Flat(-kHalf, -kHalf, kHalf, kHalf, 0, 8)},
+                       "meadow", 0xFF4C9A3Cu) &&
+            WriteQuads(game, models + "Terrain\\Layer2\\", "Terrain_Mask.bsc", {Flat(-60, -kHalf, 60, 300, 0)}, "path",
+                       0xFFFFFFFFu) &&
+            WriteQuads(game, models + "Terrain\\Layer3\\", "terrain2.bsc", {Flat(-kHalf, -kHalf, kHalf, kHalf, 0, 8)},
+                       "sand", 0xFFC8B478u);
+  ok = ok && Write(game, std::string(kConfig) + "shader_light.xml", "<Lights>\r\n</Lights>\r\n");
+  // The ponds' masks lie on the meadow; the water stands a little above it.
+  ok = ok &&
+       WriteQuads(game, models + "UpperWaterMask\\", "upper_water_mask.bsc",
+                  {Flat(kPond[0][0], kPond[0][1], kPond[0][2], kPond[0][3], 0.5f)}, "mask", 0xFFFFFFFFu, false) &&
+       WriteQuads(game, models + "LowerWaterMask\\", "lower_water_mask.bsc",
+                  {Flat(kPond[1][0], kPond[1][1], kPond[1][2], kPond[1][3], 0.5f)}, "mask", 0xFFFFFFFFu, false);
+  // The house: a fence round it with a gap towards the meadow, a grate over the cage.
+  const QVec3 h = RabbitHousePoint(0);
+  const float r = 70;
+  ok = ok &&
+       WriteQuads(game, models + "FenceDecoration\\", "Terrain_Decoration.bsc",
+                  {Upright(h.x - r, h.y + r, h.x + r, h.y + r, 0, 20), Upright(h.x + r, h.y - r, h.x + r, h.y + r, 0, 20),
+                   Upright(h.x - r, h.y - r, h.x - 20, h.y - r, 0, 20)},
+                  "fence", 0xFF8A5A2Au) &&
+       WriteQuads(game, models + "Grate\\", "Terrain_transparent.bsc", {Flat(h.x + 20, h.y + 30, h.x + 60, h.y + 65, 25)},
+                  "grate", 0x80303030u);
+  // Luna's walk mesh and the camera's: the same square.
+  ok = ok && Write(game, models + "Path\\lost-rabbits-luna-path.bpa", WriteBpa(MeadowMesh())) &&
+       Write(game, models + "Path\\lost-rabbits-camera-path.bpa", WriteBpa(MeadowMesh()));
+
+  // The level: the dummies the game asks for.
+  SLevelScene level;
+  int32_t id = 1;
+  auto mark = [&](const QVec3& p, const char* property, const std::string& value, float yaw = 0) {
+    level.dummies.push_back({id++, property + value, LevelMatrix(p.x, p.y, p.z, yaw), {{property, value}}});
+  };
+  for (int i = 0; i < 4; ++i)
+    mark(RabbitHousePoint(i), "RabbitHouse", std::to_string(i));
+  for (int i = 0; i < 8; ++i) {
+    mark(RabbitCagePlace(i), "RabbitPos", std::to_string(i));
+    mark(RabbitStartPlace(i), "RabbitStartPos", std::to_string(i));
+  }
+  mark(RabbitLunaStart(), "LunaPos", "0");
+  mark(RabbitWaterPos(0), "WaterPos", "0");
+  mark(RabbitWaterPos(1), "WaterPos", "1");
+  ok = ok && Write(game, std::string(kConfig) + "LostRabbits.blv", WriteBlv(level));
+
+  // The mode's pictures.
+  std::vector<SResEntry> res;
+  auto picture = [&](const std::string& name, const SArgbImage& image) {
+    const std::string file = std::string(kTextures) + name + ".tga";
+    if (!Write(game, file, WriteTga(image, true)))
+      return false;
+    res.push_back({"Texture", name, file, {}});
+    return true;
+  };
+  ok = ok && picture("cloud", Paint(32, [](float u, float v) {
+         return Pack(std::fmax(0.0f, 1 - std::hypot(u - 0.5f, v - 0.5f) * 2), 1, 1, 1);
+       })) &&
+       picture("birds", PaintSolid(0x00000000u)) && picture("water", PaintSolid(0xFF2050C0u)) &&
+       picture("gui_rabbit_bg", PaintSolid(0xE0604020u)) &&
+       picture("gui-num", MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u)) &&
+       picture("clock", Paint(64, [](float u, float v) {
+         return std::hypot(u - 0.5f, v - 0.5f) < 0.48f ? 0xFFF0F0F0u : 0x00000000u;
+       })) &&
+       picture("clock_pizza", PaintSolid(0xFFFFFFFFu)) && picture("magic2", PaintSolid(0xFFFFFFC0u));
+  // With the shared widgets: the reward panel's, the hi-score and final screens'.
+  std::string resList = WriteResList(res), widgets;
+  for (const std::string& line : ResourceLines(game, {"Widgets\\Config\\res.xml"}, {}))
+    widgets += line + "\r\n";
+  const size_t resEnd = resList.rfind("</Resources>");
+  ok = ok && resEnd != std::string::npos;
+  if (ok)
+    resList.insert(resEnd, widgets);
+  ok = ok && Write(game, std::string(kConfig) + "res.xml", resList) &&
+       Write(game, std::string(kConfig) + "res_m.xml", WriteResList({}));
+
+  // The rabbit, its clips, its shadow and the two sounds.
+  std::vector<SResEntry> rabbit;
+  const SSampleFigure figure{"rabbit",
+                             {{"__BONE__CATRigHub 2", "", {0, 0, 5}}, {"__BONE__Head", "__BONE__CATRigHub 2", {0, 5, 9}}}};
+  ok = ok && WriteSampleFigure(game, kModels, figure, &rabbit);
+  const SSampleClip clips[] = {{"rabbit_idle1", 1.5f, false, {}}, {"rabbit_idle2", 1.5f, false, {}},
+                               {"rabbit_idle3", 1.5f, false, {}}, {"rabbit_jump_prepares", 0.6f, false, {}},
+                               {"rabbit_jump1", 1, false, {}},    {"rabbit_jump2", 1, false, {}},
+                               {"rabbit_jump3", 1, false, {}},    {"rabbit_sits", 0.5f, false, {}}};
+  for (const SSampleClip& clip : clips)
+    ok = ok && WriteSampleClip(game, kAnims, figure, clip, &rabbit);
+  ok = ok && WriteSampleTexture(game, kTextures, "shadow", 0x80000000u, &rabbit) &&
+       WriteSampleTone(game, kSounds, "Jump", 700, 0.1f, &rabbit) &&
+       WriteSampleTone(game, kSounds, "EnterCage", 990, 0.2f, &rabbit) &&
+       Write(game, std::string(kConfig) + "res_rabbit.xml", WriteResList(rabbit));
+  // Luna's list: her shadow, then the world's Luna with her clips, the pause
+  // screens and the effects, without what the general list holds.
+  std::vector<SResEntry> luna;
+  ok = ok && WriteSampleTexture(game, kTextures, "shadow", 0x80000000u, &luna);
+  std::set<std::string> skip;
+  for (const std::string& line : ResourceLines(game, {"General\\Config\\res.xml"}, {}))
+    skip.insert(line);
+  std::string list = WriteResList(luna), shared;
+  for (const std::string& line :
+       ResourceLines(game, {"World\\Config\\res_luna.xml", "World\\Config\\res_luna_dressed.xml",
+                            "Pause\\Config\\res.xml", "Effects\\Config\\res.xml"},
+                     skip))
+    if (line.find("Name=\"komi\"") == std::string::npos)
+      shared += line + "\r\n";
+  const size_t end = list.rfind("</Resources>");
+  ok = ok && end != std::string::npos;
+  if (ok)
+    list.insert(end, shared);
+  ok = ok && Write(game, std::string(kConfig) + "res_luna.xml", list);
+  // The pause menu is the world's.
+  std::ifstream pause(game.Data() + "/World/Config/pause.xml", std::ios::binary);
+  const std::string pauseText((std::istreambuf_iterator<char>(pause)), std::istreambuf_iterator<char>());
+  ok = ok && Write(game, std::string(kConfig) + "pause.xml", pauseText);
+  return ok;
+}

@@ -1,0 +1,18 @@
+// The rabbits' meadow of the sample game: where the house, its points, the cage
+// places, Luna's start and the ponds lie, shared by the builder and the tests.
+#pragma once
+#include "platform/d3d/PlatMath.h"
+
+// The meadow and both walk meshes cover this square (x and y), flat at height 0;
+// the walk mesh answers heights of 2.
+constexpr float kRabbitMeadowHalf = 600;
+// "RabbitHouse" "0": the house centre; "1".."3" the safety points.
+QVec3 RabbitHousePoint(int index);
+// "RabbitPos" i: rabbit i's cage place.
+QVec3 RabbitCagePlace(int i);
+// "RabbitStartPos" i.
+QVec3 RabbitStartPlace(int i);
+// "LunaPos" "0".
+QVec3 RabbitLunaStart();
+// "WaterPos" 0 and 1.
+QVec3 RabbitWaterPos(int i);
