@@ -25,6 +25,7 @@
 #include "world/CWorld.h"
 #include "world/lunahome.h"
 #include "game/GameServices.h"
+#include "minigames/invent/CInvent.h"
 #include "resources/qwresource.h"
 #include "scene/mouseinput.h"
 #include "scene/smartrender.h"
@@ -155,7 +156,7 @@ static CMiniGame* NewModeClass(const char* name) {
 
   // "Rabbits"
 
-  // "Invent"
+  if (std::strcmp(name, "Invent") == 0) return new CInvent;
 
   // "Kitten"
 

@@ -650,3 +650,29 @@ TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
 }
 
 }  // namespace
+
+// Isyla's Play item on the keys: her menu's second answer starts the invention
+// game from the world (story play), which comes up under its loading screen.
+TEST_F(WorldQuestRun, IsylasPlayItemStartsTheInventionGame) {
+  CTestClock clock;
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  WalkUpTo("Isyla");
+  ASSERT_FALSE(HasFatalFailure());
+  for (int i = 0; i < 600 && !*g_pGameLogic->GetPendingMode(); ++i) {
+    CDialog* dialog = nullptr;
+    ChatOnScreen(&dialog);
+    if (!dialog)
+      Frame();
+    else if (!dialog->IsChoosing())
+      Press(kReturnKey);
+    else if (dialog->GetChoices()->GetCount() == 3 && dialog->GetChoices()->GetCurrent() < 1)
+      Press(kDownKey);
+    else
+      Press(kReturnKey);
+  }
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "Invent");
+  ASSERT_TRUE(FinishSwitch());
+  ASSERT_TRUE(Manager()->IsCurrentMode("Invent"));
+  EXPECT_STREQ(g_pGameLogic->GetReturnMode(), "World");
+  EXPECT_TRUE(Manager()->GetCurrentMode()->IsLoaded());
+}
