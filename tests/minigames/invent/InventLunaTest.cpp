@@ -1,10 +1,12 @@
 // Luna at the machine over the sample game's clips (going and sitting 1.5 s, the
 // waits 2 s, standing 1 s, a clap 0.5 s): she walks up and sits, fidgets every 5 to
 // 10 s with a cross-fade, stands and claps with the clap looping and "win" once, and
-// sits again; the joystick plays the clip that goes with hers.
+// sits again; the joystick plays the clip that goes with hers. Without the outfit's
+// model file the game stops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "minigames/invent/CInventLuna.h"
 #include "minigames/invent/InventKitBench.h"
@@ -89,7 +91,7 @@ TEST_F(InventLunaTest, SitsDownFidgetsAndClaps) {
   EXPECT_EQ(m_Luna.GetState(), CInventLuna::IL_StateIdle);
 }
 
-TEST_F(InventLunaTest, JoystickMovesGoWithTheirJoystickClipAndEndIdle) {
+TEST_F(InventLunaTest, JoystickMovesGoWithTheirJoystickClipAndModelsAreRequired) {
   const int expected[CInventLuna::CLIP_COUNT] = {0, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0};
   for (int clip = 0; clip < CInventLuna::CLIP_COUNT; ++clip)
     EXPECT_EQ(CInventLuna::JoystickClipOf(clip), expected[clip]) << clip;
@@ -106,6 +108,17 @@ TEST_F(InventLunaTest, JoystickMovesGoWithTheirJoystickClipAndEndIdle) {
   EXPECT_EQ(m_Luna.GetState(), CInventLuna::IL_StateIdle);
   EXPECT_EQ(m_Luna.GetClip(), CInventLuna::CLIP_BREATH);
   EXPECT_EQ(m_Luna.GetJoystickClip(), 0);
+
+  // Without the outfit's model file she cannot be loaded (the suite's own copy of
+  // the game folder, put back at once).
+  m_Luna.Unload();
+  namespace fs = std::filesystem;
+  const fs::path cloth = fs::path("QW_BigFile") / "DressingLuna" / "Config" / "cloth_models.xml";
+  const fs::path aside = cloth.string() + ".aside";
+  ASSERT_TRUE(fs::exists(cloth));
+  fs::rename(cloth, aside);
+  EXPECT_EXIT(m_Luna.Load(), testing::ExitedWithCode(1), "InventLuna:137> Could not load girl models");
+  fs::rename(aside, cloth);
 }
 
 }  // namespace

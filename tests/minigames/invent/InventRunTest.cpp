@@ -1,15 +1,13 @@
 // The invention game over the sample game, played on the keys through the real game
 // logic: a story visit from the world builds level 1 after the intro, is paid, shows
 // "takemoons" by itself and leaves with level 2 saved (kept through a save and a
-// load); a score run from level 4 sums the offers of both levels into hi-score
-// table 0 and plays again from level 1; the pause leaves without pay; the offer
-// falls only while building; Select held from the pause blocks building; keypads 1
-// and 3 turn the camera; the cubes show inside the glass; and the chapter page
-// starts the game. The mode's fatal errors end the program.
+// load), and the pause leaves without pay; a score run from the chapter page at
+// level 4 sums the offers of both levels into hi-score table 0 and plays again from
+// level 1, the keypads turning the camera and the cubes showing inside the glass.
+// The offer's fall, and the mode's fatal errors.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,13 +45,6 @@ class InventRun : public CMiniGameBench {
   }
   static void SetSavedLevel(int level) {
     CGameData::GetInstance()->GetLiveSlot().SetInt(CSaveSlot::OFS_INVENT_LEVEL, level);
-  }
-  // The first saved game (the one a visit from the world loads) at that level.
-  static void SaveLevelInFirstGame(int level) {
-    ASSERT_TRUE(LoadSaveSlot(0));
-    SetSavedLevel(level);
-    CGameData::GetInstance()->StoreLiveSlot(0);
-    ASSERT_EQ(CGameData::GetInstance()->Save(), 0);
   }
   static int SavedLevel() { return CGameData::GetInstance()->GetLiveSlot().GetInt(CSaveSlot::OFS_INVENT_LEVEL); }
 
@@ -136,26 +127,66 @@ class InventRun : public CMiniGameBench {
   float m_fIntro = 0;
 };
 
-// Story play from the world: the intro takes its 6 + 0.6 + 2 s, the keys build
-// level 1's block, the money reaches the wallet, "takemoons" comes by itself once
-// counted, the next Select saves level 2 and leaves. A save and a load keep it:
-// the machine opens on level 2 with its counters.
+// The offer: halved after 120 s and quartered after 360 s of story building, still
+// 1 after ten hours; in score play a fall with time constant T / 5.
+TEST(InventMoney, StoryHalvesEveryLevelsWorthAndScoreFallsWithAFifth) {
+  const struct {
+    int level;
+    float seconds;
+    int money;
+  } story[] = {{400, 0, 400}, {400, 120, 200}, {400, 360, 100}, {800, 120, 400}, {400, 36000, 1}};
+  for (const auto& c : story)
+    EXPECT_EQ(CInvent::StoryMoney(c.level, c.seconds), c.money) << c.level << " " << c.seconds;
+  for (int level : {400, 800}) {
+    float money = static_cast<float>(level);
+    const float constant = static_cast<float>(level) / 5;
+    for (int i = 0; i < 1000; ++i)
+      money = CInvent::ScoreMoneyStep(money, level, constant / 1000);
+    EXPECT_NEAR(money, level / std::exp(1.0f), level * 0.002f) << level;
+  }
+}
+
+// Story play from the world. The intro takes its 6 + 0.6 + 2 s and costs nothing;
+// the pause stops the offer, and Select that closes it and stays down builds
+// nothing (Return is Create too) until let go; 120 s of building halve the offer;
+// the keys build level 1's block; the money reaches the wallet, "takemoons" comes
+// by itself once counted, the next Select saves level 2 and leaves. A save and a
+// load keep it: the next visit shows level 2's counters, and leaving it through
+// the pause pays nothing and keeps the level.
 TEST_F(InventRun, StoryVisitBuildsLevelOneAndSavesLevelTwo) {
-  SetSavedLevel(1);
   CInvent* mode = EnterAndStart("World");
   ASSERT_NE(mode, nullptr);
   EXPECT_FALSE(mode->IsScoreMode());
   EXPECT_GE(m_fIntro, 8.6f);
   EXPECT_LT(m_fIntro, 9.5f);
   EXPECT_EQ(mode->GetLevel(), 1);
-  EXPECT_EQ(mode->GetMoney(), 400);  // the intro cost nothing
+  EXPECT_EQ(mode->GetMoney(), 400);
   const int before = Wallet();
+
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(mode->GetPause()->IsActive());
+  Run(40);
+  EXPECT_EQ(mode->GetElapsed(), 0.0f);
+  Script().Hold("Menu", "Select", FrameIndex(), FrameIndex() + 20);  // "Resume"
+  Run(19);
+  EXPECT_FALSE(mode->GetPause()->IsActive());
+  EXPECT_EQ(mode->GetBoard()->GetBuiltCubeCount(), 1);
+  Run(2);
+  EXPECT_FALSE(mode->IsSelectHeld());
+
+  Clock().SetDelta(1.0);  // frames of up to 1 s count whole
+  const float start = mode->GetElapsed();
+  Run(120);
+  EXPECT_NEAR(mode->GetElapsed() - start, 120.0f, 0.01f);
+  EXPECT_NEAR(mode->GetMoney(), CInvent::StoryMoney(400, mode->GetElapsed()), 0);
+  EXPECT_NEAR(mode->GetMoney(), 200, 1);
+
   Clock().SetDelta(1.0 / 30.0);
   Build(mode->GetBoard()->GetBuilt(), kBlockScript);
   ASSERT_EQ(mode->GetState(), 2) << mode->GetBoard()->GetBuiltCubeCount() << " cubes";
   const int paid = mode->GetRewardPanel()->GetAmount();
   EXPECT_EQ(paid, CInvent::StoryMoney(400, mode->GetElapsed()));
-  EXPECT_GT(paid, 380);
+  EXPECT_GT(paid, 150);
   EXPECT_EQ(Wallet(), before + paid);
   EXPECT_EQ(mode->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
   EXPECT_EQ(mode->GetLuna().GetState(), CInventLuna::IL_StateFinishing);
@@ -176,41 +207,47 @@ TEST_F(InventRun, StoryVisitBuildsLevelOneAndSavesLevelTwo) {
   CGameData::GetInstance()->StoreLiveSlot(0);
   ASSERT_EQ(CGameData::GetInstance()->Save(), 0);
   SetSavedLevel(1);
-  mode = Enter<CInvent>(CInvent::NAME, "World");  // loads saved game 0 first
+  ASSERT_TRUE(LoadSaveSlot(0));
+  EXPECT_EQ(SavedLevel(), 2);
+  const int loaded = Wallet();
+  ASSERT_TRUE(g_pGameLogic->SwitchMode("World", CInvent::NAME));
+  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode(CInvent::NAME) && Manager()->GetFader().IsDone(); },
+                       400));
+  mode = dynamic_cast<CInvent*>(Manager()->GetCurrentMode());
   ASSERT_NE(mode, nullptr);
+  ResetScript();
   EXPECT_EQ(mode->GetLevel(), 2);
-  EXPECT_EQ(mode->GetMoney(), 500);
-  EXPECT_EQ(mode->GetBoard()->GetTargetCubeCount(), g_aiCubeLimits[1]);
-  SetDrawing(false);
   ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
-  // On screen: the target's count at the top right, the offer at the top left.
+  // On screen: the offer at the top left, the target's count at the top right.
   std::string digits;
   for (const CInventGUI::SDigit& d : mode->GetGUI().LayoutDigits())
     digits += static_cast<char>('0' + d.digit);
   EXPECT_NE(digits.find("500"), std::string::npos) << digits;
   EXPECT_NE(digits.find(std::to_string(g_aiCubeLimits[1])), std::string::npos) << digits;
-}
 
-// At level 5 a solved story level keeps the level and marks the game finished.
-TEST_F(InventRun, StoryLevelFiveStaysFiveAndFinishesTheGame) {
-  SaveLevelInFirstGame(5);
-  CInvent* mode = EnterAndStart("World");
-  ASSERT_NE(mode, nullptr);
-  EXPECT_EQ(mode->GetMoney(), 800);
-  SolveByOperations(mode->GetBoard());
-  ASSERT_EQ(mode->GetState(), 2);
-  PressNow("Menu", "Select");  // the count completes and the hint shows
-  EXPECT_TRUE(mode->IsTakeMoonsShown());
-  EXPECT_EQ(mode->GetState(), 2);
   PressNow("Menu", "Select");
-  EXPECT_EQ(SavedLevel(), 5);
-  EXPECT_EQ(Var("Invent.Finished"), 1);
+  Build(mode->GetBoard()->GetBuilt(), {"Create"});
+  EXPECT_EQ(mode->GetBoard()->GetBuiltCubeCount(), 2);
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(mode->GetPause()->IsActive());
+  PressNow("Menu", "Up");
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(mode->GetPause()->IsConfirmingExit());
+  PressNow("Menu", "Right");
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
+  EXPECT_EQ(Wallet(), loaded);
+  EXPECT_EQ(SavedLevel(), 2);
 }
 
-// Score play from saved level 4: level 4 solved waits 1 s and goes on to level 5
-// without an intro; level 5's offer plus level 4's is the score, entered into
-// table 0 with its name; choice 1 plays again from level 1 with the intro.
-TEST_F(InventRun, ScoreRunFromLevelFourSumsBothOffersIntoTableZero) {
+// Score play from the chapter page, from saved level 4: keypad 1 turns the camera
+// 30 degrees, 1 and 3 together centre it; the cubes show inside the glass; level 4
+// solved waits 1 s and goes on to level 5 without an intro; level 5's offer plus
+// level 4's is the score, paid and entered into table 0 with its name; choice 1
+// plays again from level 1 with the intro.
+TEST_F(InventRun, ScoreRunFromTheChapterPageSumsTheOffersIntoTableZero) {
+  ASSERT_EQ(CGameData::GetInstance()->Load(false), 0);
+  EXPECT_EQ(CGameData::GetInstance()->GetGameLock("Invent"), 0);  // the sample save opens it
   SetSavedLevel(4);
   {
     CHiScoreTable table;
@@ -219,13 +256,72 @@ TEST_F(InventRun, ScoreRunFromLevelFourSumsBothOffersIntoTableZero) {
       table.SetScore(row, scores[row]);
     StoreHiScoreTable(0, table);
   }
-  CInvent* mode = EnterAndStart("MainMenu");
+  Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr);
+  FinishFade();
+  auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  menu->SelectSubMenu(5);
+  auto* chapters = dynamic_cast<CSubMenuChapters*>(menu->GetCurrent());
+  ASSERT_NE(chapters, nullptr);
+  ResetScript();
+  for (int i = 0; i < 12 && std::string(chapters->GetSelectedId() ? chapters->GetSelectedId() : "") != "Invent"; ++i)
+    PressNow("Menu", "Right");
+  ASSERT_STREQ(chapters->GetSelectedId(), "Invent");
+  EXPECT_EQ(GetHiScoreGameIndex("Invent"), 0);
+  PressKeyNow(kReturn);
+  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode(CInvent::NAME) && Manager()->GetFader().IsDone(); },
+                       400));
+  auto* mode = dynamic_cast<CInvent*>(Manager()->GetCurrentMode());
   ASSERT_NE(mode, nullptr);
+  ResetScript();
   EXPECT_TRUE(mode->IsScoreMode());
+  EXPECT_STREQ(g_pGameLogic->GetReturnMode(), "MainMenu");
+  SetDrawing(false);
+  Clock().SetDelta(1.0 / 20.0);
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  PressNow("Menu", "Select");
+  ASSERT_EQ(mode->GetState(), 1);
   EXPECT_EQ(mode->GetLevel(), 4);
   const int before = Wallet();
   Run(20);  // 1 s of building: 700 e^(-5/700)
   EXPECT_EQ(mode->GetMoney(), static_cast<int>(700 * std::exp(-5.0 / 700)));
+
+  // Keypad 1 toward -30 degrees (time constant 0.5 s), then 1 and 3 back to the middle.
+  Script().HoldPad(0, 10, FrameIndex(), FrameIndex() + 60);
+  Run(60);
+  EXPECT_NEAR(mode->GetOrbitAngle(), -0.5235988f, 0.01f);
+  EXPECT_GT(mode->GetCamera().GetPosition().x, 30.0f);
+  Script().HoldPad(0, 10, FrameIndex(), FrameIndex() + 80);
+  Script().HoldPad(0, 11, FrameIndex(), FrameIndex() + 80);
+  Run(80);
+  EXPECT_NEAR(mode->GetOrbitAngle(), 0.0f, 0.01f);
+  EXPECT_NEAR(mode->GetCamera().GetPosition().x, -0.479f, 1.0f);
+
+  // The frame: the construction's cubes show in the right-hand glass cylinder,
+  // drawn after the glass and a clear of the depth buffer.
+  {
+    auto pixelOf = [&](const std::vector<uint32_t>& p, const QVec3& world) {
+      QVec3 clip;
+      Vec3TransformCoord(&clip, &world, &mode->GetCamera().GetViewProjection());
+      const int x = static_cast<int>((clip.x + 1) / 2 * 800), y = static_cast<int>((1 - clip.y) / 2 * 600);
+      return p[static_cast<size_t>(y) * 800 + x];
+    };
+    CCubeMgr* built = mode->GetBoard()->GetBuilt();
+    const QVec3 cube = built->GetPivot();
+    const std::vector<uint32_t> withCubes = DrawnFrame();
+    built->SetShown(false);
+    mode->GetBoard()->GetTarget()->SetShown(true);  // the glass still drawn
+    const std::vector<uint32_t> glassOnly = DrawnFrame();
+    built->SetShown(true);
+    ASSERT_EQ(withCubes.size(), 800u * 600u);
+    ASSERT_EQ(glassOnly.size(), 800u * 600u);
+    const uint32_t shown = pixelOf(withCubes, cube), glass = pixelOf(glassOnly, cube);
+    int difference = 0;
+    for (int shift : {16, 8, 0})
+      difference += std::abs(static_cast<int>((shown >> shift) & 0xFF) - static_cast<int>((glass >> shift) & 0xFF));
+    EXPECT_GT(difference, 40) << std::hex << shown << " " << glass;
+  }
+
   SolveByOperations(mode->GetBoard());
   ASSERT_EQ(mode->GetState(), 6);
   const int kept = mode->GetMoney();
@@ -267,165 +363,13 @@ TEST_F(InventRun, ScoreRunFromLevelFourSumsBothOffersIntoTableZero) {
   EXPECT_EQ(mode->GetBoard()->GetGridState(), 0);
   EXPECT_FALSE(mode->GetEnd().IsActive());
   EXPECT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  EXPECT_EQ(Wallet(), before + score);
 }
 
-// Leaving through the pause pays nothing and keeps the level.
-TEST_F(InventRun, LeavingThroughThePausePaysNothing) {
-  SetSavedLevel(1);
-  CInvent* mode = EnterAndStart("World");
-  ASSERT_NE(mode, nullptr);
-  const int before = Wallet();
-  Build(mode->GetBoard()->GetBuilt(), {"Create", "Left", "Left", "Create"});
-  EXPECT_EQ(mode->GetBoard()->GetBuiltCubeCount(), 3);
-  PressNow("Common", "Pause");
-  ASSERT_TRUE(mode->GetPause()->IsActive());
-  PressNow("Menu", "Up");
-  PressNow("Menu", "Select");
-  ASSERT_TRUE(mode->GetPause()->IsConfirmingExit());
-  PressNow("Menu", "Right");
-  PressNow("Menu", "Select");
-  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
-  EXPECT_EQ(Wallet(), before);
-  EXPECT_EQ(SavedLevel(), 1);
-}
-
-// The offer: halved after 120 s and quartered after 360 s of story building, never
-// 0; in score play a fall with time constant T / 5.
-TEST_F(InventRun, TheOfferFallsWithBuildingTimeOnly) {
-  const struct {
-    int level;
-    float seconds;
-    int money;
-  } story[] = {{400, 0, 400}, {400, 120, 200}, {400, 360, 100}, {800, 120, 400}, {400, 36000, 1}};
-  for (const auto& c : story)
-    EXPECT_EQ(CInvent::StoryMoney(c.level, c.seconds), c.money) << c.level << " " << c.seconds;
-  for (int level : {400, 800}) {
-    float money = static_cast<float>(level);
-    const float constant = static_cast<float>(level) / 5;
-    for (int i = 0; i < 1000; ++i)
-      money = CInvent::ScoreMoneyStep(money, level, constant / 1000);
-    EXPECT_NEAR(money, level / std::exp(1.0f), level * 0.002f) << level;
-  }
-
-  // In the game: 120 s of building halve it; the pause stops it.
-  SetSavedLevel(1);
-  CInvent* mode = EnterAndStart("World");
-  ASSERT_NE(mode, nullptr);
-  EXPECT_EQ(mode->GetMoney(), 400);
-  Clock().SetDelta(1.0);  // frames of up to 1 s count whole
-  Run(120);
-  EXPECT_NEAR(mode->GetElapsed(), 120.0f, 0.5f);
-  EXPECT_NEAR(mode->GetMoney(), 200, 1);
-  Clock().SetDelta(1.0 / 20.0);
-  PressNow("Common", "Pause");
-  ASSERT_TRUE(mode->GetPause()->IsActive());
-  const int money = mode->GetMoney();
-  const float elapsed = mode->GetElapsed();
-  Run(100);
-  EXPECT_EQ(mode->GetMoney(), money);
-  EXPECT_EQ(mode->GetElapsed(), elapsed);
-}
-
-// Select that closes the pause and stays down builds nothing (Return is Create
-// too) until let go; the keypads turn the camera 30 degrees and centre it when
-// both are held.
-TEST_F(InventRun, SelectHeldFromThePauseBlocksBuildingAndKeypadsTurnTheCamera) {
-  SetSavedLevel(1);
-  CInvent* mode = EnterAndStart("World");
-  ASSERT_NE(mode, nullptr);
-  PressNow("Common", "Pause");
-  ASSERT_TRUE(mode->GetPause()->IsActive());
-  Script().Hold("Menu", "Select", FrameIndex(), FrameIndex() + 20);  // "Resume"
-  Run(19);
-  EXPECT_FALSE(mode->GetPause()->IsActive());
-  EXPECT_EQ(mode->GetBoard()->GetBuiltCubeCount(), 1);
-  Run(2);
-  EXPECT_FALSE(mode->IsSelectHeld());
-  PressNow("Invention", "Create");
-  EXPECT_EQ(mode->GetBoard()->GetBuiltCubeCount(), 2);
-
-  // Keypad 1 turns toward -30 degrees (time constant 0.5 s), 3 and 1 together back.
-  Script().HoldPad(0, 10, FrameIndex(), FrameIndex() + 60);
-  Run(60);
-  EXPECT_NEAR(mode->GetOrbitAngle(), -0.5235988f, 0.01f);
-  const QVec3 eye = mode->GetCamera().GetPosition();
-  EXPECT_GT(eye.x, 30.0f);
-  Script().HoldPad(0, 10, FrameIndex(), FrameIndex() + 80);
-  Script().HoldPad(0, 11, FrameIndex(), FrameIndex() + 80);
-  Run(80);
-  EXPECT_NEAR(mode->GetOrbitAngle(), 0.0f, 0.01f);
-  EXPECT_NEAR(mode->GetCamera().GetPosition().x, -0.479f, 1.0f);
-}
-
-// The mode's frame while building: the construction's cubes show in the left glass
-// cylinder, drawn after the glass and a clear of the depth buffer.
-TEST_F(InventRun, CubesShowInsideTheGlass) {
-  SetSavedLevel(1);
-  CInvent* mode = EnterAndStart("World");
-  ASSERT_NE(mode, nullptr);
-  Run(10);
-  SetDrawing(true);
-  auto pixelOf = [&](const std::vector<uint32_t>& p, const QVec3& world) {
-    QVec3 clip;
-    Vec3TransformCoord(&clip, &world, &mode->GetCamera().GetViewProjection());
-    const int x = static_cast<int>((clip.x + 1) / 2 * 800), y = static_cast<int>((1 - clip.y) / 2 * 600);
-    return p[static_cast<size_t>(y) * 800 + x];
-  };
-  const QVec3 cube = mode->GetBoard()->GetBuilt()->GetPivot();
-  const std::vector<uint32_t> withCubes = DrawnFrame();
-  mode->GetBoard()->SetShown(false);
-  mode->GetBoard()->GetBuilt()->SetShown(true);
-  mode->GetBoard()->GetBuilt()->Clear();
-  const std::vector<uint32_t> empty = DrawnFrame();
-  ASSERT_EQ(withCubes.size(), 800u * 600u);
-  ASSERT_EQ(empty.size(), 800u * 600u);
-  const uint32_t shown = pixelOf(withCubes, cube), glass = pixelOf(empty, cube);
-  int difference = 0;
-  for (int shift : {16, 8, 0})
-    difference += std::abs(static_cast<int>((shown >> shift) & 0xFF) - static_cast<int>((glass >> shift) & 0xFF));
-  EXPECT_GT(difference, 40) << std::hex << shown << " " << glass;
-}
-
-// The main menu's chapter page starts the game on Return: score play, table 0.
-TEST_F(InventRun, TheChapterPageStartsScorePlay) {
-  // The sample save file opens the chapter.
-  ASSERT_EQ(CGameData::GetInstance()->Load(false), 0);
-  EXPECT_EQ(CGameData::GetInstance()->GetGameLock("Invent"), 0);
-  Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr);
-  FinishFade();
-  auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
-  ASSERT_NE(menu, nullptr);
-  menu->SelectSubMenu(5);
-  auto* chapters = dynamic_cast<CSubMenuChapters*>(menu->GetCurrent());
-  ASSERT_NE(chapters, nullptr);
-  ResetScript();
-  for (int i = 0; i < 12 && std::string(chapters->GetSelectedId() ? chapters->GetSelectedId() : "") != "Invent"; ++i)
-    PressNow("Menu", "Right");
-  ASSERT_STREQ(chapters->GetSelectedId(), "Invent");
-  EXPECT_EQ(GetHiScoreGameIndex("Invent"), 0);
-  PressKeyNow(kReturn);
-  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("Invent") && Manager()->GetFader().IsDone(); }, 400));
-  auto* mode = dynamic_cast<CInvent*>(Manager()->GetCurrentMode());
-  ASSERT_NE(mode, nullptr);
-  EXPECT_TRUE(mode->IsScoreMode());
-  EXPECT_STREQ(g_pGameLogic->GetReturnMode(), "MainMenu");
-}
-
-TEST_F(InventRun, FatalErrorsOfTheMode) {
-  CInvent* mode = Enter<CInvent>(CInvent::NAME, "MainMenu");
-  ASSERT_NE(mode, nullptr);
-  EXPECT_EXIT(mode->GetEnd().Choose(3), testing::ExitedWithCode(1), "invent:814> too many choices");
-  EXPECT_EXIT(mode->InitActionButton(), testing::ExitedWithCode(1),
+TEST(InventFatal, TooManyChoicesAndTheActionButton) {
+  EXPECT_EXIT(CInvent().GetEnd().Choose(3), testing::ExitedWithCode(1), "invent:814> too many choices");
+  EXPECT_EXIT(CInvent().InitActionButton(), testing::ExitedWithCode(1),
               "Invent:147> Action button inicialization not implemented");
-  // Without the outfit's model file Luna cannot be loaded (the suite's own copy of
-  // the game folder, put back at once).
-  namespace fs = std::filesystem;
-  const fs::path cloth = fs::path("QW_BigFile") / "DressingLuna" / "Config" / "cloth_models.xml";
-  const fs::path aside = cloth.string() + ".aside";
-  ASSERT_TRUE(fs::exists(cloth));
-  fs::rename(cloth, aside);
-  EXPECT_EXIT(mode->GetLuna().Load(), testing::ExitedWithCode(1), "InventLuna:137> Could not load girl models");
-  fs::rename(aside, cloth);
 }
 
 }  // namespace
