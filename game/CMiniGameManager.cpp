@@ -25,6 +25,7 @@
 #include "world/CWorld.h"
 #include "world/lunahome.h"
 #include "game/GameServices.h"
+#include "minigames/invent/CInvent.h"
 #include "resources/qwresource.h"
 #include "scene/mouseinput.h"
 #include "scene/smartrender.h"
@@ -157,7 +158,7 @@ static CMiniGame* NewModeClass(const char* name) {
   if (std::strcmp(name, "Rabbits") == 0)
     return new CLostRabbits;
 
-  // "Invent"
+  if (std::strcmp(name, "Invent") == 0) return new CInvent;
 
   // "Kitten"
 

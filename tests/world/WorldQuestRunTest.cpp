@@ -650,3 +650,25 @@ TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
 }
 
 }  // namespace
+
+// Isyla's Play item on the keys: her menu's second answer asks for the invention
+// game, to come back to the world (story play).
+TEST_F(WorldQuestRun, IsylasPlayItemStartsTheInventionGame) {
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  WalkUpTo("Isyla");
+  ASSERT_FALSE(HasFatalFailure());
+  for (int i = 0; i < 600 && !*g_pGameLogic->GetPendingMode(); ++i) {
+    CDialog* dialog = nullptr;
+    ChatOnScreen(&dialog);
+    if (!dialog)
+      Frame();
+    else if (!dialog->IsChoosing())
+      Press(kReturnKey);
+    else if (dialog->GetChoices()->GetCount() == 3 && dialog->GetChoices()->GetCurrent() < 1)
+      Press(kDownKey);
+    else
+      Press(kReturnKey);
+  }
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "Invent");
+  EXPECT_STREQ(g_pGameLogic->GetReturnMode(), "World");
+}

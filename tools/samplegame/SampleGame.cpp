@@ -191,7 +191,6 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildChargeTextures,
       BuildMeditation,
       BuildWidgets,
-      BuildInvent,
       BuildStartScreens,
       BuildFighters,
       BuildGameFlowFiles,
@@ -230,6 +229,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildKitten,
       BuildArchery,
       BuildRabbits,
+      BuildInvent,
       // Last: the world's lists gather entries from the lists written before.
       BuildWorld,
       // After every step that wrote texts: each language gets all of them.

@@ -373,7 +373,8 @@ std::vector<std::string> SampleMenuGalleryTextures() {
 }
 
 // The sample save file gets four tutorials seen ("LabClean", "Boat", "HitIt",
-// "River") and the first three bonus pictures free, its checksum renewed.
+// "River"), the first three bonus pictures free and the invention game's chapter
+// open, its checksum renewed.
 bool MarkSampleSaveFile(const std::string& root) {
   const std::string path = root + "/Halvereen.sav";
   std::ifstream in(path, std::ios::binary);
@@ -386,6 +387,7 @@ bool MarkSampleSaveFile(const std::string& root) {
     bytes[CSaveFileBuilder::TUTORIALS + tutorial] = 1;
   for (int picture = 0; picture < 5; ++picture)
     bytes[CSaveFileBuilder::BONUS_LOCKS + picture] = picture < 3 ? 0 : 1;
+  bytes[CSaveFileBuilder::GAME_LOCKS + 0] = 0;  // "Invent"
   const uint32_t sum = SaveChecksum(bytes);
   for (int k = 0; k < 4; ++k)
     bytes[CSaveFileBuilder::CHECKSUM + k] = static_cast<char>((sum >> (8 * k)) & 0xFF);

@@ -155,11 +155,16 @@ bool BuildMatt(const SSampleGame& game) {
 
 bool BuildIsyla(const SSampleGame& game) {
   const std::vector<const char*> skills(std::begin(kAttackSkills), std::end(kAttackSkills));
+  CXmlElement play = Item("Play", "PlayFirst", "PlayGrumpy", 20);
+  play.Set("MiniGame", "Invent");
   const std::string conversation =
-      Conversation({Menu("IsylaMenu", {Learn("IsylaSkills", skills, 50), Exit("exit")})});
+      Conversation({Menu("IsylaMenu", {Learn("IsylaSkills", skills, 50), play, Exit("exit")})});
   std::vector<CXmlElement> chats = ServiceChats("Isyla");
-  chats.push_back(Ask("IsylaMenu", "Isyla", "Do you want to learn to fight?", {"Teach me.", "Not now."}));
+  chats.push_back(Ask("IsylaMenu", "Isyla", "Do you want to learn to fight?",
+                      {"Teach me.", "Let me try your invention machine.", "Not now."}));
   chats.push_back(Ask("IsylaSkills", "Isyla", "Which skill?", SkillAnswers(skills)));
+  chats.push_back(Chat("PlayFirst", "Isyla", "Build the shape in the other glass, cube by cube!", "Happy"));
+  chats.push_back(Chat("PlayGrumpy", "Isyla", "The machine is resting today.", "Angry"));
   return Write(game, "Dialogs\\NPCs\\Isyla.xml", conversation) && AddChats(game, "Isyla", chats);
 }
 
