@@ -223,6 +223,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildMenus,
       BuildCombatMode,
       BuildLunaHome,
+      BuildWardrobe,
       BuildMiniGameKit,
       BuildLabClean,
       BuildHitIt,
