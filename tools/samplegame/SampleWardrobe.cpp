@@ -169,7 +169,8 @@ bool BuildWardrobe(const SSampleGame& game) {
                   {"top_ok", Header(0.4f, 0.9f, 0.4f)},      {"background", Vignette()},
                   {"arrow_up", Arrow(true, false)},          {"arrow_up_active", Arrow(true, true)},
                   {"arrow_down", Arrow(false, false)},       {"arrow_down_active", Arrow(false, true)},
-                  {"color_indicator", Wheel()},              {"arrow_color", WheelArrow()}};
+                  {"color_indicator", Wheel()},              {"arrow_color", WheelArrow()},
+                  {"magic2", PaintSolid(0xC0FFF0C0u)}};
   for (const auto& p : pictures) {
     const std::string file = std::string(kPanel) + p.name + ".tga";
     ok = ok && Write(game, file, WriteTga(p.image, true));

@@ -117,6 +117,9 @@ TEST_F(DressingGame, FromLunasHomeAndTheChapterPageWithTheOutfitSavedAndTheWorld
   // The main menu's chapter page starts the game too, and it returns there.
   menu = PauseToMainMenu();
   ASSERT_NE(menu, nullptr);
+  if (menu->GetCurrentIndex() != 2) {  // the game page
+    ASSERT_TRUE(Choose(menu, "game"));
+  }
   ASSERT_TRUE(Choose(menu, "chapters"));
   ASSERT_TRUE(Choose(menu, "Dressing1"));
   ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "DressingLuna");
