@@ -1,8 +1,7 @@
 // The dressing game's wardrobe, added to its folder:
 //   DressingLuna\Config\res.xml      gains the wardrobe's entries: each item's worn
-//                                    textures ("top1_n0" the working one the model's
-//                                    material already loaded, "top1_f0" .. "top1_e0"
-//                                    its eight colour variants), an "_icon" model of
+//                                    textures ("top1_n0" the working one, "top1_f0" ..
+//                                    "top1_e0" its eight colour variants), an "_icon" model of
 //                                    every item with its clip and its textures in
 //                                    the same nine words, the panel's pictures and
 //                                    the sounds "SwitchGroup", "SwitchItem", "Wear", "OK"
@@ -140,9 +139,8 @@ bool BuildWardrobe(const SSampleGame& game) {
   for (int g = 0; g < 4; ++g)
     for (int s = 0; s < 4; ++s) {
       const std::string item = kGroups[g] + std::to_string(s + 1);
-      // Worn: the working texture is the one Luna's model loaded for its material.
-      list.push_back({"Texture", item + "_n0", item + "_n0.tga", {}});
-      for (int w = 1; w < 9; ++w) {
+      // Worn: the working texture and the eight variants of Luna's cloth textures.
+      for (int w = 0; w < 9; ++w) {
         const std::string name = item + "_" + kWords[w] + "0";
         list.push_back({"Texture", name, std::string(kWornFolder) + name + ".tga", {}});
       }
@@ -157,8 +155,7 @@ bool BuildWardrobe(const SSampleGame& game) {
         const std::string name = icon + "_" + kWords[w] + "0";
         ok = ok && Write(game, kIcons + std::string("Textures\\") + name + ".tga",
                          WriteTga(Solid8(VariantColour(g, s + 1, w)), true));
-        list.push_back({"Texture", name, w == 0 ? name + ".tga" : kIcons + std::string("Textures\\") + name + ".tga",
-                        {}});
+        list.push_back({"Texture", name, kIcons + std::string("Textures\\") + name + ".tga", {}});
       }
     }
   const struct {
@@ -189,7 +186,6 @@ bool BuildWardrobe(const SSampleGame& game) {
     ok = ok && Write(game, file + ".wav", WriteWave(wave));
     list.push_back({"Sound", sound.name, file, {}});
   }
-  // After the models of the list: the working textures are found in the cache.
   std::string res = ReadData(game, "DressingLuna\\Config\\res.xml");
   const std::string entries = WriteResList(list);
   const size_t open = entries.find("<Resources>"), close = entries.rfind("</Resources>");
