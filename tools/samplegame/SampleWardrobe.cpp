@@ -6,6 +6,8 @@
 //                                    the same nine words, the panel's pictures and
 //                                    the sounds "SwitchGroup", "SwitchItem", "Wear", "OK"
 //   DressingLuna\Sounds\             their chimes
+//   <item>_n0.tga, <item>_icon_n0.tga at the data folder's top: copies of the
+//                                    working textures (see below)
 //   DressingLuna\Config\res_m.xml    an empty first list
 //   DressingLuna\Config\pause.xml    the pause with the "Dressing" keys
 //   DressingLuna\Models\             the icon models, their materials and textures
@@ -131,6 +133,12 @@ bool Write(const SSampleGame& game, const std::string& relative, const std::stri
   return false;
 }
 
+// A file of the data folder copied to another name.
+bool CopyWorking(const SSampleGame& game, const std::string& from, const std::string& to) {
+  const std::string bytes = ReadData(game, from);
+  return !bytes.empty() && Write(game, to, bytes);
+}
+
 }  // namespace
 
 bool BuildWardrobe(const SSampleGame& game) {
@@ -139,8 +147,13 @@ bool BuildWardrobe(const SSampleGame& game) {
   for (int g = 0; g < 4; ++g)
     for (int s = 0; s < 4; ++s) {
       const std::string item = kGroups[g] + std::to_string(s + 1);
-      // Worn: the working texture and the eight variants of Luna's cloth textures.
-      for (int w = 0; w < 9; ++w) {
+      // Worn: the working texture, then the eight variants of Luna's cloth textures.
+      // The working texture is named as the model's material names it, so that it is
+      // the texture the model draws with (the models come first in the list); a copy
+      // of it lies at the data folder's top, for a list loaded on its own.
+      ok = ok && CopyWorking(game, std::string(kWornFolder) + item + "_n0.tga", item + "_n0.tga");
+      list.push_back({"Texture", item + "_n0", item + "_n0.tga", {}});
+      for (int w = 1; w < 9; ++w) {
         const std::string name = item + "_" + kWords[w] + "0";
         list.push_back({"Texture", name, std::string(kWornFolder) + name + ".tga", {}});
       }
@@ -155,7 +168,12 @@ bool BuildWardrobe(const SSampleGame& game) {
         const std::string name = icon + "_" + kWords[w] + "0";
         ok = ok && Write(game, kIcons + std::string("Textures\\") + name + ".tga",
                          WriteTga(Solid8(VariantColour(g, s + 1, w)), true));
-        list.push_back({"Texture", name, kIcons + std::string("Textures\\") + name + ".tga", {}});
+        if (w == 0) {
+          ok = ok && Write(game, name + ".tga", WriteTga(Solid8(VariantColour(g, s + 1, w)), true));
+          list.push_back({"Texture", name, name + ".tga", {}});
+        } else {
+          list.push_back({"Texture", name, kIcons + std::string("Textures\\") + name + ".tga", {}});
+        }
       }
     }
   const struct {
