@@ -39,6 +39,22 @@ int CTexture::GetHeight() const { return m_pResource ? m_pResource->GetHeight() 
 
 CPlatTexture* CTexture::GetD3DTexture() const { return m_pResource ? m_pResource->Get() : nullptr; }
 
+bool CTexture::IsOpaque() const {
+  const CPlatTexture* texture = GetD3DTexture();
+  if (!texture)
+    return false;
+  switch (texture->GetFormat()) {
+    case PLAT_FMT_R8G8B8:
+    case PLAT_FMT_X8R8G8B8:
+    case PLAT_FMT_R5G6B5:
+    case PLAT_FMT_X1R5G5B5:
+    case PLAT_FMT_X4R4G4B4:
+      return true;
+    default:
+      return false;  // DXT1 among them: it may hold transparent texels
+  }
+}
+
 void CTexture::SetAsRenderTarget() { g_pTextureManager->SetRenderTarget(this); }
 
 void CTexture::BlitToScreen(float s0, float t0, float s1, float t1, float x0, float y0, float x1, float y1) {

@@ -169,6 +169,26 @@ TEST_F(TextureManagerTest, AFileThatDoesNotLoadIsFatal) {
               "Ostrel_src.CTextureManager:247> Not implemented");
 }
 
+// Only a format without alpha makes a texture opaque: a DXT picture may hold
+// transparent texels, and a render target is drawn with alpha.
+TEST_F(TextureManagerTest, OnlyAFormatWithoutAlphaIsOpaque) {
+  const SArgbImage image = Quadrants(8);
+  struct SCase {
+    const char* what;
+    CTexture* texture;
+    bool opaque;
+  } cases[] = {
+      {"24-bit file", g_pTextureManager->GetTexture("Textures\\Stone.bmp"), true},
+      {"DXT5 file", g_pTextureManager->GetTexture("Textures\\Leaf.bmp"), false},
+      {"32-bit memory picture", g_pTextureManager->CreateFromMemory("argb", 8, 8, 4, image.pixels.data()), false},
+      {"render target", g_pTextureManager->CreateRenderTarget("Capture", 16, 16), false},
+  };
+  for (const SCase& c : cases)
+    EXPECT_EQ(c.texture->IsOpaque(), c.opaque) << c.what;
+  CTexture unloaded("nothing yet");
+  EXPECT_FALSE(unloaded.IsOpaque());
+}
+
 TEST_F(TextureManagerTest, ARenderTargetHoldsWhatWasDrawnTheRightWayUp) {
   CTexture* target = g_pTextureManager->CreateRenderTarget("Capture", 64, 32);
   EXPECT_EQ(target->GetWidth(), 64);
