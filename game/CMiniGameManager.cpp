@@ -22,6 +22,7 @@
 #include "game/CMyFont.h"
 #include "game/CSlideShow.h"
 #include "game/CUnbuiltMode.h"
+#include "minigames/dressing/CDressingLuna.h"
 #include "world/CWorld.h"
 #include "world/lunahome.h"
 #include "game/GameServices.h"
@@ -147,7 +148,7 @@ static CMiniGame* NewModeClass(const char* name) {
 
   // "HitIt"
 
-  // "DressingLuna"
+  if (std::strcmp(name, "DressingLuna") == 0) return new CDressingLuna;
 
   // "ArrowWorld"
 

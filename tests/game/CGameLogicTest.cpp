@@ -5,6 +5,7 @@
 // activated, the fade-in; where ExitMode leads; what the switch records in the save
 // data; Start with "minigame.xml"; and the fatal ends.
 #include "game/CGameLogic.h"
+#include "minigames/dressing/CDressingLuna.h"
 
 #include <gtest/gtest.h>
 
@@ -490,6 +491,8 @@ TEST_F(GameLogicTest, StartRegistersTheModesAndEntersTheModeOfMinigameXml) {
       names.push_back(combat->GetMode() == 0 ? "CombatInWorld" : "CombatInArena");
     else if (dynamic_cast<CLunaHome*>(e->value) && e->value == Manager().GetMode("LunaHome"))
       names.push_back("LunaHome");
+    else if (dynamic_cast<CDressingLuna*>(e->value) && e->value == Manager().GetMode("DressingLuna"))
+      names.push_back("DressingLuna");
   EXPECT_EQ(names, (std::vector<std::string>{"MainMenu", "World", "Labyrinth", "HitIt", "ArrowWorld",
                                              "CombatInWorld", "Boat", "LunaHome", "Invent", "Rabbits",
                                              "LabClean", "Kitten", "DressingLuna", "CombatInArena"}));

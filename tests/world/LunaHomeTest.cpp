@@ -127,7 +127,7 @@ TEST_F(LunaHomeTest, LoadsTheRoomKomiAndLunaAndArrivesWithGameStart) {
   EXPECT_TRUE(home->GetRoom().IsLoaded());
   EXPECT_NE(home->GetRoom().GetScene(), nullptr);
   EXPECT_NE(home->GetRoom().FindObjectByName("crate"), nullptr);
-  EXPECT_EQ(home->GetGameDummies().GetCount(), 2);
+  EXPECT_EQ(home->GetGameDummies().GetCount(), 3);  // the save spot, the door, the wardrobe
   ASSERT_NE(home->GetPathMesh(), nullptr);
   ASSERT_NE(home->GetKomi(), nullptr);
   EXPECT_EQ(Komi(home), QVec3(-155, 307, 10));

@@ -222,6 +222,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildMenus,
       BuildCombatMode,
       BuildLunaHome,
+      BuildWardrobe,
       BuildMiniGameKit,
       BuildLabClean,
       BuildHitIt,

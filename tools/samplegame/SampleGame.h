@@ -103,6 +103,7 @@ bool BuildLunaDressed(const SSampleGame& game);
 // The dressing game's models, clips, board textures and path (after BuildLunaDressed,
 // BuildLuna, BuildChats and BuildCreatures).
 bool BuildDressingLuna(const SSampleGame& game);
+bool BuildWardrobe(const SSampleGame& game);
 // The pause screens, the statistics screen and the pickups' message (SamplePause.cpp).
 bool BuildPauseScreens(const SSampleGame& game);
 // The battle interface's layout, pictures and list (SampleBattleGui.cpp).

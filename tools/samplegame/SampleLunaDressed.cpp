@@ -61,6 +61,7 @@ bool BuildLunaDressed(const SSampleGame& game) {
   std::vector<std::pair<std::string, std::string>> textures;
   for (int part = 0; part < 4; ++part) {
     counts.push_back({kModelNames[part], "Normal", {1, 1, 1, 1}});
+    counts.push_back({kModelNames[part], "Icon", {1, 1, 1, 1}});
     for (int style = 1; style <= 4; ++style)
       for (int code = 0; code < 9; ++code) {
         // In the models' texture folder, so the coloured "n" texture is the one

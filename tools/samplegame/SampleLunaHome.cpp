@@ -7,7 +7,8 @@
 //                                           so the outer faces are culled)
 //   LunaHome\Terrain\Materials\, Textures\  their materials and pictures
 //   LunaHome\Levels\komnata.xml             a crate, two named lights, a save dummy, an
-//                                           exit dummy that leaves for the world and a
+//                                           exit dummy that leaves for the world, the
+//                                           wardrobe's dummy (the dressing game) and a
 //                                           banner on the far wall ("StaticQuad")
 //   LunaHome\Decor\banner.tga               the banner's picture
 //   LunaHome\Config\shader_light.xml        the room's baked light
@@ -161,6 +162,8 @@ SLevelScene Room() {
        {{"Loader", "game"}, {"radius", "50"}, {"action", "act_save"}, {"executor", "save"}}},
       {0, "door", LevelMatrix(-350, -250, 0),
        {{"Loader", "game"}, {"radius", "50"}, {"action", "act_leave"}, {"executor", "game"}, {"game", "World"}}},
+      {0, "wardrobe", LevelMatrix(350, 50, 0),
+       {{"Loader", "game"}, {"radius", "50"}, {"action", "act_dress"}, {"executor", "game"}, {"game", "DressingLuna"}}},
   });
   return level;
 }

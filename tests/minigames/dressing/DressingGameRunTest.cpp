@@ -1,0 +1,134 @@
+// The dressing game in the running sample game, entered as a player enters it: a
+// new game, Luna walked to the wardrobe in her home and Select there; a top
+// chosen, put on and confirmed; back in the home the outfit is saved and loaded
+// again; the world's moods come from it; and the chapter page of the main menu
+// starts the game too. One picture of the game on screen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "dialog/CDialogVars.h"
+#include "game/CGameLogic.h"
+#include "game/CMainMenu.h"
+#include "minigames/dressing/CDressingLuna.h"
+#include "minigames/dressing/COpinionTable.h"
+#include "minigames/dressing/CWardrobeGUI.h"
+#include "minigames/dressing/DressingRecord.h"
+#include "support/MiniGameBench.h"
+#include "world/lunahome.h"
+
+namespace {
+
+class DressingGame : public CMiniGameBench {
+ protected:
+  void Press(const char* action) {
+    Script().Press("Dressing", action, FrameIndex());
+    Run(2);
+  }
+  // Top style 2 put on and the outfit confirmed; true once the game has left.
+  bool DressInTop2(CDressingLuna* mode) {
+    ResetScript();
+    Press("PrevClothes");
+    Press("DressUp");
+    if (!RunUntil([&] { return !mode->GetLuna().IsChanging(); }, 120))
+      return false;
+    Press("PrevGroup");
+    Press("DressUp");
+    return RunUntil([&] { return !Manager()->IsCurrentMode("DressingLuna") && Manager()->GetFader().IsDone(); }, 300);
+  }
+};
+
+TEST_F(DressingGame, FromLunasHomeAndTheChapterPageWithTheOutfitSavedAndTheWorldsMoods) {
+  auto* home = dynamic_cast<CLunaHome*>(NewGameFromTheMainMenu());
+  ASSERT_NE(home, nullptr);
+  for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_ARRIVING; ++i)
+    GameFrame();
+  Answer(home);
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  SetDrawing(false);
+
+  // To the wardrobe on the walking keys; Select there.
+  const QVec3 wardrobe(350, 50, 0);
+  for (int i = 0; i < 400 && std::hypot(home->GetLunaPosition().x - wardrobe.x,
+                                        home->GetLunaPosition().y - wardrobe.y) > 30; ++i)
+    Hold(StepToward(home, wardrobe));
+  GameFrame();
+  GameFrame({PLAT_VK_RETURN});
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "DressingLuna")
+      << "Luna at " << home->GetLunaPosition().x << "," << home->GetLunaPosition().y;
+  ASSERT_TRUE(FinishSwitch());
+  auto* dressing = dynamic_cast<CDressingLuna*>(Manager()->GetCurrentMode());
+  ASSERT_NE(dressing, nullptr);
+  EXPECT_STREQ(g_pGameLogic->GetReturnMode(), "LunaHome");
+
+  // The picture: the room, Luna, the panel and the board.
+  SetDrawing(true);
+  Run(1);
+  const std::vector<uint32_t> frame = DrawnFrame();
+  ASSERT_FALSE(frame.empty());
+  int lit = 0;
+  for (uint32_t p : frame)
+    lit += (p & 0xFFFFFF) != 0;
+  EXPECT_GT(lit, 800 * 600 / 2) << "the room fills the screen";
+  SetDrawing(false);
+
+  ASSERT_TRUE(DressInTop2(dressing));
+  ASSERT_EQ(Manager()->GetCurrentMode(), home);
+  SOutfitRecord stored[4];
+  ReadDressingOutfit(stored);
+  EXPECT_EQ(stored[1].style, 1);
+  EXPECT_LT(std::hypot(home->GetLunaPosition().x - wardrobe.x, home->GetLunaPosition().y - wardrobe.y), 40.0f)
+      << "back where she went in";
+
+  // Saved in the home; the outfit comes back with the slot.
+  ResetScript();
+  const int slot = SaveAtTheHomesSaveSpot(home);
+  ASSERT_GE(slot, 0);
+  SOutfitRecord plain[4];
+  for (int g = 0; g < 4; ++g)
+    plain[g] = {g, 0, 0, 1.0f, 1};
+  WriteDressingOutfit(plain);
+  CMainMenu* menu = PauseToMainMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(LoadFromTheLoadPage(menu, slot), home);
+  SOutfitRecord loaded[4];
+  ReadDressingOutfit(loaded);
+  for (int g = 0; g < 4; ++g) {
+    EXPECT_EQ(loaded[g].style, stored[g].style) << g;
+    EXPECT_EQ(loaded[g].sector, stored[g].sector) << g;
+  }
+
+  // Out of the door: the world scores the stored outfit for every villager.
+  for (int npc = 0; npc < 12; ++npc)
+    WriteDressingMood(npc, 0.0f);
+  const QVec3 door(-350, -250, 0);
+  for (int i = 0; i < 600 && std::hypot(home->GetLunaPosition().x - door.x, home->GetLunaPosition().y - door.y) > 30;
+       ++i)
+    Hold(StepToward(home, door));
+  GameFrame();
+  GameFrame({PLAT_VK_RETURN});
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "World");
+  ASSERT_TRUE(FinishSwitch());
+  COpinionTable opinions;
+  opinions.Load();
+  for (int npc = 0; npc < 12; ++npc)
+    EXPECT_FLOAT_EQ(ReadDressingMood(npc), opinions.GetOpinion(npc, loaded)) << npc;
+
+  // The main menu's chapter page starts the game too, and it returns there.
+  menu = PauseToMainMenu();
+  ASSERT_NE(menu, nullptr);
+  if (menu->GetCurrentIndex() != 2) {  // the game page
+    ASSERT_TRUE(Choose(menu, "game"));
+  }
+  ASSERT_TRUE(Choose(menu, "chapters"));
+  ASSERT_TRUE(Choose(menu, "Dressing1"));
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "DressingLuna");
+  ASSERT_TRUE(FinishSwitch());
+  dressing = dynamic_cast<CDressingLuna*>(Manager()->GetCurrentMode());
+  ASSERT_NE(dressing, nullptr);
+  EXPECT_STREQ(g_pGameLogic->GetReturnMode(), "MainMenu");
+  ASSERT_TRUE(DressInTop2(dressing));
+  EXPECT_TRUE(Manager()->IsCurrentMode("MainMenu"));
+}
+
+}  // namespace

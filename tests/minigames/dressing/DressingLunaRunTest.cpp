@@ -1,0 +1,361 @@
+// The dressing game played over the sample game on the bench: the wardrobe on the
+// "Dressing" keys and the mouse (positions, styles as "Outfits.Locked" opens them,
+// what a change or a drag holds back, the pad's reset, one client width of drag
+// round the colour wheel), the working texture rewritten from two variants, a
+// confirmed outfit stored with the villagers' moods, the pause's exit storing
+// nothing, and the colour wheel drawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Common/Render/Primitives/RenderStates.h"
+#include "game/CSaveSlot.h"
+#include "game/MainWindowProc.h"
+#include "minigames/dressing/CDressingLuna.h"
+#include "minigames/dressing/COpinionTable.h"
+#include "minigames/dressing/CWardrobeGUI.h"
+#include "minigames/dressing/DressingRecord.h"
+#include "Ostrel_src/CTextureManager.h"
+#include "platform/d3d/PlatTexture.h"
+#include "effects/EffectSupport.h"
+#include "minigames/dressing/CWardrobeIndicators.h"
+#include "resources/qwresource.h"
+#include "support/MiniGameBench.h"
+
+namespace {
+
+class DressingRun : public CMiniGameBench {
+ protected:
+  // The mode entered from the main menu with "Outfits.Locked" at `locked`; drawing off.
+  CDressingLuna* EnterWith(int locked, const char* from = "MainMenu") {
+    Live().SetInt(CSaveSlot::OFS_OUTFITS_LOCKED, locked);
+    CDressingLuna* mode = Enter<CDressingLuna>("DressingLuna", from);
+    SetDrawing(false);
+    return mode;
+  }
+  // A key-set action pressed now: down this frame, up the next.
+  void Press(const char* action) {
+    Script().Press("Dressing", action, FrameIndex());
+    Run(2);
+  }
+  static CWardrobeGUI* Wardrobe(CDressingLuna* mode) { return mode->GetWardrobe(); }
+
+  // The first texel of a texture as 0xAARRGGBB.
+  static uint32_t Texel(CTexture* texture) {
+    CPlatTexture* t = texture ? texture->GetD3DTexture() : nullptr;
+    PLAT_LOCKED_RECT locked;
+    if (!t || PLAT_FAILED(t->LockRect(0, &locked, nullptr, PLAT_LOCK_READONLY)))
+      return 0;
+    uint32_t texel;
+    std::memcpy(&texel, locked.pBits, 4);
+    t->UnlockRect(0);
+    return texel;
+  }
+  static int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
+  // The pixel of a point in the wardrobe's layout units.
+  static uint32_t AtLayout(const std::vector<uint32_t>& pixels, float x, float y) {
+    const CScreenRect at = WardrobeRect(x, y, 0, 0);
+    const int px = static_cast<int>((at.GetLeft2D() - 1792) * 800 / 512);
+    const int py = static_cast<int>((at.GetTop2D() - 1920) * 600 / 256);
+    return pixels[static_cast<size_t>(py) * 800 + static_cast<size_t>(px)];
+  }
+};
+
+TEST_F(DressingRun, TheWardrobeOnTheKeysAndTheMouse) {
+  CDressingLuna* mode = EnterWith(2);
+  ASSERT_NE(mode, nullptr);
+  CWardrobeGUI* w = Wardrobe(mode);
+  {
+    // Positions wrap both ways; groups change on press, not while Luna changes; the pad's button 7 resets.
+    ClearSounds();
+    EXPECT_EQ(w->GetPosition(), 0);
+    Run(1);
+    EXPECT_EQ(w->GetGroup(), 1) << "tops first";
+    // Back from tops is "OK"; forward from "OK" is tops; each group on its press.
+    Script().Hold("Dressing", "PrevGroup", FrameIndex(), FrameIndex() + 5);
+    Run(1);
+    EXPECT_EQ(w->GetPosition(), 4);
+    EXPECT_EQ(w->GetState(), CWardrobeGUI::STATE_OK);
+    Run(5);
+    EXPECT_EQ(w->GetPosition(), 4) << "held, not repeated";
+    Press("NextGroup");
+    EXPECT_EQ(w->GetPosition(), 0);
+    const int expected[] = {1, 2, 3, 0};
+    for (int p = 0; p < 4; ++p) {
+      EXPECT_EQ(w->GetState(), p);
+      EXPECT_EQ(w->GetGroup(), expected[p]) << "position " << p;
+      Press("NextGroup");
+    }
+    EXPECT_EQ(w->GetPosition(), 4);
+    Press("NextGroup");
+    EXPECT_EQ(w->GetPosition(), 0);
+    EXPECT_EQ(Sounds().Count("DressingLuna\\Sounds\\SwitchGroup"), 7) << "on every step";
+
+    // Putting the top on holds the groups back until Luna has changed.
+    Press("DressUp");
+    ASSERT_TRUE(mode->GetLuna().IsChanging());
+    Press("NextGroup");
+    Press("PrevGroup");
+    EXPECT_EQ(w->GetPosition(), 0);
+    ASSERT_TRUE(RunUntil([&] { return !mode->GetLuna().IsChanging(); }, 120));
+    Press("NextGroup");
+    EXPECT_EQ(w->GetPosition(), 1);
+
+    // Pad 0's button 7 brings the panel back to tops.
+    Press("NextGroup");
+    Script().HoldPad(0, 7, FrameIndex(), FrameIndex() + 1);
+    Run(2);
+    EXPECT_EQ(w->GetPosition(), 0);
+    EXPECT_EQ(w->GetState(), 0);
+  }
+  {
+    // Styles step on release over the open ones ("Outfits.Locked" 2: styles 1 and 2), not while Luna changes nor
+    // while the wheel is dragged.
+    ClearSounds();
+    // Locked 2: styles 1 and 2 of every group, either way round.
+    for (int g = 0; g < 4; ++g)
+      for (int s = 0; s < 4; ++s)
+        EXPECT_EQ(GetDressingAvailable(g, s), s < 2) << g << " " << s;
+    Script().Hold("Dressing", "PrevClothes", FrameIndex(), FrameIndex() + 4);
+    Run(4);
+    EXPECT_EQ(w->GetStyle(1), 0) << "held: not yet";
+    EXPECT_TRUE(w->IsUpActive());
+    Run(1);
+    EXPECT_EQ(w->GetStyle(1), 1) << "released";
+    EXPECT_FALSE(w->IsUpActive());
+    std::vector<int> up, down;
+    for (int i = 0; i < 3; ++i) {
+      Press("PrevClothes");
+      up.push_back(w->GetStyle(1));
+    }
+    for (int i = 0; i < 3; ++i) {
+      Press("NextClothes");
+      down.push_back(w->GetStyle(1));
+    }
+    EXPECT_EQ(up, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(down, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(Sounds().Count("DressingLuna\\Sounds\\SwitchItem"), 7) << "on every release";
+
+    // Not while Luna changes, nor while the wheel is dragged.
+    Press("DressUp");
+    ASSERT_TRUE(mode->GetLuna().IsChanging());
+    Press("PrevClothes");
+    EXPECT_EQ(w->GetStyle(1), 1);
+    ASSERT_TRUE(RunUntil([&] { return !mode->GetLuna().IsChanging(); }, 120));
+    Script().HoldKey(PLAT_VK_RBUTTON, FrameIndex(), FrameIndex() + 10);
+    Script().Press("Dressing", "PrevClothes", FrameIndex() + 4);
+    Run(8);
+    EXPECT_EQ(w->GetStyle(1), 1) << "dragging";
+    EXPECT_TRUE(w->GetColourIndicator()->IsShown());
+  }
+  {
+    // One client width of drag to the right, in sixteen moves: the wheel passes all eight variants and comes back
+    // where it started, the colour never jumping.
+    ClearSounds();
+    Run(1);
+    const auto position = [&] { return (7 - w->GetSector()) * 0.125f + w->GetBlend() * 0.125f; };
+    const float start = position();
+    const int frame = FrameIndex();
+    Script().HoldKey(PLAT_VK_RBUTTON, frame, frame + 40);
+    // Pressed at frame 0 (the cursor goes to the centre); then one move a frame, as
+    // the window's mouse-move message gives it.
+    Run(1);
+    std::vector<int> sectors;
+    float last = start;
+    for (int i = 1; i <= 16; ++i) {
+      g_MousePos = {400 + 50, 300};
+      Run(1);
+      const float p = position();
+      float step = std::fabs(p - last);
+      step = std::fmin(step, 1 - step);
+      EXPECT_NEAR(step, 1.0f / 16, 1e-3f) << "move " << i;
+      last = p;
+      sectors.push_back(w->GetSector());
+    }
+    EXPECT_NEAR(w->GetWheelValue(), -1.0f, 1e-4f);
+    for (int s = 0; s < 8; ++s)
+      EXPECT_NE(std::find(sectors.begin(), sectors.end(), s), sectors.end()) << "sector " << s;
+    const float back = std::fabs(position() - start);
+    EXPECT_LT(std::fmin(back, 1 - back), 1e-3f);
+    // The highlighted item's record carries the colour shown.
+    EXPECT_EQ(mode->GetLuna().GetRecord(1, w->GetStyle(1))->sector, w->GetSector());
+  }
+  {
+    // Word "n" of an item rewritten from words k + 1 and k + 2 (9 meaning 1) at the blend.
+    ClearSounds();
+    const struct {
+      int sector;
+      float blend;
+      int a, b;  // the words blended
+      float weightA;
+    } cases[] = {{0, 1.0f, 1, 2, 1.0f}, {0, 0.0f, 1, 2, 0.0f}, {3, 0.5f, 4, 5, 0.5f}, {7, 1.0f, 8, 1, 1.0f},
+                 {7, 0.0f, 8, 1, 0.0f}, {7, 0.5f, 8, 1, 0.5f}};
+    for (int kind : {CWardrobeGUI::KIND_WORN, CWardrobeGUI::KIND_ICON}) {
+      ASSERT_EQ(w->GetTextureCount(2, 1, kind), 1);
+      for (const auto& c : cases) {
+        w->ApplyItemColours(kind, 2, 1, c.sector, c.blend);
+        const uint32_t got = Texel(w->GetTexture(kind, 2, 1, 0, 0));
+        const uint32_t a = Texel(w->GetTexture(kind, 2, 1, c.a, 0)), b = Texel(w->GetTexture(kind, 2, 1, c.b, 0));
+        ASSERT_NE(a, b);
+        for (int shift : {16, 8, 0}) {
+          const float want = Channel(a, shift) * c.weightA + Channel(b, shift) * (1 - c.weightA);
+          EXPECT_NEAR(Channel(got, shift), want, 1.01f) << "kind " << kind << " sector " << c.sector << " blend "
+                                                       << c.blend << " shift " << shift;
+        }
+        EXPECT_EQ(Channel(got, 24), 255);
+      }
+    }
+  }
+  {
+    // The wheel over the panel's rectangle in eight triangles from its centre, each shaded from its two boundary
+    // colours; the arrow above the centre at angle 0 and to its left a quarter turn on.
+    ClearSounds();
+    CTextureColorIndicator::SSetup setup;
+    setup.wheel = FindEffectTextureOrNull("color_indicator");
+    setup.wheelX = 521, setup.wheelY = 112, setup.wheelWidth = 946, setup.wheelHeight = 954;
+    setup.arrowCentreX = 975.08f, setup.arrowCentreY = 622.54f, setup.arrowRadius = 257.58f;
+    setup.arrowWidth = 47.3f, setup.arrowHeight = 47.7f;
+    ASSERT_NE(setup.wheel, nullptr);
+    CTextureColorIndicator wheel(setup);
+    int colours[8][3];
+    for (int i = 0; i < 8; ++i) {
+      colours[i][0] = i & 1 ? 128 : 0, colours[i][1] = i & 2 ? 128 : 0, colours[i][2] = i & 4 ? 128 : 16;
+      wheel.SetColour(i, colours[i][0], colours[i][1], colours[i][2], 128);
+    }
+    wheel.Show();
+    Run(30);
+    wheel.Update();
+    ASSERT_FLOAT_EQ(wheel.GetAlpha(), 128);
+    std::vector<uint32_t> pixels = DrawnFrame([&] { wheel.Render(); });
+    ASSERT_FALSE(pixels.empty());
+    // Boundary points clockwise from the top middle; a point 0.7 of the way from the
+    // centre to the middle of segment i's outer edge mixes 0.3 white with 0.35 of
+    // each of its two colours.
+    const float place[8][2] = {{0.5f, 0}, {1, 0}, {1, 0.5f}, {1, 1}, {0.5f, 1}, {0, 1}, {0, 0.5f}, {0, 0}};
+    for (int i = 0; i < 8; ++i) {
+      const int j = (i + 1) % 8;
+      const float u = 0.5f + 0.7f * ((place[i][0] + place[j][0]) / 2 - 0.5f);
+      const float v = 0.5f + 0.7f * ((place[i][1] + place[j][1]) / 2 - 0.5f);
+      const uint32_t got = AtLayout(pixels, 521 + 946 * u, 112 + 954 * v);
+      for (int c = 0; c < 3; ++c) {
+        const float want = (0.3f * 128 + 0.35f * colours[i][c] + 0.35f * colours[j][c]) * 255 / 128;
+        EXPECT_NEAR(Channel(got, 16 - 8 * c), want, 10) << "segment " << i << " channel " << c;
+      }
+    }
+    // The arrow: white over a dark wheel.
+    setup.arrow = FindEffectTextureOrNull("arrow_color");
+    ASSERT_NE(setup.arrow, nullptr);
+    CTextureColorIndicator arrowed(setup);
+    for (int i = 0; i < 8; ++i)
+      arrowed.SetColour(i, 0, 0, 40, 128);
+    arrowed.Show();
+    Run(30);
+    arrowed.Update();
+    const float cx = 975.08f, cy = 622.54f, r = 257.58f;
+    pixels = DrawnFrame([&] { arrowed.Render(); });
+    EXPECT_GT(Channel(AtLayout(pixels, cx, cy - r), 16), 200) << "above the centre";
+    EXPECT_LT(Channel(AtLayout(pixels, cx, cy + r), 16), 160);
+    arrowed.SetAngle(1.5707964f);
+    pixels = DrawnFrame([&] { arrowed.Render(); });
+    EXPECT_GT(Channel(AtLayout(pixels, cx - r, cy), 16), 200) << "left a quarter turn on";
+    EXPECT_LT(Channel(AtLayout(pixels, cx, cy - r), 16), 160);
+  }
+}
+
+TEST_F(DressingRun, OutfitsLocked3OpensNothingAndTheSearchStops) {
+  CDressingLuna* mode = EnterWith(3);
+  ASSERT_NE(mode, nullptr);
+  CWardrobeGUI* w = Wardrobe(mode);
+  for (int g = 0; g < 4; ++g)
+    for (int s = 0; s < 4; ++s)
+      EXPECT_FALSE(mode->GetLuna().GetRecord(g, s)->available) << g << " " << s;
+  Press("PrevClothes");
+  Press("NextClothes");
+  EXPECT_EQ(w->GetStyle(1), 0) << "no open style: the style stays";
+  Press("DressUp");
+  EXPECT_FALSE(mode->GetLuna().IsChanging());
+  EXPECT_EQ(CDressingLuna::OpenStyles(0), 4);
+  EXPECT_EQ(CDressingLuna::OpenStyles(1), 3);
+  EXPECT_EQ(CDressingLuna::OpenStyles(-1), 0);
+}
+
+// A style and a colour, "DressUp", then "OK" and "DressUp": the record holds the
+// worn items and the villagers' opinions of them, and the game leaves.
+TEST_F(DressingRun, ConfirmedOutfitIsStoredWithTheMoodsAndTheGameLeaves) {
+  CDressingLuna* mode = EnterWith(2);
+  ASSERT_NE(mode, nullptr);
+  CWardrobeGUI* w = Wardrobe(mode);
+  // Bottoms, style 2, dragged a quarter turn left.
+  Press("NextGroup");
+  Press("PrevClothes");
+  ASSERT_EQ(w->GetGroup(), 2);
+  ASSERT_EQ(w->GetStyle(2), 1);
+  const int frame = FrameIndex();
+  Script().HoldKey(PLAT_VK_RBUTTON, frame, frame + 3);
+  Run(1);
+  g_MousePos = {400 - 200, 300};
+  Run(3);
+  EXPECT_NEAR(w->GetWheelValue(), 0.25f, 1e-4f);
+  const int sector = w->GetSector();
+  const float blend = w->GetBlend();
+  Press("DressUp");
+  ASSERT_TRUE(RunUntil([&] { return !mode->GetLuna().IsChanging(); }, 120));
+  // At "OK" the board shows the outfit worn.
+  Press("PrevGroup");
+  Press("PrevGroup");
+  ASSERT_EQ(w->GetState(), CWardrobeGUI::STATE_OK);
+  SOutfitRecord worn[4];
+  for (int i = 0; i < 4; ++i)
+    worn[i] = mode->GetLuna().GetWornRecords()[i];
+  EXPECT_EQ(worn[2].style, 1);
+  EXPECT_EQ(worn[2].sector, sector);
+  EXPECT_FLOAT_EQ(worn[2].blend, blend);
+  const COpinionTable* table = mode->GetOpinions();
+  for (int npc = 0; npc < 12; ++npc)
+    EXPECT_FLOAT_EQ(w->GetBoard().GetEntry(npc).GetOpinion(), table->GetOpinion(npc, worn)) << npc;
+  Press("DressUp");
+  EXPECT_EQ(w->GetState(), CWardrobeGUI::STATE_CONFIRMED);
+  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
+  SOutfitRecord stored[4];
+  ReadDressingOutfit(stored);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(stored[i].group, worn[i].group);
+    EXPECT_EQ(stored[i].style, worn[i].style);
+    EXPECT_EQ(stored[i].sector, worn[i].sector);
+    EXPECT_FLOAT_EQ(stored[i].blend, worn[i].blend);
+  }
+  COpinionTable opinions;
+  opinions.Load();
+  for (int npc = 0; npc < 12; ++npc)
+    EXPECT_FLOAT_EQ(ReadDressingMood(npc), opinions.GetOpinion(npc, worn)) << npc;
+  EXPECT_EQ(Sounds().Count("DressingLuna\\Sounds\\Wear"), 1);
+  EXPECT_EQ(Sounds().Count("DressingLuna\\Sounds\\OK"), 1);
+}
+
+TEST_F(DressingRun, LeavingThroughThePauseStoresNothing) {
+  CDressingLuna* mode = EnterWith(2);
+  ASSERT_NE(mode, nullptr);
+  const std::vector<uint8_t> before(Live().Region(CSaveSlot::OFS_DRESSING_STATE + 16),
+                                    Live().Region(CSaveSlot::OFS_DRESSING_STATE + 144));
+  Press("PrevClothes");
+  Press("DressUp");
+  ASSERT_TRUE(RunUntil([&] { return !mode->GetLuna().IsChanging(); }, 120));
+  ASSERT_EQ(mode->GetLuna().GetWornRecords()[1].style, 1);
+  Script().Press("Common", "Pause", FrameIndex());
+  Run(2);
+  ASSERT_TRUE(mode->GetPause().IsActive());
+  for (const char* action : {"Up", "Select", "Right", "Select"}) {
+    Script().Press("Menu", action, FrameIndex());
+    Run(2);
+  }
+  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
+  const std::vector<uint8_t> after(Live().Region(CSaveSlot::OFS_DRESSING_STATE + 16),
+                                   Live().Region(CSaveSlot::OFS_DRESSING_STATE + 144));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(g_bGamePaused, 0);
+}
+
+}  // namespace
