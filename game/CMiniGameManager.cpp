@@ -22,6 +22,7 @@
 #include "game/CMyFont.h"
 #include "game/CSlideShow.h"
 #include "game/CUnbuiltMode.h"
+#include "minigames/archery/CArrowWorld.h"
 #include "world/CWorld.h"
 #include "world/lunahome.h"
 #include "game/GameServices.h"
@@ -147,7 +148,8 @@ static CMiniGame* NewModeClass(const char* name) {
 
   // "DressingLuna"
 
-  // "ArrowWorld"
+  if (std::strcmp(name, "ArrowWorld") == 0)
+    return new CArrowWorld;
 
   // "Boat"
 

@@ -3,7 +3,9 @@
 //   Dialogs\NPCs\Matt.xml    trade, the curses to learn, a submenu of stories (open
 //                            from the second talk on), a weather chat that loops back,
 //                            and goodbye (Return, then a farewell chat)
-//   Dialogs\NPCs\Isyla.xml   the heroine's attack skills to learn, and leave (exit)
+//   Dialogs\NPCs\Isyla.xml   the heroine's attack skills to learn, a round of archery
+//                            (a Play statement whose Won branch, at MinScore 0, thanks
+//                            her after any game), and leave (exit)
 //   Dialogs\NPCs\Joe.xml     his greeting, then trade, the pet's attacks to learn, two
 //                            pet perks, a game of Hit It, and leave
 //   Dialogs\NPCs\Erla.xml    trade, a fight in the arena (greeted the first time, then
@@ -155,10 +157,16 @@ bool BuildMatt(const SSampleGame& game) {
 
 bool BuildIsyla(const SSampleGame& game) {
   const std::vector<const char*> skills(std::begin(kAttackSkills), std::end(kAttackSkills));
-  const std::string conversation =
-      Conversation({Menu("IsylaMenu", {Learn("IsylaSkills", skills, 50), Exit("exit")})});
+  // Archery records no result: every game ends on the Won branch.
+  CXmlElement archery("Play");
+  archery.Set("MiniGame", "ArrowWorld").Set("MinScore", 0);
+  archery.Add(Block("Won", {Show("IsylaArcheryWon")}));
+  const std::string conversation = Conversation(
+      {Menu("IsylaMenu", {Learn("IsylaSkills", skills, 50), Block("Action", {archery}), Exit("exit")})});
   std::vector<CXmlElement> chats = ServiceChats("Isyla");
-  chats.push_back(Ask("IsylaMenu", "Isyla", "Do you want to learn to fight?", {"Teach me.", "Not now."}));
+  chats.push_back(Ask("IsylaMenu", "Isyla", "Do you want to learn to fight?",
+                      {"Teach me.", "A round of archery!", "Not now."}));
+  chats.push_back(Chat("IsylaArcheryWon", "Isyla", "Fine shooting, Luna!", "Happy"));
   chats.push_back(Ask("IsylaSkills", "Isyla", "Which skill?", SkillAnswers(skills)));
   return Write(game, "Dialogs\\NPCs\\Isyla.xml", conversation) && AddChats(game, "Isyla", chats);
 }
