@@ -22,6 +22,7 @@
 #include "game/CMyFont.h"
 #include "game/CSlideShow.h"
 #include "game/CUnbuiltMode.h"
+#include "minigames/archery/CArrowWorld.h"
 #include "minigames/dressing/CDressingLuna.h"
 #include "world/CWorld.h"
 #include "world/lunahome.h"
@@ -148,9 +149,11 @@ static CMiniGame* NewModeClass(const char* name) {
 
   // "HitIt"
 
-  if (std::strcmp(name, "DressingLuna") == 0) return new CDressingLuna;
+  if (std::strcmp(name, "DressingLuna") == 0)
+    return new CDressingLuna;
 
-  // "ArrowWorld"
+  if (std::strcmp(name, "ArrowWorld") == 0)
+    return new CArrowWorld;
 
   // "Boat"
 

@@ -13,7 +13,10 @@
 //                                         bonus_round
 //   ArrowWorld\Sounds\*.wav               DrawTheBow, fire1..6, hit, hit10, hitapple, miss, round
 //   ArrowWorld\Config\ArrowWorld.blv      the level; shader_light.xml
-//   ArrowWorld\Config\res.xml, res_m.xml, res_luna.xml
+//   ArrowWorld\Config\res.xml, res_luna.xml
+//   ArrowWorld\Config\res_m.xml         the shared widgets' and the pause screen's lists
+//   ArrowWorld\Config\pause.xml         the pause screen with the "Arrow" keys; its
+//                                         choice set "arrowpause" and its phrases
 //
 // Clip lengths (seconds), which the tests count on: the lift 1, the loose 0.5, the
 // lowering 0.5, breathing 2 (loop), the variations 1.5.
@@ -32,6 +35,7 @@
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/LevelFiles.h"
 #include "tools/formats/MatWriter.h"
+#include "tools/formats/PauseFiles.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
@@ -136,6 +140,40 @@ bool WriteLayer(const SSampleGame& game, const std::string& folder, const std::s
          Write(game, folder + "Materials\\Ground.mat", WriteMat(MatTextured("Texture1", texture + ".tga")));
 }
 
+// The entries of a resource list, without its enclosing element.
+std::string ListBody(const SSampleGame& game, const char* file) {
+  const std::string text = ReadSampleData(game, file);
+  const size_t open = text.find('\n'), close = text.rfind("</Resources>");
+  if (open == std::string::npos || close == std::string::npos || close < open)
+    return {};
+  return text.substr(open + 1, close - open - 1);
+}
+
+// The reward panel's, screens' and pause screen's resources come with the game's
+// first list; the pause screen shows the aiming keys.
+bool WritePause(const SSampleGame& game) {
+  const std::string widgets = ListBody(game, "Widgets\\Config\\res.xml");
+  const std::string pause = ListBody(game, "Pause\\Config\\res.xml");
+  if (widgets.empty() || pause.empty()) {
+    std::fprintf(stderr, "samplegame: the widget or pause list is missing for archery\n");
+    return false;
+  }
+  SPauseFile file;
+  file.choicesId = "arrowpause";
+  file.gameSection = "Arrow";
+  file.binds.push_back({"AimFire", "bind_arrow_AimFire"});
+  file.binds.push_back({"Coded_Mouse", "bind_arrow_mouse"});
+  file.binds.push_back({"TextOnly", "bind_esc"});
+  const std::string choices = WriteFinalChoices({{"arrowpause", {"Resume", "Leave the meadow"}}});
+  const size_t open = choices.find('\n') + 1, close = choices.rfind("</FinalChoices>");
+  return Write(game, std::string(kConfig) + "res_m.xml", "<Resources>\r\n" + widgets + pause + "</Resources>\r\n") &&
+         Write(game, std::string(kConfig) + "pause.xml", WritePauseFile(file)) &&
+         AddSampleChoiceSets(game, choices.substr(open, close - open)) &&
+         AddSamplePhrases(game,
+                          "  <Phrase Name=\"bind_arrow_AimFire\" Text=\"Hold to aim, let go to shoot\" />\r\n"
+                          "  <Phrase Name=\"bind_arrow_mouse\" Text=\"Steer the scope\" />\r\n");
+}
+
 }  // namespace
 
 QVec3 ArcheryScopeCamera() { return QVec3(-1007.427002f, 165.973999f, -52.736f); }
@@ -216,8 +254,7 @@ bool BuildArchery(const SSampleGame& game) {
                 {"hit", 660},   {"hit10", 880}, {"hitapple", 990}, {"miss", 220}, {"round", 440}};
   for (const auto& s : sounds)
     ok = ok && WriteSampleTone(game, kSounds, s.name, s.frequency, 0.1f, &res);
-  ok = ok && Write(game, std::string(kConfig) + "res.xml", WriteResList(res)) &&
-       Write(game, std::string(kConfig) + "res_m.xml", WriteResList({}));
+  ok = ok && Write(game, std::string(kConfig) + "res.xml", WriteResList(res)) && WritePause(game);
 
   // The level: the four targets, their marks and the shooting mark.
   SLevelScene level;

@@ -3,7 +3,9 @@
 //   Dialogs\NPCs\Matt.xml    trade, the curses to learn, a submenu of stories (open
 //                            from the second talk on), a weather chat that loops back,
 //                            and goodbye (Return, then a farewell chat)
-//   Dialogs\NPCs\Isyla.xml   the heroine's attack skills to learn, and leave (exit)
+//   Dialogs\NPCs\Isyla.xml   the heroine's attack skills to learn, a round of archery
+//                            (a Play statement whose Won branch, at MinScore 0, thanks
+//                            her after any game), and leave (exit)
 //   Dialogs\NPCs\Joe.xml     his greeting, then trade, the pet's attacks to learn, two
 //                            pet perks, a game of Hit It, and leave
 //   Dialogs\NPCs\Erla.xml    trade, a fight in the arena (greeted the first time, then
@@ -155,13 +157,19 @@ bool BuildMatt(const SSampleGame& game) {
 
 bool BuildIsyla(const SSampleGame& game) {
   const std::vector<const char*> skills(std::begin(kAttackSkills), std::end(kAttackSkills));
+  // Her games: the invention machine (a Play item: she may be too grumpy), and a
+  // round of archery, which records no result, so every game ends on the Won branch.
   CXmlElement play = Item("Play", "PlayFirst", "PlayGrumpy", 20);
   play.Set("MiniGame", "Invent");
-  const std::string conversation =
-      Conversation({Menu("IsylaMenu", {Learn("IsylaSkills", skills, 50), play, Exit("exit")})});
+  CXmlElement archery("Play");
+  archery.Set("MiniGame", "ArrowWorld").Set("MinScore", 0);
+  archery.Add(Block("Won", {Show("IsylaArcheryWon")}));
+  const std::string conversation = Conversation(
+      {Menu("IsylaMenu", {Learn("IsylaSkills", skills, 50), play, Block("Action", {archery}), Exit("exit")})});
   std::vector<CXmlElement> chats = ServiceChats("Isyla");
   chats.push_back(Ask("IsylaMenu", "Isyla", "Do you want to learn to fight?",
-                      {"Teach me.", "Let me try your invention machine.", "Not now."}));
+                      {"Teach me.", "Let me try your invention machine.", "A round of archery!", "Not now."}));
+  chats.push_back(Chat("IsylaArcheryWon", "Isyla", "Fine shooting, Luna!", "Happy"));
   chats.push_back(Ask("IsylaSkills", "Isyla", "Which skill?", SkillAnswers(skills)));
   chats.push_back(Chat("PlayFirst", "Isyla", "Build the shape in the other glass, cube by cube!", "Happy"));
   chats.push_back(Chat("PlayGrumpy", "Isyla", "The machine is resting today.", "Angry"));

@@ -103,6 +103,8 @@ bool BuildSaveData(const SSampleGame& game) {
 
 bool WriteSampleSaveFile(const std::string& root, int usedSlots) {
   CSaveFileBuilder builder;
+  // Archery has been played in the saved games: its chapter is open in the menu.
+  builder.GameLock(4, false);
   for (int slot = 0; slot < usedSlots && slot < 5; ++slot) {
     builder.UsedSlot(slot, 150 + 250 * slot, 35 + 70 * slot, slot, slot > 0);
     builder.Text(CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_MODE_NAME), 32, "World");

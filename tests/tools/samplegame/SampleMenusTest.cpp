@@ -1,7 +1,8 @@
 // The sample game's dialog menus load with every conversation, Matt's menu is run
 // through with scripted answers (a curse learned, a trade, the stories refused, the
 // weather looping back, goodbye), Erla's Play item starts the arena battle, Isyla's
-// teaching closes while a curse is above level 1, and the villagers' service
+// teaching closes while a curse is above level 1, her round of archery ends on its
+// Won branch, and the villagers' service
 // requirements read from the sample's file.
 #include <gtest/gtest.h>
 
@@ -201,6 +202,22 @@ TEST_F(SampleMenusTest, ErlasPlayItemStartsTheArenaBattle) {
     Manager()->StopScripts();
     Step();
   }
+}
+
+// Isyla's archery item plays the game; archery leaves no result, so the Play
+// statement's Won branch (MinScore 0) thanks Luna after any game.
+TEST_F(SampleMenusTest, IsylasArcheryItemPlaysTheGameAndThanksAfterIt) {
+  ASSERT_TRUE(Manager()->StartConversation("Isyla", nullptr, nullptr));
+  Step();
+  ASSERT_TRUE(IsPlaying("IsylaMenu"));
+  m_host.log.clear();
+  Take(1);
+  EXPECT_EQ(m_host.log, std::vector<std::string>{"Run ArrowWorld 0"});
+  for (int i = 0; i < 5 && !IsPlaying("IsylaArcheryWon"); ++i)
+    Step();
+  EXPECT_TRUE(IsPlaying("IsylaArcheryWon"));
+  Manager()->StopScripts();
+  Step();
 }
 
 TEST_F(SampleMenusTest, RequirementsOfTheTradersAndTeachers) {

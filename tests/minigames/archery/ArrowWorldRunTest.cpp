@@ -1,0 +1,415 @@
+// Archery played on the keys over the sample game, through the game logic: a
+// player-like aimer holds "AimFire", steers the scope with the cursor onto the spot
+// it wants and lets go. Nine bull's-eyes and the apple pay 2268 moons into the
+// wallet from the world; three misses end the game "welldone" with 2 moons and, from
+// the main menu, fill hi-score table 6 through the name entry and the final screen;
+// the scope shows the current round's target and the points float over it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <cstring>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialog/CChatFile.h"
+#include "dialog/CConversation.h"
+#include "dialog/CDialogManager.h"
+#include "game/CFinalScreen.h"
+#include "game/CGameData.h"
+#include "game/CHintMessage.h"
+#include "game/CMainMenu.h"
+#include "game/MainWindowProc.h"
+#include "game/CSubMenuGames.h"
+#include "game/CPauseScreen.h"
+#include "game/CPhraseManager.h"
+#include "minigames/archery/CArrow.h"
+#include "minigames/archery/CArrowGround.h"
+#include "minigames/archery/CArrowScope.h"
+#include "minigames/archery/CArrowWorld.h"
+#include "minigames/common/CFlyingText.h"
+#include "minigames/common/CRewardPanel.h"
+#include "support/MiniGameBench.h"
+#include "tools/formats/ByteWriter.h"
+#include "world/CCompositeGirl.h"
+#include "world/CWorld.h"
+#include "world/CWorldGirl.h"
+#include "world/path.h"
+#include "world/worldnpc.h"
+
+namespace {
+
+constexpr int kReturn = 13, kUp = 38, kDown = 40;
+
+class ArcheryRun : public CMiniGameBench {
+ protected:
+  void SetUp() override {
+    CMiniGameBench::SetUp();
+    m_Saved = g_MousePos;
+  }
+  void TearDown() override {
+    g_MousePos = m_Saved;
+    CMiniGameBench::TearDown();
+  }
+  // The mouse moved to client pixels (x, y): the window's message.
+  static void Cursor(int x, int y) {
+    MainWindowProc(nullptr, PLAT_WM_MOUSEMOVE, 0, static_cast<PLAT_LPARAM>(static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x)));
+  }
+  // The switch to archery run to its end; the game started (Select pressed and let go).
+  CArrowWorld* StartEntered() {
+    if (!RunUntil([&] { return Manager()->IsCurrentMode(CArrowWorld::NAME) && Manager()->GetFader().IsDone(); },
+                  400))
+      return nullptr;
+    auto* mode = dynamic_cast<CArrowWorld*>(Manager()->GetCurrentMode());
+    if (!mode)
+      return nullptr;
+    SetDrawing(false);
+    Cursor(400, 300);
+    EXPECT_TRUE(mode->IsWaitingForStart());
+    EXPECT_TRUE(CHintMessage::GetInstance()->IsVisible());
+    PressNow("Menu", "Select");
+    EXPECT_EQ(mode->GetState(), CArrowWorld::STATE_ROUND_LABEL);
+    return mode;
+  }
+  // From the main menu's chapter page, on its keys: the archery chapter shows
+  // hi-score table 6 and Select starts the game.
+  CArrowWorld* EnterFromChapterPage() {
+    // The game reads its save file at start: the sample's archery chapter is open.
+    EXPECT_EQ(CGameData::GetInstance()->Load(false), 0);
+    Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr);
+    FinishFade();
+    auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+    EXPECT_NE(menu, nullptr);
+    if (!menu)
+      return nullptr;
+    menu->SelectSubMenu(5);  // what the game page's "chapters" item opens
+    auto* chapters = dynamic_cast<CSubMenuChapters*>(menu->GetCurrent());
+    EXPECT_NE(chapters, nullptr);
+    if (!chapters)
+      return nullptr;
+    ResetScript();
+    SetDrawing(false);
+    for (int i = 0; i < 12 && std::strcmp(chapters->GetSelectedId(), CArrowWorld::NAME) != 0; ++i) {
+      PressNow("Menu", "Right");
+      Run(20);
+    }
+    EXPECT_STREQ(chapters->GetSelectedId(), CArrowWorld::NAME);
+    EXPECT_EQ(GetHiScoreGameIndex(chapters->GetSelectedId()), CArrowWorld::HISCORE_TABLE);
+    EXPECT_TRUE(chapters->GetSelected()->item->IsActive());
+    for (int i = 0; i < 3 && !*g_pGameLogic->GetPendingMode(); ++i)
+      PressNow("Menu", "Select");
+    EXPECT_STREQ(g_pGameLogic->GetPendingMode(), CArrowWorld::NAME);
+    return StartEntered();
+  }
+  // The first saved game in the world: Luna walks up to Isyla on the keys and
+  // answers "A round of archery!" at her menu.
+  CArrowWorld* EnterFromIsyla() {
+    EXPECT_TRUE(LoadSaveSlot(0));
+    Manager()->LoadOrActivate("World", Manager()->GetCurrentMode() != nullptr);
+    FinishFade();
+    auto* world = dynamic_cast<CWorld*>(Manager()->GetCurrentMode());
+    EXPECT_NE(world, nullptr);
+    if (!world)
+      return nullptr;
+    ResetScript();
+    SetDrawing(false);
+    Run(1);
+    CWorldNPC* isyla = world->GetNPCs().FindByName("Isyla");
+    EXPECT_NE(isyla, nullptr);
+    if (!isyla)
+      return nullptr;
+    // Luna a little before her, the camera behind Luna; Forward until the talk starts.
+    const QVec3 target = isyla->GetPosition();
+    const QVec3 from = world->GetHeroine()->GetPart(0)->GetPos();
+    QVec3 toward(target.x - from.x, target.y - from.y, 0);
+    Vec3Normalize(&toward, &toward);
+    QVec3 at(target.x - toward.x * 80, target.y - toward.y * 80, target.z);
+    EXPECT_NE(world->GetPathMesh()->GetHeight(at, &at.z), -1);
+    world->GetHeroine()->SetPosition(at);
+    world->GetPlayerCamera().Init(at - toward * 150 + QVec3(0, 0, 60), toward);
+    world->GetPlayerCamera().PlaceAt(at);
+    for (int i = 0; i < 300 && world->GetState() == CWorld::STATE_PLAY; ++i) {
+      Script().HoldKey(kUp, FrameIndex(), FrameIndex() + 1);
+      Step();
+    }
+    EXPECT_STREQ(world->GetCurrentNPCName(), "Isyla");
+    // Lines on Return; at the menu, Down to the second answer and Return.
+    for (int i = 0; i < 300 && !*g_pGameLogic->GetPendingMode(); ++i) {
+      CDialog* chat = ChatOnScreen();
+      if (!chat)
+        Step();
+      else if (chat->IsChoosing() && chat->GetChoices()->GetCurrent() < 1)
+        PressKeyNow(kDown);
+      else
+        PressKeyNow(kReturn);
+    }
+    EXPECT_STREQ(g_pGameLogic->GetPendingMode(), CArrowWorld::NAME);
+    return StartEntered();
+  }
+  static CDialog* ChatOnScreen() {
+    CDialogBlock* block = CDialogManager::GetInstance()->GetRunningBlock();
+    return block && block->GetChat() ? block->GetChat()->GetCurrent() : nullptr;
+  }
+  // Update-only frames of 0.1 s until the condition holds; false after `seconds`.
+  bool Wait(const std::function<bool()>& done, float seconds) {
+    Clock().SetDelta(0.1);
+    const bool ok = RunUntil(done, static_cast<int>(seconds * 10));
+    Clock().SetDelta(1.0 / 60.0);
+    return ok;
+  }
+  void HoldAim() { Script().Hold("Arrow", "AimFire", FrameIndex(), FrameIndex() + 1); }
+  void PressNow(const char* section, const char* action) {
+    Script().Press(section, action, FrameIndex());
+    Run(2);
+  }
+  void PressKeyNow(int key) {
+    Script().PressKey(key, FrameIndex());
+    Run(2);
+  }
+  // The cursor where the scope's joystick moves the aim by (dx, dy) this frame.
+  void SteerBy(float dx, float dy) {
+    const int x = std::clamp(static_cast<int>(std::lround((1 - dx / 3) * 400)), 0, 799);
+    const int y = std::clamp(static_cast<int>(std::lround((1 - dy / 3) * 300)), 0, 599);
+    Cursor(x, y);
+  }
+  // Bow drawn and scope open, "AimFire" held on 0.1 s frames.
+  void DrawAndOpen(CArrowWorld* mode) {
+    ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_READY; }, 30)) << mode->GetState();
+    Clock().SetDelta(0.1);
+    for (int i = 0; i < 40 && mode->GetState() != CArrowWorld::STATE_AIMING; ++i) {
+      HoldAim();
+      Step();
+    }
+    Clock().SetDelta(1.0 / 60.0);
+    ASSERT_EQ(mode->GetState(), CArrowWorld::STATE_AIMING);
+  }
+  // The aimer: frames of 1/60 s steering the aim to (ox, oy) aim units off the
+  // round's centre; lets go once it is within a third of a unit.
+  void AimAndLoose(CArrowWorld* mode, float ox, float oy) {
+    const CArrowWorld::SRoundRing& ring = CArrowWorld::kRings[mode->GetRound()];
+    const float gx = ring.cx * 100 + ox, gy = ring.cy * 25 + oy;
+    CArrowScope* scope = mode->GetScope();
+    for (int i = 0; i < 600 && mode->GetState() == CArrowWorld::STATE_AIMING; ++i) {
+      const float ex = gx - scope->GetX(), ey = gy - scope->GetY();
+      SteerBy(ex, ey);
+      if (std::fabs(ex) > 0.35f || std::fabs(ey) > 0.35f)
+        HoldAim();
+      Step();
+    }
+    Cursor(400, 300);
+    ASSERT_EQ(mode->GetState(), CArrowWorld::STATE_FLIGHT);
+  }
+  // One arrow, from the ready state to its points.
+  void Shoot(CArrowWorld* mode, float ox = 0, float oy = 0) {
+    DrawAndOpen(mode);
+    if (HasFatalFailure())
+      return;
+    AimAndLoose(mode, ox, oy);
+    if (HasFatalFailure())
+      return;
+    ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_POINTS; }, 5));
+  }
+  static int Count(const std::vector<uint32_t>& pixels, int x0, int y0, int x1, int y1,
+                   const std::function<bool(int, int, int)>& test) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(600, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(800, x1); ++x) {
+        const uint32_t p = pixels[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
+        n += test(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF));
+      }
+    return n;
+  }
+  static int PixelX(float virtualX) { return static_cast<int>((virtualX - 1792) / 512 * 800); }
+  static int PixelY(float virtualY) { return static_cast<int>((virtualY - 1920) / 256 * 600); }
+  PLAT_POINT m_Saved{};
+  static bool Red(int r, int g, int b) { return r > 80 && r > 2 * g && r > 2 * b; }
+  // The zoomed picture in the scope window: red target pixels round its centre.
+  int ScopeRed(CArrowWorld* mode) {
+    const std::vector<uint32_t> pixels = DrawnFrame();
+    if (pixels.empty())
+      return -1;
+    const int cx = PixelX(mode->GetScope()->GetCentreX()), cy = PixelY(mode->GetScope()->GetCentreY());
+    return Count(pixels, cx - 12, cy - 12, cx + 12, cy + 12, Red);
+  }
+};
+
+// Isyla's round of archery played to the end: nine bull's-eyes and the apple make
+// 110 points, "excellent" and 2268 moons in the wallet; the world comes back and
+// the Play statement's Won branch thanks Luna. On the way, the scope shows each
+// round's target zoomed, and the points rise over the target in green.
+TEST_F(ArcheryRun, IsylasRoundOfNineBullsEyesAndTheApplePays2268MoonsIntoTheWallet) {
+  CArrowWorld* mode = EnterFromIsyla();
+  ASSERT_NE(mode, nullptr);
+  EXPECT_FALSE(mode->IsFromMainMenu());
+  EXPECT_STREQ(g_pGameLogic->GetReturnMode(), "World");
+  const int before = Wallet();
+  for (int round = 0; round < 4; ++round) {
+    for (int arrow = 0; arrow < (round == 3 ? 1 : 3); ++arrow) {
+      SCOPED_TRACE(testing::Message() << "round " << round << ", arrow " << arrow);
+      DrawAndOpen(mode);
+      ASSERT_FALSE(HasFatalFailure());
+      ASSERT_EQ(mode->GetRound(), round);
+      if (arrow == 0 && round < 2) {
+        // The scope shows this round's target, zoomed, in its window.
+        const int pictures = mode->GetScopePictures();
+        EXPECT_GT(ScopeRed(mode), 200);
+        EXPECT_EQ(mode->GetScopePictures(), pictures + 1);
+      }
+      AimAndLoose(mode, 0, 0);
+      ASSERT_FALSE(HasFatalFailure());
+      ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_POINTS; }, 5));
+      EXPECT_EQ(mode->GetRing(), 0);
+      if (round == 0 && arrow == 0) {
+        // "10" rises over the target in green.
+        EXPECT_STREQ(mode->GetFlyingText()->GetText(), "10");
+        EXPECT_EQ(Sounds().Count("ArrowWorld\\Sounds\\hit10"), 1);
+        const std::vector<uint32_t> pixels = DrawnFrame();
+        ASSERT_FALSE(pixels.empty());
+        const QVec3 at = mode->GetFlyingText()->GetScreenPoint(&mode->GetCamera().GetViewProjection());
+        const int x = PixelX(at.x), y = PixelY(at.y);
+        EXPECT_GT(Count(pixels, x - 30, y - 30, x + 30, y + 30,
+                        [](int r, int g, int b) { return g > 180 && g > r + 40 && g > b + 60; }),
+                  50);
+      }
+    }
+  }
+  EXPECT_EQ(Sounds().Count("ArrowWorld\\Sounds\\hitapple"), 1);
+  EXPECT_TRUE(mode->GetGround()->IsAppleShot());
+  ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_REWARD; }, 20));
+  EXPECT_EQ(mode->GetPoints(), 110);
+  EXPECT_EQ(mode->GetRewardPanel()->GetAmount(), 2268);
+  EXPECT_EQ(mode->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
+  EXPECT_EQ(Wallet(), before);
+  PressNow("Menu", "Select");
+  EXPECT_EQ(Wallet(), before + 2268);
+  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World") && Manager()->GetFader().IsDone(); }, 600));
+  EXPECT_EQ(Var(CArrowWorld::NAME, -7), -7);  // no result of its own
+  bool thanked = false;
+  for (int i = 0; i < 300 && !thanked; ++i) {
+    CDialog* chat = ChatOnScreen();
+    thanked = chat && chat == CDialogManager::GetInstance()->GetRunningBlock()->GetChat()->FindDialog("IsylaArcheryWon");
+    Step();
+  }
+  EXPECT_TRUE(thanked);
+}
+
+// From the chapter page: the bow let go too early uses no arrow; three misses end
+// "welldone" with 2 moons, which go into hi-score table 6 with the name entered;
+// the final screen plays again; the pause stays shut from the reward on.
+TEST_F(ArcheryRun, ThreeMissesFromTheChapterPageEndWellDoneWithTwoMoonsInTableSix) {
+  CArrowWorld* mode = EnterFromChapterPage();
+  ASSERT_NE(mode, nullptr);
+  StoreHiScoreTable(CArrowWorld::HISCORE_TABLE, [] {
+    CHiScoreTable table;
+    const int scores[5] = {500, 400, 300, 200, 1};
+    for (int row = 0; row < 5; ++row)
+      table.SetScore(row, scores[row]);
+    return table;
+  }());
+
+  EXPECT_TRUE(mode->IsFromMainMenu());
+  ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_READY; }, 5));
+
+  // Let go while the bow still rises: no arrow is used.
+  for (int i = 0; i < 6; ++i) {
+    HoldAim();
+    Step();
+  }
+  EXPECT_EQ(mode->GetState(), CArrowWorld::STATE_DRAWING);
+  EXPECT_TRUE(mode->GetArrow(0)->IsNocked());
+  Step();
+  EXPECT_EQ(mode->GetState(), CArrowWorld::STATE_READY);
+  EXPECT_EQ(mode->GetArrowsLeft(), 3);
+  EXPECT_FALSE(mode->GetArrow(0)->IsNocked());
+  EXPECT_FALSE(mode->GetScope()->IsShown());
+
+  for (int arrow = 0; arrow < 3; ++arrow) {
+    SCOPED_TRACE(arrow);
+    Shoot(mode, 70, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(mode->GetRing(), CArrowWorld::RING_MISS);
+    EXPECT_EQ(mode->GetArrowsLeft(), 2 - arrow);
+    if (arrow == 0) {
+      // The miss is told as the arrow passes the target; it flies on to twice as far.
+      EXPECT_STREQ(mode->GetFlyingText()->GetText(), CPhraseManager::GetInstance()->GetPhrase("miss"));
+      EXPECT_EQ(mode->GetFlyingText()->GetColor()[0], 255);
+      EXPECT_EQ(Sounds().Count("ArrowWorld\\Sounds\\miss"), 1);
+      CArrow* missed = mode->GetArrow(0);
+      EXPECT_TRUE(missed->IsFlying());
+      const QVec3 past = missed->GetFinalEnd() - mode->GetHitPos();
+      EXPECT_GT(std::sqrt(past.x * past.x + past.y * past.y + past.z * past.z), 100.0f);
+    }
+  }
+  ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_REWARD; }, 10));
+  EXPECT_EQ(mode->GetPoints(), 0);
+  EXPECT_EQ(mode->GetRewardPanel()->GetAmount(), 2);
+  EXPECT_EQ(mode->GetRewardPanel()->GetRating(), CRewardPanel::RATING_WELLDONE);
+
+  // No pause in the reward and the hi-score states.
+  PressNow("Common", "Pause");
+  EXPECT_FALSE(mode->GetPause()->IsActive());
+  PressNow("Menu", "Select");
+  ASSERT_EQ(mode->GetState(), CArrowWorld::STATE_HISCORE);
+  EXPECT_EQ(Wallet(), 0);  // score play pays nothing
+  EXPECT_TRUE(mode->GetEnd().IsEnteringName());
+  PressNow("Common", "Pause");
+  EXPECT_FALSE(mode->GetPause()->IsActive());
+  for (int key : {int{'L'}, int{'U'}, int{'N'}, kReturn})
+    PressKeyNow(key);
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(mode->GetEnd().GetFinalScreen()->IsActive());
+  const CHiScoreTable table = Table(CArrowWorld::HISCORE_TABLE);
+  EXPECT_EQ(table.GetScore(3), 200);
+  EXPECT_EQ(table.GetScore(4), 2);
+  EXPECT_EQ(std::string(table.GetEntry(4)->name), "LUN");
+
+  // Play again: a white fade, then round 1 from nothing.
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  EXPECT_EQ(mode->GetState(), CArrowWorld::STATE_REPLAY);
+  PressNow("Common", "Pause");
+  EXPECT_FALSE(mode->GetPause()->IsActive());
+  ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_ROUND_LABEL; }, 3));
+  EXPECT_EQ(mode->GetPoints(), 0);
+  EXPECT_EQ(mode->GetArrowsLeft(), 3);
+  EXPECT_FALSE(mode->GetEnd().IsActive());
+  ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_READY; }, 5));
+  EXPECT_EQ(mode->GetRound(), 0);
+  // In play the pause opens, and its leave choice goes back to the main menu.
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(mode->GetPause()->IsActive());
+  PressNow("Menu", "Up");
+  PressNow("Menu", "Select");
+  PressNow("Menu", "Right");
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
+}
+
+// Luna without her list (her models, clips and shadow) leaves the mode unplayable:
+// its load fails although the game's own lists loaded, and the game stops.
+TEST_F(ArcheryRun, ALunaWhoDoesNotLoadFailsTheModesLoad) {
+  const std::string folder = s_pDir->Path() + "/QW_BigFile";
+  const std::string file = folder + "/ArrowWorld/Config/res_luna.xml";
+  std::string list;
+  {
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in.good()) << file;
+    list.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_TRUE(WriteGameFile(folder, "ArrowWorld\\Config\\res_luna.xml", "<Resources>\r\n<Resource"));
+  Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr);
+  FinishFade();
+  SetDrawing(false);
+  EXPECT_EXIT(
+      {
+        g_pGameLogic->SwitchMode("MainMenu", CArrowWorld::NAME);
+        Run(400);
+      },
+      testing::ExitedWithCode(1), "Could not load or activate minigame ArrowWorld");
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << list;
+}
+
+}  // namespace
