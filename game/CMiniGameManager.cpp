@@ -22,6 +22,7 @@
 #include "game/CMyFont.h"
 #include "game/CSlideShow.h"
 #include "game/CUnbuiltMode.h"
+#include "minigames/labclean/CLabClean.h"
 #include "world/CWorld.h"
 #include "world/lunahome.h"
 #include "game/GameServices.h"
@@ -151,7 +152,8 @@ static CMiniGame* NewModeClass(const char* name) {
 
   // "Boat"
 
-  // "LabClean"
+  if (std::strcmp(name, "LabClean") == 0)
+    return new CLabClean;
 
   // "Rabbits"
 
