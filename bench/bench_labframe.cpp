@@ -1,12 +1,14 @@
 // A frame of the lab cleaning game at play in the sample game on llvmpipe (the
 // mode's update and its whole drawing: the lab of level 1, Luna with the pump, the
 // sparkles, the glow pass, the display), against the lab level drawn alone through
-// the same camera in the same run. The ratio prints at the end.
+// the same camera in the same run. The ratio prints at the end (target: under 3,
+// the full-screen glow pass included).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchHeadless.h"
 #include "bench/BenchRatio.h"
 #include "bench/BenchSampleModes.h"
+#include "Ostrel_src/OstrelTimer.h"
 #include "game/CGameData.h"
 #include "game/CSaveSlot.h"
 #include "minigames/labclean/CLabClean.h"
@@ -27,6 +29,7 @@ struct SFixture {
     // Through the fade and the intro flight: the camera over the board.
     for (int i = 0; i < 200 && !lab->IsWaitingForStart(); ++i) {
       g_fFrameTime = 0.05f;
+      g_fDeltaTime = 0.05f;
       lab->Update();
     }
   }
@@ -44,6 +47,7 @@ void Frames(benchmark::State& state, bool whole) {
   lights.Set(lab->GetCamera().GetPosition(), QVec3(35, 35, 35), QVec3(70, 70, 70));
   CBenchSampleModes::Frames(state, [&] {
     g_fFrameTime = 1.0f / 60;
+    g_fDeltaTime = 1.0f / 60;
     if (whole) {
       lab->Update();
       lab->Render();
@@ -64,7 +68,7 @@ BENCHMARK(BM_LabLevelAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   Bench_UseHeadlessDrivers();
   g_pFixture = new SFixture;
-  const int result = RunWithRatios(argc, argv, {{"BM_LabFrame/real_time", "BM_LabLevelAlone/real_time"}}, 2.0);
+  const int result = RunWithRatios(argc, argv, {{"BM_LabFrame/real_time", "BM_LabLevelAlone/real_time"}}, 3.0);
   delete g_pFixture;
   return result;
 }

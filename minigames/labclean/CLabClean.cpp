@@ -397,7 +397,9 @@ void CLabClean::UpdatePlay() {
       m_fFade = m_fPhaseTimer;
     return;
   }
-  if (m_bCameraScriptRunning)
+  // Nor while "presstostart" waits (from the frame the flight ends): the clock
+  // starts with play.
+  if (m_bCameraScriptRunning || IsWaitingForStart())
     return;
   m_pLuna->SetActive(true);
   if (m_pLevel->IsCleared()) {

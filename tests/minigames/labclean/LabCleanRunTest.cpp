@@ -374,10 +374,10 @@ TEST_F(LabCleanRun, StoryVisitTimesOutAt128Point7SecondsAndALastMomentClearIsLos
   Run(3);
   EXPECT_NE(L()->GetApparatusLevel(), pulse);  // the pump goes on pulsing
   EXPECT_EQ(L()->GetPosition().x, at.x);
-  Run(2);
-  PressNow("Menu", "Select");
+  // Nothing cleaned, nothing to count: the final screen at once; its first choice retries.
+  EXPECT_EQ(m_pLab->GetRewardPanel()->GetAmount(), 0);
   ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
-  PressNow("Menu", "Select");  // retry
+  PressNow("Menu", "Select");
   ASSERT_TRUE(RunToPhase(CLabClean::PHASE_PLAY, 100));
 
   // Every tile but the last cleaned, then the last pump timed to end with the clock.
