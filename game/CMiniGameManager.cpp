@@ -24,6 +24,7 @@
 #include "game/CUnbuiltMode.h"
 #include "minigames/archery/CArrowWorld.h"
 #include "minigames/dressing/CDressingLuna.h"
+#include "minigames/labclean/CLabClean.h"
 #include "world/CWorld.h"
 #include "world/lunahome.h"
 #include "game/GameServices.h"
@@ -157,7 +158,8 @@ static CMiniGame* NewModeClass(const char* name) {
 
   // "Boat"
 
-  // "LabClean"
+  if (std::strcmp(name, "LabClean") == 0)
+    return new CLabClean;
 
   if (std::strcmp(name, "Rabbits") == 0)
     return new CLostRabbits;

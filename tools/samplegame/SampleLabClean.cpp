@@ -3,7 +3,9 @@
 // name of every level standing on the level's blocked tiles, each with its clip
 // (the two cloud pieces carry the puffing bones), the floor's dirt, bubble, shine
 // and cloud pictures, the display's pictures and layout, the equipment's timing,
-// the eight sounds, and the lists naming it all.
+// the eight sounds, Luna with the pump and her twelve clips, the pause file, the
+// phrases, Artus's offer of a visit, and the lists naming it all (the lab's own list
+// also names the widget and pause pictures the mode's screens draw).
 //
 // Files, under the data folder:
 //   LabClean\models\Level<n>\Terrain\lab<n>.bsc                  the room
@@ -13,7 +15,10 @@
 //   LabClean\models\Equipment\level<n>-<name>.bmo                 the equipment
 //   LabClean\Anims\level<n>-<name>_anim.ban                       its clips
 //   LabClean\Textures\<name>.tga, LabClean\Sounds\<name>.wav
-//   LabClean\Config\res.xml, res_m.xml, anim_params.xml, gui_params.xml
+//   LabClean\Config\res.xml, res_m.xml, anim_params.xml, gui_params.xml, pause.xml
+//   LabClean\models\Luna\luna.bmo, apparatus.bmo             Luna and the pump
+//   LabClean\Anims\luna_<clip>.ban                              her twelve clips
+//   Dialogs\NPCs\Artus.xml                                     a lab visit to play
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -25,7 +30,9 @@
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/LabCleanFiles.h"
 #include "tools/formats/MatWriter.h"
+#include "tools/formats/PauseFiles.h"
 #include "tools/formats/ResListWriter.h"
+#include "tools/formats/XmlWriter.h"
 #include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
 #include "tools/samplegame/SampleLabClean.h"
@@ -221,6 +228,102 @@ std::vector<SLabGuiEntry> GuiParams() {
           {"dirty_tiles_left_number", {620, 48, 0}, 44, 44}};
 }
 
+// Luna: feet, hips, spine, head and hands; the pump: a tank on her back and its
+// nozzle, on the same bones so that both play her clips.
+bool WriteLuna(const SSampleGame& game, std::vector<SResEntry>* list) {
+  const SSampleFigure luna{"luna",
+                           {{"__BONE__Bip01", "", {0, 0, 12}},
+                            {"__BONE__Bip01 L Foot", "__BONE__Bip01", {-4, 0, 3}},
+                            {"__BONE__Bip01 R Foot", "__BONE__Bip01", {4, 0, 3}},
+                            {"__BONE__Bip01 Spine1", "__BONE__Bip01", {0, 0, 21}},
+                            {"__BONE__Bip01 L Hand", "__BONE__Bip01 Spine1", {-8, -2, 18}},
+                            {"__BONE__Bip01 R Hand", "__BONE__Bip01 Spine1", {8, -2, 18}},
+                            {"__BONE__Bip01 Head", "__BONE__Bip01 Spine1", {0, 0, 30}}}};
+  const SSampleFigure pump{"apparatus",
+                           {{"__BONE__Bip01", "", {0, 5, 14}},
+                            {"__BONE__Bip01 Spine1", "__BONE__Bip01", {0, 6, 22}},
+                            {"__BONE__Bip01 R Hand", "__BONE__Bip01 Spine1", {9, -6, 18}}}};
+  const std::string folder = "LabClean\\models\\Luna\\";
+  if (!WriteSampleFigure(game, folder, luna, nullptr) || !WriteSampleFigure(game, folder, pump, nullptr))
+    return false;
+  // Animated models: their clips pose them.
+  list->push_back({"Model", "luna", folder + "luna.bmo", {{"Static", "false"}}});
+  list->push_back({"Model", "apparatus", folder + "apparatus.bmo", {{"Static", "false"}}});
+  // Clip lengths: the pumps a second, the fall and jump a second, the variations 1.5 s.
+  const SSampleClip clips[12] = {{"luna_blink", 0.3f, false, {}},          {"luna_look_around", 1.5f, false, {}},
+                                 {"luna_check_device", 1.5f, false, {}},   {"luna_shift_backpack", 1.5f, false, {}},
+                                 {"luna_idle", 2.0f, true, {}},            {"luna_pump_front", 1.0f, false, {}},
+                                 {"luna_pump_left", 1.0f, false, {}},      {"luna_pump_right", 1.0f, false, {}},
+                                 {"luna_walk", 0.5f, true, {}},            {"luna_jump", 1.0f, false, {}},
+                                 {"luna_fall", 1.0f, false, {}},           {"luna_breath_sitting", 2.0f, true, {}}};
+  for (const SSampleClip& clip : clips)
+    if (!WriteSampleClip(game, "LabClean\\Anims\\", luna, clip, list))
+      return false;
+  return true;
+}
+
+// The entries of another list, to be named in the lab's own.
+std::string ListBody(const SSampleGame& game, const std::string& file) {
+  const std::string text = ReadSampleData(game, file);
+  const size_t open = text.find("<Resources");
+  const size_t from = open == std::string::npos ? open : text.find('\n', open);
+  const size_t to = text.rfind("</Resources>");
+  if (from == std::string::npos || to == std::string::npos || to < from)
+    return {};
+  return text.substr(from + 1, to - from - 1);
+}
+
+bool WritePause(const SSampleGame& game) {
+  SPauseFile pause;
+  pause.choicesId = "labcleanpause";
+  pause.gameSection = "LabClean";
+  for (const char* action : {"Up", "Down", "Left", "Right", "Clean"})
+    pause.binds.push_back({action, std::string("bind_lab_") + action});
+  pause.binds.push_back({"TextOnly", "bind_esc"});
+  const std::string sets = WriteFinalChoices({{"labcleanpause", {"Resume", "Leave the lab"}}});
+  const size_t open = sets.find('\n') + 1, close = sets.rfind("</FinalChoices>");
+  return Write(game, "LabClean\\Config\\pause.xml", WritePauseFile(pause)) &&
+         AddSampleChoiceSets(game, sets.substr(open, close - open)) &&
+         AddSamplePhrases(game,
+                          "  <Phrase Name=\"bind_lab_Up\" Text=\"Step away\" />\r\n"
+                          "  <Phrase Name=\"bind_lab_Down\" Text=\"Step nearer\" />\r\n"
+                          "  <Phrase Name=\"bind_lab_Left\" Text=\"Step left\" />\r\n"
+                          "  <Phrase Name=\"bind_lab_Right\" Text=\"Step right\" />\r\n"
+                          "  <Phrase Name=\"bind_lab_Clean\" Text=\"Hold with a direction to pump\" />\r\n"
+                          "  <Phrase Name=\"takemoons\" Text=\"Press [Enter] to take your moons\" />\r\n");
+}
+
+CXmlElement Say(const std::string& id, const std::string& text, const std::string& mood = "Normal") {
+  CXmlElement chat = MakeChat(id);
+  chat.Add(MakeSay("Artus", text, mood));
+  return chat;
+}
+
+// Artus's menu: a visit to the lab (greeted the first time), or goodbye.
+bool WriteArtus(const SSampleGame& game) {
+  CXmlElement play("Play");
+  play.Set("FirstTime", "LabFirst").Set("MiniGame", "LabClean");
+  play.Add(CXmlElement("BadMood").Set("Dialog", "LabGrumpy").Set("Mood", 0));
+  CXmlElement menu("Menu");
+  menu.Set("Dialog", "ArtusMenu");
+  menu.Add(play);
+  menu.Add(CXmlElement("Exit").Set("Option", "exit"));
+  CXmlElement run("Else");
+  run.Add(menu);
+  CXmlElement ask = MakeChat("ArtusMenu");
+  ask.Add(MakeSay("Artus", "My lab needs a good clean. Will you help?"));
+  CXmlElement answers = MakeChoices("Luna");
+  answers.Add(MakeChoice("Clean the lab."));
+  answers.Add(MakeChoice("Not now."));
+  ask.Add(answers);
+  const std::string chats = ask.Write(false, 1) +
+                            Say("LabFirst", "Clean every dirty tile, and never step on a wet one!", "Happy")
+                                .Write(false, 1) +
+                            Say("LabGrumpy", "Not today.", "Angry").Write(false, 1);
+  return Write(game, "Dialogs\\NPCs\\Artus.xml", WriteConversationFile({MakeIf({}, &run)})) &&
+         InsertIntoSampleData(game, "Dialogs\\Language\\Artus.xml", "</Dialogs>", chats);
+}
+
 }  // namespace
 
 bool BuildLabClean(const SSampleGame& game) {
@@ -239,20 +342,24 @@ bool BuildLabClean(const SSampleGame& game) {
       {"dirty_tiles", DirtyTile()},
       {"Time-Money", MoneyBox(0.1f, 0.25f, 0.45f)},
       {"bonus_bg", MoneyBox(0.35f, 0.15f, 0.4f)},
+      {"magic2", PaintSolid(0xFFFFF0C0u)},
   };
   for (const auto& [name, image] : pictures) {
     if (!Write(game, textures + name + ".tga", WriteTga(image, true)))
       return false;
     list.push_back({"Texture", name, textures + name + ".tga", {}});
   }
-  // The shared widgets the display and the end of a level show.
-  for (const char* name : {"clock", "clock_pizza", "gui-num", "shadow", "welldone", "excellent", "failed"})
-    list.push_back({"Texture", name, std::string("Widgets\\Textures\\") + name + ".tga", {}});
   const double pitches[8] = {520, 540, 600, 620, 880, 900, 660, 700};
   for (int i = 0; i < 8; ++i)
     if (!WriteSampleTone(game, "LabClean\\Sounds\\", kLabSoundNames[i], pitches[i], 0.3f, &list))
       return false;
-  return Write(game, "LabClean\\Config\\res.xml", WriteResList(list)) &&
+  if (!WriteLuna(game, &list) || !WritePause(game) || !WriteArtus(game))
+    return false;
+  // The screens' pictures and sounds: the widgets' and the pause's lists.
+  std::string text = WriteResList(list);
+  const std::string shared = ListBody(game, "Widgets\\Config\\res.xml") + ListBody(game, "Pause\\Config\\res.xml");
+  text.insert(text.rfind("</Resources>"), shared);
+  return Write(game, "LabClean\\Config\\res.xml", text) &&
          Write(game, "LabClean\\Config\\res_m.xml", WriteResList({})) &&
          Write(game, "LabClean\\Config\\anim_params.xml", WriteLabAnimParams(AnimParams())) &&
          Write(game, "LabClean\\Config\\gui_params.xml", WriteLabGuiParams(GuiParams()));

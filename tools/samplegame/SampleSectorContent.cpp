@@ -109,12 +109,13 @@ SArgbImage Teleport() {
 }  // namespace
 
 const std::vector<SSampleVillager>& SampleVillagers() {
-  // Ket keeps the meadow where Luna picks flowers and herbs.
+  // Ket keeps the meadow where Luna picks flowers and herbs; Artus keeps the lab.
   constexpr float ax = kSampleVillageX, ay = kSampleVillageY;
   static const std::vector<SSampleVillager> kVillagers = {
       {"Joe", ax - 320, ay - 120}, {"Matt", ax - 480, ay + 40},  {"Isyla", ax - 350, ay - 350},
       {"Erla", ax - 600, ay - 200}, {"Ailo", ax - 700, ay + 100}, {"Hoka", ax - 450, ay - 500},
-      {"Nil", ax - 180, ay - 420},  {"Atli", ax - 640, ay - 420}, {"Ket", ax - 150, ay - 680}};
+      {"Nil", ax - 180, ay - 420},  {"Atli", ax - 640, ay - 420}, {"Ket", ax - 150, ay - 680},
+      {"Artus", ax - 820, ay - 250}};
   return kVillagers;
 }
 

@@ -105,7 +105,7 @@ TEST_F(SampleWorldPlaces, EveryPlacedObjectStandsOnItsSectorsDrawnGroundAndWalkM
   for (const SSampleVillager& v : SampleVillagers())
     for (const SPlace& p : places)
       villagers += p.what == std::string("sector 1 ") + v.name && p.x == v.x && p.y == v.y;
-  EXPECT_EQ(villagers, 9) << "every villager is placed in sector 1";
+  EXPECT_EQ(villagers, 10) << "every villager is placed in sector 1";
 }
 
 TEST_F(SampleWorldPlaces, EachWalkMeshEndsWithItsSectorsTerrain) {

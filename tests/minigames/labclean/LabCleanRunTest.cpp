@@ -1,0 +1,723 @@
+// The lab cleaning game played on the keys over the sample game through the game
+// logic: Luna with the pump on the tiles (walks, turns, pumps, the fall, the win),
+// the story visit from the world (paid, level saved, lost and retried or given up,
+// the time-out, the last level), the run of the five levels for score from the main
+// menu (bonuses, hi-score table 1, the final choices, the pause), the fade and the
+// red tint on screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "Common/Render/Primitives/RenderStates.h"
+#include "Common/Render/Primitives/TriangleBatches.h"
+#include "dialog/CDialogVars.h"
+#include "game/CFinalScreen.h"
+#include "game/CFrameTime.h"
+#include "game/CHintMessage.h"
+#include "game/CPauseScreen.h"
+#include "game/CPhraseManager.h"
+#include "game/FullScreenRect.h"
+#include "game/CMainMenu.h"
+#include "game/CSubMenuGames.h"
+#include "minigames/common/CRewardPanel.h"
+#include "minigames/labclean/CLabClean.h"
+#include "minigames/labclean/CLabCleanAnimObj.h"
+#include "minigames/labclean/CLabCleanLevel.h"
+#include "minigames/labclean/CLabCleanLuna.h"
+#include "support/LabRoutes.h"
+#include "support/MiniGameBench.h"
+#include "world/CCompositeGirl.h"
+#include "world/CWorld.h"
+#include "world/path.h"
+#include "world/worldnpc.h"
+
+namespace {
+
+using Luna = CLabCleanLuna;
+const char* const kKeys[4] = {"Down", "Right", "Up", "Left"};  // by direction
+const int kDc[4] = {0, 1, 0, -1}, kDr[4] = {1, 0, -1, 0};
+
+class LabCleanRun : public CMiniGameBench {
+ protected:
+  // The mode entered as a player enters it; frames update only.
+  CLabClean* EnterLab(const char* from) {
+    SetDrawing(false);
+    m_pLab = Enter<CLabClean>(CLabClean::NAME, from);
+    return m_pLab;
+  }
+  Luna* L() const { return m_pLab->GetLuna(); }
+  CLabCleanLevel* Level() const { return m_pLab->GetLevel(); }
+
+  // Through the black, the fade-in and the intro flight to the hint, then Select:
+  // Luna on her start tile, taking the keys.
+  bool StartLevel(double delta = 0.1) {
+    Clock().SetDelta(0.1);
+    if (!RunUntil([&] { return m_pLab->IsWaitingForStart(); }, 300))
+      return false;
+    Clock().SetDelta(delta);
+    Script().Press("Menu", "Select", FrameIndex());
+    Run(3);
+    return !m_pLab->IsWaitingForStart() && L()->IsActive() && L()->GetState() == Luna::STATE_STANDING;
+  }
+  // One frame with these [LabClean] actions held.
+  void Keys(std::initializer_list<const char*> actions) {
+    for (const char* action : actions)
+      Script().Hold("LabClean", action, FrameIndex(), FrameIndex() + 1);
+    Step();
+  }
+  bool Standing() const { return L()->GetState() == Luna::STATE_STANDING; }
+  // Frames until she stands again.
+  bool Settle(int frames = 200) {
+    return RunUntil([&] { return Standing() || m_pLab->GetPhase() != CLabClean::PHASE_PLAY; }, frames);
+  }
+  // One tile on the direction's key, turning first where she must.
+  bool WalkOne(int direction) {
+    const unsigned column = L()->GetColumn() + kDc[direction], row = L()->GetRow() + kDr[direction];
+    Keys({kKeys[direction]});
+    return Settle() && L()->GetColumn() == column && L()->GetRow() == row;
+  }
+  // Pumps at the neighbour; m_iPumpFrames counts the frames from the key's frame to
+  // the one in which the tile was cleaned.
+  bool Pump(int direction) {
+    const int first = FrameIndex();
+    Keys({"Clean", kKeys[direction]});
+    const bool done = L()->GetState() != Luna::STATE_STANDING && Settle();
+    m_iPumpFrames = FrameIndex() - first - 1;
+    return done;
+  }
+  // The solver's route of the level played on the keys: every dirty tile cleaned.
+  bool PlayRoute(int level) {
+    CLabSolver solver(level);
+    const std::vector<SLabStep> route = solver.Solve();
+    SLabTile at = solver.GetStart();
+    for (size_t i = 0; i < route.size(); ++i) {
+      for (int direction : solver.Walk(route, i, at, route[i].stand))
+        if (!WalkOne(direction))
+          return false;
+      at = route[i].stand;
+      if (!Pump(route[i].direction))
+        return false;
+    }
+    return !route.empty() && Level()->IsCleared();
+  }
+  // Pumps at the neighbour in `direction`, then walks onto it: a fall.
+  bool CleanAndStepOn(int direction) { return Pump(direction) && (WalkOne(direction), true); }
+  bool RunToPhase(int phase, int frames = 300) {
+    return RunUntil([&] { return m_pLab->GetPhase() == phase; }, frames);
+  }
+  void PressNow(const char* section, const char* action) {
+    Script().Press(section, action, FrameIndex());
+    Run(2);
+  }
+  static void SetLiveLevel(int level) { Live().SetInt(CSaveSlot::OFS_LABCLEAN_LEVEL, level); }
+  static int LiveLevel() { return Live().GetInt(CSaveSlot::OFS_LABCLEAN_LEVEL); }
+  // The hint on screen holds the words (its key markup becomes the key's picture).
+  static bool HintSays(const char* words) {
+    const std::string text = CHintMessage::GetInstance()->GetText();
+    return CHintMessage::GetInstance()->IsVisible() && text.find(words) != std::string::npos;
+  }
+  bool BackInTheWorld() {
+    Clock().SetDelta(1.0 / 60);
+    return RunUntil([&] { return Manager()->IsCurrentMode("World") && Manager()->GetFader().IsDone(); }, 600);
+  }
+
+  CLabClean* m_pLab = nullptr;
+  int m_iPumpFrames = 0;
+};
+
+// ---- Luna on the keys
+
+TEST_F(LabCleanRun, LunaWalksTurnsPumpsAndJumpsAsTheKeysSay) {
+  ASSERT_NE(EnterLab("MainMenu"), nullptr);
+  ASSERT_TRUE(StartLevel(1.0 / 60));
+  ASSERT_EQ(Level()->GetLevelNumber(), 1);
+  EXPECT_EQ(L()->GetColumn(), 2u);  // level 1's start tile
+  EXPECT_EQ(L()->GetRow(), 5u);
+
+  // Right with Up: right wins (a quarter turn, then the step).
+  Keys({"Right", "Up"});
+  EXPECT_EQ(L()->GetState(), Luna::STATE_TURNING);
+  EXPECT_EQ(L()->GetAnim(), Luna::ANIM_WALK);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(L()->GetColumn(), 3u);
+  EXPECT_EQ(L()->GetRow(), 5u);
+  EXPECT_EQ(L()->GetFacing(), Luna::DIR_RIGHT);
+  EXPECT_FLOAT_EQ(L()->GetAngle(), Luna::kQuarterTurn);
+
+  // At the right edge the same keys do nothing: up is not tried.
+  L()->PlaceAt(6, 3);
+  Keys({"Right", "Up"});
+  EXPECT_EQ(L()->GetState(), Luna::STATE_STANDING);
+  EXPECT_EQ(L()->GetRow(), 3u);
+  // Towards the blocked tile above (6, 2): no turn, no step.
+  Keys({"Up"});
+  Keys({});
+  EXPECT_EQ(L()->GetState(), Luna::STATE_STANDING);
+  EXPECT_EQ(L()->GetFacing(), Luna::DIR_RIGHT);
+  EXPECT_EQ(L()->GetRow(), 3u);
+
+  // A held key walks on, a tile every 0.5 s; let go, she stops on the next tile.
+  L()->PlaceAt(0, 1);
+  std::vector<int> arrivals;
+  unsigned last = 0;
+  for (int frame = 0; frame < 200 && L()->GetColumn() < 3; ++frame) {
+    Keys({"Right"});
+    if (L()->GetColumn() != last) {
+      last = L()->GetColumn();
+      arrivals.push_back(frame);
+    }
+  }
+  ASSERT_EQ(arrivals.size(), 3u);
+  EXPECT_NEAR(arrivals[1] - arrivals[0], 30, 1);
+  EXPECT_NEAR(arrivals[2] - arrivals[1], 30, 1);
+  EXPECT_EQ(L()->GetState(), Luna::STATE_WALKING);  // on to the fourth tile without a pause
+  Keys({});
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(L()->GetColumn(), 4u);
+
+  // Pumping from (1, 1), facing right: dirty ahead (2, 1), on her right (1, 2) and
+  // behind (0, 1); a free tile on her left (1, 0).
+  L()->PlaceAt(1, 1);
+  ClearSounds();
+  int dirty = Level()->GetDirtyCount();
+  Keys({"Clean", "Right"});  // ahead: the front pump at once, with the wash sounds
+  EXPECT_EQ(L()->GetState(), Luna::STATE_PUMPING);
+  EXPECT_EQ(L()->GetAnim(), Luna::ANIM_PUMP_FRONT);
+  EXPECT_EQ(Sounds().Count("LabClean\\Sounds\\wash_l"), 1);
+  EXPECT_EQ(Sounds().Count("LabClean\\Sounds\\wash_r"), 1);
+  EXPECT_EQ(Level()->GetTile(2, 1), LAB_DIRTY);  // cleaned when the pump is over
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(Level()->IsClean(2, 1));
+  EXPECT_EQ(Level()->GetDirtyCount(), --dirty);
+  // Aside: the side pumps without turning; at the free tile nothing is cleaned.
+  const struct {
+    const char* key;
+    int anim, cleaned;
+  } sides[] = {{"Down", Luna::ANIM_PUMP_RIGHT, 1}, {"Up", Luna::ANIM_PUMP_LEFT, 0}};
+  for (const auto& side : sides) {
+    Keys({"Clean", side.key});
+    EXPECT_EQ(L()->GetAnim(), side.anim) << side.key;
+    EXPECT_FLOAT_EQ(L()->GetAngle(), Luna::kQuarterTurn);
+    ASSERT_TRUE(Settle());
+    dirty -= side.cleaned;
+    EXPECT_EQ(Level()->GetDirtyCount(), dirty) << side.key;
+  }
+  EXPECT_TRUE(Level()->IsClean(1, 2));
+  // Behind: half a turn at 12 rad/s (0.26 s, 16 frames), then the front pump.
+  Keys({"Clean", "Left"});
+  EXPECT_EQ(L()->GetState(), Luna::STATE_TURNING);
+  int frames = 0;
+  while (L()->GetState() == Luna::STATE_TURNING && frames < 60) {
+    Keys({});
+    ++frames;
+  }
+  EXPECT_NEAR(frames, 16, 1);
+  EXPECT_EQ(L()->GetAnim(), Luna::ANIM_PUMP_FRONT);
+  EXPECT_EQ(L()->GetFacing(), Luna::DIR_LEFT);
+  EXPECT_FLOAT_EQ(L()->GetAngle(), 3 * Luna::kQuarterTurn);
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(Level()->IsClean(0, 1));
+
+  // A turn at a zero delta stays where it is (one step a frame), then goes on.
+  Clock().SetDelta(0);
+  Keys({"Clean", "Right"});
+  Run(5);
+  EXPECT_EQ(L()->GetState(), Luna::STATE_TURNING);
+  EXPECT_FLOAT_EQ(L()->GetAngle(), 3 * Luna::kQuarterTurn);
+  Clock().SetDelta(1.0 / 60);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(L()->GetFacing(), Luna::DIR_RIGHT);
+
+  // A win while she faces away: she turns to the camera, then jumps with the
+  // victory sounds.
+  ClearSounds();
+  L()->SetActive(false);
+  L()->Win();
+  EXPECT_EQ(L()->GetState(), Luna::STATE_TURNING);
+  Run(8);
+  EXPECT_EQ(Sounds().Count("LabClean\\Sounds\\victory_l"), 1);
+  EXPECT_EQ(Sounds().Count("LabClean\\Sounds\\victory_r"), 1);
+  EXPECT_EQ(L()->GetState(), Luna::STATE_JUMPING);
+  EXPECT_EQ(L()->GetFacing(), Luna::DIR_CAMERA);
+  EXPECT_EQ(L()->GetAnim(), Luna::ANIM_JUMP);
+}
+
+// Without the lab's list none of her clips is there: the first one missing is fatal.
+TEST_F(LabCleanRun, AMissingClipIsFatal) {
+  CLabCleanLevel level;
+  CLabCleanSounds sounds;
+  EXPECT_EXIT(CLabCleanLuna(&level, &sounds, nullptr), testing::ExitedWithCode(1),
+              "labcleanluna:83> Can't load animation: luna_blink");
+}
+
+TEST(LabCleanChoices, AChoiceOutsideTheSetIsFatal) {
+  CLabClean lab;
+  EXPECT_EXIT(lab.ChooseAtEnd(3, false), testing::ExitedWithCode(1), "labclean:585> too many choices");
+  EXPECT_EXIT(lab.ChooseAtEnd(-1, true), testing::ExitedWithCode(1), "labclean:779> too many choices");
+}
+
+// ---- money and bonus
+
+TEST(LabCleanMoney, StoryMoneyAndTimeBonus) {
+  const struct {
+    int tiles, moons;
+  } money[] = {{7, 224}, {9, 360}, {10, 40}, {19, 760}, {28, 1008}, {0, 0}};
+  for (const auto& m : money)
+    EXPECT_EQ(CLabClean::GetStoryMoney(m.tiles), m.moons) << m.tiles;
+  // 20 clock seconds into level 3: 600 x 1200 / 1400.
+  EXPECT_EQ(CLabClean::GetTimeBonus(3, 79), 514);
+  EXPECT_EQ(CLabClean::GetTimeBonus(1, 99), 400);
+  EXPECT_EQ(CLabClean::GetTimeBonus(5, 99), 800);
+  EXPECT_EQ(CLabClean::GetTimeBonus(1, -1000), 39);  // 1099 clock seconds
+}
+
+// ---- story visits
+
+// Lost on a wet tile, retried on the same layout, lost again and given up: the saved
+// level still moves on; at level 5 a visit given up sets "LabClean.Finished" and the
+// level stays 5.
+TEST_F(LabCleanRun, StoryVisitsLostRetriedAndGivenUpStillAdvance) {
+  ASSERT_NE(EnterLab("World"), nullptr);
+  EXPECT_FALSE(m_pLab->IsFromMainMenu());
+  ASSERT_EQ(LiveLevel(), 1);
+  // "presstostart" comes only after the intro flight; until Select the clock stands
+  // at 99 and Luna stays where she is.
+  Clock().SetDelta(0.1);
+  ASSERT_TRUE(RunUntil([&] { return m_pLab->IsCameraScriptRunning(); }, 40));
+  EXPECT_FALSE(HintSays("to start"));
+  ASSERT_TRUE(RunUntil([&] { return m_pLab->IsWaitingForStart(); }, 80));
+  EXPECT_TRUE(HintSays("to start"));
+  Script().Hold("LabClean", "Right", FrameIndex(), FrameIndex() + 20);
+  Run(20);
+  EXPECT_EQ(m_pLab->GetTimeLeft(), 99.0f);
+  EXPECT_EQ(L()->GetColumn(), 2u);
+  ASSERT_TRUE(StartLevel());
+  ASSERT_TRUE(CleanAndStepOn(CLabCleanLuna::DIR_CAMERA));
+  ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
+  EXPECT_TRUE(m_pLab->IsReplayLevel());
+  // The count jumps to its end and the final screen opens; its first choice retries.
+  Run(2);
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
+  EXPECT_EQ(m_pLab->GetRewardPanel()->GetShown(), m_pLab->GetRewardPanel()->GetAmount());
+  EXPECT_EQ(m_pLab->GetRewardPanel()->GetAmount(), 8);  // one tile cleaned
+  const int wallet = Wallet();
+  PressNow("Menu", "Select");
+  EXPECT_FALSE(m_pLab->GetFinalScreen()->IsActive());
+  EXPECT_TRUE(Manager()->IsCurrentMode(CLabClean::NAME));
+  ASSERT_TRUE(RunToPhase(CLabClean::PHASE_PLAY, 100));
+  EXPECT_EQ(Level()->GetLevelNumber(), 1);
+  EXPECT_EQ(Level()->GetDirtyCount(), 28);  // the same layout again
+  EXPECT_EQ(LiveLevel(), 1);
+  ASSERT_TRUE(StartLevel());
+  EXPECT_EQ(L()->GetColumn(), 2u);
+  EXPECT_EQ(L()->GetRow(), 5u);
+  // Lost again and given up: the saved level moves on, nothing was paid.
+  ASSERT_TRUE(CleanAndStepOn(CLabCleanLuna::DIR_RIGHT));
+  ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
+  Run(2);
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
+  PressNow("Menu", "Down");  // any choice but the first
+  PressNow("Menu", "Select");
+  EXPECT_EQ(LiveLevel(), 2);
+  ASSERT_TRUE(BackInTheWorld());
+  EXPECT_EQ(Wallet(), wallet);
+  EXPECT_EQ(Var("LabClean.Finished"), 0);
+
+  // The last level, lost and given up.
+  SetLiveLevel(5);
+  ASSERT_TRUE(g_pGameLogic->SwitchMode("World", CLabClean::NAME));
+  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode(CLabClean::NAME) && Manager()->GetFader().IsDone(); },
+                       600));
+  m_pLab = dynamic_cast<CLabClean*>(Manager()->GetCurrentMode());
+  ASSERT_NE(m_pLab, nullptr);
+  ASSERT_TRUE(StartLevel());
+  EXPECT_EQ(Level()->GetLevelNumber(), 5);
+  ASSERT_TRUE(CleanAndStepOn(CLabCleanLuna::DIR_RIGHT));
+  ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
+  Run(2);
+  PressNow("Menu", "Select");
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  EXPECT_EQ(LiveLevel(), 5);
+  EXPECT_EQ(Var("LabClean.Finished"), 1);
+  EXPECT_TRUE(BackInTheWorld());
+}
+
+// The clock runs out at exactly 128.7 s of play (99 clock seconds of 1.3 s); the
+// retry is lost again by a clear in the very frame the time runs out.
+TEST_F(LabCleanRun, StoryVisitTimesOutAt128Point7SecondsAndALastMomentClearIsLost) {
+  ASSERT_NE(EnterLab("World"), nullptr);
+  ASSERT_TRUE(StartLevel());
+  // 128.6 s of play in frames of 0.1 s.
+  const int played = static_cast<int>(std::lround((99.0f - m_pLab->GetTimeLeft()) * 13.0f));
+  ASSERT_LE(played, 3);
+  Run(1286 - played);
+  EXPECT_EQ(m_pLab->GetPhase(), CLabClean::PHASE_PLAY);
+  EXPECT_GT(m_pLab->GetTimeLeft(), 0.0f);
+  Run(1);
+  EXPECT_EQ(m_pLab->GetPhase(), CLabClean::PHASE_LOST);
+  EXPECT_EQ(m_pLab->GetTimeLeft(), 0.0f);
+  EXPECT_TRUE(L()->IsTimedOut());
+  EXPECT_EQ(L()->GetState(), Luna::STATE_FAILED);
+  EXPECT_LE(L()->GetAnim(), Luna::ANIM_IDLE);  // idle or an idle variation, no fall
+  const QVec3 at = L()->GetPosition();
+  const uint8_t pulse = L()->GetApparatusLevel();
+  Run(3);
+  EXPECT_NE(L()->GetApparatusLevel(), pulse);  // the pump goes on pulsing
+  EXPECT_EQ(L()->GetPosition().x, at.x);
+  // Nothing cleaned, nothing to count: the final screen at once; its first choice retries.
+  EXPECT_EQ(m_pLab->GetRewardPanel()->GetAmount(), 0);
+  ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(RunToPhase(CLabClean::PHASE_PLAY, 100));
+
+  // Every tile but the last cleaned, then the last pump timed to end with the clock.
+  ASSERT_TRUE(StartLevel());
+  CLabSolver solver(1);
+  const std::vector<SLabStep> route = solver.Solve();
+  ASSERT_FALSE(route.empty());
+  SLabTile from = solver.GetStart();
+  for (size_t i = 0; i + 1 < route.size(); ++i) {
+    for (int direction : solver.Walk(route, i, from, route[i].stand))
+      ASSERT_TRUE(WalkOne(direction));
+    from = route[i].stand;
+    ASSERT_TRUE(Pump(route[i].direction));
+  }
+  for (int direction : solver.Walk(route, route.size() - 1, from, route.back().stand))
+    ASSERT_TRUE(WalkOne(direction));
+  ASSERT_EQ(Level()->GetDirtyCount(), 1);
+  // The last pump starts so that the tile is cleared in the last frame before the
+  // time runs out: the mode sees both in the next one.
+  const float step = 0.1f / 1.3f;
+  ASSERT_TRUE(RunUntil([&] { return m_pLab->GetTimeLeft() <= (m_iPumpFrames + 2) * step + 1e-4f; }, 2000));
+  Keys({"Clean", kKeys[route.back().direction]});
+  ASSERT_TRUE(RunUntil([&] { return m_pLab->GetPhase() != CLabClean::PHASE_PLAY; }, 30));
+  EXPECT_EQ(m_pLab->GetPhase(), CLabClean::PHASE_LOST);
+  EXPECT_TRUE(Level()->IsCleared());
+  EXPECT_EQ(m_pLab->GetTimeLeft(), 0.0f);
+  EXPECT_TRUE(L()->IsTimedOut());
+}
+
+// ---- the run for score
+
+TEST_F(LabCleanRun, ScoreRunOfTheFiveRoutesEndsInTableOneWithItsChoices) {
+  std::remove("Halvereen.sav");
+  ASSERT_NE(EnterLab("MainMenu"), nullptr);
+  EXPECT_TRUE(m_pLab->IsFromMainMenu());
+  const int walletBefore = Wallet();
+  int total = 0;
+  for (int level = 1; level <= 5; ++level) {
+    SCOPED_TRACE(level);
+    ASSERT_TRUE(StartLevel());
+    ASSERT_EQ(Level()->GetLevelNumber(), level);
+    EXPECT_EQ(m_pLab->GetTotal(), total);
+    if (level == 1) {
+      // The pause holds the clock, the phase and Luna; the equipment animates with no time.
+      Keys({"Right"});
+      Run(2);
+      PressNow("Common", "Pause");
+      ASSERT_TRUE(m_pLab->GetPause()->IsActive());
+      const float left = m_pLab->GetTimeLeft(), timer = m_pLab->GetPhaseTimer();
+      const QVec3 at = L()->GetPosition();
+      const float progress = Level()->GetObjects()[0]->GetProgress();
+      Run(30);
+      EXPECT_EQ(m_pLab->GetTimeLeft(), left);
+      EXPECT_EQ(m_pLab->GetPhaseTimer(), timer);
+      EXPECT_EQ(L()->GetPosition().x, at.x);
+      EXPECT_EQ(Level()->GetObjects()[0]->GetProgress(), progress);
+      EXPECT_EQ(m_pLab->m_FrameTime.dt, 0.0f);
+      PressNow("Common", "Pause");
+      ASSERT_FALSE(m_pLab->GetPause()->IsActive());
+      ASSERT_TRUE(Settle());
+      Keys({"Left"});
+      ASSERT_TRUE(Settle());
+    }
+    if (level == 3) {
+      // 20 clock seconds (26 s) into level 3 the bonus is 514.
+      ASSERT_TRUE(RunUntil([&] { return m_pLab->GetTimeLeft() <= 79.001f; }, 400));
+      EXPECT_NEAR(m_pLab->GetTimeLeft(), 79.0f, 0.01f);
+      EXPECT_EQ(m_pLab->GetBonus(), 514);
+    }
+    ASSERT_TRUE(PlayRoute(level));
+    // The bonus of the time left when the last tile was cleaned.
+    const int bonus = CLabClean::GetTimeBonus(level, m_pLab->GetTimeLeft());
+    Run(1);
+    EXPECT_EQ(m_pLab->GetPhase(), CLabClean::PHASE_WON);
+    EXPECT_EQ(m_pLab->GetBonus(), bonus);
+    total += bonus;
+    if (level < 5) {
+      Run(1);
+      EXPECT_EQ(m_pLab->GetPhase(), CLabClean::PHASE_NEXT_LEVEL);
+      ASSERT_TRUE(RunToPhase(CLabClean::PHASE_PLAY, 100));
+      EXPECT_EQ(m_pLab->GetBonus(), CLabClean::kBaseBonus[level]);
+    }
+  }
+  // Level 5 won: the panel shows the score; Select gives the table with the name entry.
+  Run(1);
+  EXPECT_EQ(m_pLab->GetRewardPanel()->GetAmount(), total);
+  EXPECT_EQ(Wallet(), walletBefore + total);
+  EXPECT_TRUE(HintSays("to continue"));
+  CHiScoreTable expected = Table(CLabClean::HISCORE_TABLE);
+  const int row = InsertHiScore(&expected, total);
+  ASSERT_GE(row, 0);
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(m_pLab->GetScoreEnd().IsEnteringName());
+  for (int key : {int{'L'}, int{'A'}, int{'B'}, 13}) {
+    Script().PressKey(key, FrameIndex());
+    Run(2);
+  }
+  PressNow("Menu", "Select");
+  const CHiScoreTable table = Table(CLabClean::HISCORE_TABLE);
+  EXPECT_EQ(table.GetScore(row), total);
+  EXPECT_EQ(std::string(table.GetEntry(row)->name), "LAB");
+  EXPECT_EQ(table.GetScore(row + 1), expected.GetScore(row + 1));
+  ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
+  // 0: saved, the screen stays.
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(m_pLab->GetFinalScreen()->IsActive());
+  EXPECT_TRUE(std::ifstream("Halvereen.sav").good());
+  // 1: a new run from level 1 and from nothing.
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  EXPECT_FALSE(m_pLab->GetFinalScreen()->IsActive());
+  EXPECT_EQ(m_pLab->GetLevelNumber(), 1);
+  EXPECT_EQ(m_pLab->GetTotal(), 0);
+  EXPECT_EQ(m_pLab->GetBonus(), 400);
+  ASSERT_TRUE(StartLevel());
+  EXPECT_EQ(Level()->GetLevelNumber(), 1);
+  // Lost in the new run; the final screen's last choice leaves for the main menu.
+  ASSERT_TRUE(CleanAndStepOn(CLabCleanLuna::DIR_CAMERA));
+  ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
+  Run(2);
+  PressNow("Menu", "Select");  // the table, with a name to enter where the score goes in
+  while (m_pLab->GetScoreEnd().IsEnteringName() && FrameIndex() < 100000) {
+    Script().PressKey(13, FrameIndex());
+    Run(2);
+  }
+  if (!m_pLab->GetFinalScreen()->IsActive())
+    PressNow("Menu", "Select");
+  ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  Clock().SetDelta(1.0 / 60);
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
+}
+
+// ---- on screen
+
+int Red(uint32_t p) { return static_cast<int>((p >> 16) & 255); }
+int Green(uint32_t p) { return static_cast<int>((p >> 8) & 255); }
+
+// The black fade at half strength; a wet tile fells Luna, loses the level and tints
+// the picture red.
+TEST_F(LabCleanRun, TheFadeAtHalfAndAWetTileFellsLunaUnderTheRedTint) {
+  ASSERT_NE(EnterLab("MainMenu"), nullptr);
+  // Half way through the fade-in: a black cover of alpha trunc(fade x 128) over white.
+  ASSERT_TRUE(RunUntil([&] { return m_pLab->GetFade() <= 0.5f; }, 200));
+  const float fade = m_pLab->GetFade();
+  ASSERT_GT(fade, 0.45f);
+  const int shade = static_cast<int>(255 * (1 - static_cast<int>(fade * 128) / 128.0f));
+  const std::vector<uint32_t> half = DrawnFrame([&] {
+    SetBlendAlpha();
+    g_Sprite2D.BeginColored();
+    AddFullScreenRect(g_Sprite2D, 1.0f, 128, 128, 128, 128);
+    g_Sprite2D.Draw();
+    m_pLab->RenderFade();
+  });
+  ASSERT_EQ(half.size(), 800u * 600u);
+  EXPECT_NEAR(Red(half[300 * 800 + 400]), shade, 3);
+  EXPECT_NEAR(Green(half[10 * 800 + 10]), shade, 3);
+  EXPECT_NEAR(shade, 128, 12);
+
+  // The lab drawn at play, then lost on a wet tile.
+  ASSERT_TRUE(StartLevel());
+  const std::vector<uint32_t> playing = DrawnFrame();
+  ClearSounds();
+  ASSERT_TRUE(CleanAndStepOn(CLabCleanLuna::DIR_CAMERA));
+  ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
+  EXPECT_EQ(L()->GetState(), Luna::STATE_FAILED);
+  EXPECT_FALSE(L()->IsTimedOut());
+  EXPECT_FALSE(L()->IsActive());
+  EXPECT_EQ(L()->GetRow(), 6u);  // she stopped on the wet tile
+  EXPECT_EQ(L()->GetAnim(), Luna::ANIM_FALL);
+  EXPECT_EQ(L()->GetApparatusLevel(), 0);
+  EXPECT_EQ(Sounds().Count("LabClean\\Sounds\\alarm_l"), 1);
+  EXPECT_EQ(Sounds().Count("LabClean\\Sounds\\alarm_r"), 1);
+  Run(1);
+  // The tint pulls the red of every pixel up (at least a quarter of the way to full)
+  // and leaves green alone.
+  const std::vector<uint32_t> lost = DrawnFrame();
+  ASSERT_EQ(playing.size(), lost.size());
+  int darkRed = 0, minRed = 255;
+  long redGain = 0, greenGain = 0;
+  for (int y = 150; y < 450; ++y)
+    for (int x = 50; x < 750; ++x) {
+      const size_t i = static_cast<size_t>(y) * 800 + static_cast<size_t>(x);
+      darkRed += Red(playing[i]) < 60 ? 1 : 0;
+      minRed = std::min(minRed, Red(lost[i]));
+      redGain += Red(lost[i]) - Red(playing[i]);
+      greenGain += Green(lost[i]) - Green(playing[i]);
+    }
+  EXPECT_GE(minRed, 60);
+  EXPECT_GT(redGain - greenGain, 25L * 300 * 700);
+  EXPECT_GT(darkRed, 0);
+  // After the fall she sits and breathes; the pump is gone.
+  Run(15);
+  EXPECT_EQ(L()->GetAnim(), Luna::ANIM_BREATH_SITTING);
+  EXPECT_EQ(L()->GetApparatusLevel(), 0);
+}
+
+}  // namespace
+
+// ---- reached as a player reaches it
+
+namespace {
+
+class LabCleanReached : public LabCleanRun {
+ protected:
+  // In the world: Luna set down beside Artus facing him, then on the keys: walk up
+  // to him, Select through his greeting, the menu's first answer ("Clean the lab.")
+  // and his words; the lab entered.
+  CLabClean* VisitArtus() {
+    auto* world = dynamic_cast<CWorld*>(Manager()->GetCurrentMode());
+    if (!world) {
+      ADD_FAILURE() << "not in the world: " << Manager()->GetCurrentModeName();
+      return nullptr;
+    }
+    CWorldNPC* artus = world->GetNPCs().FindByName("Artus");
+    if (!artus) {
+      ADD_FAILURE() << "no Artus";
+      return nullptr;
+    }
+    const QVec3 at = artus->GetPosition();
+    QVec3 stand(at.x + 80, at.y, at.z);
+    if (world->GetPathMesh()->GetHeight(stand, &stand.z) == -1) {
+      ADD_FAILURE() << "no ground beside Artus";
+      return nullptr;
+    }
+    world->GetHeroine()->SetPosition(stand);
+    world->GetPlayerCamera().Init(stand + QVec3(150, 0, 60), QVec3(-1, 0, 0));
+    world->GetPlayerCamera().PlaceAt(stand);
+    Clock().SetDelta(1.0 / 60);
+    for (int i = 0; i < 300 && world->GetState() != CWorld::STATE_TALK; ++i) {
+      Script().Hold("World", "Forward", FrameIndex(), FrameIndex() + 1);
+      Step();
+    }
+    if (world->GetState() != CWorld::STATE_TALK) {
+      ADD_FAILURE() << "no talk with Artus";
+      return nullptr;
+    }
+    for (int i = 0; i < 100 && !*g_pGameLogic->GetPendingMode() && !Manager()->IsCurrentMode(CLabClean::NAME); ++i) {
+      Script().Press("Menu", "Select", FrameIndex() + 10);
+      Run(12);
+    }
+    SetDrawing(false);
+    if (!RunUntil([&] { return Manager()->IsCurrentMode(CLabClean::NAME) && Manager()->GetFader().IsDone(); }, 600))
+      return nullptr;
+    ResetScript();
+    m_pLab = dynamic_cast<CLabClean*>(Manager()->GetCurrentMode());
+    return m_pLab;
+  }
+};
+
+// A new day in the world: Artus's offer played and won, the game saved as the save
+// menu saves it, loaded again from the main menu's load page, and the next visit
+// shows level 2 on screen.
+TEST_F(LabCleanReached, AVisitFromArtusIsSavedAndTheNextVisitShowsLevelTwo) {
+  ASSERT_TRUE(LoadSaveSlot(0));
+  CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
+  Manager()->LoadOrActivate("World", false);
+  FinishFade();
+  ASSERT_NE(VisitArtus(), nullptr);
+  EXPECT_FALSE(m_pLab->IsFromMainMenu());
+  EXPECT_STREQ(g_pGameLogic->GetReturnMode(), "World");
+  ASSERT_TRUE(StartLevel());
+  EXPECT_EQ(Level()->GetLevelNumber(), 1);
+  const int before = Wallet();
+  ASSERT_TRUE(PlayRoute(1));
+  ASSERT_TRUE(RunToPhase(CLabClean::PHASE_WON, 3));
+  Run(1);
+  // Paid at once; the panel counts; "takemoons"; the next confirm leaves.
+  EXPECT_EQ(m_pLab->GetRewardPanel()->GetAmount(), 1008);  // 28 tiles
+  EXPECT_EQ(m_pLab->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
+  EXPECT_EQ(Wallet(), before + 1008);
+  ASSERT_TRUE(RunUntil([&] { return m_pLab->GetRewardPanel()->IsDone(); }, 100));
+  Run(1);
+  EXPECT_TRUE(HintSays("take your moons"));
+  PressNow("Menu", "Select");
+  EXPECT_EQ(LiveLevel(), 2);
+  ASSERT_TRUE(BackInTheWorld());
+  EXPECT_EQ(Wallet(), before + 1008);
+  ASSERT_EQ(LiveLevel(), 2);
+
+  CGameData* data = CGameData::GetInstance();
+  ASSERT_EQ(data->Load(true), 0);
+  data->CaptureState(CGameData::CAPTURE_ALL);
+  data->StoreLiveSlot(3);
+  ASSERT_EQ(data->Save(), 0);
+  SetLiveLevel(1);
+  CMainMenu* menu = PauseToMainMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(dynamic_cast<CWorld*>(LoadFromTheLoadPage(menu, 3)), nullptr);
+  EXPECT_EQ(LiveLevel(), 2);
+  EXPECT_EQ(Wallet(), before + 1008);
+
+  CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
+  ResetScript();
+  ASSERT_NE(VisitArtus(), nullptr);
+  ASSERT_TRUE(StartLevel());
+  EXPECT_EQ(Level()->GetLevelNumber(), 2);
+  const std::vector<uint32_t> pixels = DrawnFrame();
+  ASSERT_EQ(pixels.size(), 800u * 600u);
+  int lit = 0;
+  for (size_t i = 0; i < pixels.size(); i += 97)
+    lit += (pixels[i] & 0xFFFFFF) != 0 ? 1 : 0;
+  EXPECT_GT(lit, 4000);  // the lab fills the screen
+  EXPECT_EQ(m_pLab->GetInitialDirty(), Level()->GetDirtyCount());
+  EXPECT_EQ(m_pLab->GetGUI().GetValues().dirtyAll, m_pLab->GetInitialDirty());
+}
+
+// The main menu's chapter list: "LabClean" shows hi-score table 1 and starts a run
+// for score.
+TEST_F(LabCleanReached, TheChapterListShowsTableOneAndStartsAScoreRun) {
+  CHiScoreTable table;
+  table.SetScore(0, 1234);
+  StoreHiScoreTable(CLabClean::HISCORE_TABLE, table);
+  CGameData::GetInstance()->SetGameLock("LabClean", 0);
+  Clock().SetDelta(1.0 / 60);
+  ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", false));
+  ASSERT_TRUE(FinishSwitch());
+  auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(Choose(menu, "game"));
+  ASSERT_TRUE(Choose(menu, "chapters"));
+  auto* chapters = dynamic_cast<CSubMenuChapters*>(menu->GetCurrent());
+  ASSERT_NE(chapters, nullptr);
+  for (int i = 0; i < 12 && std::strcmp(chapters->GetSelectedId(), "LabClean") != 0; ++i)
+    GameFrame({PLAT_VK_RIGHT});
+  ASSERT_STREQ(chapters->GetSelectedId(), "LabClean");
+  EXPECT_EQ(chapters->GetHiScoreScreen()->GetTable().GetScore(0), 1234);
+  GameFrame({PLAT_VK_RETURN});
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), CLabClean::NAME);
+  ASSERT_TRUE(FinishSwitch());
+  m_pLab = dynamic_cast<CLabClean*>(Manager()->GetCurrentMode());
+  ASSERT_NE(m_pLab, nullptr);
+  EXPECT_TRUE(m_pLab->IsFromMainMenu());
+  EXPECT_EQ(m_pLab->GetBonus(), 400);
+  SetDrawing(false);
+  ResetScript();
+  ASSERT_TRUE(StartLevel());
+  EXPECT_EQ(Level()->GetLevelNumber(), 1);
+}
+
+}  // namespace
