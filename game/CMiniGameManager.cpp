@@ -22,6 +22,7 @@
 #include "game/CMyFont.h"
 #include "game/CSlideShow.h"
 #include "game/CUnbuiltMode.h"
+#include "minigames/boat/CBoat.h"
 #include "world/CWorld.h"
 #include "world/lunahome.h"
 #include "game/GameServices.h"
@@ -149,7 +150,7 @@ static CMiniGame* NewModeClass(const char* name) {
 
   // "ArrowWorld"
 
-  // "Boat"
+  if (std::strcmp(name, "Boat") == 0) return new CBoat;
 
   // "LabClean"
 

@@ -3,7 +3,8 @@
 //   Dialogs\NPCs\Matt.xml    trade, the curses to learn, a submenu of stories (open
 //                            from the second talk on), a weather chat that loops back,
 //                            and goodbye (Return, then a farewell chat)
-//   Dialogs\NPCs\Isyla.xml   the heroine's attack skills to learn, and leave (exit)
+//   Dialogs\NPCs\Isyla.xml   the heroine's attack skills to learn, a rowing race (each
+//                            race raises "SpeedBoatGP.PlayCount"), and leave (exit)
 //   Dialogs\NPCs\Joe.xml     his greeting, then trade, the pet's attacks to learn, two
 //                            pet perks, a game of Hit It, and leave
 //   Dialogs\NPCs\Erla.xml    trade, a fight in the arena (greeted the first time, then
@@ -155,10 +156,16 @@ bool BuildMatt(const SSampleGame& game) {
 
 bool BuildIsyla(const SSampleGame& game) {
   const std::vector<const char*> skills(std::begin(kAttackSkills), std::end(kAttackSkills));
-  const std::string conversation =
-      Conversation({Menu("IsylaMenu", {Learn("IsylaSkills", skills, 50), Exit("exit")})});
+  // The rowing race; every race raises the count that tells the story race from the later ones.
+  CXmlElement race("Play");
+  race.Set("MiniGame", "Boat");
+  for (const char* branch : {"Won", "Lost"})
+    race.Add(Block(branch, {MakeLine("Execute", "SpeedBoatGP.PlayCount += 1")}));
+  const std::string conversation = Conversation(
+      {Menu("IsylaMenu", {Learn("IsylaSkills", skills, 50), Block("Action", {race, Exit("Return")}), Exit("exit")})});
   std::vector<CXmlElement> chats = ServiceChats("Isyla");
-  chats.push_back(Ask("IsylaMenu", "Isyla", "Do you want to learn to fight?", {"Teach me.", "Not now."}));
+  chats.push_back(Ask("IsylaMenu", "Isyla", "Do you want to learn to fight, or to race on the lake?",
+                      {"Teach me.", "Race me on the lake.", "Not now."}));
   chats.push_back(Ask("IsylaSkills", "Isyla", "Which skill?", SkillAnswers(skills)));
   return Write(game, "Dialogs\\NPCs\\Isyla.xml", conversation) && AddChats(game, "Isyla", chats);
 }

@@ -1,6 +1,7 @@
 // The sample game's dialog menus load with every conversation, Matt's menu is run
 // through with scripted answers (a curse learned, a trade, the stories refused, the
 // weather looping back, goodbye), Erla's Play item starts the arena battle, Isyla's
+// race starts the rowing race and counts the races, her
 // teaching closes while a curse is above level 1, and the villagers' service
 // requirements read from the sample's file.
 #include <gtest/gtest.h>
@@ -173,8 +174,8 @@ TEST_F(SampleMenusTest, IsylaClosesHerLessonsWhileACurseIsAboveLevelOne) {
     CLunaData::GetInstance()->SetSkillLevel(7, curse);
     ASSERT_TRUE(Manager()->StartConversation("Isyla", nullptr, nullptr));
     Step();
-    EXPECT_EQ(Offered(), (std::vector<bool>{curse <= 1, true})) << curse;
-    Take(1);  // leave: the conversation ends
+    EXPECT_EQ(Offered(), (std::vector<bool>{curse <= 1, true, true})) << curse;
+    Take(2);  // leave: the conversation ends
     Step();
     EXPECT_FALSE(Manager()->IsBusy());
   }
@@ -198,6 +199,25 @@ TEST_F(SampleMenusTest, ErlasPlayItemStartsTheArenaBattle) {
     EXPECT_EQ(m_host.log, std::vector<std::string>{"Run CombatInArena 0"});
     Step();  // the battle is over: the menu has ended
     EXPECT_FALSE(IsPlaying("ErlaMenu"));
+    Manager()->StopScripts();
+    Step();
+  }
+}
+
+// Isyla's race starts the rowing race; each race, won or lost, raises its count.
+TEST_F(SampleMenusTest, IsylasRaceStartsTheBoatAndCountsTheRaces) {
+  for (int race : {1, 2}) {
+    SCOPED_TRACE(race);
+    m_host.log.clear();
+    ASSERT_TRUE(Manager()->StartConversation("Isyla", nullptr, nullptr));
+    Step();
+    ASSERT_TRUE(IsPlaying("IsylaMenu"));
+    Take(1);
+    EXPECT_EQ(m_host.log, std::vector<std::string>{"Run Boat 0"});
+    for (int i = 0; i < 5; ++i)
+      Step();
+    EXPECT_EQ(CDialogVars::GetInstance()->GetInt("SpeedBoatGP.PlayCount", 0), race);
+    EXPECT_FALSE(IsPlaying("IsylaMenu"));
     Manager()->StopScripts();
     Step();
   }
