@@ -520,6 +520,8 @@ void CBoat::UpdateHelicopterCamera() {
 
 void CBoat::StateResult() {
   const float dt = StepTime(true);
+  // A confirm that finishes the count makes the panel done in this frame too.
+  const bool wasDone = m_pRewardPanel->IsDone();
   if (Confirmed() && !m_Pause.IsActive()) {
     if (m_pRewardPanel->IsCounting() || !m_pRewardPanel->IsDone()) {
       m_pRewardPanel->Finish();
@@ -558,7 +560,6 @@ void CBoat::StateResult() {
       }
     }
   }
-  const bool wasDone = m_pRewardPanel->IsDone();
   m_pRewardPanel->Update(dt);
   if (!wasDone && m_pRewardPanel->IsDone() && m_pfnState == &CBoat::StateResult) {
     CPhraseManager* phrases = CPhraseManager::GetInstance();

@@ -11,14 +11,17 @@
 //   Boat\Sounds\sorval_cvetok.wav                    the pick
 //   Boat\Models\path.bpa                             the lake: a disc of 110 m round the centre, walled
 //   Boat\Config\res.xml                              the list of all but the digits
-//   Boat\Config\res_m.xml                            the digit atlas "gui-num"
+//   Boat\Config\res_m.xml                            the digit atlas "gui-num", the kit's stamps,
+//                                                    hi-score pictures and choice sounds
 //   Boat\Config\res_girl.xml                         the seated Luna's 18 clips ("bga_...")
 //   Boat\Terrain\<scene>\<scene>.bsc                  the shore ("ground"), the far hills ("horizon")
 //                                                    and the lake bed ("lakebottom"), each with its
 //                                                    Materials and Textures folders
 //   Boat\Levels\main.blv                             the level: one marker at the lake's centre
 //   Boat\Config\pause.xml                            the race's pause screen (the world's)
-//   Boat\Textures\ "flower", "lakemap", "star", "cloud"; Boat\Sounds\victory.wav
+//   the phrase "presstoleave", added to every phrase file
+//   Boat\Textures\ "flower", "lakemap", "star", "cloud"; Boat\Sounds\victory.wav; the
+//                                                    world's "water" in the list
 #include <cmath>
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/DigitAtlas.h"
 #include "tools/formats/ImageFiles.h"
+#include "tools/formats/LevelFiles.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleBoat.h"
@@ -162,6 +166,13 @@ bool WriteRingScene(const SSampleGame& game, const std::string& name, float r0, 
          WriteGameFile(game.Data(), folder + "Materials\\Ground.mat", WriteMat(MatTextured("Texture1", name + ".tga")));
 }
 
+// The level: one marker at the lake's centre.
+std::string LakeLevel() {
+  SLevelScene level;
+  level.dummies.push_back({1, "Centre", LevelMatrix(0, 0, 0), {{"Centre", "0"}}});
+  return WriteBlv(level);
+}
+
 // The minimap's picture: the lake's disc in blue on grass.
 SArgbImage LakeMap() {
   return Paint(64, [](float u, float v) {
@@ -213,14 +224,26 @@ bool BuildBoat(const SSampleGame& game) {
   if (!WriteGameFile(game.Data(), map, WriteTga(LakeMap(), true)))
     return false;
   list.push_back({"Texture", BOAT_MAP_TEXTURE, map, {}});
+  // The lake's water is the world's.
+  list.push_back({"Texture", "water", "World\\Textures\\water.tga", {}});
   // The lake: its bed under the water, the shore round it and hills far out.
   if (!WriteRingScene(game, "lakebottom", 0, BOAT_LAKE_RADIUS + 200, -60, 0xFF605030u) ||
       !WriteRingScene(game, "ground", BOAT_LAKE_RADIUS - 100, BOAT_LAKE_RADIUS + 1500, 5, 0xFF4C9A3Cu) ||
       !WriteRingScene(game, "horizon", 4500, 4900, 300, 0xFF6080A0u) ||
-      !WriteSampleLevel(game, BOAT_LEVEL_FILE, {{"Centre", "Centre", "0"}}) ||
+      !WriteGameFile(game.Data(), BOAT_LEVEL_FILE, LakeLevel()) ||
       !WriteGameFile(game.Data(), "Boat\\Config\\pause.xml", ReadSampleData(game, "World\\Config\\pause.xml")))
     return false;
+  // The digits, and the kit's pictures and sounds of the race's end: the reward
+  // stamps, the hi-score box and header, the choices' sounds.
   std::vector<SResEntry> digits = {{"Texture", "gui-num", std::string(kTextures) + "gui-num.tga", {}}};
+  for (const char* name : {"welldone", "excellent", "failed", "HiScores_TextBox"})
+    digits.push_back({"Texture", name, std::string("Widgets\\Textures\\") + name + ".tga", {}});
+  digits.push_back({"Texture", "Main_Header", "MainMenu\\Textures\\Main_Header.bmp", {}});
+  digits.push_back({"Sound", "move", "General\\Sounds\\menumove.wav", {}});
+  digits.push_back({"Sound", "select", "General\\Sounds\\menuX.wav", {}});
+  // The hint of a won story race's end.
+  if (!AddSamplePhrases(game, "  <Phrase Name=\"presstoleave\" Text=\"Press [Enter] to leave\" />\r\n"))
+    return false;
   return WriteGameFile(game.Data(), std::string(kTextures) + "gui-num.tga",
                        WriteTga(MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u), true)) &&
          WriteGameFile(game.Data(), BOAT_PATH_FILE, LakeMesh()) &&
