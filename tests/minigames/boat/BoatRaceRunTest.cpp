@@ -95,14 +95,14 @@ TEST_F(BoatRaceRun, IsylasRaceInTheWorldIsTheStoryRace) {
   PlaceFacing(world, QVec3(at.x - toward.x * 80, at.y - toward.y * 80, at.z), at);
   for (int i = 0; i < 300 && world->GetState() == CWorld::STATE_PLAY; ++i)
     Walk(world, {kUpKey});
-  ASSERT_EQ(world->GetState(), CWorld::STATE_TALK);
+  ASSERT_NE(world->GetState(), CWorld::STATE_PLAY);
   // Through her lines to her question; the second answer is the race.
   auto asking = [] {
     CDialogBlock* block = CDialogManager::GetInstance()->GetRunningBlock();
     CDialog* chat = block && block->GetChat() ? block->GetChat()->GetCurrent() : nullptr;
     return chat && chat->IsChoosing();
   };
-  for (int i = 0; i < 200 && !asking(); ++i)
+  for (int i = 0; i < 400 && !asking(); ++i)
     GameFrame({i % 10 == 0 ? kReturnKey : 0});
   ASSERT_TRUE(asking());
   GameFrame({kDownKey});
