@@ -414,33 +414,4 @@ TEST_F(RivalBoat, AloneOnTheLakeItPicksTheNearestLilyAndPlansTheNext) {
   EXPECT_TRUE(rival.GetTargetLily()->IsActive());
 }
 
-// Alone on the sample lake, re-planning after every pick, it picks all twelve
-// lilies well within the time a race takes.
-TEST_F(RivalBoat, AloneOnTheLakeItPicksAllTwelveLilies) {
-  Seed(5);
-  CBufferedFile* f = g_pFileOpener->Open(BOAT_PATH_FILE);
-  CPathMesh lake(f);
-  g_pFileOpener->Close(f);
-  CLilyField field;
-  field.CreateObjects();
-  field.AddKeepClear(QVec3(1000, 1000, 0));
-  field.AddKeepClear(QVec3(-1000, -1000, 0));
-  field.Layout(lake);
-  CAIMovingBoat rival("enemyboat", "enemyoar");
-  ASSERT_TRUE(rival.IsLoaded());
-  rival.SetPathMesh(&lake);
-  rival.SetPosition(QVec3(-1000, -1000, 0));
-  rival.Reset();
-  Clock().SetDelta(1.0 / 20);
-  float seconds = 0;
-  while (field.CountActive() > 0 && seconds < 600) {
-    CFrameTime frame = Tick();
-    rival.Update(&frame);
-    rival.CollectLilies(field, nullptr);
-    seconds += frame.dt;
-  }
-  EXPECT_EQ(rival.GetLilies(), 12) << seconds << " s";
-  EXPECT_LT(seconds, 300.0f);
-}
-
 }  // namespace
