@@ -570,20 +570,7 @@ void CBoat::StateResult() {
     else
       m_pFinalScreen->SetActive(true);
   }
-  m_pPlayerBoat->Simulate(&m_FrameTime, false);
-  UpdateHelicopterCamera();
-  if (m_FreeCamera.IsActive())
-    m_FreeCamera.Update(0.02f);
-  UpdateRace();
-  if (m_pMagicCloud)
-    m_pMagicCloud->Update(dt, m_FreeCamera.GetPosition());
-  m_pFlash->Update(dt);
-  CHintMessage::GetInstance()->Update(dt);
-  m_pFinalScreen->Update(dt);
-  m_pPlayerGUI->Update(dt);
-  m_pRivalGUI->Update(dt);
-  m_Fader.Step(dt);
-  UpdatePause();
+  UpdateAfterRace(dt, false);
 }
 
 void CBoat::StateHiScore() {
@@ -611,12 +598,20 @@ void CBoat::StateHiScore() {
     StoreHiScoreTable(HISCORE_TABLE, m_pHiScoreScreen->GetTable());
   }
   m_pRewardPanel->Update(dt);
+  UpdateAfterRace(dt, true);
+}
+
+// The frame after the race, under the result and the hi-score screens: the
+// player's boat drifts without input, the orbiting camera, the lilies and the
+// screens go on; the rival stays where it ended.
+void CBoat::UpdateAfterRace(float dt, bool withMiniMap) {
   m_pPlayerBoat->Simulate(&m_FrameTime, false);
   UpdateHelicopterCamera();
   if (m_FreeCamera.IsActive())
     m_FreeCamera.Update(0.02f);
   UpdateRace();
-  m_pMiniMap->Update(dt);
+  if (withMiniMap)
+    m_pMiniMap->Update(dt);
   if (m_pMagicCloud)
     m_pMagicCloud->Update(dt, m_FreeCamera.GetPosition());
   m_pFlash->Update(dt);

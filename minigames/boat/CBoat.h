@@ -123,6 +123,7 @@ class CBoat : public CSecondaryGame {
   void StateHiScore();
   void StateRestart();
   void UpdateRace();
+  void UpdateAfterRace(float dt, bool withMiniMap);
   void CheckRaceEnd();
   void UpdateRaceCamera();
   void UpdateHelicopterCamera();
