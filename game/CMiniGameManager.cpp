@@ -25,6 +25,7 @@
 #include "minigames/archery/CArrowWorld.h"
 #include "minigames/dressing/CDressingLuna.h"
 #include "minigames/labclean/CLabClean.h"
+#include "minigames/boat/CBoat.h"
 #include "world/CWorld.h"
 #include "world/lunahome.h"
 #include "game/GameServices.h"
@@ -156,7 +157,7 @@ static CMiniGame* NewModeClass(const char* name) {
   if (std::strcmp(name, "ArrowWorld") == 0)
     return new CArrowWorld;
 
-  // "Boat"
+  if (std::strcmp(name, "Boat") == 0) return new CBoat;
 
   if (std::strcmp(name, "LabClean") == 0)
     return new CLabClean;

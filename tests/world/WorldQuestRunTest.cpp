@@ -664,7 +664,7 @@ TEST_F(WorldQuestRun, IsylasPlayItemStartsTheInventionGame) {
       Frame();
     else if (!dialog->IsChoosing())
       Press(kReturnKey);
-    else if (dialog->GetChoices()->GetCount() == 3 && dialog->GetChoices()->GetCurrent() < 1)
+    else if (dialog->GetChoices()->GetCount() == 5 && dialog->GetChoices()->GetCurrent() < 1)
       Press(kDownKey);
     else
       Press(kReturnKey);

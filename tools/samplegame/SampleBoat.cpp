@@ -11,17 +11,30 @@
 //   Boat\Sounds\sorval_cvetok.wav                    the pick
 //   Boat\Models\path.bpa                             the lake: a disc of 110 m round the centre, walled
 //   Boat\Config\res.xml                              the list of all but the digits
-//   Boat\Config\res_m.xml                            the digit atlas "gui-num"
+//   Boat\Config\res_m.xml                            the digit atlas "gui-num", the kit's stamps,
+//                                                    hi-score pictures and choice sounds
 //   Boat\Config\res_girl.xml                         the seated Luna's 18 clips ("bga_...")
+//   Boat\Terrain\<scene>\<scene>.bsc                  the shore ("ground"), the far hills ("horizon")
+//                                                    and the lake bed ("lakebottom"), each with its
+//                                                    Materials and Textures folders
+//   Boat\Levels\main.blv                             the level: one marker at the lake's centre
+//   Boat\Config\pause.xml                            the race's pause screen (the world's)
+//   the phrase "presstoleave", added to every phrase file
+//   Boat\Textures\ "flower", "lakemap", "star", "cloud"; Boat\Sounds\victory.wav; the
+//                                                    world's "water" in the list
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "tools/formats/BpaWriter.h"
+#include "tools/formats/BscWriter.h"
+#include "tools/formats/MatWriter.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/DigitAtlas.h"
 #include "tools/formats/ImageFiles.h"
+#include "tools/formats/LevelFiles.h"
 #include "tools/formats/ResListWriter.h"
+#include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleBoat.h"
 #include "tools/samplegame/SampleGame.h"
 #include "tools/samplegame/SampleMiniGameKit.h"
@@ -123,6 +136,51 @@ std::string LakeMesh() {
   return WriteBpa(mesh);
 }
 
+// A ring of flat ground from radius r0 to r1 at height z in one textured material,
+// as a scene file with its folders under Boat\Terrain\<name>\.
+bool WriteRingScene(const SSampleGame& game, const std::string& name, float r0, float r1, float z, uint32_t argb) {
+  SBscScene scene;
+  SBscChunk chunk;
+  SBscBatch ring;
+  ring.material = "Ground";
+  auto point = [z](float r, float a) {
+    SBscVertex p;
+    p.x = r * std::cos(a);
+    p.y = r * std::sin(a);
+    p.z = z;
+    p.u = p.x / 500;
+    p.v = p.y / 500;
+    return p;
+  };
+  constexpr int kSides = 32;
+  for (int i = 0; i < kSides; ++i) {
+    const float a0 = 6.2831853f * i / kSides, a1 = 6.2831853f * (i + 1) / kSides;
+    BscAddQuad(ring, point(r0, a0), point(r1, a0), point(r1, a1), point(r0, a1));
+  }
+  chunk.batches = {ring};
+  scene.chunks = {chunk};
+  BscFrameFor(scene, -r1, -r1, z - 10, r1, r1, z + 10);
+  const std::string folder = "Boat\\Terrain\\" + name + "\\";
+  return WriteGameFile(game.Data(), folder + name + ".bsc", WriteBsc(scene, 261)) &&
+         WriteGameFile(game.Data(), folder + "Textures\\" + name + ".tga", WriteTga(PaintSolid(argb), true)) &&
+         WriteGameFile(game.Data(), folder + "Materials\\Ground.mat", WriteMat(MatTextured("Texture1", name + ".tga")));
+}
+
+// The level: one marker at the lake's centre.
+std::string LakeLevel() {
+  SLevelScene level;
+  level.dummies.push_back({1, "Centre", LevelMatrix(0, 0, 0), {{"Centre", "0"}}});
+  return WriteBlv(level);
+}
+
+// The minimap's picture: the lake's disc in blue on grass.
+SArgbImage LakeMap() {
+  return Paint(64, [](float u, float v) {
+    const float r = std::hypot(u - 0.5f, v - 0.5f) * BOAT_LAKE_GRID;
+    return r < BOAT_LAKE_RADIUS ? 0xFF3070C0u : 0xFF408040u;
+  });
+}
+
 }  // namespace
 
 bool BuildBoat(const SSampleGame& game) {
@@ -154,13 +212,38 @@ bool BuildBoat(const SSampleGame& game) {
     const char* name;
     uint32_t argb;
   } textures[] = {{"gui-back", 0xFF3060A0u}, {"luna", 0xFFF0A0C0u},       {"ailo", 0xFF60C060u},
-                  {"turbulence", 0x80FFFFC0u}, {"magic2", 0xC0FFE080u}};
+                  {"turbulence", 0x80FFFFC0u}, {"magic2", 0xC0FFE080u}, {"flower", 0xFFFF80C0u},
+                  {"star", 0xC0FFFFE0u},       {"cloud", 0x80FFFFFFu}};
   for (const auto& t : textures)
     if (!WriteSampleTexture(game, kTextures, t.name, t.argb, &list))
       return false;
-  if (!WriteSampleTone(game, "Boat\\Sounds\\", "sorval_cvetok", 1320, 0.3f, &list))
+  if (!WriteSampleTone(game, "Boat\\Sounds\\", "sorval_cvetok", 1320, 0.3f, &list) ||
+      !WriteSampleTone(game, "Boat\\Sounds\\", "victory", 784, 0.5f, &list))
     return false;
+  const std::string map = std::string(kTextures) + BOAT_MAP_TEXTURE + ".tga";
+  if (!WriteGameFile(game.Data(), map, WriteTga(LakeMap(), true)))
+    return false;
+  list.push_back({"Texture", BOAT_MAP_TEXTURE, map, {}});
+  // The lake's water is the world's.
+  list.push_back({"Texture", "water", "World\\Textures\\water.tga", {}});
+  // The lake: its bed under the water, the shore round it and hills far out.
+  if (!WriteRingScene(game, "lakebottom", 0, BOAT_LAKE_RADIUS + 200, -60, 0xFF605030u) ||
+      !WriteRingScene(game, "ground", BOAT_LAKE_RADIUS - 100, BOAT_LAKE_RADIUS + 1500, 5, 0xFF4C9A3Cu) ||
+      !WriteRingScene(game, "horizon", 4500, 4900, 300, 0xFF6080A0u) ||
+      !WriteGameFile(game.Data(), BOAT_LEVEL_FILE, LakeLevel()) ||
+      !WriteGameFile(game.Data(), "Boat\\Config\\pause.xml", ReadSampleData(game, "World\\Config\\pause.xml")))
+    return false;
+  // The digits, and the kit's pictures and sounds of the race's end: the reward
+  // stamps, the hi-score box and header, the choices' sounds.
   std::vector<SResEntry> digits = {{"Texture", "gui-num", std::string(kTextures) + "gui-num.tga", {}}};
+  for (const char* name : {"welldone", "excellent", "failed", "HiScores_TextBox"})
+    digits.push_back({"Texture", name, std::string("Widgets\\Textures\\") + name + ".tga", {}});
+  digits.push_back({"Texture", "Main_Header", "MainMenu\\Textures\\Main_Header.bmp", {}});
+  digits.push_back({"Sound", "move", "General\\Sounds\\menumove.wav", {}});
+  digits.push_back({"Sound", "select", "General\\Sounds\\menuX.wav", {}});
+  // The hint of a won story race's end.
+  if (!AddSamplePhrases(game, "  <Phrase Name=\"presstoleave\" Text=\"Press [Enter] to leave\" />\r\n"))
+    return false;
   return WriteGameFile(game.Data(), std::string(kTextures) + "gui-num.tga",
                        WriteTga(MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u), true)) &&
          WriteGameFile(game.Data(), BOAT_PATH_FILE, LakeMesh()) &&

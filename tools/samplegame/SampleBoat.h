@@ -10,5 +10,7 @@ constexpr const char* BOAT_PATH_FILE = "Boat\\Models\\path.bpa";
 constexpr const char* BOAT_RES_LIST = "Boat\\Config\\res.xml";
 constexpr const char* BOAT_DIGITS_LIST = "Boat\\Config\\res_m.xml";
 constexpr const char* BOAT_GIRL_LIST = "Boat\\Config\\res_girl.xml";
+constexpr const char* BOAT_LEVEL_FILE = "Boat\\Levels\\main.blv";
+constexpr const char* BOAT_MAP_TEXTURE = "lakemap";
 
 bool BuildBoat(const SSampleGame& game);

@@ -3,9 +3,11 @@
 //   Dialogs\NPCs\Matt.xml    trade, the curses to learn, a submenu of stories (open
 //                            from the second talk on), a weather chat that loops back,
 //                            and goodbye (Return, then a farewell chat)
-//   Dialogs\NPCs\Isyla.xml   the heroine's attack skills to learn, a round of archery
-//                            (a Play statement whose Won branch, at MinScore 0, thanks
-//                            her after any game), and leave (exit)
+//   Dialogs\NPCs\Isyla.xml   the heroine's attack skills to learn, the invention machine
+//                            (a Play item), a round of archery (a Play statement whose
+//                            Won branch, at MinScore 0, thanks her after any game), a
+//                            rowing race (each race raises "SpeedBoatGP.PlayCount"),
+//                            and leave (exit)
 //   Dialogs\NPCs\Joe.xml     his greeting, then trade, the pet's attacks to learn, two
 //                            pet perks, a game of Hit It, and leave
 //   Dialogs\NPCs\Erla.xml    trade, a fight in the arena (greeted the first time, then
@@ -157,18 +159,26 @@ bool BuildMatt(const SSampleGame& game) {
 
 bool BuildIsyla(const SSampleGame& game) {
   const std::vector<const char*> skills(std::begin(kAttackSkills), std::end(kAttackSkills));
-  // Her games: the invention machine (a Play item: she may be too grumpy), and a
-  // round of archery, which records no result, so every game ends on the Won branch.
+  // Her games: the invention machine (a Play item: she may be too grumpy); a round
+  // of archery, which records no result, so every game ends on the Won branch; and
+  // the rowing race, every race raising the count that tells the story race from
+  // the later ones.
   CXmlElement play = Item("Play", "PlayFirst", "PlayGrumpy", 20);
   play.Set("MiniGame", "Invent");
   CXmlElement archery("Play");
   archery.Set("MiniGame", "ArrowWorld").Set("MinScore", 0);
   archery.Add(Block("Won", {Show("IsylaArcheryWon")}));
-  const std::string conversation = Conversation(
-      {Menu("IsylaMenu", {Learn("IsylaSkills", skills, 50), play, Block("Action", {archery}), Exit("exit")})});
+  CXmlElement race("Play");
+  race.Set("MiniGame", "Boat");
+  for (const char* branch : {"Won", "Lost"})
+    race.Add(Block(branch, {MakeLine("Execute", "SpeedBoatGP.PlayCount += 1")}));
+  const std::string conversation = Conversation({Menu(
+      "IsylaMenu", {Learn("IsylaSkills", skills, 50), play, Block("Action", {archery}),
+                    Block("Action", {race, Exit("Return")}), Exit("exit")})});
   std::vector<CXmlElement> chats = ServiceChats("Isyla");
-  chats.push_back(Ask("IsylaMenu", "Isyla", "Do you want to learn to fight?",
-                      {"Teach me.", "Let me try your invention machine.", "A round of archery!", "Not now."}));
+  chats.push_back(Ask("IsylaMenu", "Isyla", "Do you want to learn to fight, or to play?",
+                      {"Teach me.", "Let me try your invention machine.", "A round of archery!",
+                       "Race me on the lake.", "Not now."}));
   chats.push_back(Chat("IsylaArcheryWon", "Isyla", "Fine shooting, Luna!", "Happy"));
   chats.push_back(Ask("IsylaSkills", "Isyla", "Which skill?", SkillAnswers(skills)));
   chats.push_back(Chat("PlayFirst", "Isyla", "Build the shape in the other glass, cube by cube!", "Happy"));

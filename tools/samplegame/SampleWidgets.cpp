@@ -167,7 +167,7 @@ std::string FinalChoices() {
     std::vector<const char*> texts;
   } sets[] = {{"forscore", {"Save the score", "Play again", "Leave"}},
               {"wonlimited", {"Continue", "Play again", "Leave"}},
-              {"wonunlimited", {"Continue", "Play again", "Leave"}},
+              {"wonunlimited", {"Play again", "Leave"}},
               {"lost", {"Try again", "Leave"}},
               {"finalbattle", {"Fight again", "Leave"}}};
   for (const auto& set : sets) {

@@ -2,6 +2,7 @@
 #include "tools/viewer/Viewer.h"
 #include "tools/viewer/ViewerAnim.h"
 #include "tools/viewer/ViewerBattleGui.h"
+#include "tools/viewer/ViewerBoat.h"
 #include "tools/viewer/ViewerArena.h"
 #include "tools/viewer/ViewerChat.h"
 #include "tools/viewer/ViewerCreatures.h"
@@ -56,6 +57,8 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"effects", "a small effect and the seconds after its start: NAME[,SECONDS] (smoke,2.5); NAME is tv, tint, flash, feathers, shadow, smoke, wake, turbulence, splash or lightning", OpenViewerEffects},
       {"lilies", "the rowing race's lake with its twelve lilies laid out, from above, and the layout's seed: [SEED] (1)",
        OpenViewerLilies},
+      {"boat", "Luna's boat rowed on the race's lake by a key script of KEYS:SECONDS steps, l r forward, L R backward, - none (lr:3,l:1.5,-:2)",
+       OpenViewerBoat},
       {"path", "a path file under the data folder, seen from above (World\\Models\\S1_path.bpa)", OpenViewerPath},
       {"text", "a font under the data folder, a blank and the text (Fonts\\hel.fnt Hello)", OpenViewerText},
       {"flight", "the test scene's resource list and a console font: LIST[,FONT] (General\\Config\\testscene.xml)",

@@ -136,12 +136,12 @@ class ArcheryRun : public CMiniGameBench {
       Step();
     }
     EXPECT_STREQ(world->GetCurrentNPCName(), "Isyla");
-    // Lines on Return; at the menu, Down to the second answer and Return.
+    // Lines on Return; at the menu, Down to the third answer and Return.
     for (int i = 0; i < 300 && !*g_pGameLogic->GetPendingMode(); ++i) {
       CDialog* chat = ChatOnScreen();
       if (!chat)
         Step();
-      else if (chat->IsChoosing() && chat->GetChoices()->GetCurrent() < 1)
+      else if (chat->IsChoosing() && chat->GetChoices()->GetCurrent() < 2)
         PressKeyNow(kDown);
       else
         PressKeyNow(kReturn);

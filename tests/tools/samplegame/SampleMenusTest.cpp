@@ -2,7 +2,7 @@
 // through with scripted answers (a curse learned, a trade, the stories refused, the
 // weather looping back, goodbye), Erla's Play item starts the arena battle, Isyla's
 // teaching closes while a curse is above level 1, her round of archery ends on its
-// Won branch, and the villagers' service
+// Won branch, her race starts the rowing race and counts the races, and the villagers' service
 // requirements read from the sample's file.
 #include <gtest/gtest.h>
 
@@ -174,8 +174,8 @@ TEST_F(SampleMenusTest, IsylaClosesHerLessonsWhileACurseIsAboveLevelOne) {
     CLunaData::GetInstance()->SetSkillLevel(7, curse);
     ASSERT_TRUE(Manager()->StartConversation("Isyla", nullptr, nullptr));
     Step();
-    EXPECT_EQ(Offered(), (std::vector<bool>{curse <= 1, true, true})) << curse;
-    Take(2);  // leave: the conversation ends
+    EXPECT_EQ(Offered(), (std::vector<bool>{curse <= 1, true, true, true, true})) << curse;
+    Take(4);  // leave: the conversation ends
     Step();
     EXPECT_FALSE(Manager()->IsBusy());
   }
@@ -211,13 +211,32 @@ TEST_F(SampleMenusTest, IsylasArcheryItemPlaysTheGameAndThanksAfterIt) {
   Step();
   ASSERT_TRUE(IsPlaying("IsylaMenu"));
   m_host.log.clear();
-  Take(1);
+  Take(2);
   EXPECT_EQ(m_host.log, std::vector<std::string>{"Run ArrowWorld 0"});
   for (int i = 0; i < 5 && !IsPlaying("IsylaArcheryWon"); ++i)
     Step();
   EXPECT_TRUE(IsPlaying("IsylaArcheryWon"));
   Manager()->StopScripts();
   Step();
+}
+
+// Isyla's race starts the rowing race; each race, won or lost, raises its count.
+TEST_F(SampleMenusTest, IsylasRaceStartsTheBoatAndCountsTheRaces) {
+  for (int race : {1, 2}) {
+    SCOPED_TRACE(race);
+    m_host.log.clear();
+    ASSERT_TRUE(Manager()->StartConversation("Isyla", nullptr, nullptr));
+    Step();
+    ASSERT_TRUE(IsPlaying("IsylaMenu"));
+    Take(3);
+    EXPECT_EQ(m_host.log, std::vector<std::string>{"Run Boat 0"});
+    for (int i = 0; i < 5; ++i)
+      Step();
+    EXPECT_EQ(CDialogVars::GetInstance()->GetInt("SpeedBoatGP.PlayCount", 0), race);
+    EXPECT_FALSE(IsPlaying("IsylaMenu"));
+    Manager()->StopScripts();
+    Step();
+  }
 }
 
 TEST_F(SampleMenusTest, RequirementsOfTheTradersAndTeachers) {

@@ -1,0 +1,395 @@
+// The rowing race played through the game logic on the bench: entered from the
+// world (the story race and the races after it) and from the main menu (score
+// play), rowed on the "Boat" keys by a pilot on the test side, to the reward
+// panel, the result, the wallet, hi-score table 4 and the final screens.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/CFinalScreen.h"
+#include "game/CGameLogic.h"
+#include "game/CHiScoreScreen.h"
+#include "game/CHintMessage.h"
+#include "dialog/CChatFile.h"
+#include "minigames/boat/CAIMovingBoat.h"
+#include "minigames/boat/CBoat.h"
+#include "minigames/boat/CGameBoatGUI.h"
+#include "minigames/boat/CMovingBoat.h"
+#include "minigames/common/CRewardPanel.h"
+#include "Ostrel_src/CTextureManager.h"
+#include "support/MiniGameBench.h"
+#include "tools/samplegame/SampleBoat.h"
+#include "world/minimap.h"
+
+namespace {
+
+constexpr int kReturn = 13;
+
+class BoatRace : public CMiniGameBench {
+ protected:
+  void TearDown() override {
+    CDialogVars::GetInstance()->SetInt("SpeedBoatGP.PlayCount", 0);
+    CMiniGameBench::TearDown();
+  }
+
+  // The race entered from the world of saved game 0 with that many races run
+  // before, as the Play statement enters it.
+  CBoat* EnterFromWorld(int races) {
+    EXPECT_TRUE(LoadSaveSlot(0));
+    CDialogVars::GetInstance()->SetInt("SpeedBoatGP.PlayCount", races);
+    Manager()->LoadOrActivate("World", Manager()->GetCurrentMode() != nullptr);
+    FinishFade();
+    EXPECT_TRUE(g_pGameLogic->SwitchMode("World", CBoat::NAME));
+    const bool entered =
+        RunUntil([&] { return Manager()->IsCurrentMode(CBoat::NAME) && Manager()->GetFader().IsDone(); }, 400);
+    EXPECT_TRUE(entered);
+    ResetScript();
+    return entered ? dynamic_cast<CBoat*>(Manager()->GetCurrentMode()) : nullptr;
+  }
+  // The race entered and started (Select pressed and released); `races` run before
+  // from the world.
+  CBoat* EnterAndStart(const char* from, int races = 0) {
+    CBoat* boat = std::strcmp(from, "World") == 0 ? EnterFromWorld(races) : Enter<CBoat>(CBoat::NAME, from);
+    if (!boat)
+      return nullptr;
+    EXPECT_EQ(boat->GetState(), CBoat::STATE_WAIT_START);
+    Script().Press("Menu", "Select", FrameIndex());
+    Run(2);
+    EXPECT_EQ(boat->GetState(), CBoat::STATE_RACE);
+    return boat;
+  }
+
+  // Lilies picked by placing a boat on them, one a frame: the first `player` by
+  // the player's boat, the rest by the rival's.
+  void PickLilies(CBoat* boat, int player) {
+    CLilyField& field = boat->GetLilyField();
+    int picked = 0;
+    for (int i = 0; i < CLilyField::LILY_COUNT; ++i) {
+      if (!field.IsActive(i))
+        continue;
+      CMovingBoat* picker = picked < player ? boat->GetPlayerBoat() : boat->GetRivalBoat();
+      picker->SetPosition(field.GetLily(i)->GetCentre());
+      picker->SetVelocity(QVec3(0, 0, 0));
+      Run(1);
+      ++picked;
+    }
+    Run(1);
+  }
+
+  void PressNow(const char* section, const char* action) {
+    Script().Press(section, action, FrameIndex());
+    Run(2);
+  }
+  // Frames until the reward panel has counted to its end.
+  bool CountToTheEnd(CBoat* boat) {
+    return RunUntil([&] { return boat->GetRewardPanel()->IsDone(); }, 600);
+  }
+
+  // One frame of the pilot: both forward keys when the nearest lily lies within
+  // `aim` radians ahead, else the one oar that turns the bow towards it; every key
+  // let go while its stroke waits for the release.
+  void PilotFrame(CBoat* boat, float aim) {
+    CMovingBoat* player = boat->GetPlayerBoat();
+    const QVec3 at = player->GetBoatPosition();
+    CLily* lily = boat->GetLilyField().FindNearest(at, nullptr);
+    const QVec3 to = lily->GetCentre() - at;
+    const QVec3 ahead = player->GetFacing() * -1.0f;
+    const float cross = ahead.x * to.y - ahead.y * to.x, dot = ahead.x * to.x + ahead.y * to.y;
+    const float angle = std::atan2(cross, dot);
+    bool left = true, right = true;
+    if (angle > aim)
+      left = false;  // the right oar alone turns the bow to the left
+    else if (angle < -aim)
+      right = false;
+    const int frame = FrameIndex();
+    if (left && !player->GetLeftStroke().IsWaitingForRelease())
+      Script().Hold("Boat", "LeftForward", frame, frame + 1);
+    if (right && !player->GetRightStroke().IsWaitingForRelease())
+      Script().Hold("Boat", "RightForward", frame, frame + 1);
+    Step();
+  }
+  // Rows for the nearest lily until the race is over.
+  bool PilotToTheEnd(CBoat* boat, int maxFrames) {
+    for (int i = 0; i < maxFrames && boat->GetState() == CBoat::STATE_RACE; ++i)
+      PilotFrame(boat, 0.3f);
+    return boat->GetState() == CBoat::STATE_RESULT;
+  }
+};
+
+TEST_F(BoatRace, MoneyGrowsWithTheLiliesPicked) {
+  const int money[13] = {0, 47, 180, 382, 640, 937, 1260, 1592, 1920, 2227, 2500, 2722, 2880};
+  for (int n = 0; n <= 12; ++n)
+    EXPECT_EQ(CBoat::RaceMoney(n), money[n]) << n << " lilies";
+}
+
+// The first race from the world is the story race: six lilies win it, the money
+// goes into the wallet, the result "Boat" is set, the first confirm after the
+// count leaves for the world.
+TEST_F(BoatRace, StoryRaceWonWithSixLiliesPaysAndReturnsToTheWorld) {
+  CBoat* boat = EnterAndStart("World");
+  ASSERT_NE(boat, nullptr);
+  const int wallet = Wallet();
+  EXPECT_TRUE(boat->IsStoryRace());
+  EXPECT_STREQ(boat->GetFinalChoiceSet(), "lost");
+  SetDrawing(false);
+  PickLilies(boat, 6);
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RESULT);
+  EXPECT_TRUE(boat->HasPlayerWon());
+  EXPECT_EQ(boat->GetRewardPanel()->GetAmount(), 1260);
+  EXPECT_EQ(boat->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
+  EXPECT_EQ(Sounds().Count("Boat\\Sounds\\victory"), 1);
+  EXPECT_EQ(Wallet(), wallet + 1260);
+  EXPECT_EQ(CGameResults::GetInstance()->GetResult("Boat"), 6);
+  EXPECT_TRUE(boat->GetPlayerBoat()->GetGirl().IsApplauding());
+  ASSERT_TRUE(CountToTheEnd(boat));
+  Run(1);
+  EXPECT_STREQ(CHintMessage::GetInstance()->GetText(),
+               CPhraseManager::GetInstance()->GetPhrase("presstoleave"));
+  EXPECT_FALSE(boat->GetFinalScreen()->IsActive());
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
+  EXPECT_EQ(Wallet(), wallet + 1260);
+}
+
+// Five lilies lose the story race: the stamp "failed", the "lost" screen; its
+// choice 0 races again, its choice 1 leaves.
+TEST_F(BoatRace, StoryRaceLostWithFiveLiliesOffersTheLostScreen) {
+  CBoat* boat = EnterAndStart("World");
+  ASSERT_NE(boat, nullptr);
+  const int wallet = Wallet();
+  SetDrawing(false);
+  PickLilies(boat, 5);
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RESULT);
+  EXPECT_FALSE(boat->HasPlayerWon());
+  EXPECT_EQ(boat->GetRewardPanel()->GetRating(), CRewardPanel::RATING_FAILED);
+  EXPECT_EQ(Sounds().Count("Boat\\Sounds\\victory"), 0);
+  EXPECT_EQ(Wallet(), wallet + 937);  // paid all the same
+  EXPECT_EQ(CGameResults::GetInstance()->GetResult("Boat"), 5);
+  EXPECT_FALSE(boat->GetPlayerBoat()->GetGirl().IsApplauding());
+  ASSERT_TRUE(CountToTheEnd(boat));
+  Run(1);
+  EXPECT_TRUE(boat->GetFinalScreen()->IsActive());
+  // 0: the race again, the lilies laid out anew with twelve icons.
+  std::vector<QVec3> before;
+  for (int i = 0; i < CLilyField::LILY_COUNT; ++i)
+    before.push_back(boat->GetLilyField().GetLily(i)->GetCentre());
+  EXPECT_EQ(boat->CountMiniMapIcons(), 0);
+  PressNow("Menu", "Select");
+  EXPECT_EQ(boat->GetState(), CBoat::STATE_RESTART);
+  ASSERT_TRUE(RunUntil([&] { return boat->GetState() == CBoat::STATE_WAIT_START; }, 400));
+  EXPECT_EQ(boat->GetLilyField().CountActive(), 12);
+  EXPECT_EQ(boat->CountMiniMapIcons(), 12);
+  int moved = 0;
+  for (int i = 0; i < CLilyField::LILY_COUNT; ++i) {
+    const QVec3 d = boat->GetLilyField().GetLily(i)->GetCentre() - before[static_cast<size_t>(i)];
+    moved += Vec3Length(&d) > 1 ? 1 : 0;
+  }
+  EXPECT_GT(moved, 6);
+  EXPECT_EQ(boat->GetPlayerBoat()->GetLilies(), 0);
+  EXPECT_FALSE(boat->GetFinalScreen()->IsActive());
+  // Lost again; 1 leaves.
+  PressNow("Menu", "Select");
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RACE);
+  PickLilies(boat, 0);
+  ASSERT_TRUE(CountToTheEnd(boat));
+  Run(1);
+  ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
+}
+
+// Outside the story every race is won: two lilies give "welldone" and "victory".
+TEST_F(BoatRace, LaterRacesAreAlwaysWon) {
+  CBoat* boat = EnterAndStart("World", 1);
+  ASSERT_NE(boat, nullptr);
+  const int wallet = Wallet();
+  EXPECT_FALSE(boat->IsStoryRace());
+  EXPECT_STREQ(boat->GetFinalChoiceSet(), "wonunlimited");
+  SetDrawing(false);
+  PickLilies(boat, 2);
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RESULT);
+  EXPECT_TRUE(boat->HasPlayerWon());
+  EXPECT_EQ(boat->GetRewardPanel()->GetRating(), CRewardPanel::RATING_WELLDONE);
+  EXPECT_EQ(Sounds().Count("Boat\\Sounds\\victory"), 1);
+  EXPECT_EQ(Wallet(), wallet + 180);
+  // A confirm while the panel counts only finishes the count.
+  Run(10);
+  ASSERT_TRUE(boat->GetRewardPanel()->IsCounting());
+  PressNow("Menu", "Select");
+  EXPECT_EQ(boat->GetState(), CBoat::STATE_RESULT);
+  EXPECT_EQ(boat->GetRewardPanel()->GetShown(), 180);
+  EXPECT_TRUE(boat->GetFinalScreen()->IsActive());
+  EXPECT_TRUE(Manager()->IsCurrentMode("Boat"));
+}
+
+// From the main menu: the money goes into hi-score table 4 with a name, then the
+// final screen "forscore" whose last choice leaves for the main menu.
+TEST_F(BoatRace, ScorePlayEntersTableFourWithANameAndOffersTheFinalScreen) {
+  CHiScoreTable table;
+  const int scores[5] = {3000, 2000, 1500, 1000, 500};
+  for (int row = 0; row < 5; ++row)
+    table.SetScore(row, scores[row]);
+  StoreHiScoreTable(CBoat::HISCORE_TABLE, table);
+  CBoat* boat = EnterAndStart("MainMenu");
+  ASSERT_NE(boat, nullptr);
+  EXPECT_FALSE(boat->IsStoryRace());
+  EXPECT_STREQ(boat->GetFinalChoiceSet(), "forscore");
+  SetDrawing(false);
+  PickLilies(boat, 7);
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RESULT);
+  EXPECT_EQ(Wallet(), 1592);  // paid in score play too
+  ASSERT_TRUE(CountToTheEnd(boat));
+  Run(1);
+  EXPECT_STREQ(CHintMessage::GetInstance()->GetText(),
+               CPhraseManager::GetInstance()->GetPhrase("presstocontinue"));
+  PressNow("Menu", "Select");
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_HISCORE);
+  ASSERT_TRUE(boat->GetHiScoreScreen()->IsEnteringName());
+  EXPECT_EQ(boat->GetHiScoreScreen()->GetEntryRow(), 2);
+  for (int key : {int{'R'}, int{'O'}, int{'W'}, kReturn}) {
+    Script().PressKey(key, FrameIndex());
+    Run(2);
+  }
+  Run(1);
+  ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
+  // The row is overwritten, the rows below stay.
+  const CHiScoreTable saved = Table(CBoat::HISCORE_TABLE);
+  EXPECT_EQ(saved.GetScore(0), 3000);
+  EXPECT_EQ(saved.GetScore(1), 2000);
+  EXPECT_EQ(saved.GetScore(2), 1592);
+  EXPECT_EQ(saved.GetScore(3), 1000);
+  EXPECT_EQ(saved.GetScore(4), 500);
+  EXPECT_EQ(std::string(saved.GetEntry(2)->name, 3), "ROW");
+  SetDrawing(true);
+  const std::vector<uint32_t> pixels = DrawnFrame();
+  ASSERT_EQ(pixels.size(), 800u * 600u);
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 400));
+}
+
+// Before the start the pause key opens nothing; in the race it does, and its leave
+// choice leaves.
+TEST_F(BoatRace, NoPauseBeforeTheStart) {
+  CBoat* boat = Enter<CBoat>(CBoat::NAME, "World");
+  ASSERT_NE(boat, nullptr);
+  PressNow("Common", "Pause");
+  EXPECT_FALSE(boat->GetPause().IsActive());
+  EXPECT_EQ(boat->GetState(), CBoat::STATE_WAIT_START);
+  const QVec3 rival = boat->GetRivalBoat()->GetBoatPosition();
+  Run(30);
+  const QVec3 moved = boat->GetRivalBoat()->GetBoatPosition() - rival;
+  EXPECT_EQ(Vec3Length(&moved), 0.0f);  // the rival waits for the start
+  PressNow("Menu", "Select");
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RACE);
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(boat->GetPause().IsActive());
+  const QVec3 still = boat->GetPlayerBoat()->GetBoatPosition();
+  Run(20);
+  const QVec3 drift = boat->GetPlayerBoat()->GetBoatPosition() - still;
+  EXPECT_EQ(Vec3Length(&drift), 0.0f);
+  PressNow("Menu", "Up");
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(boat->GetPause().IsConfirmingExit());
+  PressNow("Menu", "Right");
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
+  EXPECT_EQ(g_bGamePaused, 0);
+}
+
+// A real race on the keys: the pilot rows for the nearest lily against the rival
+// to the end; the panel, the result and the wallet follow from the count.
+TEST_F(BoatRace, PilotRowsARaceToItsEnd) {
+  Seed(3);
+  CBoat* boat = EnterAndStart("MainMenu");
+  ASSERT_NE(boat, nullptr);
+  const int wallet = Wallet();
+  SetDrawing(false);
+  Clock().SetDelta(0.1);
+  ASSERT_TRUE(PilotToTheEnd(boat, 6000)) << boat->GetPlayerBoat()->GetLilies() << " and "
+                                          << boat->GetRivalBoat()->GetLilies() << " after " << FrameIndex();
+  const int n = boat->GetPlayerBoat()->GetLilies();
+  std::printf("pilot %d, rival %d, %d frames\n", n, boat->GetRivalBoat()->GetLilies(), FrameIndex());
+  EXPECT_EQ(n + boat->GetRivalBoat()->GetLilies(), 12);
+  EXPECT_GT(n, 0);
+  EXPECT_TRUE(boat->HasPlayerWon());
+  EXPECT_EQ(Wallet(), wallet + CBoat::RaceMoney(n));
+  EXPECT_EQ(CGameResults::GetInstance()->GetResult("Boat"), n);
+  EXPECT_EQ(boat->GetPlayerGUI()->GetPendingValue(), n);
+}
+
+using BoatRaceDeathTest = BoatRace;
+
+TEST_F(BoatRaceDeathTest, ActionButtonAndChoicesOutsideTheSetAreFatal) {
+  CBoat* boat = EnterAndStart("World", 1);
+  ASSERT_NE(boat, nullptr);
+  EXPECT_EXIT(boat->InitActionButton(), testing::ExitedWithCode(1), "Action button inicialization not implemented");
+  SetDrawing(false);
+  PickLilies(boat, 3);
+  ASSERT_TRUE(CountToTheEnd(boat));
+  Run(1);
+  ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
+  boat->GetFinalScreen()->GetChoiceList()->Select(2);
+  EXPECT_EXIT(PressNow("Menu", "Select"), testing::ExitedWithCode(1), "Too many choices :\\)");
+}
+
+// The race does not load without the lily icon of the minimap or without its
+// level (the manager then stops the game with its report).
+class BoatRaceLoad : public CMiniGameBench {
+ protected:
+  static std::filesystem::path DataFile(const char* name) {
+    std::string path = name;
+    for (char& c : path)
+      c = c == '\\' ? '/' : c;
+    return std::filesystem::current_path() / "QW_BigFile" / path;
+  }
+  // The race's load as the manager runs it, the main menu's engine up and its
+  // pictures' folder left behind, as a switch leaves it.
+  void ExpectNoRace() {
+    ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", false));
+    FinishFade();
+    g_pTextureManager->SetPathPrefix("");
+    CBoat boat;
+    EXPECT_FALSE(boat.Load());
+    boat.Unload();
+  }
+};
+
+TEST_F(BoatRaceLoad, WithoutTheLevel) {
+  const auto level = DataFile(BOAT_LEVEL_FILE);
+  std::filesystem::rename(level, level.string() + ".away");
+  ExpectNoRace();
+  std::filesystem::rename(level.string() + ".away", level);
+}
+
+TEST_F(BoatRaceLoad, WithoutTheFlower) {
+  const auto list = DataFile(BOAT_RES_LIST);
+  std::ifstream in(list, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  std::string without;
+  size_t from = 0;
+  for (size_t end = bytes.find('\n'); end != std::string::npos; from = end + 1, end = bytes.find('\n', from)) {
+    const std::string line = bytes.substr(from, end + 1 - from);
+    if (line.find("\"flower\"") == std::string::npos)
+      without += line;
+  }
+  without += bytes.substr(from);
+  ASSERT_NE(without, bytes);
+  std::ofstream(list, std::ios::binary | std::ios::trunc) << without;
+  ExpectNoRace();
+  std::ofstream(list, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+}  // namespace
