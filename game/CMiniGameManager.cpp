@@ -25,6 +25,7 @@
 #include "world/CWorld.h"
 #include "world/lunahome.h"
 #include "game/GameServices.h"
+#include "minigames/hitit/CHitIt.h"
 #include "resources/qwresource.h"
 #include "scene/mouseinput.h"
 #include "scene/smartrender.h"
@@ -143,7 +144,7 @@ static CMiniGame* NewModeClass(const char* name) {
   if (std::strcmp(name, "LunaHome") == 0)
     return new CLunaHome;
 
-  // "HitIt"
+  if (std::strcmp(name, "HitIt") == 0) return new CHitIt;
 
   // "DressingLuna"
 
