@@ -78,8 +78,10 @@ std::string ListBody(const std::string& list) {
   return list.substr(open + 1, close - open - 1);
 }
 
-// The meadow, the level, the pause menu and the mode's two lists.
-bool BuildHitItMeadow(const SSampleGame& game, std::vector<SResEntry> res) {
+}  // namespace
+
+bool BuildHitItMeadow(const SSampleGame& game) {
+  std::vector<SResEntry> res;
   const std::string terrain = std::string(kModels) + "Terrain\\";
   bool ok = WriteSampleGroundLayer(game, terrain + "Layer1\\", "terrain1.bsc", -1500, -800, 1500, 2600, 0, "grass",
                                    0xFF4C9A3Cu) &&
@@ -104,7 +106,11 @@ bool BuildHitItMeadow(const SSampleGame& game, std::vector<SResEntry> res) {
   for (const auto& picture : pictures)
     ok = ok && WriteSampleTexture(game, kTextures, picture.name, picture.argb, &res);
   ok = ok && WriteSampleTone(game, kSounds, "round", 520, 0.2f, &res);
-  ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\res.xml", WriteResList(res));
+  // The panels' list written with the characters, and these.
+  const std::string panels = ListBody(ReadSampleData(game, "HitIt\\Config\\res.xml"));
+  ok = ok && !panels.empty() &&
+       WriteGameFile(game.Data(), "HitIt\\Config\\res.xml",
+                     "<Resources>\r\n" + panels + ListBody(WriteResList(res)) + "</Resources>\r\n");
   // The pause screen's and the end screens' pictures and sounds.
   const std::string shared = ListBody(ReadSampleData(game, "Pause\\Config\\res.xml")) +
                              ListBody(ReadSampleData(game, "Widgets\\Config\\res.xml"));
@@ -132,8 +138,6 @@ bool BuildHitItMeadow(const SSampleGame& game, std::vector<SResEntry> res) {
   const size_t open = choices.find('\n') + 1, close = choices.rfind("</FinalChoices>");
   return ok && AddSampleChoiceSets(game, choices.substr(open, close - open)) && AddSamplePhrases(game, phrases);
 }
-
-}  // namespace
 
 bool BuildHitIt(const SSampleGame& game) {
   std::vector<SResEntry> robot;
@@ -185,5 +189,6 @@ bool BuildHitIt(const SSampleGame& game) {
   ok = ok && WriteGameFile(game.Data(), std::string(kTextures) + "gui-num.tga",
                            WriteTga(MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u), true));
   panels.push_back({"Texture", "gui-num", std::string(kTextures) + "gui-num.tga", {}});
-  return ok && BuildHitItMeadow(game, panels);
+  ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\res.xml", WriteResList(panels));
+  return ok;
 }

@@ -15,7 +15,9 @@
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "game/CFinalScreen.h"
 #include "game/CHintMessage.h"
+#include "game/CGameData.h"
 #include "game/CKeySet.h"
+#include "game/CMainMenu.h"
 #include "game/CPauseScreen.h"
 #include "minigames/common/CRewardPanel.h"
 #include "minigames/hitit/CHitIt.h"
@@ -34,12 +36,15 @@ class HitItRun : public CMiniGameBench {
   void SetUp() override {
     CMiniGameBench::SetUp();
     m_Table = Table(CHitIt::HISCORE_TABLE);
+    m_iLock = CGameData::GetInstance()->GetGameLock(CHitIt::NAME);
   }
   void TearDown() override {
     StoreHiScoreTable(CHitIt::HISCORE_TABLE, m_Table);
+    CGameData::GetInstance()->SetGameLock(CHitIt::NAME, m_iLock);
     CMiniGameBench::TearDown();
   }
   CHiScoreTable m_Table;
+  uint8_t m_iLock = 1;
 
   // The mode entered, its intro swept and the game started: the first round's
   // label gone, ready for a hit. Frames are update-only.
@@ -295,6 +300,51 @@ TEST_F(HitItRun, TheActionButtonSlotAndAChoiceOutsideTheSetAreFatal) {
   EXPECT_EXIT(mode->InitActionButton(), testing::ExitedWithCode(1),
               "HitIt:159> Action button inicialization not implemented");
   EXPECT_EXIT(mode->GetScorePlayEnd().Choose(3), testing::ExitedWithCode(1), "HitIt:652> too many choices");
+}
+
+// The player's way in from the main menu: the game page, the chapter page, "HitIt".
+// The meadow on screen at the ready: the sky above, the ground below, a robot for
+// each hit left on the round panel.
+TEST_F(HitItRun, FromTheChapterPageOnTheKeysWithTheMeadowOnScreen) {
+  // The chapter opens once the game has been played from the world.
+  CGameData::GetInstance()->SetGameLock("HitIt", 0);
+  ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr));
+  ASSERT_TRUE(FinishSwitch());
+  auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(Choose(menu, "game"));
+  ASSERT_TRUE(Choose(menu, "chapters"));
+  ASSERT_TRUE(Choose(menu, "HitIt"));
+  SetDrawing(false);
+  Clock().SetDelta(kStep);
+  ASSERT_TRUE(RunUntil([] { return Manager()->IsCurrentMode("HitIt") && Manager()->GetFader().IsDone(); }, 400));
+  auto* mode = dynamic_cast<CHitIt*>(Manager()->GetCurrentMode());
+  ASSERT_NE(mode, nullptr);
+  EXPECT_TRUE(mode->IsFromMainMenu());
+  // The level's markers; a value no dummy has gives the origin and the identity.
+  EXPECT_EQ(mode->GetGround().GetMarkerPosition("RobotPos", "2"), QVec3(20, 1000, 0));
+  EXPECT_EQ(mode->GetGround().GetMarkerPosition("RobotPos", "7"), QVec3(0, 0, 0));
+  QMatrix identity;
+  MatrixIdentity(&identity);
+  const QMatrix none = mode->GetGround().GetMarkerMatrix("LunaPos", "3");
+  EXPECT_EQ(std::memcmp(&identity, &none, sizeof identity), 0);
+  EXPECT_EQ(mode->GetRobot().GetHome(), QVec3(20, 0, 0));
+
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(WaitReady(mode));
+  const std::vector<uint32_t> frame = DrawnFrame();
+  ASSERT_EQ(frame.size(), 800u * 600u);
+  auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)]; };
+  auto channel = [](uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); };
+  const uint32_t sky = at(400, 150), ground = at(400, 590);
+  EXPECT_GT(channel(sky, 0), channel(sky, 16)) << std::hex << sky;        // blue over red
+  EXPECT_GT(channel(ground, 8), channel(ground, 0)) << std::hex << ground;  // green or sand over blue
+  for (int x : {71, 131, 193}) {  // the three robot icons
+    const uint32_t icon = at(x, 71);
+    EXPECT_GT(channel(icon, 16), 150) << x << " " << std::hex << icon;
+    EXPECT_LT(channel(icon, 8), 120) << x << " " << std::hex << icon;
+  }
 }
 
 }  // namespace
