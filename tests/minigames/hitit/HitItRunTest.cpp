@@ -3,7 +3,8 @@
 // keys: the intro and the start, hits and a missed swing, the end of a round short
 // of its goal, three cleared rounds, the money, the result and the hi-score table,
 // the replay and the leave choice, the pause menus and the pad button held from
-// the pause, the fatal errors, and the meadow drawn.
+// the pause, the fatal errors; and the player's two ways in, the chapter page of
+// the main menu (the meadow drawn) and Joe's menu in the world.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,13 +16,22 @@
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "game/CFinalScreen.h"
 #include "game/CHintMessage.h"
+#include "dialog/CChatFile.h"
+#include "dialog/CConversation.h"
+#include "dialog/CDialogManager.h"
+#include "dialog/CDialogVars.h"
 #include "game/CGameData.h"
+#include "game/CSaveSlot.h"
 #include "game/CKeySet.h"
 #include "game/CMainMenu.h"
 #include "game/CPauseScreen.h"
 #include "minigames/common/CRewardPanel.h"
 #include "minigames/hitit/CHitIt.h"
 #include "support/MiniGameBench.h"
+#include "world/CWorld.h"
+#include "world/worldnpc.h"
+#include "world/path.h"
+#include "world/CCompositeGirl.h"
 
 namespace {
 
@@ -42,6 +52,7 @@ class HitItRun : public CMiniGameBench {
     StoreHiScoreTable(CHitIt::HISCORE_TABLE, m_Table);
     CGameData::GetInstance()->SetGameLock(CHitIt::NAME, m_iLock);
     CMiniGameBench::TearDown();
+    CDialogVars::GetInstance()->LoadFromGameData(CSaveSlot());
   }
   CHiScoreTable m_Table;
   uint8_t m_iLock = 1;
@@ -345,6 +356,64 @@ TEST_F(HitItRun, FromTheChapterPageOnTheKeysWithTheMeadowOnScreen) {
     EXPECT_GT(channel(icon, 16), 150) << x << " " << std::hex << icon;
     EXPECT_LT(channel(icon, 8), 120) << x << " " << std::hex << icon;
   }
+}
+
+// The player's way in from the world: Luna walks up to Joe, the talk goes on with
+// Select, and "Let us play Hit It." is taken from his menu; the game is played to
+// its end on the keys and the world comes back with the money in the wallet.
+TEST_F(HitItRun, FromJoesMenuInTheWorldOnTheKeys) {
+  ASSERT_TRUE(LoadSaveSlot(0));
+  CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
+  CDialogVars::GetInstance()->SetInt("Joe.Mood", 100);
+  ASSERT_TRUE(Manager()->LoadOrActivate("World", Manager()->GetCurrentMode() != nullptr));
+  FinishFade();
+  auto* world = dynamic_cast<CWorld*>(Manager()->GetCurrentMode());
+  ASSERT_TRUE(world && world->IsLoaded());
+  SetDrawing(false);
+  Run(2);
+  CWorldNPC* joe = world->GetNPCs().FindByName("Joe");
+  ASSERT_NE(joe, nullptr);
+  // Luna a metre before him, the camera behind her.
+  const QVec3 target = joe->GetPosition();
+  QVec3 at = target + QVec3(-60, 0, 0);
+  ASSERT_NE(world->GetPathMesh()->GetHeight(at, &at.z), -1);
+  world->GetHeroine()->SetPosition(at);
+  world->GetPlayerCamera().Init(at - QVec3(150, 0, -60), QVec3(1, 0, 0));
+  world->GetPlayerCamera().PlaceAt(at);
+  for (int i = 0; i < 300 && world->GetState() == CWorld::STATE_PLAY; ++i) {
+    Script().Hold("World", "Forward", FrameIndex(), FrameIndex() + 1);
+    Step();
+  }
+  ASSERT_NE(world->GetState(), CWorld::STATE_PLAY) << "no talk with Joe";
+  // Select through the lines; at a question, Down to the answer "Let us play Hit It."
+  // (the fifth), then Select.
+  for (int i = 0; i < 600 && !*g_pGameLogic->GetPendingMode() && !Manager()->IsCurrentMode("HitIt"); ++i) {
+    CDialogBlock* block = CDialogManager::GetInstance()->GetRunningBlock();
+    CDialog* dialog = block && block->GetChat() ? block->GetChat()->GetCurrent() : nullptr;
+    if (dialog && dialog->IsChoosing() && dialog->GetChoices()->GetCurrent() < 4 &&
+        dialog->GetChoices()->GetCount() > 4)
+      PressNow("Menu", "Down");
+    else if (dialog)
+      PressNow("Menu", "Select");
+    else
+      Run(1);
+  }
+  Clock().SetDelta(kStep);
+  ASSERT_TRUE(RunUntil([] { return Manager()->IsCurrentMode("HitIt") && Manager()->GetFader().IsDone(); }, 600));
+  auto* mode = dynamic_cast<CHitIt*>(Manager()->GetCurrentMode());
+  ASSERT_NE(mode, nullptr);
+  EXPECT_FALSE(mode->IsFromMainMenu());
+  ResetScript();
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(WaitReady(mode));
+  PlayRoundOf119(mode);
+  ASSERT_EQ(mode->GetState(), CHitIt::STATE_RESULT);
+  const int before = Wallet();
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(RunUntil([] { return Manager()->IsCurrentMode("World") && Manager()->GetFader().IsDone(); }, 600));
+  EXPECT_EQ(Wallet(), before + 56);
+  EXPECT_EQ(Var("HitIt"), 119);
 }
 
 }  // namespace
