@@ -30,6 +30,7 @@
 #include "world/lunahome.h"
 #include "game/GameServices.h"
 #include "minigames/invent/CInvent.h"
+#include "minigames/hitit/CHitIt.h"
 #include "resources/qwresource.h"
 #include "scene/mouseinput.h"
 #include "scene/smartrender.h"
@@ -149,7 +150,7 @@ static CMiniGame* NewModeClass(const char* name) {
   if (std::strcmp(name, "LunaHome") == 0)
     return new CLunaHome;
 
-  // "HitIt"
+  if (std::strcmp(name, "HitIt") == 0) return new CHitIt;
 
   if (std::strcmp(name, "DressingLuna") == 0)
     return new CDressingLuna;

@@ -110,36 +110,6 @@ bool WritePicture(const SSampleGame& game, const std::string& name, const SArgbI
   return true;
 }
 
-// A flat square layer of the meadow in one material.
-bool WriteLayer(const SSampleGame& game, const std::string& folder, const std::string& file, float x0, float y0,
-                float x1, float y1, const std::string& texture, uint32_t argb) {
-  SBscScene scene;
-  SBscChunk chunk;
-  SBscBatch quad;
-  quad.material = "Ground";
-  auto corner = [](float x, float y, float u, float v) {
-    SBscVertex p;
-    p.x = x;
-    p.y = y;
-    p.z = kGround;
-    p.u = u;
-    p.v = v;
-    return p;
-  };
-  BscAddQuad(quad, corner(x0, y0, 0, 0), corner(x1, y0, 8, 0), corner(x1, y1, 8, 8), corner(x0, y1, 0, 8));
-  chunk.batches = {quad};
-  scene.chunks = {chunk};
-  BscFrameFor(scene, -3000, -3000, kGround - 10, 1000, 1000, kGround + 10);
-  SArgbImage image = Paint(16, [argb](float u, float v) {
-    const float k = 0.9f + 0.1f * std::sin(u * 40) * std::sin(v * 37);
-    const auto channel = [&](int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255 * k; };
-    return Pack(static_cast<float>(argb >> 24) / 255, channel(16), channel(8), channel(0));
-  });
-  return Write(game, folder + file, WriteBsc(scene, 261)) &&
-         Write(game, folder + "Textures\\" + texture + ".tga", WriteTga(image, true)) &&
-         Write(game, folder + "Materials\\Ground.mat", WriteMat(MatTextured("Texture1", texture + ".tga")));
-}
-
 // The entries of a resource list, without its enclosing element.
 std::string ListBody(const SSampleGame& game, const char* file) {
   const std::string text = ReadSampleData(game, file);
@@ -211,9 +181,12 @@ QVec3 ArcheryArrowStart() { return QVec3(-731, -402, kGround); }
 bool BuildArchery(const SSampleGame& game) {
   // The meadow: grass, a path through the mask, sand where the path shows.
   const std::string terrain = std::string(kModels) + "Terrain\\";
-  bool ok = WriteLayer(game, terrain + "Layer1\\", "terrain1.bsc", -2500, -1500, 500, 900, "meadow", 0xFF4C9A3Cu) &&
-            WriteLayer(game, terrain + "Layer2\\", "Terrain_Mask.bsc", -900, -700, -600, 600, "path", 0xFFFFFFFFu) &&
-            WriteLayer(game, terrain + "Layer3\\", "terrain2.bsc", -2500, -1500, 500, 900, "sand", 0xFFC8B478u);
+  bool ok = WriteSampleGroundLayer(game, terrain + "Layer1\\", "terrain1.bsc", -2500, -1500, 500, 900, kGround, "meadow",
+                                   0xFF4C9A3Cu) &&
+            WriteSampleGroundLayer(game, terrain + "Layer2\\", "Terrain_Mask.bsc", -900, -700, -600, 600, kGround, "path",
+                                   0xFFFFFFFFu) &&
+            WriteSampleGroundLayer(game, terrain + "Layer3\\", "terrain2.bsc", -2500, -1500, 500, 900, kGround, "sand",
+                                   0xFFC8B478u);
   ok = ok && Write(game, std::string(kConfig) + "shader_light.xml", "<Lights>\r\n</Lights>\r\n");
 
   std::vector<SResEntry> res;

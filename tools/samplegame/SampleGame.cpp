@@ -226,6 +226,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildMiniGameKit,
       BuildLabClean,
       BuildHitIt,
+      BuildHitItMeadow,
       BuildBoat,
       BuildKitten,
       BuildArchery,

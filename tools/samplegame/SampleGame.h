@@ -124,6 +124,9 @@ bool BuildCombatMode(const SSampleGame& game);
 bool BuildMiniGameKit(const SSampleGame& game);
 // Hit It's robot, Luna's bat and their clips, pictures and sounds (SampleHitIt.cpp).
 bool BuildHitIt(const SSampleGame& game);
+// The Hit It mode's meadow, level, pause menu and lists (after BuildHitIt, the
+// pause screens and the widget kit).
+bool BuildHitItMeadow(const SSampleGame& game);
 // The kitten game's ground, track, train, signals, gauge pictures and sounds.
 bool BuildKitten(const SSampleGame& game);
 // Archery's meadow, targets, bow, scope, panels and sounds.

@@ -8,7 +8,18 @@
 //   HitIt\Sounds\prepare, jump, hit, land, whoosh .wav
 //   HitIt\Config\res_robot.xml, res_luna.xml             the two lists
 //   HitIt\Textures\speed_bg .. total_distance_bg, gui-num the panels' pictures
+//   HitIt\Textures\round1..3, magic2, cloud, birds        the round labels, sparkles, sky
+//   HitIt\Sounds\round.wav                                the round's call
 //   HitIt\Config\res.xml                                  their list
+//   HitIt\Config\res_m.xml                                the pause's and the widget kit's
+//   HitIt\Models\Terrain\Layer1..3                        terrain1.bsc, Terrain_Mask.bsc,
+//                                                         terrain2.bsc: grass, the mask of the
+//                                                         flight lane, sand in the lane
+//   HitIt\Config\HitIt.blv, shader_light.xml, pause.xml   the level, lights, pause menu
+//
+// The level: Luna at the origin ("LunaPos" 0), the robot 20 to her right
+// ("RobotPos" 0), its aim point ("RobotPos" 1) 400 and its marker ("RobotPos" 2)
+// 1000 down the lane along +y; the marker measures 95.
 //
 // Clip lengths (seconds at speed 1), which the tests count on: the robot breathes
 // 2 (loop), waits 1.5 and 1.5, jumps 3, shakes 0.5 (loop), squats 0.3 (played at
@@ -22,6 +33,8 @@
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/DigitAtlas.h"
 #include "tools/formats/ImageFiles.h"
+#include "tools/formats/LevelFiles.h"
+#include "tools/formats/PauseFiles.h"
 #include "tools/samplegame/SampleGame.h"
 #include "tools/samplegame/SampleMiniGameKit.h"
 
@@ -56,7 +69,75 @@ SSampleFigure RobotRig() {
   return rig;
 }
 
+// The entries of a resource list, without its opening and closing lines.
+std::string ListBody(const std::string& list) {
+  const size_t open = list.find('\n');
+  const size_t close = list.rfind("</Resources>");
+  if (open == std::string::npos || close == std::string::npos || close < open)
+    return {};
+  return list.substr(open + 1, close - open - 1);
+}
+
 }  // namespace
+
+bool BuildHitItMeadow(const SSampleGame& game) {
+  std::vector<SResEntry> res;
+  const std::string terrain = std::string(kModels) + "Terrain\\";
+  bool ok = WriteSampleGroundLayer(game, terrain + "Layer1\\", "terrain1.bsc", -1500, -800, 1500, 2600, 0, "grass",
+                                   0xFF4C9A3Cu) &&
+            WriteSampleGroundLayer(game, terrain + "Layer2\\", "Terrain_Mask.bsc", -40, -100, 80, 2600, 0, "lane",
+                                   0xFFFFFFFFu) &&
+            WriteSampleGroundLayer(game, terrain + "Layer3\\", "terrain2.bsc", -1500, -800, 1500, 2600, 0, "sand",
+                                   0xFFC8B478u);
+  ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\shader_light.xml", "<Lights>\r\n</Lights>\r\n");
+
+  SLevelScene level;
+  level.dummies.push_back({1, "LunaPos", LevelMatrix(0, 0, 0), {{"LunaPos", "0"}}});
+  level.dummies.push_back({2, "RobotStart", LevelMatrix(20, 0, 0), {{"RobotPos", "0"}}});
+  level.dummies.push_back({3, "RobotAim", LevelMatrix(20, 240, 0), {{"RobotPos", "1"}}});
+  level.dummies.push_back({4, "RobotMarker", LevelMatrix(20, 1000, 0), {{"RobotPos", "2"}}});
+  ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\HitIt.blv", WriteBlv(level));
+
+  const struct {
+    const char* name;
+    uint32_t argb;
+  } pictures[] = {{"round1", 0xFFFFD040u}, {"round2", 0xFFFFB040u}, {"round3", 0xFFFF9040u},
+                  {"magic2", 0xFFFFFFC0u}, {"cloud", 0x80FFFFFFu},  {"birds", 0x00000000u}};
+  for (const auto& picture : pictures)
+    ok = ok && WriteSampleTexture(game, kTextures, picture.name, picture.argb, &res);
+  ok = ok && WriteSampleTone(game, kSounds, "round", 520, 0.2f, &res);
+  // The panels' list written with the characters, and these.
+  const std::string panels = ListBody(ReadSampleData(game, "HitIt\\Config\\res.xml"));
+  ok = ok && !panels.empty() &&
+       WriteGameFile(game.Data(), "HitIt\\Config\\res.xml",
+                     "<Resources>\r\n" + panels + ListBody(WriteResList(res)) + "</Resources>\r\n");
+  // The pause screen's and the end screens' pictures and sounds.
+  const std::string shared = ListBody(ReadSampleData(game, "Pause\\Config\\res.xml")) +
+                             ListBody(ReadSampleData(game, "Widgets\\Config\\res.xml"));
+  ok = ok && !shared.empty() &&
+       WriteGameFile(game.Data(), "HitIt\\Config\\res_m.xml", "<Resources>\r\n" + shared + "</Resources>\r\n");
+
+  // The pause menu lists the game's keys.
+  SPauseFile pause;
+  pause.choicesId = "hititpause";
+  pause.gameSection = "HitIt";
+  std::string phrases;
+  const char* const binds[][2] = {{"Jump", "The robot crouches, and jumps when let go"},
+                                  {"Hit", "Luna raises the bat, and swings when let go"},
+                                  {"Left", "Steer the robot left"},
+                                  {"Right", "Steer the robot right"},
+                                  {"Up", "Steer the robot up"},
+                                  {"Down", "Steer the robot down"}};
+  for (const auto& bind : binds) {
+    pause.binds.push_back({bind[0], std::string("bind_hitit_") + bind[0]});
+    phrases += std::string("  <Phrase Name=\"bind_hitit_") + bind[0] + "\" Text=\"" + bind[1] + "\" />\r\n";
+  }
+  pause.binds.push_back({"TextOnly", "bind_esc"});
+  ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\pause.xml", WritePauseFile(pause));
+  const std::string choices = WriteFinalChoices({{"hititpause", {"Resume", "Leave the game"}}});
+  const size_t open = choices.find('\n') + 1, close = choices.rfind("</FinalChoices>");
+  return ok && AddSampleChoiceSets(game, choices.substr(open, close - open)) && AddSamplePhrases(game, phrases);
+}
 
 bool BuildHitIt(const SSampleGame& game) {
   std::vector<SResEntry> robot;

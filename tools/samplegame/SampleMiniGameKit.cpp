@@ -11,11 +11,13 @@
 
 #include "tools/formats/BanWriter.h"
 #include "tools/formats/BmoWriter.h"
+#include "tools/formats/BscWriter.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/LevelFiles.h"
 #include "tools/formats/MatWriter.h"
 #include "tools/formats/WaveWriter.h"
+#include "tools/samplegame/Painting.h"
 
 namespace {
 
@@ -128,6 +130,36 @@ bool WriteSampleTone(const SSampleGame& game, const std::string& folder, const s
   if (list)
     list->push_back({"Sound", name, file, {}});
   return true;
+}
+
+bool WriteSampleGroundLayer(const SSampleGame& game, const std::string& folder, const std::string& file, float x0,
+                            float y0, float x1, float y1, float z, const std::string& texture, uint32_t argb) {
+  SBscScene scene;
+  SBscChunk chunk;
+  SBscBatch quad;
+  quad.material = "Ground";
+  auto corner = [z](float x, float y, float u, float v) {
+    SBscVertex p;
+    p.x = x;
+    p.y = y;
+    p.z = z;
+    p.u = u;
+    p.v = v;
+    return p;
+  };
+  BscAddQuad(quad, corner(x0, y0, 0, 0), corner(x1, y0, 8, 0), corner(x1, y1, 8, 8), corner(x0, y1, 0, 8));
+  chunk.batches = {quad};
+  scene.chunks = {chunk};
+  BscFrameFor(scene, std::min(x0, -3000.0f), std::min(y0, -3000.0f), z - 10, std::max(x1, 1000.0f),
+              std::max(y1, 1000.0f), z + 10);
+  SArgbImage image = Paint(16, [argb](float u, float v) {
+    const float k = 0.9f + 0.1f * std::sin(u * 40) * std::sin(v * 37);
+    const auto channel = [&](int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255 * k; };
+    return Pack(static_cast<float>(argb >> 24) / 255, channel(16), channel(8), channel(0));
+  });
+  return Write(game, folder + file, WriteBsc(scene, 261)) &&
+         Write(game, folder + "Textures\\" + texture + ".tga", WriteTga(image, true)) &&
+         Write(game, folder + "Materials\\Ground.mat", WriteMat(MatTextured("Texture1", texture + ".tga")));
 }
 
 bool BuildMiniGameKit(const SSampleGame& game) {

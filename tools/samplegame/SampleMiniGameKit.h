@@ -58,6 +58,11 @@ bool WriteSampleTexture(const SSampleGame& game, const std::string& folder, cons
                         std::vector<SResEntry>* list);
 // A tag-text level of the dummies, each with its one property.
 bool WriteSampleLevel(const SSampleGame& game, const std::string& file, const std::vector<SSampleDummy>& dummies);
+// One layer of a mini-game's layered terrain: a flat rectangle at height z in the
+// material "Ground" (its own folder's "Materials\Ground.mat"), textured with a
+// faintly mottled picture of the colour, repeated eight times across.
+bool WriteSampleGroundLayer(const SSampleGame& game, const std::string& folder, const std::string& file, float x0,
+                            float y0, float x1, float y1, float z, const std::string& texture, uint32_t argb);
 // A mono 16-bit 44,100 Hz sine tone ".wav".
 bool WriteSampleTone(const SSampleGame& game, const std::string& folder, const std::string& name, double frequency,
                      float seconds, std::vector<SResEntry>* list);

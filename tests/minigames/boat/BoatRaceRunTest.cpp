@@ -105,8 +105,10 @@ TEST_F(BoatRaceRun, IsylasRaceInTheWorldIsTheStoryRace) {
   for (int i = 0; i < 400 && !asking(); ++i)
     GameFrame({i % 10 == 0 ? kReturnKey : 0});
   ASSERT_TRUE(asking());
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 3; ++i) {
     GameFrame({kDownKey});
+    GameFrame();
+  }
   GameFrame({kReturnKey});
   for (int i = 0; i < 100 && std::strcmp(g_pGameLogic->GetPendingMode(), "Boat") != 0; ++i)
     GameFrame();

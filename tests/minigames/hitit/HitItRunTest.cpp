@@ -1,0 +1,419 @@
+// Hit It played on the mini-game bench over the sample game, entered from the
+// world (story play) and from the main menu (score play) and played by scripted
+// keys: the intro and the start, hits and a missed swing, the end of a round short
+// of its goal, three cleared rounds, the money, the result and the hi-score table,
+// the replay and the leave choice, the pause menus and the pad button held from
+// the pause, the fatal errors; and the player's two ways in, the chapter page of
+// the main menu (the meadow drawn) and Joe's menu in the world.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <vector>
+
+#include "Ostrel_src/OstrelKeyboard.h"
+#include "game/CFinalScreen.h"
+#include "game/CHintMessage.h"
+#include "dialog/CChatFile.h"
+#include "dialog/CConversation.h"
+#include "dialog/CDialogManager.h"
+#include "dialog/CDialogVars.h"
+#include "game/CGameData.h"
+#include "game/CSaveSlot.h"
+#include "game/CKeySet.h"
+#include "game/CMainMenu.h"
+#include "game/CPauseScreen.h"
+#include "minigames/common/CRewardPanel.h"
+#include "minigames/hitit/CHitIt.h"
+#include "support/MiniGameBench.h"
+#include "world/CWorld.h"
+#include "world/worldnpc.h"
+#include "world/path.h"
+#include "world/CCompositeGirl.h"
+
+namespace {
+
+// Crouched this long the robot jumps to a peak inside its hit zone and stays in it
+// long enough for a swing let go as it enters.
+constexpr int kCrouchFrames = 20;
+// Frames of 1/20 s.
+constexpr double kStep = 0.05;
+
+class HitItRun : public CMiniGameBench {
+ protected:
+  void SetUp() override {
+    CMiniGameBench::SetUp();
+    m_Table = Table(CHitIt::HISCORE_TABLE);
+    m_iLock = CGameData::GetInstance()->GetGameLock(CHitIt::NAME);
+  }
+  void TearDown() override {
+    StoreHiScoreTable(CHitIt::HISCORE_TABLE, m_Table);
+    CGameData::GetInstance()->SetGameLock(CHitIt::NAME, m_iLock);
+    CMiniGameBench::TearDown();
+    CDialogVars::GetInstance()->LoadFromGameData(CSaveSlot());
+  }
+  CHiScoreTable m_Table;
+  uint8_t m_iLock = 1;
+
+  // The mode entered, its intro swept and the game started: the first round's
+  // label gone, ready for a hit. Frames are update-only.
+  CHitIt* EnterAndStart(const char* from) {
+    SetDrawing(false);
+    Clock().SetDelta(kStep);
+    CHitIt* mode = Enter<CHitIt>(CHitIt::NAME, from);
+    if (!mode)
+      return nullptr;
+    Clock().SetDelta(kStep);
+    EXPECT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+    PressNow("Menu", "Select");
+    EXPECT_TRUE(WaitReady(mode));
+    Clock().SetDelta(kStep);
+    return mode;
+  }
+  // Two hits steered to the left and one steered up and left at once: 41, 41 and
+  // 37 in the sample meadow, 119 together.
+  std::vector<int> PlayRoundOf119(CHitIt* mode) {
+    std::vector<int> hits;
+    hits.push_back(Hit(mode, "Left"));
+    hits.push_back(Hit(mode, "Left"));
+    hits.push_back(Hit(mode, "Up Left", 1));
+    return hits;
+  }
+  // The round label shown to its end in long steps.
+  bool WaitReady(CHitIt* mode) {
+    const double delta = Clock().GetDelta();
+    Clock().SetDelta(kStep);
+    const bool ready = RunUntil([&] { return mode->GetState() == CHitIt::STATE_READY; }, 200);
+    Clock().SetDelta(delta);
+    return ready;
+  }
+  void PressNow(const char* section, const char* action) {
+    Script().Press(section, action, FrameIndex());
+    Run(2);
+  }
+  // One hit: the bat raised while the robot crouches, the robot let go, the swing
+  // let go as it enters its hit zone; through the flight `steer` is held (an arrow
+  // action), or with "Counter" the arrows fight the drift as a player steering
+  // straight does. Runs until the hit is over; the robot's distance, or -1 when the
+  // robot was not launched.
+  int Hit(CHitIt* mode, const char* steer = nullptr, int steerFrom = 0) {
+    const int start = FrameIndex();
+    Script().Hold("HitIt", "Hit", start, start + 100000);
+    Script().Hold("HitIt", "Jump", start, start + kCrouchFrames);
+    Run(kCrouchFrames + 1);
+    if (!RunUntil([&] { return mode->GetRobot().IsInHitZone(); }, 200))
+      return -1;
+    ResetScript();
+    if (!RunUntil([&] { return mode->GetState() != CHitIt::STATE_SWING; }, 200) ||
+        mode->GetState() != CHitIt::STATE_FLIGHT)
+      return -1;
+    Clock().SetDelta(kStep);
+    const bool counter = steer && std::strcmp(steer, "Counter") == 0;
+    if (steer && !counter)
+      for (const char* key : {"Left", "Right", "Up", "Down"})
+        if (std::strstr(steer, key))
+          Script().Hold("HitIt", key, FrameIndex() + steerFrom, FrameIndex() + 100000);
+    for (int i = 0; i < 900 && mode->GetState() == CHitIt::STATE_FLIGHT; ++i) {
+      const CHitItRobot& robot = mode->GetRobot();
+      if (counter && robot.GetState() == CHitItRobot::STATE_FLYING) {
+        const int f = FrameIndex();
+        if (robot.GetSteerX() != 0)
+          Script().Hold("HitIt", robot.GetSteerX() > 0 ? "Right" : "Left", f, f + 1);
+        if (robot.GetSteerY() != 0)
+          Script().Hold("HitIt", robot.GetSteerY() > 0 ? "Up" : "Down", f, f + 1);
+      }
+      Step();
+    }
+    const int distance = mode->GetRobot().GetDistance();
+    RunUntil([&] { return mode->GetState() != CHitIt::STATE_HIT_END; }, 300);
+    ResetScript();
+    Clock().SetDelta(kStep);
+    Run(2);
+    return distance;
+  }
+};
+
+TEST_F(HitItRun, AStoryRoundShortOfItsGoalPaysTheSquareAndReturnsToTheWorld) {
+  CHitIt* mode = EnterAndStart("World");
+  ASSERT_NE(mode, nullptr);
+  EXPECT_FALSE(mode->IsFromMainMenu());
+  EXPECT_EQ(mode->GetGoal(), 120);
+  EXPECT_EQ(mode->GetHitsLeft(), 3);
+  EXPECT_EQ(Sounds().Count("HitIt\\Sounds\\round"), 1);
+  // A swing with the robot on the ground misses and costs nothing.
+  Script().Hold("HitIt", "Hit", FrameIndex(), FrameIndex() + 12);
+  Run(13);
+  ASSERT_EQ(mode->GetLuna().GetState(), CHitItLuna::STATE_SWINGING);
+  EXPECT_EQ(Sounds().Count("HitIt\\Sounds\\whoosh"), 1);
+  ASSERT_TRUE(RunUntil([&] { return mode->GetState() == CHitIt::STATE_READY; }, 100));
+  EXPECT_EQ(mode->GetHitsLeft(), 3);
+  EXPECT_EQ(mode->GetRobot().GetState(), CHitItRobot::STATE_IDLE);
+
+  EXPECT_EQ(PlayRoundOf119(mode), (std::vector<int>{41, 41, 37}));
+  ASSERT_EQ(mode->GetState(), CHitIt::STATE_RESULT);
+  EXPECT_EQ(mode->GetTotalDistance(), 119);
+  EXPECT_EQ(mode->GetMoney(), 56);  // trunc(119^2 / 250)
+  EXPECT_EQ(mode->GetRewardPanel()->GetAmount(), 56);
+  EXPECT_EQ(mode->GetRewardPanel()->GetRating(), CRewardPanel::RATING_WELLDONE);
+  EXPECT_EQ(Var("HitIt"), 119);  // the distance is the result, not the money
+  EXPECT_TRUE(CHintMessage::GetInstance()->IsVisible());
+  // No pause over the result.
+  PressNow("Common", "Pause");
+  EXPECT_FALSE(mode->GetPause()->IsActive());
+  const int before = Wallet();
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 300));
+  EXPECT_EQ(Wallet(), before + 56);
+}
+
+TEST_F(HitItRun, ThreeClearedRoundsEarnTheBonusAndScorePlayFillsTableFive) {
+  CHiScoreTable low;
+  for (int row = 0; row < CHiScoreTable::ROWS; ++row)
+    low.SetScore(row, 500 - 100 * row);
+  StoreHiScoreTable(5, low);
+  CHitIt* mode = EnterAndStart("MainMenu");
+  ASSERT_NE(mode, nullptr);
+  EXPECT_TRUE(mode->IsFromMainMenu());
+  int total = 0;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const int goal = mode->GetGoal();
+    EXPECT_EQ(goal, total + (round == 0 ? 120 : round == 1 ? 150 : 170));
+    for (int hit = 0; hit < 3; ++hit) {
+      const int distance = Hit(mode, "Counter");  // steered straight: about 97
+      ASSERT_GT(distance, 60);
+      total += distance;
+    }
+    EXPECT_EQ(mode->GetTotalDistance(), total);
+    if (round < 2) {
+      EXPECT_EQ(mode->GetState(), CHitIt::STATE_ROUND_LABEL);
+      EXPECT_EQ(mode->GetRound(), round + 1);
+      EXPECT_EQ(mode->GetHitsLeft(), 3);
+      ASSERT_TRUE(WaitReady(mode));
+    }
+  }
+  ASSERT_EQ(mode->GetState(), CHitIt::STATE_RESULT);
+  const int money = total * total / 250 + 200;
+  EXPECT_EQ(mode->GetMoney(), money);
+  EXPECT_EQ(mode->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
+  EXPECT_EQ(Var("HitIt"), total);
+  EXPECT_EQ(Sounds().Count("HitIt\\Sounds\\round"), 3);
+
+  // Score play: no money; the table's first row takes it with a name.
+  PressNow("Menu", "Select");
+  ASSERT_EQ(mode->GetState(), CHitIt::STATE_HISCORE);
+  ASSERT_TRUE(mode->GetScorePlayEnd().IsEnteringName());
+  for (int key : {int{'L'}, int{'U'}, int{'N'}, 13}) {
+    Script().PressKey(key, FrameIndex());
+    Run(2);
+  }
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(mode->GetScorePlayEnd().GetFinalScreen()->IsActive());
+  EXPECT_EQ(Table(5).GetScore(0), money);
+  EXPECT_STREQ(Table(5).GetEntry(0)->name, "LUN");
+  EXPECT_EQ(Wallet(), 0);
+  // Choice 0 saves and stays; 2 leaves for the main menu.
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(mode->GetScorePlayEnd().GetFinalScreen()->IsActive());
+  EXPECT_EQ(mode->GetState(), CHitIt::STATE_HISCORE);
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
+  EXPECT_EQ(Wallet(), 0);
+}
+
+TEST_F(HitItRun, TheReplayChoiceRestartsTheGameWithoutReloading) {
+  CHiScoreTable low;
+  for (int row = 0; row < CHiScoreTable::ROWS; ++row)
+    low.SetScore(row, 100 - 20 * row);
+  StoreHiScoreTable(5, low);
+  CHitIt* mode = EnterAndStart("MainMenu");
+  ASSERT_NE(mode, nullptr);
+  PlayRoundOf119(mode);
+  ASSERT_EQ(mode->GetState(), CHitIt::STATE_RESULT);
+  PressNow("Menu", "Select");
+  ASSERT_EQ(mode->GetState(), CHitIt::STATE_HISCORE);
+  for (int key : {int{'L'}, int{'U'}, int{'N'}, 13}) {
+    Script().PressKey(key, FrameIndex());
+    Run(2);
+  }
+  PressNow("Menu", "Select");
+  // 56 went in above 40.
+  EXPECT_EQ(Table(5).GetScore(3), 56);
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  EXPECT_EQ(mode->GetState(), CHitIt::STATE_REPLAY_FADE);
+  ASSERT_TRUE(RunUntil([&] { return mode->GetState() == CHitIt::STATE_INTRO; }, 100));
+  EXPECT_TRUE(Manager()->IsCurrentMode("HitIt"));
+  EXPECT_EQ(mode->GetTotalDistance(), 0);
+  EXPECT_EQ(mode->GetGoal(), 120);
+  EXPECT_EQ(mode->GetHitsLeft(), 3);
+  EXPECT_EQ(mode->GetRound(), 0);
+  EXPECT_FALSE(mode->GetScorePlayEnd().IsActive());
+  // The intro sweeps again and the next game starts on Select.
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 200));
+  PressNow("Menu", "Select");
+  EXPECT_EQ(mode->GetState(), CHitIt::STATE_ROUND_LABEL);
+  EXPECT_EQ(Wallet(), 0);
+}
+
+TEST_F(HitItRun, ThePauseFreezesPlayTheFlightHasItsOwnAndPadButtonNineBlocksTheCrouch) {
+  CHitIt* mode = EnterAndStart("World");
+  ASSERT_NE(mode, nullptr);
+  // The pause opened in the ready state; pad button 9 held while it is open and
+  // still held after it closes: Jump does not crouch the robot until it is let go.
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(mode->GetPause()->IsActive());
+  EXPECT_FALSE(mode->GetFlightPause()->IsActive());
+  const float time = mode->m_FrameTime.time;
+  const int f = FrameIndex();
+  Script().HoldPad(0, 9, f, f + 20);
+  Script().Press("Common", "Pause", f + 5);
+  Script().Hold("HitIt", "Jump", f + 8, f + 30);
+  Run(5);
+  EXPECT_EQ(mode->m_FrameTime.time, time);
+  Run(2);
+  EXPECT_FALSE(mode->GetPause()->IsActive());
+  EXPECT_TRUE(mode->IsPadButtonHeld());
+  Run(12);
+  EXPECT_EQ(mode->GetRobot().GetState(), CHitItRobot::STATE_IDLE);
+  Run(3);
+  EXPECT_FALSE(mode->IsPadButtonHeld());
+  EXPECT_EQ(mode->GetRobot().GetState(), CHitItRobot::STATE_CROUCHING);
+  // In flight the second pause menu opens.
+  ResetScript();
+  ASSERT_TRUE(RunUntil([&] { return mode->GetRobot().GetState() == CHitItRobot::STATE_IDLE; }, 200));
+  ResetScript();
+  Script().Hold("HitIt", "Hit", 0, 100000);
+  Script().Hold("HitIt", "Jump", 0, kCrouchFrames);
+  Run(kCrouchFrames + 1);
+  ASSERT_TRUE(RunUntil([&] { return mode->GetRobot().IsInHitZone(); }, 200));
+  ResetScript();
+  ASSERT_TRUE(RunUntil([&] { return mode->GetState() == CHitIt::STATE_FLIGHT; }, 50));
+  EXPECT_EQ(mode->GetHitsLeft(), 2);
+  PressNow("Common", "Pause");
+  EXPECT_TRUE(mode->GetFlightPause()->IsActive());
+  EXPECT_FALSE(mode->GetPause()->IsActive());
+  const QVec3 robot = mode->GetRobot().GetPosition();
+  Run(10);
+  EXPECT_EQ(mode->GetRobot().GetPosition(), robot);
+  PressNow("Common", "Pause");
+  EXPECT_FALSE(mode->GetFlightPause()->IsActive());
+}
+
+TEST_F(HitItRun, TheActionButtonSlotAndAChoiceOutsideTheSetAreFatal) {
+  SetDrawing(false);
+  CHitIt* mode = Enter<CHitIt>(CHitIt::NAME);
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EXIT(mode->InitActionButton(), testing::ExitedWithCode(1),
+              "HitIt:159> Action button inicialization not implemented");
+  EXPECT_EXIT(mode->GetScorePlayEnd().Choose(3), testing::ExitedWithCode(1), "HitIt:652> too many choices");
+}
+
+// The player's way in from the main menu: the game page, the chapter page, "HitIt".
+// The meadow on screen at the ready: the sky above, the ground below, a robot for
+// each hit left on the round panel.
+TEST_F(HitItRun, FromTheChapterPageOnTheKeysWithTheMeadowOnScreen) {
+  // The chapter opens once the game has been played from the world.
+  CGameData::GetInstance()->SetGameLock("HitIt", 0);
+  ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr));
+  ASSERT_TRUE(FinishSwitch());
+  auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(Choose(menu, "game"));
+  ASSERT_TRUE(Choose(menu, "chapters"));
+  ASSERT_TRUE(Choose(menu, "HitIt"));
+  SetDrawing(false);
+  Clock().SetDelta(kStep);
+  ASSERT_TRUE(RunUntil([] { return Manager()->IsCurrentMode("HitIt") && Manager()->GetFader().IsDone(); }, 400));
+  auto* mode = dynamic_cast<CHitIt*>(Manager()->GetCurrentMode());
+  ASSERT_NE(mode, nullptr);
+  EXPECT_TRUE(mode->IsFromMainMenu());
+  // The level's markers; a value no dummy has gives the origin and the identity.
+  EXPECT_EQ(mode->GetGround().GetMarkerPosition("RobotPos", "2"), QVec3(20, 1000, 0));
+  EXPECT_EQ(mode->GetGround().GetMarkerPosition("RobotPos", "7"), QVec3(0, 0, 0));
+  QMatrix identity;
+  MatrixIdentity(&identity);
+  const QMatrix none = mode->GetGround().GetMarkerMatrix("LunaPos", "3");
+  EXPECT_EQ(std::memcmp(&identity, &none, sizeof identity), 0);
+  EXPECT_EQ(mode->GetRobot().GetHome(), QVec3(20, 0, 0));
+
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(WaitReady(mode));
+  const std::vector<uint32_t> frame = DrawnFrame();
+  ASSERT_EQ(frame.size(), 800u * 600u);
+  auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)]; };
+  auto channel = [](uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); };
+  const uint32_t sky = at(400, 150), ground = at(400, 590);
+  EXPECT_GT(channel(sky, 0), channel(sky, 16)) << std::hex << sky;        // blue over red
+  EXPECT_GT(channel(ground, 8), channel(ground, 0)) << std::hex << ground;  // green or sand over blue
+  for (int x : {71, 131, 193}) {  // the three robot icons
+    const uint32_t icon = at(x, 71);
+    EXPECT_GT(channel(icon, 16), 150) << x << " " << std::hex << icon;
+    EXPECT_LT(channel(icon, 8), 120) << x << " " << std::hex << icon;
+  }
+}
+
+// The player's way in from the world: Luna walks up to Joe, the talk goes on with
+// Select, and "Let us play Hit It." is taken from his menu; the game is played to
+// its end on the keys and the world comes back with the money in the wallet.
+TEST_F(HitItRun, FromJoesMenuInTheWorldOnTheKeys) {
+  ASSERT_TRUE(LoadSaveSlot(0));
+  CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
+  CDialogVars::GetInstance()->SetInt("Joe.Mood", 100);
+  ASSERT_TRUE(Manager()->LoadOrActivate("World", Manager()->GetCurrentMode() != nullptr));
+  FinishFade();
+  auto* world = dynamic_cast<CWorld*>(Manager()->GetCurrentMode());
+  ASSERT_TRUE(world && world->IsLoaded());
+  SetDrawing(false);
+  Run(2);
+  CWorldNPC* joe = world->GetNPCs().FindByName("Joe");
+  ASSERT_NE(joe, nullptr);
+  // Luna a metre before him, the camera behind her.
+  const QVec3 target = joe->GetPosition();
+  QVec3 at = target + QVec3(-60, 0, 0);
+  ASSERT_NE(world->GetPathMesh()->GetHeight(at, &at.z), -1);
+  world->GetHeroine()->SetPosition(at);
+  world->GetPlayerCamera().Init(at - QVec3(150, 0, -60), QVec3(1, 0, 0));
+  world->GetPlayerCamera().PlaceAt(at);
+  for (int i = 0; i < 300 && world->GetState() == CWorld::STATE_PLAY; ++i) {
+    Script().Hold("World", "Forward", FrameIndex(), FrameIndex() + 1);
+    Step();
+  }
+  ASSERT_NE(world->GetState(), CWorld::STATE_PLAY) << "no talk with Joe";
+  // Select through the lines; at a question, Down to the answer "Let us play Hit It."
+  // (the fifth), then Select.
+  for (int i = 0; i < 600 && !*g_pGameLogic->GetPendingMode() && !Manager()->IsCurrentMode("HitIt"); ++i) {
+    CDialogBlock* block = CDialogManager::GetInstance()->GetRunningBlock();
+    CDialog* dialog = block && block->GetChat() ? block->GetChat()->GetCurrent() : nullptr;
+    if (dialog && dialog->IsChoosing() && dialog->GetChoices()->GetCurrent() < 4 &&
+        dialog->GetChoices()->GetCount() > 4)
+      PressNow("Menu", "Down");
+    else if (dialog)
+      PressNow("Menu", "Select");
+    else
+      Run(1);
+  }
+  Clock().SetDelta(kStep);
+  ASSERT_TRUE(RunUntil([] { return Manager()->IsCurrentMode("HitIt") && Manager()->GetFader().IsDone(); }, 600));
+  auto* mode = dynamic_cast<CHitIt*>(Manager()->GetCurrentMode());
+  ASSERT_NE(mode, nullptr);
+  EXPECT_FALSE(mode->IsFromMainMenu());
+  ResetScript();
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(WaitReady(mode));
+  PlayRoundOf119(mode);
+  ASSERT_EQ(mode->GetState(), CHitIt::STATE_RESULT);
+  const int before = Wallet();
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(RunUntil([] { return Manager()->IsCurrentMode("World") && Manager()->GetFader().IsDone(); }, 600));
+  EXPECT_EQ(Wallet(), before + 56);
+  EXPECT_EQ(Var("HitIt"), 119);
+}
+
+}  // namespace
