@@ -25,6 +25,8 @@
 #include "world/CWorld.h"
 #include "world/lunahome.h"
 #include "game/GameServices.h"
+#include "minigames/kitten/CKitten.h"
+#include "minigames/labyrinth/CLabyrinth.h"
 #include "resources/qwresource.h"
 #include "scene/mouseinput.h"
 #include "scene/smartrender.h"
@@ -157,9 +159,11 @@ static CMiniGame* NewModeClass(const char* name) {
 
   // "Invent"
 
-  // "Kitten"
+  if (std::strcmp(name, "Kitten") == 0)
+    return new CKitten;
 
-  // "Labyrinth"
+  if (std::strcmp(name, "Labyrinth") == 0)
+    return new CLabyrinth;
 
   return nullptr;
 }

@@ -126,6 +126,8 @@ bool BuildHitIt(const SSampleGame& game);
 bool BuildKitten(const SSampleGame& game);
 // Archery's meadow, targets, bow, scope, panels and sounds.
 bool BuildArchery(const SSampleGame& game);
+// The labyrinth test level's list and level file (after the world's own lists).
+bool BuildLabyrinth(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

@@ -155,10 +155,16 @@ bool BuildMatt(const SSampleGame& game) {
 
 bool BuildIsyla(const SSampleGame& game) {
   const std::vector<const char*> skills(std::begin(kAttackSkills), std::end(kAttackSkills));
+  // She also looks after Bobo's kitten game.
+  CXmlElement play = Item("Play", "PlayFirst", "PlayGrumpy", 10);
+  play.Set("MiniGame", "Kitten");
   const std::string conversation =
-      Conversation({Menu("IsylaMenu", {Learn("IsylaSkills", skills, 50), Exit("exit")})});
+      Conversation({Menu("IsylaMenu", {Learn("IsylaSkills", skills, 50), play, Exit("exit")})});
   std::vector<CXmlElement> chats = ServiceChats("Isyla");
-  chats.push_back(Ask("IsylaMenu", "Isyla", "Do you want to learn to fight?", {"Teach me.", "Not now."}));
+  chats.push_back(
+      Ask("IsylaMenu", "Isyla", "Do you want to learn to fight?", {"Teach me.", "Let us save the kitten.", "Not now."}));
+  chats.push_back(Chat("PlayFirst", "Isyla", "Bobo's kitten is stuck on its tower. Help him!", "Happy"));
+  chats.push_back(Chat("PlayGrumpy", "Isyla", "Not now, Luna.", "Angry"));
   chats.push_back(Ask("IsylaSkills", "Isyla", "Which skill?", SkillAnswers(skills)));
   return Write(game, "Dialogs\\NPCs\\Isyla.xml", conversation) && AddChats(game, "Isyla", chats);
 }
