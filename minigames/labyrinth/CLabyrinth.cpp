@@ -251,7 +251,9 @@ void CLabyrinth::Render() {
   m_Level.UpdateVolumeLights(eye, target, viewProjection);
 
   m_pMagic->Render(viewProjection);
-  if (m_pFont)
+  if (m_pFont) {
+    m_pFont->ResetBatch();  // what the batch held was drawn last frame
     m_Notices.Render(m_pFont.get());
+  }
   PrintCoordinates();
 }

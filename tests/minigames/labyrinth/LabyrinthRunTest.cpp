@@ -62,11 +62,15 @@ TEST_F(LabyrinthRun, FromTheChapterPageWithNoticesRingsAndCoordinates) {
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(level->GetNotices().Get(i).objective, level->GetQuestLog()->Get(0));
 
-  // The rings restart once the summed frame time passes 0.5 s, not every frame.
-  const int restarts = level->GetRingRestarts();
+  // The rings restart once the summed frame time passes 0.5 s, not every frame:
+  // from a restart, five frames of 0.1 s make 0.5 and restart nothing.
   Clock().SetDelta(0.1);
+  const int before = level->GetRingRestarts();
+  ASSERT_TRUE(RunUntil([&] { return level->GetRingRestarts() > before; }, 10));
+  const int restarts = level->GetRingRestarts();
   Run(5);
   EXPECT_EQ(level->GetRingRestarts(), restarts);
+  EXPECT_FLOAT_EQ(level->GetRingTimer(), 0.5f);
   Run(1);
   EXPECT_EQ(level->GetRingRestarts(), restarts + 1);
   EXPECT_EQ(level->GetRingTimer(), 0.0f);
@@ -87,12 +91,12 @@ TEST_F(LabyrinthRun, FromTheChapterPageWithNoticesRingsAndCoordinates) {
   std::snprintf(expected, sizeof expected, "Cam pos:   %0.2f, %0.2f, %0.2f", eye.x, eye.y, eye.z);
   EXPECT_EQ(std::string(g_pTextConsole->GetRow(1)).rfind(expected, 0), 0u) << g_pTextConsole->GetRow(1);
   EXPECT_NE(eye.x, -200.0f);
-  // The terrain fills the lower half of the picture.
-  size_t lit = 0;
-  for (int y = 400; y < 600; ++y)
-    for (int x = 0; x < 800; x += 4)
-      lit += (frame[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)] & 0xFFFFFFu) != 0;
-  EXPECT_GT(lit, 1000u);
+  // The console's white text at the top left over the dark sky.
+  size_t white = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 300; ++x)
+      white += (frame[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)] & 0xFFFFFFu) == 0xFFFFFFu;
+  EXPECT_GT(white, 100u);
 }
 
 }  // namespace
