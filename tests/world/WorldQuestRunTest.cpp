@@ -450,6 +450,16 @@ TEST_F(WorldQuestRun, HokasHerbsCountedOnTheMeadowAndCompleted) {
 // Isyla's "Play" item starts the kitten game from the world (story play); left
 // through its pause, the game records 0 and the world is back.
 TEST_F(WorldQuestRun, IsylasPlayItemStartsTheKittenGame) {
+  // The game's pads, as the program makes them at start (the game's camera reads them).
+  CreateGamePads();
+  // Update-only frames: the walk and the talk are not looked at here.
+  g_pGameLogic->SetDrawingSkipped(true);
+  struct SPads {
+    ~SPads() {
+      g_pGameLogic->SetDrawingSkipped(false);
+      DestroyGamePads();
+    }
+  } pads;
   ASSERT_NE(LoadFirstSavedGame(), nullptr);
   CGameResults::GetInstance()->SetResult("Kitten", 7);
   WalkUpTo("Isyla");
