@@ -39,7 +39,49 @@ int CTexture::GetHeight() const { return m_pResource ? m_pResource->GetHeight() 
 
 CPlatTexture* CTexture::GetD3DTexture() const { return m_pResource ? m_pResource->Get() : nullptr; }
 
+bool CTexture::IsOpaque() const {
+  const CPlatTexture* texture = GetD3DTexture();
+  if (!texture)
+    return false;
+  switch (texture->GetFormat()) {
+    case PLAT_FMT_R8G8B8:
+    case PLAT_FMT_X8R8G8B8:
+    case PLAT_FMT_R5G6B5:
+    case PLAT_FMT_X1R5G5B5:
+    case PLAT_FMT_X4R4G4B4:
+      return true;
+    default:
+      return false;  // DXT1 among them: it may hold transparent texels
+  }
+}
+
 void CTexture::SetAsRenderTarget() { g_pTextureManager->SetRenderTarget(this); }
+
+namespace {
+
+// The virtual screen (x 1792..2304, y 1920..2176) in back-buffer pixels.
+float BackBufferX(float x) { return static_cast<float>(g_Engine.PresentParams.BackBufferWidth) * (x - 1792.0f) / 512.0f; }
+float BackBufferY(float y) { return static_cast<float>(g_Engine.PresentParams.BackBufferHeight) * (y - 1920.0f) / 256.0f; }
+
+// Copies a rectangle of the texture's top level onto one of the back buffer, or
+// back, stretched linearly.
+void StretchWithBackBuffer(CPlatDevice* device, CPlatTexture* texture, const PLAT_RECT& inTexture,
+                           const PLAT_RECT& inBackBuffer, bool toBackBuffer) {
+  CPlatSurface* level = nullptr;
+  CPlatSurface* back = nullptr;
+  if (PLAT_SUCCEEDED(texture->GetSurfaceLevel(0, &level)) && PLAT_SUCCEEDED(device->GetBackBuffer(0, 0, 0, &back))) {
+    if (toBackBuffer)
+      device->StretchRect(level, &inTexture, back, &inBackBuffer, PLAT_TEXF_LINEAR);
+    else
+      device->StretchRect(back, &inBackBuffer, level, &inTexture, PLAT_TEXF_LINEAR);
+  }
+  if (level)
+    level->Release();
+  if (back)
+    back->Release();
+}
+
+}  // namespace
 
 void CTexture::BlitToScreen(float s0, float t0, float s1, float t1, float x0, float y0, float x1, float y1) {
   CPlatDevice* device = g_Engine.pDevice;
@@ -50,23 +92,13 @@ void CTexture::BlitToScreen(float s0, float t0, float s1, float t1, float x0, fl
   t0 = std::clamp(t0, 0.0f, 1.0f);
   s1 = std::clamp(s1, 0.0f, 1.0f);
   t1 = std::clamp(t1, 0.0f, 1.0f);
-  // Virtual screen (x 1792..2304, y 1920..2176) to back-buffer pixels.
-  const float W = static_cast<float>(g_Engine.PresentParams.BackBufferWidth);
-  const float H = static_cast<float>(g_Engine.PresentParams.BackBufferHeight);
-  PLAT_RECT destination{static_cast<int>(W * (x0 - 1792.0f) / 512.0f), static_cast<int>(H * (y0 - 1920.0f) / 256.0f),
-                        static_cast<int>(W * (x1 - 1792.0f) / 512.0f) - 1,
-                        static_cast<int>(H * (y1 - 1920.0f) / 256.0f) - 1};
+  // Both rectangles end one pixel short of their right and bottom edges.
+  PLAT_RECT destination{static_cast<int>(BackBufferX(x0)), static_cast<int>(BackBufferY(y0)),
+                        static_cast<int>(BackBufferX(x1)) - 1, static_cast<int>(BackBufferY(y1)) - 1};
   const float w = static_cast<float>(GetWidth()), h = static_cast<float>(GetHeight());
   PLAT_RECT source{static_cast<int>(w * s0), static_cast<int>(h * t0), static_cast<int>(w * s1) - 1,
                    static_cast<int>(h * t1) - 1};
-  CPlatSurface* level = nullptr;
-  CPlatSurface* back = nullptr;
-  if (PLAT_SUCCEEDED(texture->GetSurfaceLevel(0, &level)) && PLAT_SUCCEEDED(device->GetBackBuffer(0, 0, 0, &back)))
-    device->StretchRect(level, &source, back, &destination, PLAT_TEXF_LINEAR);
-  if (level)
-    level->Release();
-  if (back)
-    back->Release();
+  StretchWithBackBuffer(device, texture, source, destination, true);
 }
 
 void CTexture::CopyFromBackBuffer(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1) {
@@ -78,22 +110,15 @@ void CTexture::CopyFromBackBuffer(float x0, float y0, float x1, float y1, float 
   t0 = std::clamp(t0, 0.0f, 1.0f);
   s1 = std::clamp(s1, 0.0f, 1.0f);
   t1 = std::clamp(t1, 0.0f, 1.0f);
-  const float W = static_cast<float>(g_Engine.PresentParams.BackBufferWidth);
-  const float H = static_cast<float>(g_Engine.PresentParams.BackBufferHeight);
-  auto toPixel = [](float value, float size) { return std::clamp(static_cast<int>(value), 0, static_cast<int>(size)); };
-  PLAT_RECT source{toPixel(W * (x0 - 1792.0f) / 512.0f, W), toPixel(H * (y0 - 1920.0f) / 256.0f, H),
-                   toPixel(W * (x1 - 1792.0f) / 512.0f, W), toPixel(H * (y1 - 1920.0f) / 256.0f, H)};
+  const int W = static_cast<int>(g_Engine.PresentParams.BackBufferWidth);
+  const int H = static_cast<int>(g_Engine.PresentParams.BackBufferHeight);
+  auto toPixel = [](float value, int size) { return std::clamp(static_cast<int>(value), 0, size); };
+  PLAT_RECT source{toPixel(BackBufferX(x0), W), toPixel(BackBufferY(y0), H), toPixel(BackBufferX(x1), W),
+                   toPixel(BackBufferY(y1), H)};
   const float w = static_cast<float>(GetWidth()), h = static_cast<float>(GetHeight());
   PLAT_RECT destination{static_cast<int>(w * s0), static_cast<int>(h * t0), static_cast<int>(w * s1),
                         static_cast<int>(h * t1)};
-  CPlatSurface* level = nullptr;
-  CPlatSurface* back = nullptr;
-  if (PLAT_SUCCEEDED(texture->GetSurfaceLevel(0, &level)) && PLAT_SUCCEEDED(device->GetBackBuffer(0, 0, 0, &back)))
-    device->StretchRect(back, &source, level, &destination, PLAT_TEXF_LINEAR);
-  if (level)
-    level->Release();
-  if (back)
-    back->Release();
+  StretchWithBackBuffer(device, texture, destination, source, false);
 }
 
 // ---- CTextureManager ---------------------------------------------------------------

@@ -42,6 +42,9 @@ class CTexture {
   void SetAsRenderTarget();
   // The device texture drawn for this texture now (null while its device object is away).
   CPlatTexture* GetD3DTexture() const;
+  // True when the texture's format has no alpha, so every texel is opaque (false
+  // while it has no device object).
+  bool IsOpaque() const;
   const char* GetName() const { return m_strName.c_str(); }
 
   int m_iRefCount = 1;

@@ -12,6 +12,7 @@
 #include "Common/Render/Primitives/TriangleBatches.h"
 #include "Ostrel_src/CGameSounds.h"
 #include "Ostrel_src/CSoundManager.h"
+#include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
@@ -252,7 +253,14 @@ void CMainMenu::DrawBackground() {
   CScreenRect full;
   full.m_fSizeAnchorX = 1;
   full.m_fSizeAnchorY = 1;
-  DrawScreenRect(m_pBackground, full, 128, 128, 128, 128, 0, 0, 1, 1, true, false);
+  // An opaque picture over the whole screen looks the same blended or not; without
+  // blending the rasterizer need not read the screen back under it.
+  const bool opaque = m_pBackground && m_pBackground->IsOpaque();
+  if (opaque)
+    DisableAlphaBlend();
+  DrawScreenRect(m_pBackground, full, 128, 128, 128, 128, 0, 0, 1, 1, !opaque, false);
+  if (opaque)
+    SetBlendAlpha();  // what the layers drawn after it expect, as after a blended picture
   if (m_pBackground && (m_pBackground == m_apBack[0] || m_pBackground == m_apBack[1])) {
     CScreenRect header;
     header.m_fAnchorX = 0.5f;

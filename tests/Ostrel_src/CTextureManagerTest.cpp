@@ -169,6 +169,26 @@ TEST_F(TextureManagerTest, AFileThatDoesNotLoadIsFatal) {
               "Ostrel_src.CTextureManager:247> Not implemented");
 }
 
+// Only a format without alpha makes a texture opaque: a DXT picture may hold
+// transparent texels, and a render target is drawn with alpha.
+TEST_F(TextureManagerTest, OnlyAFormatWithoutAlphaIsOpaque) {
+  const SArgbImage image = Quadrants(8);
+  struct SCase {
+    const char* what;
+    CTexture* texture;
+    bool opaque;
+  } cases[] = {
+      {"24-bit file", g_pTextureManager->GetTexture("Textures\\Stone.bmp"), true},
+      {"DXT5 file", g_pTextureManager->GetTexture("Textures\\Leaf.bmp"), false},
+      {"32-bit memory picture", g_pTextureManager->CreateFromMemory("argb", 8, 8, 4, image.pixels.data()), false},
+      {"render target", g_pTextureManager->CreateRenderTarget("Capture", 16, 16), false},
+  };
+  for (const SCase& c : cases)
+    EXPECT_EQ(c.texture->IsOpaque(), c.opaque) << c.what;
+  CTexture unloaded("nothing yet");
+  EXPECT_FALSE(unloaded.IsOpaque());
+}
+
 TEST_F(TextureManagerTest, ARenderTargetHoldsWhatWasDrawnTheRightWayUp) {
   CTexture* target = g_pTextureManager->CreateRenderTarget("Capture", 64, 32);
   EXPECT_EQ(target->GetWidth(), 64);
@@ -218,6 +238,32 @@ TEST_F(TextureManagerTest, BlitToScreenCopiesAPartOntoTheVirtualScreenRectangle)
   EXPECT_EQ(p[500 * 800 + 700], 0xFFFFFFFFu);
   EXPECT_EQ(p[300 * 800 + 799], 0xFF000000u);
   EXPECT_EQ(p[599 * 800 + 100], 0xFF000000u);
+}
+
+// The other way: a virtual-screen rectangle of the back buffer into a part of a
+// texture, whole pixels to the rectangle's edges, and a rectangle that reaches
+// past the screen cut at its edge.
+TEST_F(TextureManagerTest, CopyFromBackBufferTakesTheVirtualScreenRectangle) {
+  CTexture* target = g_pTextureManager->CreateRenderTarget("Scope", 64, 64);
+  g_pTextureManager->SetRenderTarget(target);
+  ClearRect({0, 0, 64, 64}, 0xFF000000u);
+  g_pTextureManager->RestoreRenderTarget(false);
+  ClearRect({0, 0, 800, 600}, 0xFF0000FFu);
+  ClearRect({0, 0, 400, 300}, 0xFFFF0000u);  // the screen's top-left quarter
+
+  // That quarter (virtual 1792,1920 - 2048,2048) into the texture's left half.
+  target->CopyFromBackBuffer(1792.0f, 1920.0f, 2048.0f, 2048.0f, 0.0f, 0.0f, 0.5f, 1.0f);
+  std::vector<uint32_t> p = Pixels(target);
+  EXPECT_EQ(p[0], 0xFFFF0000u);
+  EXPECT_EQ(p[63 * 64 + 31], 0xFFFF0000u);
+  EXPECT_EQ(p[32], 0xFF000000u);  // the right half untouched
+
+  // Past the bottom-right corner: only the screen's part, stretched over the right half.
+  target->CopyFromBackBuffer(2048.0f, 2048.0f, 2400.0f, 2300.0f, 0.5f, 0.0f, 1.0f, 1.0f);
+  p = Pixels(target);
+  EXPECT_EQ(p[32], 0xFF0000FFu);
+  EXPECT_EQ(p[63 * 64 + 63], 0xFF0000FFu);
+  EXPECT_EQ(p[31], 0xFFFF0000u);
 }
 
 TEST_F(TextureManagerTest, AForcedDeviceResetBringsEveryKindBack) {

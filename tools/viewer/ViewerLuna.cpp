@@ -12,8 +12,8 @@
 #include "resources/qwresource.h"
 #include "scene/lightpair.h"
 #include "scene/qwcamera.h"
+#include "tools/viewer/ViewerClockScene.h"
 #include "tools/viewer/ViewerGirl.h"
-#include "tools/viewer/ViewerTestScene.h"
 #include "world/CCompositeGirl.h"
 #include "world/CWorldGirl.h"
 
@@ -23,21 +23,16 @@ const char* const kLists[] = {"World\\Config\\res_luna.xml", "World\\Config\\res
 constexpr uint32_t kFrameMs = 16;
 const QVec3 kScriptCamera(0, -400, 150);
 
-class CLunaScene : public CViewerScene {
+class CLunaScene : public CClockedViewerScene {
  public:
   CLunaScene(std::vector<SGirlScriptStep> steps, std::unique_ptr<CResManager> resources)
-      : m_steps(std::move(steps)), m_pResources(std::move(resources)) {
-    m_uClockBase = Plat_TimeGetTime();
-    Plat_SetMillisecondSource([this] { return m_uClockBase + m_uVirtualMs; });
+      : CClockedViewerScene(std::move(resources)), m_steps(std::move(steps)) {
     g_fGameTime = Ostrel_GetTime();
     m_girl.Load(true);
     m_lights.Set(QVec3(0, 0, 500), QVec3(255, 255, 255), QVec3(128, 128, 128));
   }
   ~CLunaScene() override {
     m_girl.Unload();
-    Plat_SetMillisecondSource({});
-    if (g_pResManager == m_pResources.get())
-      g_pResManager = nullptr;
   }
 
   void GetBounds(QVec3* centre, float* radius) const override {
@@ -50,14 +45,7 @@ class CLunaScene : public CViewerScene {
       m_bPlayed = true;
       Play();
     }
-    const QVec3 eye = EyeFromViewProjection(viewProjection);
-    QVec3 centre;
-    float radius;
-    GetBounds(&centre, &radius);
-    m_camera.SetPosition(eye);
-    m_camera.LookAt(centre, QVec3(0, 0, 1));
-    m_camera.MakeCurrent();
-    m_mViewProjection = m_camera.GetViewProjection();
+    AimCamera(viewProjection);
     ClearZBuffer();
     m_girl.SetViewProj(&m_mViewProjection, &m_lights);
     m_girl.Draw();
@@ -96,13 +84,8 @@ class CLunaScene : public CViewerScene {
   }
 
   std::vector<SGirlScriptStep> m_steps;
-  std::unique_ptr<CResManager> m_pResources;
   CCompositeGirl m_girl;
   CLightPair m_lights;
-  CQWCamera m_camera;
-  QMatrix m_mViewProjection;
-  uint32_t m_uClockBase = 0;
-  uint32_t m_uVirtualMs = 0;
   bool m_bPlayed = false;
 };
 

@@ -17,7 +17,7 @@
 #include "scene/smartrender.h"
 #include "world/CCompositeRiverGirl.h"
 #include "world/CRiverGirl.h"
-#include "tools/viewer/ViewerTestScene.h"
+#include "tools/viewer/ViewerClockScene.h"
 
 namespace {
 
@@ -69,12 +69,10 @@ bool ParseCommands(const std::string& argument, std::vector<SCommand>* commands,
   return !commands->empty();
 }
 
-class CRiverGirlScene : public CViewerScene {
+class CRiverGirlScene : public CClockedViewerScene {
  public:
   CRiverGirlScene(std::vector<SCommand> commands, float stopAt, std::unique_ptr<CResManager> resources)
-      : m_commands(std::move(commands)), m_fStopAt(stopAt), m_pResources(std::move(resources)) {
-    m_uClockBase = Plat_TimeGetTime();
-    Plat_SetMillisecondSource([this] { return m_uClockBase + m_uVirtualMs; });
+      : CClockedViewerScene(std::move(resources)), m_commands(std::move(commands)), m_fStopAt(stopAt) {
     g_fGameTime = Ostrel_GetTime();
     m_girl.Load();
     m_girl.SetPosition(QVec3(0, 0, 0));
@@ -82,9 +80,6 @@ class CRiverGirlScene : public CViewerScene {
   }
   ~CRiverGirlScene() override {
     m_girl.Unload();
-    Plat_SetMillisecondSource({});
-    if (g_pResManager == m_pResources.get())
-      g_pResManager = nullptr;
   }
 
   void GetBounds(QVec3* centre, float* radius) const override {
@@ -97,14 +92,7 @@ class CRiverGirlScene : public CViewerScene {
       m_bPlayed = true;
       Play();
     }
-    const QVec3 eye = EyeFromViewProjection(viewProjection);
-    QVec3 centre;
-    float radius;
-    GetBounds(&centre, &radius);
-    m_camera.SetPosition(eye);
-    m_camera.LookAt(centre, QVec3(0, 0, 1));
-    m_camera.MakeCurrent();
-    m_mViewProjection = m_camera.GetViewProjection();
+    const QVec3 eye = AimCamera(viewProjection);
     ClearZBuffer();
     m_girl.SetViewProj(&m_mViewProjection, &m_lights);
     for (int i = 0; i < CCompositeRiverGirl::kParts; ++i)
@@ -147,14 +135,9 @@ class CRiverGirlScene : public CViewerScene {
 
   std::vector<SCommand> m_commands;
   float m_fStopAt;
-  std::unique_ptr<CResManager> m_pResources;
   CCompositeRiverGirl m_girl;
   CLightPair m_lights;
-  CQWCamera m_camera;
-  QMatrix m_mViewProjection;
   QVec3 m_sinkReference{0, 0, 0};
-  uint32_t m_uClockBase = 0;
-  uint32_t m_uVirtualMs = 0;
   bool m_bPlayed = false;
 };
 

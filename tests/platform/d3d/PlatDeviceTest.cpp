@@ -3,6 +3,8 @@
 // reset, multisampling, and a second thread with its own context.
 #include "platform/d3d/PlatDevice.h"
 
+#include <GL/glcorearb.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -43,6 +45,29 @@ TEST_F(DeviceTest, ClearedColourReadsBackTopRowFirst) {
   EXPECT_EQ(p[5 * 64 + 0], 0x80FF0000u);
   EXPECT_EQ(p[0 * 64 + 10], 0x80FF0000u);
   EXPECT_EQ(p[47 * 64 + 63], 0x80FF0000u);
+}
+
+// What the window shows after a present: its own rows count from the bottom, so
+// the game's top-left corner lands in the window's last rows. (The headless
+// window keeps its single buffer after the swap, so it can be read back.)
+TEST_F(DeviceTest, PresentShowsTheTopRowAtTheWindowsTop) {
+  ASSERT_EQ(Create(), PLAT_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF0000FFu, 0.0f, 0), PLAT_OK);
+  PLAT_RECT corner{0, 0, 10, 5};
+  ASSERT_EQ(m_device->Clear(1, &corner, PLAT_CLEAR_TARGET, 0xFF00FF00u, 0.0f, 0), PLAT_OK);
+  ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), PLAT_OK);
+  auto bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+  auto readBuffer = reinterpret_cast<PFNGLREADBUFFERPROC>(SDL_GL_GetProcAddress("glReadBuffer"));
+  auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(SDL_GL_GetProcAddress("glReadPixels"));
+  ASSERT_TRUE(bind && readBuffer && readPixels);
+  bind(GL_READ_FRAMEBUFFER, 0);  // the main thread's context stays on the window
+  readBuffer(GL_BACK);
+  std::vector<uint32_t> window(64 * 48);
+  readPixels(0, 0, 64, 48, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, window.data());
+  EXPECT_EQ(window[47 * 64 + 0], 0xFF00FF00u);  // the window's top-left pixel
+  EXPECT_EQ(window[43 * 64 + 9], 0xFF00FF00u);
+  EXPECT_EQ(window[42 * 64 + 0], 0xFF0000FFu);
+  EXPECT_EQ(window[0], 0xFF0000FFu);  // its bottom-left pixel
 }
 
 TEST_F(DeviceTest, ClearKeepsToTheViewport) {
