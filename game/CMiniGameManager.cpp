@@ -31,6 +31,8 @@
 #include "game/GameServices.h"
 #include "minigames/invent/CInvent.h"
 #include "minigames/hitit/CHitIt.h"
+#include "minigames/kitten/CKitten.h"
+#include "minigames/labyrinth/CLabyrinth.h"
 #include "resources/qwresource.h"
 #include "scene/mouseinput.h"
 #include "scene/smartrender.h"
@@ -168,9 +170,11 @@ static CMiniGame* NewModeClass(const char* name) {
 
   if (std::strcmp(name, "Invent") == 0) return new CInvent;
 
-  // "Kitten"
+  if (std::strcmp(name, "Kitten") == 0)
+    return new CKitten;
 
-  // "Labyrinth"
+  if (std::strcmp(name, "Labyrinth") == 0)
+    return new CLabyrinth;
 
   return nullptr;
 }

@@ -106,6 +106,9 @@ CKittenBobo::CKittenBobo(CKittenPillows* pillows, CKittenSounds* sounds) : m_pPi
   if (!m_pHandBone)
     OSTREL_FATAL_AT(kBoboFile, 63, "Can't find hand bone");
   m_mStartOrientation = m_pModel->m_mRotation;
+  // In his place from the start: the held pillow is placed from his hand before he
+  // is first drawn.
+  m_pModel->SetPosition(m_vPos);
 }
 
 CKittenBobo::~CKittenBobo() { delete m_pModel; }

@@ -232,6 +232,7 @@ bool BuildSampleGame(const SSampleGame& game) {
       BuildArchery,
       BuildRabbits,
       BuildInvent,
+      BuildLabyrinth,
       // Last: the world's lists gather entries from the lists written before.
       BuildWorld,
       // After every step that wrote texts: each language gets all of them.

@@ -137,6 +137,8 @@ std::vector<std::string> ResourceLines(const SSampleGame& game, const std::vecto
                                        std::set<std::string> skip);
 // The lost rabbits' meadow, ponds, house, walk meshes, rabbit, pictures and sounds.
 bool BuildRabbits(const SSampleGame& game);
+// The labyrinth test level's list and level file (after the world's own lists).
+bool BuildLabyrinth(const SSampleGame& game);
 // The pages of the sample menu file, in file order.
 struct SMenuPage;
 std::vector<SMenuPage> SampleMenuPages();

@@ -4,6 +4,9 @@
 // Files, under the data folder:
 //   Kitten\Config\res.xml                 the game's list
 //   Kitten\Config\res_semaphore.xml       the six signal parts
+//   Kitten\Config\res_m.xml               the pause menu's pictures and sounds
+//   Kitten\Config\pause.xml               the pause menu with the "Kitten" keys
+//   Dialogs\Language\KittenBobo.xml       Bobo's two explanations
 //   Kitten\models\ground\ground.bsc       the ground (Textures\, Materials\ beside it)
 //   Kitten\level_sector.blv               the tops and the two smoke dummies "SmokePos"
 //   Kitten\Models\, Kitten\Anims\, Kitten\Textures\ and Kitten\Sounds\ folders
@@ -21,7 +24,9 @@
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/LevelFiles.h"
 #include "tools/formats/MatWriter.h"
+#include "tools/formats/PauseFiles.h"
 #include "tools/formats/ResListWriter.h"
+#include "tools/formats/XmlWriter.h"
 #include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
 #include "tools/samplegame/SampleLunaFigure.h"
@@ -159,6 +164,36 @@ SLevelScene Level() {
   return scene;
 }
 
+// The pause menu (its pictures and sounds in the game's first list), Bobo's two
+// explanations, and the texts they show.
+bool BuildKittenTalk(const SSampleGame& game) {
+  SPauseFile pause;
+  pause.choicesId = "kittenpause";
+  pause.gameSection = "Kitten";
+  for (const char* action : {"RaiseHand", "RotateLeft", "RotateRight", "Recharge1"})
+    pause.binds.push_back({action, std::string("bind_kitten_") + action});
+  pause.binds.push_back({"Coded_Mouse", "bind_kitten_mouse"});
+  pause.binds.push_back({"TextOnly", "bind_esc"});
+  const std::string choices = WriteFinalChoices({{"kittenpause", {"Resume", "Leave the game"}}});
+  const size_t open = choices.find('\n') + 1, close = choices.rfind("</FinalChoices>");
+  CXmlElement explain1 = MakeChat("Explain1");
+  explain1.Add(MakeSay("Bobo", "Oh no, the rail centre is broken! Turn it yourself with Q and E.", "Special"));
+  CXmlElement explain2 = MakeChat("Explain2");
+  explain2.Add(MakeSay("Bobo", "The train is tired. Circle the mouse to wind it up again!", "Special"));
+  const std::string phrases =
+      "  <Phrase Name=\"presstoexit\" Text=\"Press [Enter] to go back\" />\r\n"
+      "  <Phrase Name=\"bind_kitten_RaiseHand\" Text=\"Raise and lower Luna's hand\" />\r\n"
+      "  <Phrase Name=\"bind_kitten_RotateLeft\" Text=\"Turn the rail centre left\" />\r\n"
+      "  <Phrase Name=\"bind_kitten_RotateRight\" Text=\"Turn the rail centre right\" />\r\n"
+      "  <Phrase Name=\"bind_kitten_Recharge1\" Text=\"Wind up the train\" />\r\n"
+      "  <Phrase Name=\"bind_kitten_mouse\" Text=\"Circle to wind up, steer the repair\" />\r\n";
+  return Write(game, "Kitten\\Config\\pause.xml", WritePauseFile(pause)) &&
+         Write(game, "Kitten\\Config\\res_m.xml", ReadSampleData(game, "Pause\\Config\\res.xml")) &&
+         AddSampleChoiceSets(game, choices.substr(open, close - open)) &&
+         Write(game, "Dialogs\\Language\\KittenBobo.xml", WriteChatFile({explain1, explain2})) &&
+         AddSamplePhrases(game, phrases);
+}
+
 }  // namespace
 
 bool BuildKitten(const SSampleGame& game) {
@@ -201,7 +236,7 @@ bool BuildKitten(const SSampleGame& game) {
     const char* name;
     uint32_t argb;
   } kFlat[] = {{"smoke", 0xC0E0E0E0u}, {"smoke_black", 0xC0202020u}, {"score_bg", 0xFFF0D0A0u},
-               {"feather", 0xE0FFFFFFu}};
+               {"feather", 0xE0FFFFFFu}, {"sky", 0xFF80C0F0u}, {"cloud", 0xA0FFFFFFu}, {"magic2", 0xC0FFF0A0u}};
   for (const auto& t : kFlat)
     ok = ok && WriteSampleTexture(game, kTextures, t.name, t.argb, &list);
   const char* const kRail[4] = {"rail_back", "rail_rail", "rail_platform", "rail_shine"};
@@ -248,7 +283,8 @@ bool BuildKitten(const SSampleGame& game) {
     double frequency;
   } kTones[] = {{"CenterFixed", 660}, {"EnergyOut", 220},  {"EnergyGain", 880},
                 {"EnergyFull", 990},  {"KittenJump", 740}, {"PillowLand", 260},
-                {"RepairFailed", 180}, {"TrainRepaired", 1180}};
+                {"RepairFailed", 180}, {"TrainRepaired", 1180}, {"RailDamage", 150},
+                {"KittenSaved", 1320}, {"KittenLost", 196}, {"TrainDamaged", 120}};
   for (const auto& t : kTones)
     ok = ok && WriteSampleTone(game, kSounds, t.name, t.frequency, 0.15f, &list);
 
@@ -267,5 +303,5 @@ bool BuildKitten(const SSampleGame& game) {
     const float z = i % 3 == 0 ? 15.0f : (i % 3 == 1 ? 36.0f : 44.0f);
     ok = Figure(game, {kParts[i], {{"Part", "", {x, 60, z}}}}, false, &signals);
   }
-  return ok && Write(game, "Kitten\\Config\\res_semaphore.xml", WriteResList(signals));
+  return ok && Write(game, "Kitten\\Config\\res_semaphore.xml", WriteResList(signals)) && BuildKittenTalk(game);
 }

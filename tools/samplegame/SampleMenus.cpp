@@ -160,9 +160,9 @@ bool BuildMatt(const SSampleGame& game) {
 bool BuildIsyla(const SSampleGame& game) {
   const std::vector<const char*> skills(std::begin(kAttackSkills), std::end(kAttackSkills));
   // Her games: the invention machine (a Play item: she may be too grumpy); a round
-  // of archery, which records no result, so every game ends on the Won branch; and
-  // the rowing race, every race raising the count that tells the story race from
-  // the later ones.
+  // of archery, which records no result, so every game ends on the Won branch; the
+  // rowing race, every race raising the count that tells the story race from the
+  // later ones; and Bobo's kitten game, which she looks after (a Play item too).
   CXmlElement play = Item("Play", "PlayFirst", "PlayGrumpy", 20);
   play.Set("MiniGame", "Invent");
   CXmlElement archery("Play");
@@ -172,14 +172,18 @@ bool BuildIsyla(const SSampleGame& game) {
   race.Set("MiniGame", "Boat");
   for (const char* branch : {"Won", "Lost"})
     race.Add(Block(branch, {MakeLine("Execute", "SpeedBoatGP.PlayCount += 1")}));
+  CXmlElement kitten = Item("Play", "KittenFirst", "KittenGrumpy", 10);
+  kitten.Set("MiniGame", "Kitten");
   const std::string conversation = Conversation({Menu(
       "IsylaMenu", {Learn("IsylaSkills", skills, 50), play, Block("Action", {archery}),
-                    Block("Action", {race, Exit("Return")}), Exit("exit")})});
+                    Block("Action", {race, Exit("Return")}), kitten, Exit("exit")})});
   std::vector<CXmlElement> chats = ServiceChats("Isyla");
   chats.push_back(Ask("IsylaMenu", "Isyla", "Do you want to learn to fight, or to play?",
                       {"Teach me.", "Let me try your invention machine.", "A round of archery!",
-                       "Race me on the lake.", "Not now."}));
+                       "Race me on the lake.", "Let us save the kitten.", "Not now."}));
   chats.push_back(Chat("IsylaArcheryWon", "Isyla", "Fine shooting, Luna!", "Happy"));
+  chats.push_back(Chat("KittenFirst", "Isyla", "Bobo's kitten is stuck on its tower. Help him!", "Happy"));
+  chats.push_back(Chat("KittenGrumpy", "Isyla", "Not now, Luna.", "Angry"));
   chats.push_back(Ask("IsylaSkills", "Isyla", "Which skill?", SkillAnswers(skills)));
   chats.push_back(Chat("PlayFirst", "Isyla", "Build the shape in the other glass, cube by cube!", "Happy"));
   chats.push_back(Chat("PlayGrumpy", "Isyla", "The machine is resting today.", "Angry"));

@@ -5,6 +5,7 @@
 #pragma once
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Ostrel_src/CExtSoundManager.h"
@@ -17,6 +18,7 @@
 #include "Ostrel_src/CModelInstance.h"
 #include "minigames/kitten/CKittenLevel.h"
 #include "minigames/kitten/CKittenTrain.h"
+#include "minigames/kitten/CRailRepairGUI.h"
 #include "minigames/kitten/CSemaphores.h"
 #include "scene/animatedobj.h"
 #include "game/MainWindowProc.h"
@@ -24,11 +26,59 @@
 #include "platform/win/PlatRand.h"
 #include "resources/qwresource.h"
 #include "scene/lightpair.h"
+#include "scene/mouseinput.h"
 #include "scene/qwcamera.h"
 #include "scene/smartrender.h"
 #include "support/KeyScript.h"
 #include "support/SampleGameFixture.h"
 #include "support/TestClock.h"
+
+// A cursor that stays where it is put (the offscreen window has no pointer to warp).
+class CTestCursor : public CCursorSource {
+ public:
+  bool GetScreenPos(PLAT_POINT* point) override {
+    *point = m_At;
+    return true;
+  }
+  bool SetScreenPos(int x, int y) override {
+    m_At = {x, y};
+    return true;
+  }
+  PLAT_POINT GetClientOrigin() override { return {0, 0}; }
+
+ private:
+  PLAT_POINT m_At{0, 0};
+};
+
+// The repair tunnel's cells (row, column) in order from the start, by their
+// adjoining pieces; empty when the finish cannot be reached that way.
+inline std::vector<std::pair<int, int>> RepairTunnelPath(const CRailRepairGUI& puzzle) {
+  std::vector<std::pair<int, int>> path = {{2, 0}};
+  std::vector<std::vector<bool>> seen(5, std::vector<bool>(11, false));
+  seen[2][0] = true;
+  for (;;) {
+    const auto [r, c] = path.back();
+    if (puzzle.GetCell(r, c).piece == CRailRepairGUI::PIECE_FINISH)
+      return path;
+    bool moved = false;
+    const int steps[4][2] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
+    for (const auto& s : steps) {
+      const int nr = r + s[0], nc = c + s[1];
+      if (nr < 0 || nr > 4 || nc < 0 || nc > 10 || seen[nr][nc] ||
+          puzzle.GetCell(nr, nc).piece == CRailRepairGUI::PIECE_EMPTY)
+        continue;
+      seen[nr][nc] = true;
+      path.push_back({nr, nc});
+      moved = true;
+      break;
+    }
+    if (!moved)
+      return {};
+  }
+}
+// The centre of a repair board cell in board units.
+inline float RepairCellX(int column) { return -137.5f + 25 * static_cast<float>(column) + 12.5f; }
+inline float RepairCellY(int row) { return -62.5f + 25 * static_cast<float>(row) + 12.5f; }
 
 class CKittenPiecesTest : public CSampleModesTest {
  protected:

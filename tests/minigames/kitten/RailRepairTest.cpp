@@ -20,23 +20,6 @@ namespace {
 
 using Cells = std::vector<std::pair<int, int>>;
 
-// A cursor that stays where it is put.
-class CTestCursor : public CCursorSource {
- public:
-  bool GetScreenPos(PLAT_POINT* point) override {
-    *point = m_At;
-    return true;
-  }
-  bool SetScreenPos(int x, int y) override {
-    m_At = {x, y};
-    return true;
-  }
-  PLAT_POINT GetClientOrigin() override { return {0, 0}; }
-
- private:
-  PLAT_POINT m_At{0, 0};
-};
-
 class RailRepair : public CKittenPiecesTest {
  protected:
   void SetUp() override {
@@ -59,33 +42,9 @@ class RailRepair : public CKittenPiecesTest {
   }
   // The still frame a reset waits for.
   void Still() { Move(0, 0); }
-  // The tunnel's cells in order from the start, by their adjoining pieces.
-  Cells TunnelPath() const {
-    Cells path = {{2, 0}};
-    std::vector<std::vector<bool>> seen(5, std::vector<bool>(11, false));
-    seen[2][0] = true;
-    for (;;) {
-      const auto [r, c] = path.back();
-      if (m_Puzzle.GetCell(r, c).piece == CRailRepairGUI::PIECE_FINISH)
-        return path;
-      bool moved = false;
-      const int steps[4][2] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
-      for (const auto& s : steps) {
-        const int nr = r + s[0], nc = c + s[1];
-        if (nr < 0 || nr > 4 || nc < 0 || nc > 10 || seen[nr][nc] ||
-            m_Puzzle.GetCell(nr, nc).piece == CRailRepairGUI::PIECE_EMPTY)
-          continue;
-        seen[nr][nc] = true;
-        path.push_back({nr, nc});
-        moved = true;
-        break;
-      }
-      if (!moved)
-        return {};
-    }
-  }
-  static float CellX(int c) { return -137.5f + 25 * static_cast<float>(c) + 12.5f; }
-  static float CellY(int r) { return -62.5f + 25 * static_cast<float>(r) + 12.5f; }
+  Cells TunnelPath() const { return RepairTunnelPath(m_Puzzle); }
+  static float CellX(int c) { return RepairCellX(c); }
+  static float CellY(int r) { return RepairCellY(r); }
 
   CTestCursor m_Cursor;
   CRailRepairGUI m_Puzzle;

@@ -174,8 +174,8 @@ TEST_F(SampleMenusTest, IsylaClosesHerLessonsWhileACurseIsAboveLevelOne) {
     CLunaData::GetInstance()->SetSkillLevel(7, curse);
     ASSERT_TRUE(Manager()->StartConversation("Isyla", nullptr, nullptr));
     Step();
-    EXPECT_EQ(Offered(), (std::vector<bool>{curse <= 1, true, true, true, true})) << curse;
-    Take(4);  // leave: the conversation ends
+    EXPECT_EQ(Offered(), (std::vector<bool>{curse <= 1, true, true, true, true, true})) << curse;
+    Take(5);  // leave: the conversation ends
     Step();
     EXPECT_FALSE(Manager()->IsBusy());
   }

@@ -1,0 +1,439 @@
+// Save the kitten played on the bench over the sample game, through the real game
+// logic, as a player plays it: Luna's hand timed from the van's time to the centre,
+// the rail centre turned by hand once it broke, the train wound up by mouse
+// circles, Bobo's explanations read on with Select, the repair tunnel steered by
+// the mouse. A story win from the world, a time-out, a crash and its repair, a
+// score game from the main menu with its table, the pause, the held-Select latch,
+// the retry, and the two fatal errors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "dialog/CChatFile.h"
+#include "game/CFinalScreen.h"
+#include "game/CGameData.h"
+#include "game/CGameLogic.h"
+#include "game/CHiScoreScreen.h"
+#include "game/CMainMenu.h"
+#include "game/CHintMessage.h"
+#include "game/CPauseScreen.h"
+#include "game/CPhraseManager.h"
+#include "minigames/common/CLetterbox.h"
+#include "minigames/common/CRewardPanel.h"
+#include "minigames/kitten/CKitten.h"
+#include "minigames/kitten/CKittenBobo.h"
+#include "minigames/kitten/CKittenGUI.h"
+#include "minigames/kitten/CKittenLevel.h"
+#include "minigames/kitten/CKittenPillows.h"
+#include "minigames/kitten/CKittenTrain.h"
+#include "scene/mouseinput.h"
+#include "support/MiniGameBench.h"
+#include "tests/minigames/kitten/KittenTestSupport.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+class KittenRun : public CMiniGameBench {
+ protected:
+  void SetUp() override {
+    CMiniGameBench::SetUp();
+    SetCursorSource(&m_Cursor);
+  }
+  void TearDown() override {
+    SetCursorSource(nullptr);
+    CMiniGameBench::TearDown();
+  }
+  // The pointer moved to client pixels (x, y) before the next frame, as the
+  // window reports a move.
+  static void MoveMouse(int x, int y) {
+    SetCursorClientPos(x, y);
+    g_MousePos = {x, y};
+  }
+  // The game entered and started: Select pressed and let go.
+  CKitten* EnterAndStart(const char* from) {
+    CKitten* kitten = Enter<CKitten>(CKitten::NAME, from);
+    if (!kitten)
+      return nullptr;
+    EXPECT_TRUE(kitten->IsPressToStart());
+    Script().Press("Menu", "Select", FrameIndex());
+    Run(2);
+    EXPECT_FALSE(kitten->IsPressToStart());
+    return kitten;
+  }
+  void PressNow(const char* section, const char* action) {
+    Script().Press(section, action, FrameIndex());
+    Run(2);
+  }
+
+  // The player's frame: reads Bobo's chat on, keeps the signal of the train's loop
+  // green once the centre is manual, winds up a train that ran dry, and signals
+  // Bobo so that the pillow lands on the van. With `crash`, a running train's own
+  // signal is turned red once the centre broke; a damaged train's tunnel is
+  // steered through.
+  void PlayFrame(CKitten* k, bool crash = false) {
+    const int f = FrameIndex();
+    CKittenTrain* train = k->GetTrain();
+    if (k->GetChat()->IsPlaying()) {
+      if (f % 10 == 0)
+        Script().Press("Menu", "Select", f);
+    } else if (k->GetRepair().IsActive()) {
+      SteerRepair(k);
+    } else if (k->GetState() == CKitten::STATE_PLAY || k->GetState() == CKitten::STATE_EXPLAIN1 ||
+               k->GetState() == CKitten::STATE_EXPLAIN2) {
+      if (k->GetLevel()->IsManual()) {
+        // RotateRight greens the right loop, RotateLeft the left one. To crash, a
+        // running train's own loop is turned red.
+        // In the centre the loop it came from counts.
+        const int side = train->GetSide() == CKittenTrain::SIDE_CENTRE ? train->GetPreviousSide() : train->GetSide();
+        const bool wantGreen = !crash || train->IsStopped();
+        const bool right = side == CKittenTrain::SIDE_RIGHT, left = side == CKittenTrain::SIDE_LEFT;
+        const bool rightGreen = k->GetSemaphores().IsRightGreen(), leftGreen = k->GetSemaphores().IsLeftGreen();
+        if ((right && wantGreen && !rightGreen) || (left && !wantGreen && leftGreen))
+          Script().Hold("Kitten", "RotateRight", f, f + 1);
+        else if ((left && wantGreen && !leftGreen) || (right && !wantGreen && rightGreen))
+          Script().Hold("Kitten", "RotateLeft", f, f + 1);
+      }
+      if (train->IsStopped() && !train->IsDamaged() && train->GetEnergy() < 1) {
+        m_fMouseAngle += 2 * kPi / 12;
+        MoveMouse(g_iScreenWidth / 2 + static_cast<int>(std::lround(40 * std::cos(m_fMouseAngle))),
+                  g_iScreenHeight / 2 + static_cast<int>(std::lround(40 * std::sin(m_fMouseAngle))));
+      }
+      SignalBobo(k, f);
+    }
+    Step();
+  }
+  // Luna raises her hand when the pillow is ready and the van is a little more than
+  // the fall away from the centre, and lowers it when the van is one fall away.
+  void SignalBobo(CKitten* k, int f) {
+    CKittenTrain* train = k->GetTrain();
+    CKittenPillows* pillows = k->GetPillows();
+    if (k->GetState() != CKitten::STATE_PLAY || train->GetState() != CKittenTrain::STATE_RUNNING ||
+        train->GetEnergy() < 1)
+      return;
+    const float fall = CKittenPillows::FallTime(pillows->GetStartZ() - CKittenPillows::VAN_HEIGHT -
+                                                CKittenPillows::PILLOW_HEIGHT * static_cast<float>(pillows->GetCount()));
+    const float early = train->GetTimeToCentre() - fall;
+    const int hand = k->GetLuna()->GetPart(0)->GetState();
+    if (hand == CKittenLuna::HAND_DOWN && pillows->IsReady() && early > 0.8f && early < 2.0f)
+      Script().Press("Kitten", "RaiseHand", f);
+    else if (hand == CKittenLuna::HAND_UP && early >= 0 && early < 0.06f)
+      Script().Press("Kitten", "RaiseHand", f);
+  }
+  // The point toward the next cell centre of the tunnel, at most 10 units a frame;
+  // a still frame while it waits.
+  void SteerRepair(CKitten* k) {
+    CRailRepairGUI& puzzle = k->GetRepair();
+    if (puzzle.IsWaitingForStill() || puzzle.IsFinishing()) {
+      MoveMouse(g_iScreenWidth / 2, g_iScreenHeight / 2);
+      return;
+    }
+    const auto path = RepairTunnelPath(puzzle);
+    ASSERT_FALSE(path.empty());
+    const int row = static_cast<int>((62.5f + puzzle.GetPointY()) / 25);
+    const int column = static_cast<int>((137.5f + puzzle.GetPointX()) / 25);
+    size_t at = 0;
+    while (at + 1 < path.size() && (path[at].first != row || path[at].second != column))
+      ++at;
+    const auto& next = path[std::min(at + 1, path.size() - 1)];
+    float dx = RepairCellX(next.second) - puzzle.GetPointX(), dy = RepairCellY(next.first) - puzzle.GetPointY();
+    // Onto the line through the cell centres first.
+    if (std::fabs(dx) > 0.5f && std::fabs(dy) > 0.5f) {
+      if (next.first == row)
+        dx = 0;
+      else
+        dy = 0;
+    }
+    dx = std::clamp(dx, -10.0f, 10.0f);
+    dy = std::clamp(dy, -10.0f, 10.0f);
+    MoveMouse(g_iScreenWidth / 2 + static_cast<int>(std::lround(dx * static_cast<float>(g_iScreenWidth) / 512)),
+              g_iScreenHeight / 2 + static_cast<int>(std::lround(dy * static_cast<float>(g_iScreenHeight) / 256)));
+  }
+  // Plays until the condition holds; false when it never did.
+  bool PlayUntil(CKitten* k, const std::function<bool()>& done, int maxFrames, bool crash = false) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done())
+        return true;
+      PlayFrame(k, crash);
+      if (HasFatalFailure())
+        return false;
+    }
+    return done();
+  }
+
+  float m_fMouseAngle = 0;
+  CTestCursor m_Cursor;
+};
+
+// Played from the world: Bobo's first pillow, the rail centre breaks at the eighth
+// and the explanation holds the clock, the train tires at the tenth and the second
+// explanation holds it too; at thirteen the kitten jumps, rides and is caught; the
+// stamp alone and "presstoexit"; Select records result 1 and returns to the world.
+TEST_F(KittenRun, AStoryWinWithThirteenPillows) {
+  Clock().SetDelta(1.0 / 30);
+  SetDrawing(false);
+  CKitten* k = EnterAndStart("World");
+  ASSERT_NE(k, nullptr);
+  EXPECT_FALSE(k->IsFromMainMenu());
+  EXPECT_EQ(Sounds().Count("Kitten\\Sounds\\train_l"), 1);
+  Run(1);
+  EXPECT_EQ(k->GetState(), CKitten::STATE_PLAY);  // the first game starts without greetings
+  EXPECT_TRUE(k->GetGUI()->IsClockRunning());
+
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetState() == CKitten::STATE_EXPLAIN1; }, 3000));
+  EXPECT_EQ(k->GetPillows()->GetCount(), 8);
+  EXPECT_EQ(Var("PillowCount"), 2);
+  EXPECT_EQ(Sounds().Count("Kitten\\Sounds\\RailDamage"), 1);
+  EXPECT_TRUE(k->GetLevel()->IsManual());
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetChat()->IsPlaying(); }, 400));
+  const float held = k->GetGUI()->GetTimeLeft();
+  Run(60);
+  EXPECT_EQ(k->GetGUI()->GetTimeLeft(), held);  // the chat holds the clock
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetState() == CKitten::STATE_PLAY; }, 600));
+  EXPECT_LT(k->GetGUI()->GetTimeLeft(), held + 1e-3f);
+
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetState() == CKitten::STATE_EXPLAIN2; }, 3000));
+  EXPECT_EQ(Var("PillowCount"), 4);
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetChat()->IsPlaying(); }, 400));
+  EXPECT_FALSE(k->GetTrain()->IsEnergyFree());
+  const float held2 = k->GetGUI()->GetTimeLeft();
+  Run(60);
+  EXPECT_EQ(k->GetGUI()->GetTimeLeft(), held2);
+
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetState() == CKitten::STATE_KITTEN_JUMPS; }, 6000));
+  EXPECT_EQ(k->GetPillows()->GetCount(), 13);
+  EXPECT_TRUE(k->GetLetterbox()->IsShown());
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetState() == CKitten::STATE_WON; }, 3000));
+  EXPECT_TRUE(k->GetCat()->IsCaught());
+  EXPECT_EQ(Sounds().Count("Kitten\\Sounds\\KittenSaved"), 1);
+  EXPECT_EQ(k->GetRewardPanel()->GetRating(), CRewardPanel::RATING_WELLDONE);
+  EXPECT_TRUE(k->GetRewardPanel()->IsDone());  // the stamp alone, no money
+  EXPECT_STREQ(CHintMessage::GetInstance()->GetText(), CPhraseManager::GetInstance()->GetPhrase("presstoexit"));
+
+  // On screen: the stamp over the scene and the letterbox gone.
+  SetDrawing(true);
+  Run(30);
+  EXPECT_EQ(k->GetLetterbox()->GetAlpha(), 0);
+  const std::vector<uint32_t> frame = DrawnFrame();
+  ASSERT_EQ(frame.size(), 800u * 600u);
+
+  const int wallet = Wallet();
+  PressNow("Menu", "Select");
+  EXPECT_EQ(CGameResults::GetInstance()->GetResult("Kitten"), 1);
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
+  EXPECT_EQ(Wallet(), wallet);
+}
+
+// Nobody signals Bobo: after 396 s of play the clock runs out, the kitten is lost,
+// the failed stamp and the "lost" screen show; its second choice records 0 and
+// leaves for the world.
+TEST_F(KittenRun, ATimeOutLosesTheKittenAndTheSecondChoiceLeaves) {
+  Clock().SetDelta(0.1);
+  SetDrawing(false);
+  CKitten* k = EnterAndStart("World");
+  ASSERT_NE(k, nullptr);
+  Run(1);
+  ASSERT_EQ(k->GetState(), CKitten::STATE_PLAY);
+  EXPECT_NEAR(k->GetGUI()->GetTimeLeft(), 396.0f, 0.2f);
+  const float start = k->m_FrameTime.time;
+  ASSERT_TRUE(RunUntil([&] { return k->GetState() == CKitten::STATE_LOST; }, 4200));
+  EXPECT_NEAR(k->m_FrameTime.time - start, 396.0f, 0.25f);
+  Run(1);
+  EXPECT_TRUE(k->GetLostScreen()->IsActive());
+  EXPECT_EQ(Sounds().Count("Kitten\\Sounds\\KittenLost"), 1);
+  EXPECT_EQ(k->GetRewardPanel()->GetRating(), CRewardPanel::RATING_FAILED);
+  SetDrawing(true);
+  Clock().SetDelta(1.0 / 60);
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  EXPECT_EQ(CGameResults::GetInstance()->GetResult("Kitten"), 0);
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
+}
+
+// From the main menu: the win pays (int)(seconds left x 10); Select takes the
+// score into table 2 in place of the first row not above it (the rows below stay)
+// with the name entry on it; the next confirm stores the table and opens the
+// "forscore" screen; its second choice fades out and starts again in state 0 with
+// Bobo's two greetings 1.5 s and 1.0 s apart.
+TEST_F(KittenRun, FromTheMainMenuTheScoreGoesIntoTableTwoAndARetryGreets) {
+  CHiScoreTable table;
+  const int scores[5] = {9000, 8000, 1000, 500, 100};
+  for (int row = 0; row < 5; ++row)
+    table.SetScore(row, scores[row]);
+  StoreHiScoreTable(CKitten::HISCORE_TABLE, table);
+  Clock().SetDelta(1.0 / 30);
+  SetDrawing(false);
+  CKitten* k = EnterAndStart("MainMenu");
+  ASSERT_NE(k, nullptr);
+  EXPECT_TRUE(k->IsFromMainMenu());
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetState() == CKitten::STATE_WON; }, 15000));
+  const int amount = k->GetRewardPanel()->GetAmount();
+  // The clock ran on for a frame after the amount was taken.
+  EXPECT_NEAR(amount, k->GetGUI()->GetTimeLeft() * 10, 2);
+  EXPECT_GT(amount, 1000);
+  EXPECT_LT(amount, 8000);
+  EXPECT_STREQ(CHintMessage::GetInstance()->GetText(), CPhraseManager::GetInstance()->GetPhrase("presstocontinue"));
+  Run(200);
+  EXPECT_EQ(k->GetRewardPanel()->GetShown(), amount);
+  SetDrawing(true);
+  Clock().SetDelta(1.0 / 60);
+
+  PressNow("Menu", "Select");
+  ASSERT_EQ(k->GetState(), CKitten::STATE_HISCORE);
+  ASSERT_TRUE(k->GetScoreEnd().IsEnteringName());
+  for (int key : {int{'L'}, int{'U'}, int{'N'}, 13}) {
+    Script().PressKey(key, FrameIndex());
+    Run(2);
+  }
+  EXPECT_FALSE(k->GetScoreEnd().IsEnteringName());
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(k->GetScoreEnd().GetFinalScreen()->IsActive());
+  const CHiScoreTable stored = Table(CKitten::HISCORE_TABLE);
+  EXPECT_EQ(stored.GetScore(0), 9000);
+  EXPECT_EQ(stored.GetScore(1), 8000);
+  EXPECT_EQ(stored.GetScore(2), amount);  // in place of 1000
+  EXPECT_EQ(stored.GetScore(3), 500);
+  EXPECT_EQ(stored.GetScore(4), 100);
+  EXPECT_STREQ(stored.GetEntry(2)->name, "LUN");
+  EXPECT_EQ(Wallet(), 0);
+
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(k->IsRestartFading());
+  ASSERT_TRUE(RunUntil([&] { return !k->IsRestartFading(); }, 200));
+  EXPECT_EQ(k->GetState(), CKitten::STATE_RESTART_WAIT);
+  EXPECT_FALSE(k->GetScoreEnd().IsActive());
+  const float restart = k->m_FrameTime.time;
+  ASSERT_TRUE(RunUntil([&] { return k->GetState() == CKitten::STATE_GREETING; }, 200));
+  EXPECT_NEAR(k->m_FrameTime.time - restart, 1.5f, 0.05f);
+  EXPECT_TRUE(k->GetBobo()->IsInState(CKittenBobo::GREETING));
+  EXPECT_EQ(k->GetPillows()->GetCount(), 6);  // the van restocked
+  ASSERT_TRUE(RunUntil([&] { return k->GetState() == CKitten::STATE_GREETING_PAUSE; }, 400));
+  const float pause = k->m_FrameTime.time;
+  ASSERT_TRUE(RunUntil([&] { return k->GetState() == CKitten::STATE_ABOUT_TO_START; }, 200));
+  EXPECT_NEAR(k->m_FrameTime.time - pause, 1.0f, 0.05f);
+  Run(2);
+  EXPECT_EQ(k->GetState(), CKitten::STATE_PLAY);
+}
+
+// After the eighth pillow the player leaves the signals red: the train enters the
+// centre at red and is damaged, the tunnel opens 2 s later, and steering the point
+// through it repairs the train; play goes on and the train runs again at green.
+TEST_F(KittenRun, ACrashAtARedSignalOpensTheRepairAndItsRepairResumesPlay) {
+  Clock().SetDelta(1.0 / 30);
+  SetDrawing(false);
+  CKitten* k = EnterAndStart("World");
+  ASSERT_NE(k, nullptr);
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetState() == CKitten::STATE_EXPLAIN1; }, 3000));
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetState() == CKitten::STATE_PLAY; }, 1000));
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetState() == CKitten::STATE_REPAIR; }, 3000, true));
+  EXPECT_TRUE(k->GetTrain()->IsDamaged());
+  EXPECT_EQ(Sounds().Count("Kitten\\Sounds\\TrainDamaged"), 1);
+  const float damaged = k->m_FrameTime.time;
+  ASSERT_TRUE(RunUntil([&] { return k->GetRepair().IsActive(); }, 200));
+  EXPECT_NEAR(k->m_FrameTime.time - damaged, 2.0f, 0.05f);
+  EXPECT_TRUE(k->GetGUI()->IsClockRunning());
+  // On screen: the darkened board over the scene.
+  SetDrawing(true);
+  Run(1);
+  const std::vector<uint32_t> frame = DrawnFrame();
+  ASSERT_EQ(frame.size(), 800u * 600u);
+  SetDrawing(false);
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetState() == CKitten::STATE_PLAY; }, 600));
+  EXPECT_FALSE(k->GetTrain()->IsDamaged());
+  EXPECT_FALSE(k->GetRepair().IsActive());
+  EXPECT_EQ(Sounds().Count("Kitten\\Sounds\\TrainRepaired"), 1);
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetTrain()->GetState() == CKittenTrain::STATE_RUNNING; }, 600));
+}
+
+// The pause freezes the game and pauses the sound pairs; its leave choice records 0.
+TEST_F(KittenRun, LeavingThroughThePauseRecordsZero) {
+  CKitten* k = EnterAndStart("World");
+  ASSERT_NE(k, nullptr);
+  CGameResults::GetInstance()->SetResult("Kitten", 5);
+  Run(30);
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(k->GetPause()->IsActive());
+  const float time = k->m_FrameTime.time;
+  const float left = k->GetGUI()->GetTimeLeft();
+  Run(20);
+  EXPECT_EQ(k->m_FrameTime.time, time);
+  EXPECT_EQ(k->GetGUI()->GetTimeLeft(), left);
+  PressNow("Menu", "Up");
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(k->GetPause()->IsConfirmingExit());
+  PressNow("Menu", "Right");
+  PressNow("Menu", "Select");
+  EXPECT_EQ(CGameResults::GetInstance()->GetResult("Kitten"), 0);
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
+}
+
+// Select held down while the pause closes: until it is let go RaiseHand does
+// nothing; then it raises Luna's hand.
+TEST_F(KittenRun, SelectStillHeldAfterThePauseBlocksRaiseHand) {
+  CKitten* k = EnterAndStart("World");
+  ASSERT_NE(k, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return k->GetPillows()->IsReady(); }, 600));
+  // Select goes down, the pause opens and closes on its key, Select stays down.
+  const int f = FrameIndex();
+  Script().Hold("Menu", "Select", f, f + 20);
+  Script().Press("Common", "Pause", f + 2);
+  Script().Press("Common", "Pause", f + 6);
+  Script().Press("Kitten", "RaiseHand", f + 10);
+  Run(4);
+  EXPECT_TRUE(k->GetPause()->IsActive());
+  EXPECT_TRUE(k->IsSelectHeld());
+  Run(8);
+  EXPECT_FALSE(k->GetPause()->IsActive());
+  EXPECT_TRUE(k->IsSelectHeld());
+  EXPECT_EQ(k->GetLuna()->GetPart(0)->GetState(), CKittenLuna::HAND_DOWN);
+  Run(10);
+  EXPECT_FALSE(k->IsSelectHeld());
+  PressNow("Kitten", "RaiseHand");
+  EXPECT_EQ(k->GetLuna()->GetPart(0)->GetState(), CKittenLuna::HAND_UP);
+}
+
+TEST_F(KittenRun, AChoiceOutsideTheSetAndTheActionButtonAreFatal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  CKitten* k = Enter<CKitten>(CKitten::NAME);
+  ASSERT_NE(k, nullptr);
+  EXPECT_EXIT(k->GetScoreEnd().Choose(3), testing::ExitedWithCode(1), "too many choices");
+  EXPECT_EXIT(k->InitActionButton(), testing::ExitedWithCode(1), "Action button inicialization not implemented");
+  GTEST_FLAG_SET(death_test_style, "fast");
+}
+
+// The running game: the chapter page's "Kitten" item starts a score game.
+TEST_F(KittenRun, TheChapterPageStartsTheKitten) {
+  // A game once played from the world opens its chapter.
+  CGameData* data = CGameData::GetInstance();
+  const uint8_t lock = data->GetGameLock(CKitten::NAME);
+  data->SetGameLock(CKitten::NAME, 0);
+  struct SRestore {
+    CGameData* data;
+    uint8_t lock;
+    ~SRestore() { data->SetGameLock(CKitten::NAME, lock); }
+  } restore{data, lock};
+  ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr));
+  FinishFade();
+  auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(Choose(menu, "game"));
+  ASSERT_TRUE(Choose(menu, "chapters"));
+  ASSERT_TRUE(Choose(menu, "Kitten"));
+  ASSERT_TRUE(FinishSwitch());
+  auto* k = dynamic_cast<CKitten*>(Manager()->GetCurrentMode());
+  ASSERT_NE(k, nullptr);
+  EXPECT_TRUE(k->IsFromMainMenu());
+  EXPECT_TRUE(k->IsPressToStart());
+  // The scene under the hint: sky at the top, the ground below, the clock drawn.
+  const std::vector<uint32_t> frame = DrawnFrame();
+  ASSERT_EQ(frame.size(), 800u * 600u);
+  auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)]; };
+  EXPECT_NE(at(400, 20) & 0xFFFFFFu, 0u);
+  EXPECT_NE(at(400, 560) & 0xFFFFFFu, at(400, 20) & 0xFFFFFFu);
+}
+
+}  // namespace

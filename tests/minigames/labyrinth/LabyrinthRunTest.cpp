@@ -1,0 +1,102 @@
+// The labyrinth test level in the running sample game: entered from the main
+// menu's chapter page, flown on the test clock; keypad 4 adds notices of the
+// "Mission1" log, the ring waves restart after 0.5 s of summed frame time, the text
+// console holds the five coordinate lines, and a frame on pixels.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Ostrel_src/CTextConsole.h"
+#include "dialog/CNotificationList.h"
+#include "dialog/CQuestLog.h"
+#include "game/CGameData.h"
+#include "game/CMainMenu.h"
+#include "minigames/labyrinth/CLabyrinth.h"
+#include "support/MiniGameBench.h"
+#include "world/CWorldTerrain.h"
+
+namespace {
+
+class LabyrinthRun : public CMiniGameBench {
+ protected:
+  // The chapter page's "Labyrinth" item chosen on the keys.
+  CLabyrinth* FromTheChapterPage() {
+    // The chapter opens once the level was entered.
+    CGameData* data = CGameData::GetInstance();
+    m_iLock = data->GetGameLock(CLabyrinth::NAME);
+    data->SetGameLock(CLabyrinth::NAME, 0);
+    EXPECT_TRUE(Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr));
+    FinishFade();
+    auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+    if (!menu || !Choose(menu, "game") || !Choose(menu, "chapters") || !Choose(menu, "Labyrinth") ||
+        !FinishSwitch())
+      return nullptr;
+    ResetScript();
+    return dynamic_cast<CLabyrinth*>(Manager()->GetCurrentMode());
+  }
+  void TearDown() override {
+    if (m_iLock >= 0)
+      CGameData::GetInstance()->SetGameLock(CLabyrinth::NAME, static_cast<uint8_t>(m_iLock));
+    CMiniGameBench::TearDown();
+  }
+  int m_iLock = -1;
+  static int NoticesInUse(CLabyrinth* level) {
+    int used = 0;
+    for (int i = 0; i < CNotificationList::COUNT; ++i)
+      used += level->GetNotices().Get(i).objective != nullptr;
+    return used;
+  }
+};
+
+TEST_F(LabyrinthRun, FromTheChapterPageWithNoticesRingsAndCoordinates) {
+  CLabyrinth* level = FromTheChapterPage();
+  ASSERT_NE(level, nullptr);
+  EXPECT_TRUE(level->GetTerrain()->IsSectorLoaded(CLabyrinth::SECTOR_BIT));
+  ASSERT_GT(level->GetQuestLog()->GetCount(), 0);
+
+  // Keypad 4 three times: three notices of the log's first objective.
+  for (int i = 0; i < 3; ++i)
+    Script().HoldPad(0, CLabyrinth::BUTTON_NOTICE, 4 * i, 4 * i + 2);
+  Run(12);
+  EXPECT_EQ(NoticesInUse(level), 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(level->GetNotices().Get(i).objective, level->GetQuestLog()->Get(0));
+
+  // The rings restart once the summed frame time passes 0.5 s, not every frame:
+  // from a restart, five frames of 0.1 s make 0.5 and restart nothing.
+  Clock().SetDelta(0.1);
+  const int before = level->GetRingRestarts();
+  ASSERT_TRUE(RunUntil([&] { return level->GetRingRestarts() > before; }, 10));
+  const int restarts = level->GetRingRestarts();
+  Run(5);
+  EXPECT_EQ(level->GetRingRestarts(), restarts);
+  EXPECT_FLOAT_EQ(level->GetRingTimer(), 0.5f);
+  Run(1);
+  EXPECT_EQ(level->GetRingRestarts(), restarts + 1);
+  EXPECT_EQ(level->GetRingTimer(), 0.0f);
+  Clock().SetDelta(1.0 / 60);
+
+  // Flying forward changes the printed position; the five lines head the console.
+  Script().HoldPad(0, 3, FrameIndex(), FrameIndex() + 30);
+  Run(30);
+  const std::vector<uint32_t> frame = DrawnFrame();
+  ASSERT_EQ(frame.size(), 800u * 600u);
+  ASSERT_NE(g_pTextConsole, nullptr);
+  EXPECT_EQ(std::string(g_pTextConsole->GetRow(0)).rfind("Labyrinth test", 0), 0u);
+  const char* const heads[4] = {"Cam pos:   ", "Cam up:    ", "Cam right: ", "Cam at:    "};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(std::string(g_pTextConsole->GetRow(i + 1)).rfind(heads[i], 0), 0u) << g_pTextConsole->GetRow(i + 1);
+  const QVec3 eye = level->GetCamera().GetPosition();
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "Cam pos:   %0.2f, %0.2f, %0.2f", eye.x, eye.y, eye.z);
+  EXPECT_EQ(std::string(g_pTextConsole->GetRow(1)).rfind(expected, 0), 0u) << g_pTextConsole->GetRow(1);
+  EXPECT_NE(eye.x, -200.0f);
+  // The console's white text at the top left over the dark sky.
+  size_t white = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 300; ++x)
+      white += (frame[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)] & 0xFFFFFFu) == 0xFFFFFFu;
+  EXPECT_GT(white, 100u);
+}
+
+}  // namespace
