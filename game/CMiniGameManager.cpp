@@ -21,7 +21,6 @@
 #include "game/CHintMessage.h"
 #include "game/CMyFont.h"
 #include "game/CSlideShow.h"
-#include "game/CUnbuiltMode.h"
 #include "minigames/archery/CArrowWorld.h"
 #include "minigames/dressing/CDressingLuna.h"
 #include "minigames/labclean/CLabClean.h"
@@ -42,8 +41,7 @@ int g_bWorldReload = 0;
 
 namespace {
 
-// The modes in registration order. Each is registered as not built until its
-// subsystem replaces the entry with the real class.
+// The modes in registration order.
 const char* const kModeNames[14] = {"MainMenu", "World",        "Labyrinth", "HitIt",  "ArrowWorld",
                                     "CombatInWorld", "Boat",    "LunaHome",  "Invent", "Rabbits",
                                     "LabClean",      "Kitten",  "DressingLuna", "CombatInArena"};
@@ -134,8 +132,7 @@ CMiniGameManager::~CMiniGameManager() {
   m_pFont = nullptr;
 }
 
-// The class that plays a mode; nullptr while the mode is not built yet. One
-// line a mode, apart from one another, so that each game's entry stands alone.
+// The class that plays a mode; nullptr for a name that is none of the modes.
 static CMiniGame* NewModeClass(const char* name) {
   if (std::strcmp(name, "MainMenu") == 0)
     return new CMainMenu;
@@ -152,7 +149,8 @@ static CMiniGame* NewModeClass(const char* name) {
   if (std::strcmp(name, "LunaHome") == 0)
     return new CLunaHome;
 
-  if (std::strcmp(name, "HitIt") == 0) return new CHitIt;
+  if (std::strcmp(name, "HitIt") == 0)
+    return new CHitIt;
 
   if (std::strcmp(name, "DressingLuna") == 0)
     return new CDressingLuna;
@@ -160,7 +158,8 @@ static CMiniGame* NewModeClass(const char* name) {
   if (std::strcmp(name, "ArrowWorld") == 0)
     return new CArrowWorld;
 
-  if (std::strcmp(name, "Boat") == 0) return new CBoat;
+  if (std::strcmp(name, "Boat") == 0)
+    return new CBoat;
 
   if (std::strcmp(name, "LabClean") == 0)
     return new CLabClean;
@@ -168,7 +167,8 @@ static CMiniGame* NewModeClass(const char* name) {
   if (std::strcmp(name, "Rabbits") == 0)
     return new CLostRabbits;
 
-  if (std::strcmp(name, "Invent") == 0) return new CInvent;
+  if (std::strcmp(name, "Invent") == 0)
+    return new CInvent;
 
   if (std::strcmp(name, "Kitten") == 0)
     return new CKitten;
@@ -181,10 +181,7 @@ static CMiniGame* NewModeClass(const char* name) {
 
 void CMiniGameManager::RegisterModes() {
   for (const char* name : kModeNames) {
-    CMiniGame* mode = NewModeClass(name);
-    if (!mode)
-      mode = new CUnbuiltMode(name);
-    RegisterMode(name, mode);
+    RegisterMode(name, NewModeClass(name));
   }
 }
 

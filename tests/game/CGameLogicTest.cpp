@@ -31,7 +31,15 @@
 #include "game/CGameData.h"
 #include "game/CMiniGame.h"
 #include "game/CMiniGameManager.h"
-#include "game/CUnbuiltMode.h"
+#include "game/CMainMenu.h"
+#include "minigames/archery/CArrowWorld.h"
+#include "minigames/boat/CBoat.h"
+#include "minigames/hitit/CHitIt.h"
+#include "minigames/invent/CInvent.h"
+#include "minigames/kitten/CKitten.h"
+#include "minigames/labclean/CLabClean.h"
+#include "minigames/labyrinth/CLabyrinth.h"
+#include "minigames/rabbits/CLostRabbits.h"
 #include "world/CWorld.h"
 #include "world/lunahome.h"
 #include "resources/qwresource.h"
@@ -477,25 +485,33 @@ TEST_F(GameLogicTest, StartRegistersTheModesAndEntersTheModeOfMinigameXml) {
   EXPECT_EQ(Manager().GetCurrentMode(), sandbox);
   EXPECT_EQ(m_log, (Log{"Load Sandbox", "Activate Sandbox"}));
   EXPECT_EQ(g_pTextureManager->GetCount() >= 1, true);  // the manager font's page
-  // The fourteen modes follow in their order; the main menu, the world, Luna's home
-  // and the two battles are built, the others are registered but not built yet.
-  std::vector<std::string> names;
-  for (auto* e = Manager().GetRegistry().GetNext(nullptr); e; e = e->next)
-    if (auto* unbuilt = dynamic_cast<CUnbuiltMode*>(e->value))
-      names.push_back(unbuilt->GetName());
-    else if (e->value == Manager().GetMode("MainMenu"))
-      names.push_back("MainMenu");
-    else if (dynamic_cast<CWorld*>(e->value) && e->value == Manager().GetMode("World"))
-      names.push_back("World");
-    else if (auto* combat = dynamic_cast<CCombat*>(e->value))
-      names.push_back(combat->GetMode() == 0 ? "CombatInWorld" : "CombatInArena");
-    else if (dynamic_cast<CLunaHome*>(e->value) && e->value == Manager().GetMode("LunaHome"))
-      names.push_back("LunaHome");
-    else if (dynamic_cast<CDressingLuna*>(e->value) && e->value == Manager().GetMode("DressingLuna"))
-      names.push_back("DressingLuna");
-  EXPECT_EQ(names, (std::vector<std::string>{"MainMenu", "World", "Labyrinth", "HitIt", "ArrowWorld",
-                                             "CombatInWorld", "Boat", "LunaHome", "Invent", "Rabbits",
-                                             "LabClean", "Kitten", "DressingLuna", "CombatInArena"}));
+  // The fourteen modes follow in their order, each played by its own class.
+  const std::vector<std::pair<std::string, std::function<bool(CMiniGame*)>>> modes = {
+      {"MainMenu", [](CMiniGame* m) { return dynamic_cast<CMainMenu*>(m) != nullptr; }},
+      {"World", [](CMiniGame* m) { return dynamic_cast<CWorld*>(m) != nullptr; }},
+      {"Labyrinth", [](CMiniGame* m) { return dynamic_cast<CLabyrinth*>(m) != nullptr; }},
+      {"HitIt", [](CMiniGame* m) { return dynamic_cast<CHitIt*>(m) != nullptr; }},
+      {"ArrowWorld", [](CMiniGame* m) { return dynamic_cast<CArrowWorld*>(m) != nullptr; }},
+      {"CombatInWorld",
+       [](CMiniGame* m) { return dynamic_cast<CCombat*>(m) && static_cast<CCombat*>(m)->GetMode() == 0; }},
+      {"Boat", [](CMiniGame* m) { return dynamic_cast<CBoat*>(m) != nullptr; }},
+      {"LunaHome", [](CMiniGame* m) { return dynamic_cast<CLunaHome*>(m) != nullptr; }},
+      {"Invent", [](CMiniGame* m) { return dynamic_cast<CInvent*>(m) != nullptr; }},
+      {"Rabbits", [](CMiniGame* m) { return dynamic_cast<CLostRabbits*>(m) != nullptr; }},
+      {"LabClean", [](CMiniGame* m) { return dynamic_cast<CLabClean*>(m) != nullptr; }},
+      {"Kitten", [](CMiniGame* m) { return dynamic_cast<CKitten*>(m) != nullptr; }},
+      {"DressingLuna", [](CMiniGame* m) { return dynamic_cast<CDressingLuna*>(m) != nullptr; }},
+      {"CombatInArena",
+       [](CMiniGame* m) { return dynamic_cast<CCombat*>(m) && static_cast<CCombat*>(m)->GetMode() != 0; }},
+  };
+  auto* entry = Manager().GetRegistry().GetNext(nullptr);
+  for (const auto& [name, isItsClass] : modes) {
+    ASSERT_NE(entry, nullptr) << name;
+    EXPECT_EQ(entry->value, Manager().GetMode(name.c_str())) << name;
+    EXPECT_TRUE(isItsClass(entry->value)) << name;
+    entry = entry->next;
+  }
+  EXPECT_EQ(entry, nullptr);
   EXPECT_EQ(Manager().GetMode("mAiNmEnU"), Manager().GetMode("MainMenu"));
   EXPECT_NE(Manager().GetMode("MainMenu"), nullptr);
   EXPECT_TRUE(Manager().IsRegistered("combatinarena"));
@@ -516,12 +532,6 @@ TEST_F(GameLogicTest, StartWithoutGameDirEntersNoModeAndFramesRunEmpty) {
 }
 
 TEST_F(GameLogicTest, StartFailures) {
-  EXPECT_EXIT(
-      {
-        Data("minigame.xml", "<GameDir _=\"Labyrinth\" />\r\n");
-        Logic().Start();
-      },
-      testing::ExitedWithCode(1), "Game mode Labyrinth is not built yet");
   EXPECT_EXIT(
       {
         Data("minigame.xml", "<GameDir _=\"Nowhere\" />\r\n");

@@ -312,10 +312,10 @@ INSTANTIATE_TEST_SUITE_P(Aspect, GameStartTest, testing::Values(false, true),
                            return std::string(info.param ? "Widescreen" : "FourThree");
                          });
 
-// A first mode that is not built yet stops the game with the fatal error naming it.
-TEST(GameRun, StopsAtTheFirstModeWhenItIsNotBuilt) {
+// A first mode that does not exist stops the game with the fatal error naming it.
+TEST(GameRun, StopsAtTheFirstModeWhenItDoesNotExist) {
   CTempDir dir;
-  WriteGameFolder(dir, "<GameDir _=\"Rabbits\" />\r\n");
+  WriteGameFolder(dir, "<GameDir _=\"Nowhere\" />\r\n");
   CScopedWorkingDir cwd(dir.Path());
   ResetEngineGlobals();
   // Threads left by earlier tests make a forked child unsafe: this one starts afresh.
@@ -328,7 +328,7 @@ TEST(GameRun, StopsAtTheFirstModeWhenItIsNotBuilt) {
         WinMain(nullptr, nullptr, "", 1);
       },
       testing::ExitedWithCode(1),
-              "unbuiltmode.cpp:7> Game mode Rabbits is not built yet");
+              "minigamemanager.cpp:531> Could not load or activate minigame Nowhere");
   GTEST_FLAG_SET(death_test_style, "fast");
   ResetEngineGlobals();
 }
