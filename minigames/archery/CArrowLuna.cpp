@@ -6,6 +6,7 @@
 #include "Ostrel_src/CModelInstance.h"
 #include "Ostrel_src/Ostrel_Error.h"
 #include "minigames/common/CBlobShadow.h"
+#include "minigames/common/OutfitParts.h"
 #include "platform/win/PlatRand.h"
 #include "resources/qwresource.h"
 #include "scene/animatedobj.h"
@@ -47,15 +48,7 @@ CArrowLuna::~CArrowLuna() { Unload(); }
 bool CArrowLuna::Load() {
   Unload();
   m_bListLoaded = g_pResManager && g_pResManager->LoadList(RES_LIST);
-  std::string files[kClothModelParts];
-  std::string problem;
-  if (!ReadClothModelFiles(files, &problem)) {
-    if (problem.empty())
-      OSTREL_FATAL_AT(kFile, 449, "Could not load girl models");
-    OSTREL_FATAL_AT(kFile, 449, "Could not load girl models: %s", problem.c_str());
-  }
-  for (int i = 0; i < PARTS; ++i)
-    m_apParts[i] = new CAnimatedObj("ArrowLuna", files[i].c_str(), false);
+  LoadOutfitParts("ArrowLuna", m_apParts, false, kFile, 449);
   if (FindResource<CModelRes>(CResManager::GROUP_MODEL, "Bow"))
     m_pBow = new CAnimatedObj("Bow", "Bow", true);
   if (FindResource<CModelRes>(CResManager::GROUP_MODEL, "BowArrow"))
@@ -141,11 +134,7 @@ void CArrowLuna::Activate(CQWCamera* camera, CLightPair* lights) {
     return;
   Reset();
   const QMatrix* viewProj = camera ? &camera->GetViewProjection() : nullptr;
-  auto place = [&](CAnimatedObj* object) {
-    object->SetPosition(m_vPosition);
-    object->SetRotation(m_mRotation);
-    object->SetViewProjection(viewProj, lights);
-  };
+  auto place = [&](CAnimatedObj* object) { PlaceLunaObject(object, m_vPosition, m_mRotation, viewProj, lights); };
   for (CAnimatedObj* part : m_apParts)
     place(part);
   place(m_pBow);

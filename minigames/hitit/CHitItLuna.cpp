@@ -6,6 +6,7 @@
 #include "Ostrel_src/CModelInstance.h"
 #include "Ostrel_src/Ostrel_Error.h"
 #include "minigames/common/CBlobShadow.h"
+#include "minigames/common/OutfitParts.h"
 #include "platform/win/PlatRand.h"
 #include "resources/qwresource.h"
 #include "scene/animatedobj.h"
@@ -37,17 +38,7 @@ CHitItLuna::~CHitItLuna() { Unload(); }
 bool CHitItLuna::Load(CQWCamera* camera) {
   Unload();
   m_bListLoaded = g_pResManager && g_pResManager->LoadList(RES_LIST);
-  std::string files[kClothModelParts];
-  std::string problem;
-  if (!ReadClothModelFiles(files, &problem)) {
-    if (problem.empty())
-      OSTREL_FATAL_AT(kFile, 516, "Could not load girl models");
-    OSTREL_FATAL_AT(kFile, 516, "Could not load girl models: %s", problem.c_str());
-  }
-  for (int i = 0; i < OUTFIT_PARTS; ++i) {
-    m_apOutfit[i] = new CAnimatedObj("HitItLuna", files[i].c_str(), false);
-    m_apOutfit[i]->m_bNoMipFilter = true;
-  }
+  LoadOutfitParts("HitItLuna", m_apOutfit, true, kFile, 516);
   if (FindResource<CModelRes>(CResManager::GROUP_MODEL, "bita"))
     m_pBat = new CAnimatedObj("bita", "bita", true);
 

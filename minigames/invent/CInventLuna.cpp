@@ -4,6 +4,7 @@
 
 #include "Ostrel_src/CModelInstance.h"
 #include "Ostrel_src/Ostrel_Error.h"
+#include "minigames/common/OutfitParts.h"
 #include "platform/win/PlatRand.h"
 #include "resources/qwresource.h"
 #include "scene/animatedobj.h"
@@ -57,17 +58,7 @@ void CInventLuna::Reset() {
 bool CInventLuna::Load() {
   Unload();
   m_bListLoaded = g_pResManager && g_pResManager->LoadList(RES_LIST);
-  std::string files[kClothModelParts];
-  std::string problem;
-  if (!ReadClothModelFiles(files, &problem)) {
-    if (problem.empty())
-      OSTREL_FATAL_AT(kFile, 137, "Could not load girl models");
-    OSTREL_FATAL_AT(kFile, 137, "Could not load girl models: %s", problem.c_str());
-  }
-  for (int i = 0; i < PARTS; ++i) {
-    m_apParts[i] = new CAnimatedObj("InventLuna", files[i].c_str(), false);
-    m_apParts[i]->m_bNoMipFilter = true;
-  }
+  LoadOutfitParts("InventLuna", m_apParts, true, kFile, 137);
   if (FindResource<CModelRes>(CResManager::GROUP_MODEL, "Joystick"))
     m_pJoystick = new CAnimatedObj("Joystick", "Joystick", true);
 
@@ -121,11 +112,7 @@ void CInventLuna::Place(CQWCamera* camera, CLightPair* lights) {
     return;
   Reset();
   const QMatrix* viewProj = camera ? &camera->GetViewProjection() : nullptr;
-  auto place = [&](CAnimatedObj* object) {
-    object->SetPosition(m_vPosition);
-    object->SetRotation(m_mRotation);
-    object->SetViewProjection(viewProj, lights);
-  };
+  auto place = [&](CAnimatedObj* object) { PlaceLunaObject(object, m_vPosition, m_mRotation, viewProj, lights); };
   for (CAnimatedObj* part : m_apParts)
     place(part);
   place(m_pJoystick);
