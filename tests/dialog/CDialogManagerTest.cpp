@@ -75,6 +75,8 @@ class DialogManagerTest : public testing::Test {
     chat.Add(MakeLine("Execute", "Artus.Talks += 1"));
     Conversation("Artus", {MakeIf({{askQuest, offer}, {askContinue, offer}}, &chat)});
     CTestWait::s_bDone = false;
+    GetConversationPath().Clear();
+    GetQuestPath().Clear();
     CDialogManager::Create();
     ASSERT_TRUE(Manager()->Load());
   }

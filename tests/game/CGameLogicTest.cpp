@@ -504,14 +504,15 @@ TEST_F(GameLogicTest, StartRegistersTheModesAndEntersTheModeOfMinigameXml) {
       {"CombatInArena",
        [](CMiniGame* m) { return dynamic_cast<CCombat*>(m) && static_cast<CCombat*>(m)->GetMode() != 0; }},
   };
-  auto* entry = Manager().GetRegistry().GetNext(nullptr);
-  for (const auto& [name, isItsClass] : modes) {
-    ASSERT_NE(entry, nullptr) << name;
-    EXPECT_EQ(entry->value, Manager().GetMode(name.c_str())) << name;
-    EXPECT_TRUE(isItsClass(entry->value)) << name;
-    entry = entry->next;
+  std::vector<CMiniGame*> registered;  // in the registry's order, without the test's own mode
+  for (auto* e = Manager().GetRegistry().GetNext(nullptr); e; e = e->next)
+    if (e->value != sandbox)
+      registered.push_back(e->value);
+  ASSERT_EQ(registered.size(), modes.size());
+  for (size_t i = 0; i < modes.size(); ++i) {
+    EXPECT_EQ(registered[i], Manager().GetMode(modes[i].first.c_str())) << modes[i].first;
+    EXPECT_TRUE(modes[i].second(registered[i])) << modes[i].first;
   }
-  EXPECT_EQ(entry, nullptr);
   EXPECT_EQ(Manager().GetMode("mAiNmEnU"), Manager().GetMode("MainMenu"));
   EXPECT_NE(Manager().GetMode("MainMenu"), nullptr);
   EXPECT_TRUE(Manager().IsRegistered("combatinarena"));

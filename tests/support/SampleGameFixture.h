@@ -25,6 +25,7 @@
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "dialog/CDialogManager.h"
+#include "dialog/CStatetment.h"
 #include "dialog/CLunaData.h"
 #include "game/CGameData.h"
 #include "game/CSaveSlot.h"
@@ -74,6 +75,10 @@ class CSampleGameTest : public testing::Test {
     // plasma balls off: the next test starts anew.
     *CLunaData::GetInstance() = CLunaData();
     GetPlasmaBallStates()->Reset();
+    // A test that ends while a conversation waits for its mini-game leaves the
+    // conversation's place behind.
+    GetConversationPath().Clear();
+    GetQuestPath().Clear();
   }
 
   static inline CTempDir* s_pDir = nullptr;

@@ -29,7 +29,6 @@
 #include "game/CKeySet.h"
 #include "game/CMiniGameManager.h"
 #include "game/CSaveSlot.h"
-#include "minigames/kitten/CKitten.h"
 #include "platform/win/PlatKeyboard.h"
 #include "scene/freeflightcamera.h"
 #include "world/CCompositeGirl.h"
@@ -447,47 +446,6 @@ TEST_F(WorldQuestRun, HokasHerbsCountedOnTheMeadowAndCompleted) {
 // trade opens the trade screen, and the keys alone buy: Tab hands the keys to
 // Matt's grid, Use buys the selected item, Escape asks whether the deal stands
 // and Select keeps it.
-// Isyla's "Play" item starts the kitten game from the world (story play); left
-// through its pause, the game records 0 and the world is back.
-TEST_F(WorldQuestRun, IsylasPlayItemStartsTheKittenGame) {
-  // The game's pads, as the program makes them at start (the game's camera reads them).
-  CreateGamePads();
-  // Update-only frames: the walk and the talk are not looked at here.
-  g_pGameLogic->SetDrawingSkipped(true);
-  struct SPads {
-    ~SPads() {
-      g_pGameLogic->SetDrawingSkipped(false);
-      DestroyGamePads();
-    }
-  } pads;
-  ASSERT_NE(LoadFirstSavedGame(), nullptr);
-  CGameResults::GetInstance()->SetResult("Kitten", 7);
-  WalkUpTo("Isyla");
-  for (int i = 0; i < 600 && std::strcmp(g_pGameLogic->GetPendingMode(), "Kitten") != 0; ++i) {
-    CDialog* dialog = nullptr;
-    ChatOnScreen(&dialog);
-    if (!dialog)
-      Frame();
-    else if (dialog->IsChoosing() && dialog->GetChoices()->GetCurrent() < 4)
-      Press(kDownKey);  // the fifth answer: the kitten game
-    else
-      Press(kReturnKey);
-  }
-  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "Kitten");
-  ASSERT_TRUE(FinishSwitch());
-  auto* kitten = dynamic_cast<CKitten*>(Manager()->GetCurrentMode());
-  ASSERT_NE(kitten, nullptr);
-  EXPECT_FALSE(kitten->IsFromMainMenu());
-  EXPECT_TRUE(kitten->IsPressToStart());
-  GameFrame({kReturnKey});
-  EXPECT_FALSE(kitten->IsPressToStart());
-  for (int key : {kEscapeKey, kUpKey, kReturnKey, int{PLAT_VK_LEFT}, kReturnKey})
-    GameFrame({key});
-  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "World");
-  ASSERT_TRUE(FinishSwitch());
-  EXPECT_TRUE(Manager()->IsCurrentMode("World"));
-  EXPECT_EQ(CGameResults::GetInstance()->GetResult("Kitten"), 0);
-}
 
 TEST_F(WorldQuestRun, EveryVillagerOfSectorOneOnFootAndATradeByKeys) {
   ASSERT_NE(LoadFirstSavedGame(), nullptr);

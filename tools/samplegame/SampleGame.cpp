@@ -48,18 +48,30 @@ bool InsertIntoSampleData(const SSampleGame& game, const std::string& relative, 
   return WriteGameFile(game.Data(), relative, file);
 }
 
+namespace {
+
+// Lines into a file with one root element, the file made when no earlier step
+// wrote it (a folder of some of the steps, as the viewer's tests build).
+bool AddToRootFile(const SSampleGame& game, const std::string& relative, const char* root, const std::string& lines) {
+  const std::string closing = std::string("</") + root + ">";
+  if (ReadSampleData(game, relative).find(closing) == std::string::npos)
+    return WriteGameFile(game.Data(), relative, std::string("<") + root + ">\r\n" + lines + closing + "\r\n");
+  return InsertIntoSampleData(game, relative, closing, lines);
+}
+
+}  // namespace
+
 bool AddSamplePhrases(const SSampleGame& game, const std::string& phraseLines) {
   for (const char* suffix : kSampleLanguageSuffixes)
-    if (!InsertIntoSampleData(game, std::string("Dialogs\\Phrases\\phrases") + suffix + ".xml", "</Phrases>",
-                              phraseLines))
+    if (!AddToRootFile(game, std::string("Dialogs\\Phrases\\phrases") + suffix + ".xml", "Phrases", phraseLines))
       return false;
   return true;
 }
 
 bool AddSampleChoiceSets(const SSampleGame& game, const std::string& sets) {
   for (const char* suffix : kSampleLanguageSuffixes)
-    if (!InsertIntoSampleData(game, std::string("Dialogs\\Language") + suffix + "\\finalchoices.xml",
-                              "</FinalChoices>", sets))
+    if (!AddToRootFile(game, std::string("Dialogs\\Language") + suffix + "\\finalchoices.xml", "FinalChoices",
+                       sets))
       return false;
   return true;
 }

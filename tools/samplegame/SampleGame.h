@@ -24,7 +24,7 @@ std::string ReadSampleData(const SSampleGame& game, const std::string& relative)
 bool InsertIntoSampleData(const SSampleGame& game, const std::string& relative, const std::string& closing,
                           const std::string& text);
 // Phrase lines into every language's phrase file, and choice sets into every
-// language's "finalchoices.xml".
+// language's "finalchoices.xml" (each file made when no earlier step wrote it).
 bool AddSamplePhrases(const SSampleGame& game, const std::string& phraseLines);
 bool AddSampleChoiceSets(const SSampleGame& game, const std::string& sets);
 

@@ -17,7 +17,7 @@ namespace {
 
 bool BuildLabGame(const SSampleGame& game) {
   return BuildDataFolder(game) && BuildFonts(game) && BuildSounds(game) && BuildMainMenu(game) &&
-         BuildWidgets(game) && BuildLabClean(game);
+         BuildWidgets(game) && BuildChats(game) && BuildLabClean(game);
 }
 
 // The pixel where a point of level 1's floor shows through its camera.

@@ -10,7 +10,9 @@
 
 namespace {
 
-bool BuildBoatGame(const SSampleGame& game) { return BuildDataFolder(game) && BuildSounds(game) && BuildBoat(game); }
+bool BuildBoatGame(const SSampleGame& game) {
+  return BuildDataFolder(game) && BuildSounds(game) && BuildSkyTextures(game) && BuildBoat(game);
+}
 
 class ViewerLilies : public CViewerWorld {
  protected:
