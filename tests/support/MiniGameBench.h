@@ -35,6 +35,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "game/CHintMessage.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -83,6 +85,8 @@ class CMiniGameBench : public CSampleModesTest {
     m_strSave = ReadFileBytes(kSaveFile);
     m_strSettings = ReadFileBytes(kSettingsFile);
     FinishFade();
+    // A lasting hint shown by an earlier test's mode is not this test's.
+    CHintMessage::GetInstance()->Hide();
   }
   void TearDown() override {
     EXPECT_TRUE(m_Script.GetMissing().empty()) << "the script names " << m_Script.GetMissing().front();

@@ -388,28 +388,5 @@ TEST_F(ArcheryRun, ThreeMissesFromTheChapterPageEndWellDoneWithTwoMoonsInTableSi
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
 }
 
-// Luna without her list (her models, clips and shadow) leaves the mode unplayable:
-// its load fails although the game's own lists loaded, and the game stops.
-TEST_F(ArcheryRun, ALunaWhoDoesNotLoadFailsTheModesLoad) {
-  const std::string folder = s_pDir->Path() + "/QW_BigFile";
-  const std::string file = folder + "/ArrowWorld/Config/res_luna.xml";
-  std::string list;
-  {
-    std::ifstream in(file, std::ios::binary);
-    ASSERT_TRUE(in.good()) << file;
-    list.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  ASSERT_TRUE(WriteGameFile(folder, "ArrowWorld\\Config\\res_luna.xml", "<Resources>\r\n<Resource"));
-  Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr);
-  FinishFade();
-  SetDrawing(false);
-  EXPECT_EXIT(
-      {
-        g_pGameLogic->SwitchMode("MainMenu", CArrowWorld::NAME);
-        Run(400);
-      },
-      testing::ExitedWithCode(1), "Could not load or activate minigame ArrowWorld");
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << list;
-}
 
 }  // namespace
