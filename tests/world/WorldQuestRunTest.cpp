@@ -114,6 +114,22 @@ class WorldQuestRun : public CWorldRunTest {
     ASSERT_STREQ(m_pWorld->GetCurrentNPCName(), name);
   }
 
+  // In the talk with Isyla: Select through her lines; at her menu (six answers)
+  // Down to that answer and Select; until a mode switch is asked for.
+  void PlayFromIsylasMenu(int answer) {
+    for (int i = 0; i < 600 && !*g_pGameLogic->GetPendingMode(); ++i) {
+      CDialog* dialog = nullptr;
+      ChatOnScreen(&dialog);
+      if (!dialog)
+        Frame();
+      else if (dialog->IsChoosing() && dialog->GetChoices()->GetCount() == 6 &&
+               dialog->GetChoices()->GetCurrent() < answer)
+        Press(kDownKey);
+      else
+        Press(kReturnKey);
+    }
+  }
+
   // The id of the chat on screen (among the ids the run knows), "" when none.
   std::string ChatOnScreen(CDialog** dialog) const {
     *dialog = nullptr;
@@ -660,18 +676,7 @@ TEST_F(WorldQuestRun, IsylasPlayItemStartsTheInventionGame) {
   ASSERT_NE(LoadFirstSavedGame(), nullptr);
   WalkUpTo("Isyla");
   ASSERT_FALSE(HasFatalFailure());
-  for (int i = 0; i < 600 && !*g_pGameLogic->GetPendingMode(); ++i) {
-    CDialog* dialog = nullptr;
-    ChatOnScreen(&dialog);
-    if (!dialog)
-      Frame();
-    else if (!dialog->IsChoosing())
-      Press(kReturnKey);
-    else if (dialog->GetChoices()->GetCount() == 6 && dialog->GetChoices()->GetCurrent() < 1)
-      Press(kDownKey);
-    else
-      Press(kReturnKey);
-  }
+  PlayFromIsylasMenu(1);
   EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "Invent");
   EXPECT_STREQ(g_pGameLogic->GetReturnMode(), "World");
 }
@@ -760,16 +765,7 @@ TEST_F(WorldQuestRun, IsylasPlayItemStartsTheKittenGame) {
   CGameResults::GetInstance()->SetResult("Kitten", 7);
   WalkUpTo("Isyla");
   ASSERT_FALSE(HasFatalFailure());
-  for (int i = 0; i < 600 && !*g_pGameLogic->GetPendingMode(); ++i) {
-    CDialog* dialog = nullptr;
-    ChatOnScreen(&dialog);
-    if (!dialog)
-      Frame();
-    else if (dialog->IsChoosing() && dialog->GetChoices()->GetCurrent() < 4)
-      Press(kDownKey);  // the fifth answer: the kitten game
-    else
-      Press(kReturnKey);
-  }
+  PlayFromIsylasMenu(4);  // the fifth answer: the kitten game
   ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "Kitten");
   EXPECT_STREQ(g_pGameLogic->GetReturnMode(), "World");
 
