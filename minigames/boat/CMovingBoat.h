@@ -89,7 +89,8 @@ class CMovingBoat : public CAnimatedObj {
   // One step: strokes, animations and physics (no strokes, animations or input
   // while the game is paused).
   virtual void Simulate(CFrameTime* frame, bool withInput);
-  // Picks a lily within reach (true) and feels the swirls of the others.
+  // Picks a lily within reach (true) and feels the swirls of the others, in metric
+  // force (the swirl's world units / 39.37).
   virtual bool CollectLilies(CLilyField& field, CMiniMap* minimap);
   // A new race: no lilies, the girl back at her idle.
   virtual void Reset();

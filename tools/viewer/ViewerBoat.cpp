@@ -7,8 +7,11 @@
 
 #include "Common/Render/Primitives/TriangleBatches.h"
 #include "Ostrel_src/CVFS.h"
+#include "Ostrel_src/OstrelKeyboard.h"
 #include "game/CFrameTime.h"
+#include "game/CKeySet.h"
 #include "minigames/boat/CMovingBoat.h"
+#include "platform/win/PlatKeyboard.h"
 #include "resources/qwresource.h"
 #include "tools/samplegame/SampleBoat.h"
 #include "tools/viewer/ViewerPath.h"
@@ -20,7 +23,7 @@ constexpr float kScale = 560.0f / BOAT_LAKE_GRID;
 constexpr float kStep = 1.0f / 60;
 
 struct SKeyStep {
-  float left = 0, right = 0;  // stroke inputs: -1 forward, 1 backward
+  float left = 0, right = 0;  // the key held on each side: -1 forward, 1 backward
   float seconds = 0;
 };
 
@@ -61,15 +64,25 @@ class CBoatScene : public CViewerScene {
  public:
   CBoatScene(std::unique_ptr<CResManager> resources, std::unique_ptr<CViewerScene> lake,
              std::vector<SKeyStep> script)
-      : m_pResources(std::move(resources)), m_pLake(std::move(lake)), m_Script(std::move(script)) {}
+      : m_pResources(std::move(resources)), m_pLake(std::move(lake)), m_Script(std::move(script)) {
+    for (const SKeyStep& step : m_Script)
+      m_fScriptSeconds += step.seconds;
+  }
   ~CBoatScene() override {
     m_pBoat.reset();
     m_pMesh.reset();
+    Plat_ClearKeyboardState();
+    CKeyboard::Update();
+    if (m_bOwnKeySets)
+      DestroyKeySets();
     if (g_pResManager == m_pResources.get())
       g_pResManager = nullptr;
   }
 
   bool Start() {
+    // The boat reads the "Boat" keys of the game folder's buttons.ini.
+    m_bOwnKeySets = !AreKeySetsCreated();
+    CreateKeySets();
     CBufferedFile* file = g_pFileOpener->Open(BOAT_PATH_FILE);
     if (!file)
       return false;
@@ -86,7 +99,10 @@ class CBoatScene : public CViewerScene {
   void GetBounds(QVec3* centre, float* radius) const override { m_pLake->GetBounds(centre, radius); }
 
   void Draw(const QMatrix& viewProjection, uint32_t timeMs) override {
-    while (m_Frame.time + kStep / 2 < static_cast<float>(timeMs) / 1000)
+    // A still picture shows the boat where the script has left it; a running
+    // window plays the script as its clock runs.
+    const float until = timeMs == 0 ? m_fScriptSeconds : static_cast<float>(timeMs) / 1000;
+    while (m_Frame.time + kStep / 2 < until)
       StepBoat();
     m_pLake->Draw(viewProjection, timeMs);
     g_Triangle2D.BeginColored();
@@ -97,15 +113,22 @@ class CBoatScene : public CViewerScene {
   }
 
  private:
+  // One step with the script's keys down, read by the boat as a player's keys.
   void StepBoat() {
     const SKeyStep keys = KeysAt(m_Frame.time);
+    Plat_ClearKeyboardState();
+    Press(keys.left < 0 ? g_KeysBoat.LeftForward : keys.left > 0 ? g_KeysBoat.LeftBackward : nullptr);
+    Press(keys.right < 0 ? g_KeysBoat.RightForward : keys.right > 0 ? g_KeysBoat.RightBackward : nullptr);
+    CKeyboard::Update();
     m_Frame.dt = kStep;
     m_Frame.time += kStep;
-    m_pBoat->FeedStrokes(kStep, keys.left, keys.right);
-    m_pBoat->ApplyOarForces();
-    m_pBoat->Simulate(&m_Frame, false);
+    m_pBoat->Simulate(&m_Frame, true);
     if (++m_iSteps % 15 == 0)
       m_Track.push_back(m_pBoat->GetBoatPosition());
+  }
+  static void Press(const CKeyAction* action) {
+    if (action && action->GetKeys()[0] != -1)
+      Plat_SetKeyState(action->GetKeys()[0], true);
   }
   SKeyStep KeysAt(float t) const {
     for (const SKeyStep& step : m_Script) {
@@ -129,6 +152,8 @@ class CBoatScene : public CViewerScene {
   std::unique_ptr<CResManager> m_pResources;  // outlives every object
   std::unique_ptr<CViewerScene> m_pLake;
   std::vector<SKeyStep> m_Script;
+  float m_fScriptSeconds = 0;
+  bool m_bOwnKeySets = false;
   std::unique_ptr<CPathMesh> m_pMesh;
   std::unique_ptr<CMovingBoat> m_pBoat;
   CFrameTime m_Frame;
@@ -143,6 +168,15 @@ std::unique_ptr<CViewerScene> OpenViewerBoat(const std::string& argument) {
   if (!ParseScript(argument, &script)) {
     std::fprintf(stderr, "boat: cannot read the key script \"%s\"\n", argument.c_str());
     return nullptr;
+  }
+  if (!AreKeySetsCreated()) {
+    // A key missing from the bindings ends the program: check there are some.
+    if (std::FILE* ini = std::fopen("buttons.ini", "rb")) {
+      std::fclose(ini);
+    } else {
+      std::fprintf(stderr, "boat: the game folder has no buttons.ini\n");
+      return nullptr;
+    }
   }
   std::unique_ptr<CViewerScene> lake = OpenViewerPath(BOAT_PATH_FILE);
   if (!lake)

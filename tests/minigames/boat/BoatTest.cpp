@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <list>
 #include <memory>
 
@@ -339,7 +340,7 @@ TEST_F(RivalBoat, RingPathsRunTheShorterWay) {
     std::list<int> path;
   } cases[] = {{0, 2, {0, 1, 2}},       {0, 4, {0, 1, 2, 3, 4}}, {4, 0, {4, 3, 2, 1, 0}},
                {0, 6, {0, 7, 6}},       {6, 1, {6, 7, 0, 1}},    {3, 3, {3}},
-               {1, 7, {1, 0, 7}}};
+               {1, 7, {1, 0, 7}},       {3, 7, {3, 4, 5, 6, 7}}, {7, 3, {7, 6, 5, 4, 3}}};
   for (const auto& c : cases) {
     rival.SetPosition(rival.GetRingPoint(c.from));
     rival.PlanRingPath(rival.GetRingPoint(c.to));
@@ -373,14 +374,25 @@ TEST_F(RivalBoat, FarAndAheadItRowsWithBothOarsNearItOnlyTurns) {
   EXPECT_TRUE(rival.GetLeftStroke().IsBusy());
   EXPECT_TRUE(rival.GetRightStroke().IsBusy());
   EXPECT_FLOAT_EQ(rival.GetLeftStroke().GetForce(), 0.0f);  // sin(0) on its first frame
+  // The same lily straight ahead but within 472.44: one oar only.
+  CAIMovingBoat near("enemyboat", "enemyoar");
+  near.SetPosition(QVec3(0, 0, 0));
+  near.SetTargetPoint(QVec3(0, -470, 0));
+  frame = Tick();
+  near.Update(&frame);
+  EXPECT_TRUE(near.IsTurning());
+  EXPECT_TRUE(near.GetLeftStroke().IsBusy());
+  EXPECT_TRUE(near.GetRightStroke().IsIdle());
   // A point counts as reached at 177.165, a lily at 118.11.
   rival.SetTargetPoint(QVec3(0, -170, 0));
   EXPECT_FALSE(rival.HasTarget());
 }
 
 // Alone on the sample lake from its start: it makes for the nearest lily, picks
-// it, and re-plans for the next one over the ring.
-TEST_F(RivalBoat, AloneOnTheLakeItPicksTheNearestLilyAndPlansTheNext) {
+// it, re-plans over the ring for the next one, and so on until it has all twelve
+// (about 460 s on this layout; a minute a lily is the bound). Update-only frames of
+// 1/30 s on the test clock.
+TEST_F(RivalBoat, AloneOnTheLakeItPicksAllTwelveLilies) {
   Seed(5);
   CBufferedFile* f = g_pFileOpener->Open(BOAT_PATH_FILE);
   CPathMesh lake(f);
@@ -393,6 +405,18 @@ TEST_F(RivalBoat, AloneOnTheLakeItPicksTheNearestLilyAndPlansTheNext) {
   CAIMovingBoat rival("enemyboat", "enemyoar");
   ASSERT_TRUE(rival.IsLoaded());
   rival.SetPathMesh(&lake);
+  // Beside a lily on the far side from its swirl, just out of reach: the boat
+  // feels the swirl's world-unit push as a metric force, 1/39.37 of it.
+  const CLily* beside = field.GetLily(4);
+  const QVec3 far = beside->GetCentre() - beside->GetSwirlDirection() * 150.0f;
+  rival.SetPosition(far);
+  const QVec3 swirl = field.SwirlForceAt(far);
+  EXPECT_GT(Len(swirl), 16);
+  EXPECT_FALSE(rival.CMovingBoat::CollectLilies(field, nullptr));
+  EXPECT_NEAR(rival.GetForce().x, swirl.x / 39.37f, 1e-5f);
+  EXPECT_NEAR(rival.GetForce().y, swirl.y / 39.37f, 1e-5f);
+  CFrameTime still;
+  rival.Simulate(&still, false);  // a step without time clears the force
   rival.SetPosition(QVec3(-1000, -1000, 0));
   rival.Reset();
   Clock().SetDelta(1.0 / 30);
@@ -412,6 +436,15 @@ TEST_F(RivalBoat, AloneOnTheLakeItPicksTheNearestLilyAndPlansTheNext) {
   EXPECT_EQ(field.CountActive(), 11);
   EXPECT_NE(rival.GetTargetLily(), first);
   EXPECT_TRUE(rival.GetTargetLily()->IsActive());
+  while (field.CountActive() > 0 && seconds < 12 * 60) {
+    CFrameTime frame = Tick();
+    rival.Update(&frame);
+    rival.CollectLilies(field, nullptr);
+    seconds += frame.dt;
+  }
+  EXPECT_EQ(rival.GetLilies(), 12) << seconds << " s";
+  EXPECT_EQ(field.CountActive(), 0);
+  std::printf("the rival alone: %d lilies in %.0f s\n", rival.GetLilies(), seconds);
 }
 
 }  // namespace
