@@ -107,7 +107,6 @@ class CMeadow {
     }
     return sum;
   }
-  const QVec3& GetLuna() const { return m_vLuna; }
 
  private:
   std::unique_ptr<CPathMesh> m_pMesh;
@@ -119,7 +118,8 @@ class CMeadow {
   bool m_bReady = false;
 };
 
-void BM_EightRabbitUpdates(benchmark::State& state) {
+// Frames of the meadow: the rabbits updated, or only their heights asked for.
+void MeadowFrames(benchmark::State& state, bool rabbits) {
   CBenchGameWorld world(BuildFolder);
   if (!world.Started()) {
     state.SkipWithError("no sample folder");
@@ -132,28 +132,15 @@ void BM_EightRabbitUpdates(benchmark::State& state) {
   }
   for (auto _ : state) {
     meadow.NextFrame();
-    meadow.UpdateRabbits();
-    benchmark::DoNotOptimize(meadow.GetLuna());
+    if (rabbits)
+      meadow.UpdateRabbits();
+    else
+      benchmark::DoNotOptimize(meadow.QueryHeights());
   }
 }
+void BM_EightRabbitUpdates(benchmark::State& state) { MeadowFrames(state, true); }
 BENCHMARK(BM_EightRabbitUpdates)->Unit(benchmark::kMicrosecond);
-
-void BM_EightHeightQueries(benchmark::State& state) {
-  CBenchGameWorld world(BuildFolder);
-  if (!world.Started()) {
-    state.SkipWithError("no sample folder");
-    return;
-  }
-  CMeadow meadow;
-  if (!meadow.IsReady()) {
-    state.SkipWithError("no rabbits");
-    return;
-  }
-  for (auto _ : state) {
-    meadow.NextFrame();
-    benchmark::DoNotOptimize(meadow.QueryHeights());
-  }
-}
+void BM_EightHeightQueries(benchmark::State& state) { MeadowFrames(state, false); }
 BENCHMARK(BM_EightHeightQueries)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

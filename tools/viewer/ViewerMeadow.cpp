@@ -3,11 +3,11 @@
 
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Common/Render/Primitives/RenderStates.h"
-#include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "minigames/rabbits/CLostRabbitsGround.h"
 #include "minigames/rabbits/CLostRabbitsLuna.h"
@@ -157,19 +157,9 @@ std::unique_ptr<CViewerScene> OpenViewerMeadow(const std::string& argument) {
     std::fprintf(stderr, "meadow: expected SECONDS from 0 to 3600; got \"%s\"\n", argument.c_str());
     return nullptr;
   }
-  // A missing list would be fatal to the resource manager: say so instead.
-  for (const char* list : kLists) {
-    CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(list) : nullptr;
-    if (!file) {
-      std::fprintf(stderr, "meadow: the game folder has no %s\n", list);
-      return nullptr;
-    }
-    g_pFileOpener->Close(file);
-  }
-  auto resources = std::make_unique<CResManager>();
-  g_pResManager = resources.get();
-  for (const char* list : kLists)
-    resources->LoadList(list);
+  auto resources = LoadViewerLists("meadow", {std::begin(kLists), std::end(kLists)});
+  if (!resources)
+    return nullptr;
   auto scene = std::make_unique<CMeadowScene>(seconds, std::move(resources));
   if (!scene->IsLoaded()) {
     std::fprintf(stderr, "meadow: the meadow, a rabbit or Luna did not load\n");

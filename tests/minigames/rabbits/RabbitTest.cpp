@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Ostrel_src/CExtSoundManager.h"
@@ -351,6 +352,13 @@ TEST_F(RabbitOnMeadow, AHopLandingPlaysJumpAtTheCameraLevels) {
   EXPECT_GT(right, left + 0.2f);
 }
 
+// Where a data file of the suite's copy of the sample game lies.
+std::filesystem::path DataFile(const char* name) {
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return std::filesystem::current_path() / "QW_BigFile" / path;
+}
+
 // Luna on the meadow under the mode's free-flight camera.
 class LostRabbitsLunaTest : public RabbitOnMeadow {
  protected:
@@ -423,9 +431,7 @@ TEST_F(LostRabbitsLunaTest, WithoutControlTheKeysDoNothingAndTheCameraStillFollo
 }
 
 TEST_F(LostRabbitsLunaTest, WithoutTheCameraPathSheDoesNotLoad) {
-  std::string name = CLostRabbitsLuna::CAMERA_PATH_FILE;
-  std::replace(name.begin(), name.end(), '\\', '/');
-  const std::filesystem::path file = std::filesystem::current_path() / "QW_BigFile" / name;
+  const std::filesystem::path file = DataFile(CLostRabbitsLuna::CAMERA_PATH_FILE);
   ASSERT_TRUE(std::filesystem::exists(file));
   std::filesystem::rename(file, file.string() + ".away");
   const bool loaded = LoadLuna();
@@ -518,9 +524,7 @@ TEST_F(LostRabbitsMeadowTest, WaterShowsOnlyWhereItsMaskWroteAlpha) {
 }
 
 TEST_F(LostRabbitsMeadowTest, WithoutWaterMarksTheUpperPondLiesAtFiveAndTheLowerAtZero) {
-  std::string name = CLostRabbitsGround::LEVEL_FILE;
-  std::replace(name.begin(), name.end(), '\\', '/');
-  const std::filesystem::path file = std::filesystem::current_path() / "QW_BigFile" / name;
+  const std::filesystem::path file = DataFile(CLostRabbitsGround::LEVEL_FILE);
   ASSERT_TRUE(std::filesystem::exists(file));
   std::filesystem::rename(file, file.string() + ".kept");
   std::ofstream(file, std::ios::binary) << WriteRabbitLevel(false);
