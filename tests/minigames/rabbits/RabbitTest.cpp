@@ -228,11 +228,28 @@ TEST_F(RabbitOnMeadow, LandsInTheHouseHopsIntoItsCageAndLeavesOnlyWhileLunaIsAwa
   // A hop travels in the first 70 % of its clip, frame by frame: it lands a little short.
   EXPECT_NEAR(rabbit.GetPosition().x, RabbitCagePlace(3).x, 2);
   EXPECT_NEAR(rabbit.GetPosition().y, RabbitCagePlace(3).y, 2);
-  // Luna at the house: it stays, however long.
+  // She leaves as it sits down: its first hop out comes 5..10 s later.
+  rabbit.SetLunaAtHouse(false);
+  rabbit.SetLunaPosition(QVec3(-500, -500, 2));
+  int waited = 0;
+  while (rabbit.GetSafetyIndex() == 3 && waited < 11 * 60) {
+    Frame(rabbit);
+    ++waited;
+  }
+  EXPECT_GE(waited, 5 * 60 - 1);
+  EXPECT_LE(waited, 10 * 60 + 1);
+  EXPECT_EQ(rabbit.GetSafetyIndex(), 2);
+  // She comes back on its way out: it turns back into its cage place.
+  rabbit.SetLunaPosition(house);
+  rabbit.SetLunaAtHouse(true);
+  ASSERT_TRUE(FramesUntil(
+      rabbit, [&] { return rabbit.GetState() == CRabbit::STATE_IN_CAGE && rabbit.GetSafetyIndex() == 3; }, 300));
+  EXPECT_TRUE(rabbit.IsCaged());
+  // While she stays at the house it stays in, however long.
   for (int i = 0; i < 12 * 60; ++i)
     Frame(rabbit);
   EXPECT_EQ(rabbit.GetState(), CRabbit::STATE_IN_CAGE);
-  // She leaves: the first hop out comes 5..10 s later, the third one uncages it.
+  // She leaves again: the third hop out uncages it.
   rabbit.SetLunaAtHouse(false);
   rabbit.SetLunaPosition(QVec3(-500, -500, 2));
   int frames = 0;
