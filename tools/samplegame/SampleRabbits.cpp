@@ -138,6 +138,28 @@ QVec3 RabbitLunaStart() { return QVec3(0, -400, 0); }
 
 QVec3 RabbitWaterPos(int i) { return i == 0 ? QVec3(-350, 350, -3) : QVec3(-350, -350, 1); }
 
+const float* RabbitPondSquare(int i) { return kPond[i == 0 ? 0 : 1]; }
+
+std::string WriteRabbitLevel(bool ponds) {
+  SLevelScene level;
+  int32_t id = 1;
+  auto mark = [&](const QVec3& p, const char* property, const std::string& value) {
+    level.dummies.push_back({id++, property + value, LevelMatrix(p.x, p.y, p.z, 0), {{property, value}}});
+  };
+  for (int i = 0; i < 4; ++i)
+    mark(RabbitHousePoint(i), "RabbitHouse", std::to_string(i));
+  for (int i = 0; i < 8; ++i) {
+    mark(RabbitCagePlace(i), "RabbitPos", std::to_string(i));
+    mark(RabbitStartPlace(i), "RabbitStartPos", std::to_string(i));
+  }
+  mark(RabbitLunaStart(), "LunaPos", "0");
+  if (ponds) {
+    mark(RabbitWaterPos(0), "WaterPos", "0");
+    mark(RabbitWaterPos(1), "WaterPos", "1");
+  }
+  return WriteBlv(level);
+}
+
 bool BuildRabbits(const SSampleGame& game) {
   const std::string models = kModels;
   // The meadow: grass, a sandy path under the mask, sand.
@@ -168,22 +190,7 @@ bool BuildRabbits(const SSampleGame& game) {
   ok = ok && Write(game, models + "Path\\lost-rabbits-luna-path.bpa", WriteBpa(MeadowMesh())) &&
        Write(game, models + "Path\\lost-rabbits-camera-path.bpa", WriteBpa(MeadowMesh()));
 
-  // The level: the dummies the game asks for.
-  SLevelScene level;
-  int32_t id = 1;
-  auto mark = [&](const QVec3& p, const char* property, const std::string& value, float yaw = 0) {
-    level.dummies.push_back({id++, property + value, LevelMatrix(p.x, p.y, p.z, yaw), {{property, value}}});
-  };
-  for (int i = 0; i < 4; ++i)
-    mark(RabbitHousePoint(i), "RabbitHouse", std::to_string(i));
-  for (int i = 0; i < 8; ++i) {
-    mark(RabbitCagePlace(i), "RabbitPos", std::to_string(i));
-    mark(RabbitStartPlace(i), "RabbitStartPos", std::to_string(i));
-  }
-  mark(RabbitLunaStart(), "LunaPos", "0");
-  mark(RabbitWaterPos(0), "WaterPos", "0");
-  mark(RabbitWaterPos(1), "WaterPos", "1");
-  ok = ok && Write(game, std::string(kConfig) + "LostRabbits.blv", WriteBlv(level));
+  ok = ok && Write(game, std::string(kConfig) + "LostRabbits.blv", WriteRabbitLevel(true));
 
   // The mode's pictures.
   std::vector<SResEntry> res;

@@ -1,6 +1,8 @@
 // The rabbits' meadow of the sample game: where the house, its points, the cage
 // places, Luna's start and the ponds lie, shared by the builder and the tests.
 #pragma once
+#include <string>
+
 #include "platform/d3d/PlatMath.h"
 
 // The meadow and both walk meshes cover this square (x and y), flat at height 0;
@@ -16,3 +18,8 @@ QVec3 RabbitStartPlace(int i);
 QVec3 RabbitLunaStart();
 // "WaterPos" 0 and 1.
 QVec3 RabbitWaterPos(int i);
+// The bytes of "LostRabbits\Config\LostRabbits.blv": the house, its points, the cage
+// and start places, Luna's start and, with `ponds`, the two "WaterPos" marks.
+std::string WriteRabbitLevel(bool ponds);
+// The ponds' squares (x0, y0, x1, y1) under their masks: 0 the upper, 1 the lower.
+const float* RabbitPondSquare(int i);

@@ -1,6 +1,9 @@
 // A viewer scene on a virtual clock, owning its resource lists.
 #include "tools/viewer/ViewerClockScene.h"
 
+#include <cstdio>
+
+#include "Ostrel_src/CVFS.h"
 #include "platform/win/PlatTime.h"
 #include "resources/qwresource.h"
 #include "tools/viewer/ViewerTestScene.h"
@@ -27,4 +30,25 @@ QVec3 CClockedViewerScene::AimCamera(const QMatrix& viewProjection) {
   m_camera.MakeCurrent();
   m_mViewProjection = m_camera.GetViewProjection();
   return eye;
+}
+
+std::unique_ptr<CResManager> LoadViewerLists(const char* mode, const std::vector<const char*>& lists) {
+  // A missing list would be fatal to the resource manager: say so instead.
+  for (const char* list : lists) {
+    CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(list) : nullptr;
+    if (!file) {
+      std::fprintf(stderr, "%s: the game folder has no %s\n", mode, list);
+      return nullptr;
+    }
+    g_pFileOpener->Close(file);
+  }
+  auto resources = std::make_unique<CResManager>();
+  g_pResManager = resources.get();
+  for (const char* list : lists)
+    if (!resources->LoadList(list)) {
+      g_pResManager = nullptr;
+      std::fprintf(stderr, "%s: %s did not load\n", mode, list);
+      return nullptr;
+    }
+  return resources;
 }

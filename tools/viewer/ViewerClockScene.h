@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "scene/qwcamera.h"
 #include "tools/viewer/Viewer.h"
@@ -25,3 +26,8 @@ class CClockedViewerScene : public CViewerScene {
   uint32_t m_uClockBase = 0;
   uint32_t m_uVirtualMs = 0;  // advanced by the scene as it plays
 };
+
+// A resource manager made current with the lists loaded; null (g_pResManager
+// cleared, after saying why under the mode's name) when the folder lacks one or
+// one does not load.
+std::unique_ptr<CResManager> LoadViewerLists(const char* mode, const std::vector<const char*>& lists);

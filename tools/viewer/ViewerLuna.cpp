@@ -2,11 +2,11 @@
 #include "tools/viewer/ViewerLuna.h"
 
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/CModelInstance.h"
-#include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "platform/win/PlatTime.h"
 #include "resources/qwresource.h"
@@ -98,21 +98,8 @@ std::unique_ptr<CViewerScene> OpenViewerLuna(const std::string& argument) {
     std::fprintf(stderr, "luna: expected SIDE,FORWARD,SECONDS steps with R and J, got \"%s\"\n", argument.c_str());
     return nullptr;
   }
-  for (const char* list : kLists) {
-    CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(list) : nullptr;
-    if (!file) {
-      std::fprintf(stderr, "luna: the game folder has no %s\n", list);
-      return nullptr;
-    }
-    g_pFileOpener->Close(file);
-  }
-  auto resources = std::make_unique<CResManager>();
-  g_pResManager = resources.get();
-  for (const char* list : kLists)
-    if (!resources->LoadList(list)) {
-      g_pResManager = nullptr;
-      std::fprintf(stderr, "luna: %s did not load\n", list);
-      return nullptr;
-    }
+  auto resources = LoadViewerLists("luna", {std::begin(kLists), std::end(kLists)});
+  if (!resources)
+    return nullptr;
   return std::make_unique<CLunaScene>(std::move(steps), std::move(resources));
 }

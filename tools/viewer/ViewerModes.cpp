@@ -13,6 +13,7 @@
 #include "tools/viewer/ViewerLevelEffects.h"
 #include "tools/viewer/ViewerLilies.h"
 #include "tools/viewer/ViewerLuna.h"
+#include "tools/viewer/ViewerMeadow.h"
 #include "tools/viewer/ViewerMeditation.h"
 #include "tools/viewer/ViewerEffects.h"
 #include "tools/viewer/ViewerFighter.h"
@@ -96,6 +97,7 @@ const std::vector<SViewerMode>& ViewerModes() {
       {"scope", "archery's aiming scope over a test frame at an aim X,Y, x -100..100, y -50..50 (0,0)", OpenViewerScope},
       {"battlegui", "the battle interface at seconds after its opening began, in the world (0) or the arena (1), against a monster kind 0..8: SECONDS[,MODE[,ENEMY]] (2.5,1,7)", OpenViewerBattleGui},
       {"kitten-track", "the kitten game's track SECONDS after the train set off (4)", OpenViewerKittenTrack},
+      {"meadow", "the lost rabbits' meadow with its ponds, the eight rabbits and Luna, SECONDS into play (0)", OpenViewerMeadow},
       {"pillows", "a pillow thrown with the van VANTIME seconds from the centre, SECONDS later: VANTIME[,SECONDS] (1.3,1.5)", OpenViewerPillows},
   };
   return modes;

@@ -4,9 +4,13 @@
 // clip checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Ostrel_src/CExtSoundManager.h"
@@ -14,12 +18,18 @@
 #include "Ostrel_src/CSoundManager.h"
 #include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/CVFS.h"
+#include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
+#include "effects/CWaterSurface.h"
+#include "minigames/rabbits/CLostRabbitsGUI.h"
+#include "minigames/rabbits/CLostRabbitsGround.h"
 #include "minigames/rabbits/CLostRabbitsLuna.h"
 #include "minigames/rabbits/CRabbit.h"
+#include "platform/win/PlatKeyboard.h"
 #include "platform/win/PlatRand.h"
 #include "resources/qwresource.h"
 #include "scene/lightpair.h"
+#include "scene/freeflightcamera.h"
 #include "scene/qwcamera.h"
 #include "support/KeyScript.h"
 #include "support/SampleGameFixture.h"
@@ -31,6 +41,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr const char* kList = "LostRabbits\\Config\\res_rabbit.xml";
+constexpr const char* kJump = "LostRabbits\\Sounds\\Jump";
 
 class RabbitOnMeadow : public CSampleModesTest {
  protected:
@@ -117,6 +128,21 @@ class RabbitOnMeadow : public CSampleModesTest {
     }
     return done();
   }
+  // Frames until the rabbit idles again: the length of every hop it made.
+  std::vector<float> HopsUntilIdle(CRabbit& rabbit) {
+    std::vector<float> hops;
+    QVec3 target = rabbit.GetJumpStart();
+    for (int i = 0; i < 600 && rabbit.GetState() != CRabbit::STATE_IDLE; ++i) {
+      const int anim = rabbit.GetAnim();
+      const QVec3 to = rabbit.GetJumpTarget();
+      if (anim >= CRabbit::ANIM_JUMP1 && anim <= CRabbit::ANIM_JUMP3 && (to.x != target.x || to.y != target.y)) {
+        target = to;
+        hops.push_back(std::hypot(to.x - rabbit.GetJumpStart().x, to.y - rabbit.GetJumpStart().y));
+      }
+      Frame(rabbit);
+    }
+    return hops;
+  }
   static float AngleOff(float h, float wanted) {
     float d = std::fmod(h - wanted + 4 * kPi, 2 * kPi);
     if (d > kPi)
@@ -153,6 +179,12 @@ TEST_F(RabbitOnMeadow, FleesAwayFromLunaWithinAnEighthOfPiInTwoHopsOfSeventyFive
       const QVec3 hop = rabbit.GetJumpTarget() - rabbit.GetJumpStart();
       EXPECT_NEAR(std::hypot(hop.x, hop.y), 75, 1e-2f);
       EXPECT_EQ(rabbit.GetAnimSpeed(CRabbit::ANIM_PREPARE), 4);
+      // The series makes its two hops and sits: the first of 75; Luna is out of
+      // reach after it, so the second has the normal length.
+      const std::vector<float> hops = HopsUntilIdle(rabbit);
+      ASSERT_EQ(hops.size(), 2u);
+      EXPECT_NEAR(hops[0], 75, 1e-2f);
+      EXPECT_NEAR(hops[1], 50, 1e-2f);
       m_Rabbits.pop_back();
     }
   }
@@ -180,7 +212,8 @@ TEST_F(RabbitOnMeadow, LandsInTheHouseHopsIntoItsCageAndLeavesOnlyWhileLunaIsAwa
   ASSERT_TRUE(FramesUntil(rabbit, [&] { return rabbit.IsSafe(); }, 300));
   rabbit.SetLunaPosition(house);
   rabbit.SetLunaAtHouse(true);
-  // Past the three safety points to the cage place.
+  m_Sounds.starts.clear();
+  // Past the house centre and the three safety points to the cage place, silently.
   std::vector<int> points;
   ASSERT_TRUE(FramesUntil(rabbit,
                           [&] {
@@ -189,16 +222,34 @@ TEST_F(RabbitOnMeadow, LandsInTheHouseHopsIntoItsCageAndLeavesOnlyWhileLunaIsAwa
                             return rabbit.GetState() == CRabbit::STATE_IN_CAGE;
                           },
                           900));
-  EXPECT_EQ(points.back(), 3);
+  EXPECT_EQ(points, (std::vector<int>{-1, 0, 1, 2, 3}));
   EXPECT_TRUE(rabbit.IsCaged());
+  EXPECT_EQ(m_Sounds.Count(kJump), 0);
   // A hop travels in the first 70 % of its clip, frame by frame: it lands a little short.
   EXPECT_NEAR(rabbit.GetPosition().x, RabbitCagePlace(3).x, 2);
   EXPECT_NEAR(rabbit.GetPosition().y, RabbitCagePlace(3).y, 2);
-  // Luna at the house: it stays, however long.
+  // She leaves as it sits down: its first hop out comes 5..10 s later.
+  rabbit.SetLunaAtHouse(false);
+  rabbit.SetLunaPosition(QVec3(-500, -500, 2));
+  int waited = 0;
+  while (rabbit.GetSafetyIndex() == 3 && waited < 11 * 60) {
+    Frame(rabbit);
+    ++waited;
+  }
+  EXPECT_GE(waited, 5 * 60 - 1);
+  EXPECT_LE(waited, 10 * 60 + 1);
+  EXPECT_EQ(rabbit.GetSafetyIndex(), 2);
+  // She comes back on its way out: it turns back into its cage place.
+  rabbit.SetLunaPosition(house);
+  rabbit.SetLunaAtHouse(true);
+  ASSERT_TRUE(FramesUntil(
+      rabbit, [&] { return rabbit.GetState() == CRabbit::STATE_IN_CAGE && rabbit.GetSafetyIndex() == 3; }, 300));
+  EXPECT_TRUE(rabbit.IsCaged());
+  // While she stays at the house it stays in, however long.
   for (int i = 0; i < 12 * 60; ++i)
     Frame(rabbit);
   EXPECT_EQ(rabbit.GetState(), CRabbit::STATE_IN_CAGE);
-  // She leaves: the first hop out comes 5..10 s later, the third one uncages it.
+  // She leaves again: the third hop out uncages it.
   rabbit.SetLunaAtHouse(false);
   rabbit.SetLunaPosition(QVec3(-500, -500, 2));
   int frames = 0;
@@ -208,7 +259,7 @@ TEST_F(RabbitOnMeadow, LandsInTheHouseHopsIntoItsCageAndLeavesOnlyWhileLunaIsAwa
   }
   // The timer ran while Luna was at the house: the first hop comes at once.
   EXPECT_LE(frames, 2);
-  int hops = 1;
+  std::vector<int> hops = {frames};
   int last = rabbit.GetSafetyIndex();
   EXPECT_EQ(last, 2);
   while (rabbit.IsCaged() && frames < 60 * 60) {
@@ -216,12 +267,18 @@ TEST_F(RabbitOnMeadow, LandsInTheHouseHopsIntoItsCageAndLeavesOnlyWhileLunaIsAwa
     ++frames;
     if (rabbit.GetSafetyIndex() != last) {
       last = rabbit.GetSafetyIndex();
-      ++hops;
+      hops.push_back(frames);
     }
   }
   EXPECT_FALSE(rabbit.IsCaged());
-  EXPECT_EQ(hops, 3);
+  EXPECT_EQ(hops.size(), 3u);
   EXPECT_EQ(last, 0);
+  // One hop out every 5..10 s.
+  for (size_t i = 1; i < hops.size(); ++i) {
+    const float gap = static_cast<float>(hops[i] - hops[i - 1]) / 60;
+    EXPECT_GE(gap, 5 - 1.0f / 60) << i;
+    EXPECT_LE(gap, 10 + 1.0f / 60) << i;
+  }
 }
 
 TEST_F(RabbitOnMeadow, HopSoundFallsOffWithDistanceAndIsSilentBehind) {
@@ -264,6 +321,311 @@ TEST_F(RabbitOnMeadow, IdleHopsNeverLandNextToAnotherRabbit) {
     }
     m_Rabbits.pop_back();
   }
+}
+
+TEST_F(RabbitOnMeadow, AFlightPastOtherRabbitsWidensToAQuarterOfPiAndLandsClearOfThem) {
+  const QVec3 from(0, 0, 2), luna(0, -40, 2);
+  // Other rabbits on a hop of 75 every pi/24 from -pi/8 to pi/8: they take the whole
+  // fan of pi/8 round the flight line (and a little more).
+  std::vector<QVec3> others;
+  for (int k = -3; k <= 3; ++k) {
+    const float h = k * kPi / 24;
+    others.push_back(from + QVec3(-std::sin(h), std::cos(h), 0) * 75);
+  }
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    Plat_SRand(seed);
+    CRabbit& rabbit = NewRabbit(from);
+    for (int i = 0; i < CRabbit::MAX_OTHERS; ++i)
+      rabbit.SetOtherRabbitPosition(i, others[static_cast<size_t>(i)]);
+    rabbit.SetLunaPosition(luna);
+    Frame(rabbit);
+    ASSERT_EQ(rabbit.GetState(), CRabbit::STATE_JUMP);
+    const float off = std::fabs(AngleOff(rabbit.GetJumpAngle(), 0));
+    EXPECT_GT(off, kPi / 8);
+    EXPECT_LE(off, kPi / 4 + 1e-4f);
+    const QVec3 target = rabbit.GetJumpTarget();
+    for (const QVec3& other : others)
+      EXPECT_GT(std::hypot(target.x - other.x, target.y - other.y), 5);
+    m_Rabbits.pop_back();
+  }
+}
+
+TEST_F(RabbitOnMeadow, AHopLandingPlaysJumpAtTheCameraLevels) {
+  // The camera to the left of the flight, looking past it: the right side louder.
+  m_Camera.SetPosition(QVec3(-200, 0, 60));
+  m_Camera.LookAt(QVec3(100, 300, 2), QVec3(0, 0, 1));
+  m_Camera.Update();
+  CRabbit& rabbit = NewRabbit(QVec3(0, 0, 2));
+  rabbit.SetLunaPosition(QVec3(0, -40, 2));
+  m_Sounds.starts.clear();
+  ASSERT_TRUE(FramesUntil(rabbit, [&] { return m_Sounds.Count(kJump) > 0; }, 300));
+  ASSERT_EQ(m_Sounds.starts.size(), 1u);
+  float left = 0, right = 0;
+  ASSERT_TRUE(rabbit.GetJumpSoundLevels(&left, &right));
+  EXPECT_FALSE(m_Sounds.starts[0].looping);
+  EXPECT_NEAR(m_Sounds.starts[0].left, left, 1e-3f);
+  EXPECT_NEAR(m_Sounds.starts[0].right, right, 1e-3f);
+  EXPECT_GT(right, left + 0.2f);
+}
+
+// Where a data file of the suite's copy of the sample game lies.
+std::filesystem::path DataFile(const char* name) {
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return std::filesystem::current_path() / "QW_BigFile" / path;
+}
+
+// Luna on the meadow under the mode's free-flight camera.
+class LostRabbitsLunaTest : public RabbitOnMeadow {
+ protected:
+  void TearDown() override {
+    HoldForward(false);
+    m_pLuna.reset();
+    RabbitOnMeadow::TearDown();
+  }
+  bool LoadLuna() {
+    m_pLuna = std::make_unique<CLostRabbitsLuna>();
+    if (!m_pLuna->Load())
+      return false;
+    m_pLuna->SetPosition(RabbitLunaStart());
+    m_ModeCamera.SetPosition(RabbitLunaStart() + QVec3(0, -300, 200));
+    m_ModeCamera.LookAt(RabbitLunaStart(), QVec3(0, 0, 1));
+    m_pLuna->Activate(&m_ModeCamera, &m_Lights);
+    return true;
+  }
+  static void HoldForward(bool down) {
+    Plat_ClearKeyboardState();
+    if (down)
+      Plat_SetKeyState(FindActionKey("World", "Forward"), true);
+    CKeyboard::Update();
+  }
+  void LunaFrames(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      m_pClock->Advance(1.0f / 60);
+      Ostrel_UpdateTimer();
+      CKeyboard::Update();
+      m_pLuna->Update(1.0f / 60);
+    }
+  }
+  float Travel(const QVec3& from) const {
+    const QVec3 at = m_pLuna->GetPosition();
+    return std::hypot(at.x - from.x, at.y - from.y);
+  }
+
+  std::unique_ptr<CLostRabbitsLuna> m_pLuna;
+  CFreeFlightCamera m_ModeCamera;
+};
+
+TEST_F(LostRabbitsLunaTest, WithoutControlTheKeysDoNothingAndTheCameraStillFollows) {
+  ASSERT_TRUE(LoadLuna());
+  ASSERT_TRUE(m_pLuna->HasControl());
+  EXPECT_FALSE(m_ModeCamera.IsActive());
+  // Under control "Forward" walks her.
+  HoldForward(true);
+  QVec3 from = m_pLuna->GetPosition();
+  LunaFrames(60);
+  EXPECT_GT(Travel(from), 20);
+  // Without it the key does nothing.
+  m_pLuna->SetControl(false);
+  LunaFrames(30);
+  from = m_pLuna->GetPosition();
+  LunaFrames(60);
+  EXPECT_LT(Travel(from), 1e-3f);
+  // Set down 300 units away: the camera follows her there, and the mode's camera
+  // with it.
+  HoldForward(false);
+  const QVec3 away = m_pLuna->GetPosition() + QVec3(300, 0, 0);
+  m_pLuna->SetPosition(away);
+  const QVec3 before = m_ModeCamera.GetPosition();
+  LunaFrames(240);
+  const QVec3 after = m_ModeCamera.GetPosition();
+  // She was 350 away; the follow camera comes round to its distance of 200.
+  auto distance = [&](const QVec3& camera) { return std::hypot(camera.x - away.x, camera.y - away.y); };
+  EXPECT_GT(distance(before), 300);
+  EXPECT_LT(distance(after), 230);
+  EXPECT_GT(std::hypot(after.x - before.x, after.y - before.y), 100);
+}
+
+TEST_F(LostRabbitsLunaTest, WithoutTheCameraPathSheDoesNotLoad) {
+  const std::filesystem::path file = DataFile(CLostRabbitsLuna::CAMERA_PATH_FILE);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  std::filesystem::rename(file, file.string() + ".away");
+  const bool loaded = LoadLuna();
+  std::filesystem::rename(file.string() + ".away", file);
+  EXPECT_FALSE(loaded);
+  // She could walk: her own walk mesh is there.
+  EXPECT_NE(m_pLuna->GetPathMesh(), nullptr);
+  EXPECT_EQ(m_pLuna->GetCameraMesh(), nullptr);
+}
+
+// The meadow seen from high above its middle, and the counter, drawn offscreen.
+class LostRabbitsMeadowTest : public RabbitOnMeadow {
+ protected:
+  static constexpr const char* MODE_LIST = "LostRabbits\\Config\\res.xml";
+  void SetUp() override {
+    RabbitOnMeadow::SetUp();
+    if (HasFatalFailure())
+      return;
+    ASSERT_TRUE(g_pResManager->LoadList(MODE_LIST));
+    m_Camera.SetFov(45);
+    m_Camera.SetNearFar(10, 5000);
+    m_Camera.SetPosition(QVec3(0, 0, 1400));
+    m_Camera.LookAt(QVec3(0, 0, 0), QVec3(0, 1, 0));
+    m_Camera.Update();
+  }
+  void TearDown() override {
+    m_pGround.reset();
+    if (g_pResManager)
+      g_pResManager->UnloadList(MODE_LIST);
+    RabbitOnMeadow::TearDown();
+  }
+  bool LoadGround() {
+    m_pGround = std::make_unique<CLostRabbitsGround>();
+    m_pGround->SetCamera(&m_Camera, &m_Lights);
+    return m_pGround->Load() && m_pGround->Activate();
+  }
+  std::vector<uint32_t> DrawGround() {
+    m_pClock->Advance(1.0f / 60);
+    Ostrel_UpdateTimer();
+    m_pGround->SetFrameTime(1.0f / 60);
+    m_pGround->Update();
+    return DrawnFrame([&] {
+      m_Camera.MakeCurrent();
+      m_pGround->Render();
+    });
+  }
+  // The pixel a meadow point shows at.
+  uint32_t At(const std::vector<uint32_t>& frame, float x, float y) {
+    const QVec3 point(x, y, 0);
+    QVec4 clip;
+    Vec3TransformVec4(&clip, &point, &m_Camera.GetViewProjection());
+    const int px = static_cast<int>((clip.x / clip.w + 1) * 400), py = static_cast<int>((1 - clip.y / clip.w) * 300);
+    EXPECT_TRUE(px >= 0 && px < 800 && py >= 0 && py < 600) << x << " " << y;
+    return frame[static_cast<size_t>(std::clamp(py, 0, 599)) * 800 + static_cast<size_t>(std::clamp(px, 0, 799))];
+  }
+  // The sample's water is deep blue; the meadow green and sand.
+  static bool Watery(uint32_t c) {
+    const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+    return b > r + 40 && b > g + 20;
+  }
+  // The middle of pond i.
+  static QVec3 PondMiddle(int i) {
+    const float* q = RabbitPondSquare(i);
+    return QVec3((q[0] + q[2]) / 2, (q[1] + q[3]) / 2, 0);
+  }
+
+  std::unique_ptr<CLostRabbitsGround> m_pGround;
+};
+
+TEST_F(LostRabbitsMeadowTest, WaterShowsOnlyWhereItsMaskWroteAlpha) {
+  ASSERT_TRUE(LoadGround());
+  EXPECT_FLOAT_EQ(m_pGround->GetUpperWater().GetWater()->GetLevel(), RabbitWaterPos(0).z + 5);
+  EXPECT_FLOAT_EQ(m_pGround->GetLowerWater().GetWater()->GetLevel(), RabbitWaterPos(1).z);
+  const std::vector<uint32_t> frame = DrawGround();
+  ASSERT_EQ(frame.size(), 800u * 600u);
+  // Each pond's water fills its mask; the endless water plane shows nowhere else.
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const float* q = RabbitPondSquare(i);
+    const QVec3 m = PondMiddle(i);
+    for (const QVec3& inside : {m, QVec3(q[0] + 15, q[1] + 15, 0), QVec3(q[2] - 15, q[3] - 15, 0)})
+      EXPECT_TRUE(Watery(At(frame, inside.x, inside.y))) << inside.x << " " << inside.y << std::hex << " "
+                                                         << At(frame, inside.x, inside.y);
+    for (const QVec3& outside : {QVec3(q[0] - 20, m.y, 0), QVec3(q[2] + 20, m.y, 0), QVec3(m.x, q[1] - 20, 0),
+                                 QVec3(m.x, q[3] + 20, 0)})
+      EXPECT_FALSE(Watery(At(frame, outside.x, outside.y))) << outside.x << " " << outside.y;
+  }
+  for (const QVec3& meadow : {QVec3(0, 0, 0), QVec3(300, -300, 0), QVec3(200, 200, 0)})
+    EXPECT_FALSE(Watery(At(frame, meadow.x, meadow.y))) << meadow.x << " " << meadow.y;
+}
+
+TEST_F(LostRabbitsMeadowTest, WithoutWaterMarksTheUpperPondLiesAtFiveAndTheLowerAtZero) {
+  const std::filesystem::path file = DataFile(CLostRabbitsGround::LEVEL_FILE);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  std::filesystem::rename(file, file.string() + ".kept");
+  std::ofstream(file, std::ios::binary) << WriteRabbitLevel(false);
+  const bool loaded = LoadGround();
+  std::filesystem::remove(file);
+  std::filesystem::rename(file.string() + ".kept", file);
+  ASSERT_TRUE(loaded);
+  const QVec3 none = m_pGround->FindDummyPosition("WaterPos", "0");
+  EXPECT_TRUE(none.x == 0 && none.y == 0 && none.z == 0);
+  EXPECT_FLOAT_EQ(m_pGround->GetUpperWater().GetWater()->GetLevel(), 5);
+  EXPECT_FLOAT_EQ(m_pGround->GetLowerWater().GetWater()->GetLevel(), 0);
+  // The upper water stands above its mask (half a unit over the meadow) and shows;
+  // the lower lies at the meadow's height, under its mask, and does not.
+  const std::vector<uint32_t> frame = DrawGround();
+  ASSERT_EQ(frame.size(), 800u * 600u);
+  EXPECT_TRUE(Watery(At(frame, PondMiddle(0).x, PondMiddle(0).y)));
+  EXPECT_FALSE(Watery(At(frame, PondMiddle(1).x, PondMiddle(1).y)));
+}
+
+TEST_F(LostRabbitsMeadowTest, TheCounterShowsThePanelTheCagedNumberAndTheTotal) {
+  CLostRabbitsGUI gui;
+  ASSERT_TRUE(gui.Load());
+  // Half a second of updates (the pulse over), then the counter alone.
+  auto draw = [&](int caged, int total, int frames = 30) {
+    gui.GetValues().caged = caged;
+    gui.GetValues().total = total;
+    for (int i = 0; i < frames; ++i)
+      gui.Update(1.0f / 60);
+    return DrawnFrame([&] { gui.Render(); });
+  };
+  const std::vector<uint32_t> a = draw(3, 8), b = draw(5, 8), c = draw(5, 7);
+  ASSERT_EQ(a.size(), 800u * 600u);
+  ASSERT_EQ(b.size(), a.size());
+  ASSERT_EQ(c.size(), a.size());
+  EXPECT_EQ(gui.GetShownCaged(), 5);
+  // The panel (-208, 43) 173 x 64 units of 1/256 of half the screen's height from
+  // the top right corner.
+  const float unit = 300.0f / 256;
+  const int x0 = 800 - static_cast<int>(208 * unit), y0 = static_cast<int>(43 * unit);
+  const int x1 = x0 + static_cast<int>(173 * unit), y1 = y0 + static_cast<int>(64 * unit);
+  // The columns where two frames differ, and whether they differ outside the panel.
+  auto columns = [&](const std::vector<uint32_t>& p, const std::vector<uint32_t>& q, int* first, int* last) {
+    int count = 0, outside = 0;
+    *first = 800;
+    *last = -1;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x)
+        if (p[static_cast<size_t>(y) * 800 + x] != q[static_cast<size_t>(y) * 800 + x]) {
+          ++count;
+          outside += x < x0 || x >= x1 || y < y0 || y >= y1;
+          *first = std::min(*first, x);
+          *last = std::max(*last, x);
+        }
+    EXPECT_EQ(outside, 0);
+    return count;
+  };
+  // Another caged count changes the large number, another total the small one just
+  // right of it.
+  int cagedFirst = 0, cagedLast = 0, totalFirst = 0, totalLast = 0;
+  EXPECT_GT(columns(a, b, &cagedFirst, &cagedLast), 20);
+  EXPECT_GT(columns(b, c, &totalFirst, &totalLast), 20);
+  EXPECT_LT(cagedLast, totalFirst);
+  EXPECT_GT(cagedLast - cagedFirst, totalLast - totalFirst);
+  // Brown round the numbers, black beside the panel.
+  const uint32_t panel = a[static_cast<size_t>(y0 + 5) * 800 + x0 + 5], beside = a[static_cast<size_t>(y0 + 5) * 800 + x0 - 5];
+  EXPECT_GT(static_cast<int>((panel >> 16) & 0xFF), static_cast<int>(panel & 0xFF) + 30) << std::hex << panel;
+  EXPECT_EQ(beside & 0xFFFFFFu, 0u) << std::hex << beside;
+  // A new count swells the number to twice its size (in the panel's rows) and takes
+  // the new value at its largest.
+  auto bright = [&](const std::vector<uint32_t>& p) {
+    int count = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t c = p[static_cast<size_t>(y) * 800 + x];
+        count += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200;
+      }
+    return count;
+  };
+  const std::vector<uint32_t> middle = draw(4, 8, 13);
+  EXPECT_EQ(gui.GetShownCaged(), 4);
+  EXPECT_GT(gui.GetPulseScale(), 1.9f);
+  const std::vector<uint32_t> rest = draw(4, 8, 30);
+  EXPECT_FALSE(gui.IsPulsing());
+  EXPECT_GT(bright(middle), 3 * bright(rest));
 }
 
 using RabbitOnMeadowDeathTest = RabbitOnMeadow;
