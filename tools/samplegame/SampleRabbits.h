@@ -1,7 +1,10 @@
 // The rabbits' meadow of the sample game: where the house, its points, the cage
 // places, Luna's start and the ponds lie, shared by the builder and the tests.
 #pragma once
+#include <string>
+
 #include "platform/d3d/PlatMath.h"
+#include "tools/formats/BpaWriter.h"
 
 // The meadow and both walk meshes cover this square (x and y), flat at height 0;
 // the walk mesh answers heights of 2.
@@ -16,3 +19,9 @@ QVec3 RabbitStartPlace(int i);
 QVec3 RabbitLunaStart();
 // "WaterPos" 0 and 1.
 QVec3 RabbitWaterPos(int i);
+// A walk mesh over the rectangle [x0, x1] x [y0, y1], flat at height 0, walled 10
+// inside its border (the sample's Luna and camera meshes cover the whole meadow).
+SBpaMesh RabbitWalkMesh(float x0, float y0, float x1, float y1);
+// The level "LostRabbits.blv": the house and its points, the cage and start places,
+// the ponds, and Luna's start at `lunaStart`.
+std::string RabbitLevel(const QVec3& lunaStart);
