@@ -474,7 +474,7 @@ TEST_F(LostRabbitsNoRoom, PlacementFallsBackToTheStartPlaces) {
 }
 
 // In the running world: Luna walks up to Erla on the keys, answers "I will herd
-// Oli's rabbits home." (her fifth answer), and the meadow is on screen; the pause
+// Oli's rabbits home." (her fourth answer), and the meadow is on screen; the pause
 // menu's leave takes her back.
 TEST_F(LostRabbitsRun, ErlasRabbitsFromTheWorld) {
   ASSERT_TRUE(LoadSaveSlot(0));
@@ -502,7 +502,7 @@ TEST_F(LostRabbitsRun, ErlasRabbitsFromTheWorld) {
     Step();
   }
   EXPECT_STREQ(world->GetCurrentNPCName(), "Erla");
-  // Her lines on Return; at her question Down to the fifth answer, Return.
+  // Her lines on Return; at her question Down to the fourth answer, Return.
   bool asked = false;
   for (int i = 0; i < 300 && !*g_pGameLogic->GetPendingMode(); ++i) {
     CDialogBlock* block = CDialogManager::GetInstance()->GetRunningBlock();
@@ -512,7 +512,7 @@ TEST_F(LostRabbitsRun, ErlasRabbitsFromTheWorld) {
       continue;
     }
     asked = asked || chat->IsChoosing();
-    if (chat->IsChoosing() && chat->GetChoices()->GetCurrent() < 4)
+    if (chat->IsChoosing() && chat->GetChoices()->GetCurrent() < 3)
       PressKeyNow(40);
     else
       PressKeyNow(13);

@@ -204,13 +204,13 @@ TEST_F(SampleMenusTest, ErlasPlayItemStartsTheArenaBattle) {
   }
 }
 
-// Erla's last answer, after goodbye, starts the lost rabbits after her word on them.
-TEST_F(SampleMenusTest, ErlasLastItemStartsTheLostRabbits) {
+// Erla's fourth answer starts the lost rabbits after her word on them.
+TEST_F(SampleMenusTest, ErlasFourthItemStartsTheLostRabbits) {
   ASSERT_TRUE(Manager()->StartConversation("Erla", nullptr, nullptr));
   Step();
   ASSERT_TRUE(IsPlaying("ErlaMenu"));
   m_host.log.clear();
-  Take(4);
+  Take(3);
   EXPECT_TRUE(IsPlaying("RabbitsFirst"));
   EXPECT_TRUE(m_host.log.empty());
   Read();
