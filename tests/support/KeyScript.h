@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -57,12 +58,18 @@ class CKeyScript {
   // The cursor put at client pixels (x, y) at that frame.
   void MoveCursor(int x, int y, int frame) { m_Moves[frame] = {x, y}; }
 
+  // Keys chosen while the game runs: called for every frame, it adds the keys it
+  // wants down on that frame (a steering test decides each frame from the game's state).
+  void EachFrame(std::function<void(int frame, std::set<int>* keys)> choose) { m_EachFrame = std::move(choose); }
+
   // The keys down on a frame.
   std::set<int> KeysAt(int frame) const {
     std::set<int> keys;
     for (const SHold& h : m_Holds)
       if (frame >= h.from && frame < h.to)
         keys.insert(h.key);
+    if (m_EachFrame)
+      m_EachFrame(frame, &keys);
     return keys;
   }
   const std::pair<int, int>* MoveAt(int frame) const {
@@ -70,6 +77,7 @@ class CKeyScript {
     return it == m_Moves.end() ? nullptr : &it->second;
   }
   void Clear() {
+    m_EachFrame = nullptr;
     m_Holds.clear();
     m_Moves.clear();
     m_Missing.clear();
@@ -84,6 +92,7 @@ class CKeyScript {
   std::vector<SHold> m_Holds;
   std::map<int, std::pair<int, int>> m_Moves;
   std::vector<std::string> m_Missing;
+  std::function<void(int, std::set<int>*)> m_EachFrame;
 };
 
 // The effect starts heard during a test.

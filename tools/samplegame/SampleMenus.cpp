@@ -11,7 +11,8 @@
 //   Dialogs\NPCs\Joe.xml     his greeting, then trade, the pet's attacks to learn, two
 //                            pet perks, a game of Hit It, and leave
 //   Dialogs\NPCs\Erla.xml    trade, a fight in the arena (greeted the first time, then
-//                            the arena battle), a joke that loops back, and goodbye
+//                            the arena battle), a joke that loops back, Oli's lost
+//                            rabbits to herd home (a Play item), and goodbye
 //   their chats, appended to "Dialogs\Language\<name>.xml"
 //   the skills' display names "skill_<name>", appended to every phrase file
 //   World\Config\npctradelearnquestrequirementsrepository.xml
@@ -216,12 +217,20 @@ bool BuildJoe(const SSampleGame& game) {
 bool BuildErla(const SSampleGame& game) {
   CXmlElement arena = Item("Play", "PlayFirst", "PlayGrumpy", 10);
   arena.Set("MiniGame", "CombatInArena");
+  // The rabbits come after the joke: the first three answers keep their places,
+  // goodbye stays the last.
+  CXmlElement rabbits = Item("Play", "RabbitsFirst", "RabbitsGrumpy", 10);
+  rabbits.Set("MiniGame", "Rabbits");
   const std::string conversation =
       Conversation({Menu("ErlaMenu", {Item("Trade", "TradeFirst", "TradeGrumpy", 10), arena,
-                                      Block("Action", {Show("ErlaJoke"), Exit("Loop")}), Exit("Return")})});
+                                      Block("Action", {Show("ErlaJoke"), Exit("Loop")}), rabbits, Exit("Return")})});
   std::vector<CXmlElement> chats = ServiceChats("Erla");
   chats.push_back(Ask("ErlaMenu", "Erla", "Potions, books, old coins!",
-                      {"Let us trade.", "Komi wants a fight in the arena.", "Tell me a joke.", "Bye."}));
+                      {"Let us trade.", "Komi wants a fight in the arena.", "Tell me a joke.",
+                       "I will herd Oli's rabbits home.", "Bye."}));
+  chats.push_back(Chat("RabbitsFirst", "Erla", "Walk behind them and they hop away from you. Into the house!",
+                       "Happy"));
+  chats.push_back(Chat("RabbitsGrumpy", "Erla", "Oli's rabbits can wait.", "Angry"));
   chats.push_back(Chat("ErlaJoke", "Erla", "Why did the potion blush? It saw the salad dressing!", "Happy"));
   chats.push_back(Chat("PlayFirst", "Erla", "The arena is open. Ask again when Komi is ready!", "Happy"));
   chats.push_back(Chat("PlayGrumpy", "Erla", "No fights today.", "Angry"));

@@ -102,27 +102,6 @@ std::vector<SBscVertex> Upright(float x0, float y0, float x1, float y1, float z0
   return {Corner(x0, y0, z0, 0, 1), Corner(x1, y1, z0, 1, 1), Corner(x1, y1, z1, 1, 0), Corner(x0, y0, z1, 0, 0)};
 }
 
-// The whole square walkable, walled a little inside its border.
-SBpaMesh MeadowMesh() {
-  SBpaMesh mesh;
-  const int cells = 12;
-  mesh.originX = mesh.originY = -kHalf;
-  mesh.cells = cells;
-  mesh.cellWidth = mesh.cellDepth = 2 * kHalf / cells;
-  const float q = 2 * kHalf / cells;
-  auto at = [&](int i, int j) { return QVec3(-kHalf + i * q, -kHalf + j * q, 0); };
-  for (int j = 0; j < cells; ++j)
-    for (int i = 0; i < cells; ++i) {
-      BpaAddTriangle(mesh, at(i, j), at(i + 1, j), at(i + 1, j + 1));
-      BpaAddTriangle(mesh, at(i, j), at(i + 1, j + 1), at(i, j + 1));
-    }
-  const float e = kHalf - 10;
-  const QVec3 c[4] = {{-e, -e, 0}, {e, -e, 0}, {e, e, 0}, {-e, e, 0}};
-  for (int k = 0; k < 4; ++k)
-    mesh.walls.push_back({c[k], c[(k + 1) % 4], 0});
-  return mesh;
-}
-
 }  // namespace
 
 QVec3 RabbitHousePoint(int index) {
@@ -140,11 +119,31 @@ QVec3 RabbitWaterPos(int i) { return i == 0 ? QVec3(-350, 350, -3) : QVec3(-350,
 
 const float* RabbitPondSquare(int i) { return kPond[i == 0 ? 0 : 1]; }
 
-std::string WriteRabbitLevel(bool ponds) {
+SBpaMesh RabbitWalkMesh(float x0, float y0, float x1, float y1) {
+  SBpaMesh mesh;
+  const int cells = 12;
+  mesh.originX = x0;
+  mesh.originY = y0;
+  mesh.cells = cells;
+  mesh.cellWidth = (x1 - x0) / cells;
+  mesh.cellDepth = (y1 - y0) / cells;
+  auto at = [&](int i, int j) { return QVec3(x0 + i * mesh.cellWidth, y0 + j * mesh.cellDepth, 0); };
+  for (int j = 0; j < cells; ++j)
+    for (int i = 0; i < cells; ++i) {
+      BpaAddTriangle(mesh, at(i, j), at(i + 1, j), at(i + 1, j + 1));
+      BpaAddTriangle(mesh, at(i, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+  const QVec3 c[4] = {{x0 + 10, y0 + 10, 0}, {x1 - 10, y0 + 10, 0}, {x1 - 10, y1 - 10, 0}, {x0 + 10, y1 - 10, 0}};
+  for (int k = 0; k < 4; ++k)
+    mesh.walls.push_back({c[k], c[(k + 1) % 4], 0});
+  return mesh;
+}
+
+std::string RabbitLevel(const QVec3& lunaStart, bool ponds) {
   SLevelScene level;
   int32_t id = 1;
-  auto mark = [&](const QVec3& p, const char* property, const std::string& value) {
-    level.dummies.push_back({id++, property + value, LevelMatrix(p.x, p.y, p.z, 0), {{property, value}}});
+  auto mark = [&](const QVec3& p, const char* property, const std::string& value, float yaw = 0) {
+    level.dummies.push_back({id++, property + value, LevelMatrix(p.x, p.y, p.z, yaw), {{property, value}}});
   };
   for (int i = 0; i < 4; ++i)
     mark(RabbitHousePoint(i), "RabbitHouse", std::to_string(i));
@@ -152,7 +151,7 @@ std::string WriteRabbitLevel(bool ponds) {
     mark(RabbitCagePlace(i), "RabbitPos", std::to_string(i));
     mark(RabbitStartPlace(i), "RabbitStartPos", std::to_string(i));
   }
-  mark(RabbitLunaStart(), "LunaPos", "0");
+  mark(lunaStart, "LunaPos", "0");
   if (ponds) {
     mark(RabbitWaterPos(0), "WaterPos", "0");
     mark(RabbitWaterPos(1), "WaterPos", "1");
@@ -187,10 +186,12 @@ bool BuildRabbits(const SSampleGame& game) {
        WriteQuads(game, models + "Grate\\", "Terrain_transparent.bsc", {Flat(h.x + 20, h.y + 30, h.x + 60, h.y + 65, 25)},
                   "grate", 0x80303030u);
   // Luna's walk mesh and the camera's: the same square.
-  ok = ok && Write(game, models + "Path\\lost-rabbits-luna-path.bpa", WriteBpa(MeadowMesh())) &&
-       Write(game, models + "Path\\lost-rabbits-camera-path.bpa", WriteBpa(MeadowMesh()));
+  const SBpaMesh meadow = RabbitWalkMesh(-kHalf, -kHalf, kHalf, kHalf);
+  ok = ok && Write(game, models + "Path\\lost-rabbits-luna-path.bpa", WriteBpa(meadow)) &&
+       Write(game, models + "Path\\lost-rabbits-camera-path.bpa", WriteBpa(meadow));
 
-  ok = ok && Write(game, std::string(kConfig) + "LostRabbits.blv", WriteRabbitLevel(true));
+  // The level: the dummies the game asks for.
+  ok = ok && Write(game, std::string(kConfig) + "LostRabbits.blv", RabbitLevel(RabbitLunaStart()));
 
   // The mode's pictures.
   std::vector<SResEntry> res;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/d3d/PlatMath.h"
+#include "tools/formats/BpaWriter.h"
 
 // The meadow and both walk meshes cover this square (x and y), flat at height 0;
 // the walk mesh answers heights of 2.
@@ -18,8 +19,11 @@ QVec3 RabbitStartPlace(int i);
 QVec3 RabbitLunaStart();
 // "WaterPos" 0 and 1.
 QVec3 RabbitWaterPos(int i);
-// The bytes of "LostRabbits\Config\LostRabbits.blv": the house, its points, the cage
-// and start places, Luna's start and, with `ponds`, the two "WaterPos" marks.
-std::string WriteRabbitLevel(bool ponds);
+// A walk mesh over the rectangle [x0, x1] x [y0, y1], flat at height 0, walled 10
+// inside its border (the sample's Luna and camera meshes cover the whole meadow).
+SBpaMesh RabbitWalkMesh(float x0, float y0, float x1, float y1);
+// The level "LostRabbits.blv": the house and its points, the cage and start places,
+// Luna's start at `lunaStart` and, with `ponds`, the two "WaterPos" marks.
+std::string RabbitLevel(const QVec3& lunaStart, bool ponds = true);
 // The ponds' squares (x0, y0, x1, y1) under their masks: 0 the upper, 1 the lower.
 const float* RabbitPondSquare(int i);

@@ -1,12 +1,20 @@
 // The lost-rabbits game played through the game logic over the sample meadow:
 // entered from the world (story play) and from the main menu (score play), started
-// with [Menu] "Select", the rabbits herded into the house, the money, the screens.
+// with [Menu] "Select", the rabbits herded into the house, the money, the screens;
+// on small fixture meadows a herder walking Luna with the "World" keys cages all
+// eight, and the placement falls back to the start places; and the game reached
+// from Erla's menu in the running world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "dialog/CChatFile.h"
+#include "dialog/CDialogManager.h"
 #include "dialog/CInventoryData.h"
 #include "dialog/CLunaData.h"
 #include "game/CFinalScreen.h"
@@ -15,9 +23,114 @@
 #include "minigames/common/CRewardPanel.h"
 #include "minigames/rabbits/CLostRabbits.h"
 #include "support/MiniGameBench.h"
+#include "tools/formats/BpaWriter.h"
+#include "tools/formats/ByteWriter.h"
 #include "tools/samplegame/SampleRabbits.h"
+#include "world/CWorld.h"
+#include "world/CWorldGirl.h"
+#include "world/path.h"
+#include "world/worldnpc.h"
 
 namespace {
+
+constexpr const char kEnterCage[] = "LostRabbits\\Sounds\\EnterCage";
+
+float FlatDistance(const QVec3& a, const QVec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// A player herding on the "World" keys: every frame it picks the un-caged rabbit
+// nearest Luna that is not on its way in, walks round it to the side away from the
+// house and then at it, so that it flees housewards. When a caged one is about to
+// hop out for good it goes back to the house first. It steers as the keys steer
+// Luna: Forward away from the follow camera, Left and Right across, and it runs
+// while far from where it wants to be.
+class CRabbitHerder {
+ public:
+  explicit CRabbitHerder(CLostRabbits* mode)
+      : m_pMode(mode),
+        m_iForward(FindActionKey("World", "Forward")),
+        m_iBack(FindActionKey("World", "Back")),
+        m_iLeft(FindActionKey("World", "Left")),
+        m_iRight(FindActionKey("World", "Right")),
+        m_iRun(FindActionKey("World", "Run")) {}
+
+  void Keys(std::set<int>* keys) const {
+    QVec3 target;
+    if (!Target(&target))
+      return;
+    Steer(target, keys);
+  }
+
+ private:
+  static QVec3 Unit(const QVec3& v) {
+    const float length = std::hypot(v.x, v.y);
+    return length > 1e-3f ? QVec3(v.x / length, v.y / length, 0) : QVec3(0, 0, 0);
+  }
+  // Where Luna should go this frame; false when she should stand.
+  bool Target(QVec3* target) const {
+    const QVec3 house = m_pMode->GetHousePosition();
+    const QVec3 luna = m_pMode->GetLuna().GetPosition();
+    const CRabbit* nearest = nullptr;
+    bool rescue = false;
+    for (int i = 0; i < CLostRabbits::RABBITS; ++i) {
+      const CRabbit& rabbit = m_pMode->GetRabbit(i);
+      rescue = rescue || (rabbit.GetState() == CRabbit::STATE_LEAVING && rabbit.GetSafetyIndex() <= 1);
+      if (rabbit.IsSafe() || rabbit.IsCaged())
+        continue;
+      if (!nearest || FlatDistance(rabbit.GetPosition(), luna) < FlatDistance(nearest->GetPosition(), luna))
+        nearest = &rabbit;
+    }
+    if (rescue || !nearest) {
+      *target = house;
+      return FlatDistance(luna, house) > 20;
+    }
+    const QVec3 r = nearest->GetPosition();
+    const QVec3 out = Unit(r - house);
+    const QVec3 rel(luna.x - r.x, luna.y - r.y, 0);
+    const float along = rel.x * out.x + rel.y * out.y;
+    const QVec3 across = rel - out * along;
+    const float side = std::hypot(across.x, across.y);
+    if (along > 20 && side < 35)
+      *target = r + out * 10;  // behind it: at it
+    else if (along > 20)
+      *target = r + out * 65;  // beside and behind: round to its back
+    else                       // on its house side: round it at a distance
+      *target = r + (side > 1 ? Unit(across) : QVec3(-out.y, out.x, 0)) * 80 + out * 30;
+    return true;
+  }
+  // The keys whose walk heads closest to the target.
+  void Steer(const QVec3& target, std::set<int>* keys) const {
+    const QVec3 luna = m_pMode->GetLuna().GetPosition();
+    const QVec3 camera = m_pMode->GetLuna().GetFollowCamera().GetPosition();
+    const QVec3 want = Unit(target - luna);
+    QVec3 ahead = Unit(luna - camera);
+    if (ahead.x == 0 && ahead.y == 0)
+      ahead = want;
+    const QVec3 left(-ahead.y, ahead.x, 0);
+    float best = -2;
+    int bestForward = 0, bestSide = 0;
+    for (int forward = -1; forward <= 1; ++forward)
+      for (int side = -1; side <= 1; ++side) {
+        if (forward == 0 && side == 0)
+          continue;
+        const QVec3 walk = Unit(ahead * static_cast<float>(forward) + left * static_cast<float>(side));
+        const float match = walk.x * want.x + walk.y * want.y;
+        if (match > best) {
+          best = match;
+          bestForward = forward;
+          bestSide = side;
+        }
+      }
+    if (bestForward != 0)
+      keys->insert(bestForward > 0 ? m_iForward : m_iBack);
+    if (bestSide != 0)
+      keys->insert(bestSide > 0 ? m_iLeft : m_iRight);
+    if (FlatDistance(target, luna) > 100)
+      keys->insert(m_iRun);
+  }
+
+  CLostRabbits* m_pMode;
+  int m_iForward, m_iBack, m_iLeft, m_iRight, m_iRun;
+};
 
 class LostRabbitsRun : public CMiniGameBench {
  protected:
@@ -41,15 +154,30 @@ class LostRabbitsRun : public CMiniGameBench {
     const QVec3 house = mode->GetHousePosition();
     const QVec3 out(-0.70710678f, -0.70710678f, 0);
     CRabbit& rabbit = mode->GetRabbit(i);
+    if (rabbit.IsSafe() || rabbit.IsCaged()) {  // in already: it fled from Luna set down for another
+      mode->GetLuna().SetPosition(house);
+      return RunUntil([&] { return rabbit.IsCaged(); }, 600);
+    }
     // Set down between its hops.
     if (!RunUntil([&] { return rabbit.GetState() == CRabbit::STATE_IDLE && rabbit.GetAnim() <= CRabbit::ANIM_IDLE3; },
-                  300))
+                  600)) {
+      ADD_FAILURE() << "rabbit " << i << " never sits, state " << rabbit.GetState();
       return false;
-    mode->GetRabbit(i).SetPosition(house + out * 100 + QVec3(0, 0, 2));
+    }
+    rabbit.SetPosition(house + out * 100 + QVec3(0, 0, 2));
     mode->GetLuna().SetPosition(house + out * 140);
-    const bool safe = RunUntil([&] { return mode->GetRabbit(i).IsSafe(); }, 300);
+    const bool safe = RunUntil([&] { return rabbit.IsSafe(); }, 300);
     mode->GetLuna().SetPosition(house);
-    return safe && RunUntil([&] { return mode->GetRabbit(i).IsCaged(); }, 600);
+    if (!safe) {
+      ADD_FAILURE() << "rabbit " << i << " not in the house, state " << rabbit.GetState();
+      return false;
+    }
+    if (!RunUntil([&] { return rabbit.IsCaged(); }, 600)) {
+      ADD_FAILURE() << "rabbit " << i << " not caged, state " << rabbit.GetState() << " safety "
+                    << rabbit.GetSafetyIndex();
+      return false;
+    }
+    return true;
   }
   bool PlayUntilState(CLostRabbits* mode, int state, int frames) {
     return RunUntil([&] { return mode->GetState() == state; }, frames);
@@ -155,17 +283,150 @@ TEST_F(LostRabbitsRun, TheModeHasNoActionButton) {
   EXPECT_DEATH(mode->GetEnd().Choose(3), "LostRabbits:695> too many choices");
 }
 
-TEST_F(LostRabbitsRun, AllCagedAtOncePaysTheWalletAndReturnsToTheWorld) {
+// Seven caged, Luna away: one hops out of the house for good; the eighth enters
+// and play goes on with seven caged; the one that left brought back, all eight are
+// caged at once and the game ends. "EnterCage" sounds once for every rise.
+TEST_F(LostRabbitsRun, ARabbitLeavingBeforeTheLastEntersKeepsPlayGoing) {
+  CLostRabbits* mode = EnterAndStart("World");
+  ASSERT_NE(mode, nullptr);
+  ClearSounds();
+  for (int i = 0; i < 7; ++i)
+    ASSERT_TRUE(Herd(mode, i)) << "rabbit " << i;
+  ASSERT_EQ(mode->GetCagedCount(), 7);
+  EXPECT_EQ(Sounds().Count(kEnterCage), 7);
+  const QVec3 house = mode->GetHousePosition();
+  mode->GetLuna().SetPosition(house + QVec3(-400, -400, 0));
+  Clock().SetDelta(1.0 / 20);
+  int left = -1;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (int i = 0; i < 7 && left < 0; ++i) {
+          const CRabbit& rabbit = mode->GetRabbit(i);
+          if (!rabbit.IsCaged() && rabbit.GetState() == CRabbit::STATE_IDLE &&
+              FlatDistance(rabbit.GetPosition(), house) > mode->GetHouseRadius())
+            left = i;
+        }
+        return left >= 0;
+      },
+      60 * 20));
+  Clock().SetDelta(1.0 / 60);
+  EXPECT_EQ(mode->GetState(), CLostRabbits::STATE_PLAY);
+  // Luna back at the house: those still on their way out turn back in.
+  mode->GetLuna().SetPosition(house);
+  auto settled = [&](const CRabbit& r) {
+    return r.GetState() == CRabbit::STATE_IN_CAGE || (!r.IsSafe() && r.GetState() == CRabbit::STATE_IDLE);
+  };
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (int i = 0; i < 7; ++i)
+          if (!settled(mode->GetRabbit(i)))
+            return false;
+        return true;
+      },
+      20 * 60));
+  std::vector<int> out;
+  for (int i = 0; i < 7; ++i)
+    if (!mode->GetRabbit(i).IsCaged())
+      out.push_back(i);
+  ASSERT_FALSE(out.empty());
+  EXPECT_NE(std::find(out.begin(), out.end(), left), out.end());
+  ASSERT_TRUE(Herd(mode, 7));
+  Run(2);
+  EXPECT_EQ(mode->GetCagedCount(), 8 - static_cast<int>(out.size()));
+  EXPECT_EQ(mode->GetState(), CLostRabbits::STATE_PLAY);
+  for (int i : out)
+    ASSERT_TRUE(Herd(mode, i)) << "rabbit " << i;
+  ASSERT_TRUE(PlayUntilState(mode, CLostRabbits::STATE_RESULT, 10));
+  EXPECT_EQ(mode->GetCagedCount(), 8);
+  EXPECT_EQ(mode->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
+}
+
+// Two rabbits flee into the house side by side and reach their cages on the same
+// frame: the count rises by two and "EnterCage" sounds once.
+TEST_F(LostRabbitsRun, TwoRabbitsCagedOnOneFrameSoundOnce) {
+  CLostRabbits* mode = EnterAndStart("World");
+  ASSERT_NE(mode, nullptr);
+  const QVec3 house = mode->GetHousePosition();
+  const QVec3 out(-0.70710678f, -0.70710678f, 0), across(0.70710678f, -0.70710678f, 0);
+  CRabbit& a = mode->GetRabbit(0);
+  CRabbit& b = mode->GetRabbit(1);
+  auto sitting = [](const CRabbit& r) {
+    return r.GetState() == CRabbit::STATE_IDLE && r.GetAnim() <= CRabbit::ANIM_IDLE3;
+  };
+  ASSERT_TRUE(RunUntil([&] { return sitting(a) && sitting(b); }, 600));
+  // Both land in the house on their first hop: 85 out, flight within pi/8 of the
+  // line from Luna 40 behind.
+  a.SetPosition(house + out * 85 + across * 8 + QVec3(0, 0, 2));
+  b.SetPosition(house + out * 85 - across * 8 + QVec3(0, 0, 2));
+  mode->GetLuna().SetPosition(house + out * 125);
+  ClearSounds();
+  std::vector<int> counts;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        counts.push_back(mode->GetCagedCount());
+        if (a.IsSafe() && b.IsSafe())
+          mode->GetLuna().SetPosition(house);
+        return mode->GetCagedCount() == 2;
+      },
+      600));
+  ASSERT_GE(counts.size(), 2u);
+  EXPECT_EQ(counts[counts.size() - 2], 0) << "frames with one caged: "
+                                          << std::count(counts.begin(), counts.end(), 1);  // none, then both
+  EXPECT_EQ(Sounds().Count(kEnterCage), 1);
+  Run(30);
+  EXPECT_EQ(Sounds().Count(kEnterCage), 1);
+}
+
+// The herder on a small fixture meadow: ground from (100, 100) to (600, 600)
+// round the house, Luna starting at (200, 200).
+class LostRabbitsHerded : public LostRabbitsRun {
+ protected:
+  void SetUp() override {
+    LostRabbitsRun::SetUp();
+    if (HasFatalFailure())
+      return;
+    ASSERT_TRUE(WriteGameFile("QW_BigFile", CLostRabbitsLuna::PATH_FILE,
+                              WriteBpa(RabbitWalkMesh(100, 100, 600, 600))));
+    ASSERT_TRUE(WriteGameFile("QW_BigFile", "LostRabbits\\Config\\LostRabbits.blv",
+                              RabbitLevel(QVec3(200, 200, 0))));
+  }
+};
+
+// All eight herded in on the keys and caged at once with 40.3 clock seconds left:
+// 1607 moons, "excellent", into the wallet; back in the world.
+TEST_F(LostRabbitsHerded, AllCagedAtOncePaysTheWalletAndReturnsToTheWorld) {
   CLostRabbits* mode = EnterAndStart("World");
   ASSERT_NE(mode, nullptr);
   EXPECT_FALSE(mode->IsScorePlay());
-  for (int i = 0; i < CLostRabbits::RABBITS; ++i)
-    ASSERT_TRUE(Herd(mode, i)) << "rabbit " << i;
-  ASSERT_TRUE(PlayUntilState(mode, CLostRabbits::STATE_RESULT, 600));
+  for (int i = 0; i < CLostRabbits::RABBITS; ++i) {
+    const QVec3 p = mode->GetRabbit(i).GetPosition();
+    ASSERT_TRUE(p.x >= 100 && p.x <= 600 && p.y >= 100 && p.y <= 600) << "rabbit " << i;
+  }
+  const CRabbitHerder herder(mode);
+  Script().EachFrame([&](int, std::set<int>* keys) { herder.Keys(keys); });
+  // Frames of 1/20 s; the last one on its way in, the clock is held so that the
+  // cage closes with 40.3 clock seconds left.
+  constexpr double kDelta = 1.0 / 20;
+  Clock().SetDelta(kDelta);
+  const float step = static_cast<float>(kDelta) / CLostRabbits::TIME_SCALE;
+  int most = 0;
+  const bool done = RunUntil(
+      [&] {
+        most = std::max(most, mode->GetCagedCount());
+        int inOrIn = 0;
+        for (int i = 0; i < CLostRabbits::RABBITS; ++i)
+          inOrIn += mode->GetRabbit(i).IsCaged() || mode->GetRabbit(i).IsSafe();
+        if (inOrIn == CLostRabbits::RABBITS && mode->GetState() == CLostRabbits::STATE_PLAY)
+          mode->SetElapsed(58.7f - step);
+        return mode->GetState() == CLostRabbits::STATE_RESULT;
+      },
+      static_cast<int>(257.4 / kDelta));
+  Script().EachFrame(nullptr);
+  Clock().SetDelta(1.0 / 60);
+  ASSERT_TRUE(done) << "most caged at once: " << most;
   EXPECT_EQ(mode->GetCagedCount(), 8);
-  const int expected = static_cast<int>((99 - mode->GetElapsed()) * 25 + 600);
-  EXPECT_EQ(mode->GetRewardPanel()->GetAmount(), expected);
-  EXPECT_GT(expected, 600);
+  EXPECT_EQ(mode->GetRewardPanel()->GetAmount(), 1607);
+  EXPECT_EQ(mode->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
   EXPECT_FALSE(mode->GetGUI().GetClock().IsRunning());
   EXPECT_FALSE(mode->GetLuna().HasControl());
   // Without control the keys do nothing, and the camera still follows her.
@@ -192,7 +453,108 @@ TEST_F(LostRabbitsRun, AllCagedAtOncePaysTheWalletAndReturnsToTheWorld) {
   EXPECT_GT(changed(10, 10, 110, 110), 1000);   // the clock
   const int before = Wallet();
   PressNow("Menu", "Select");
-  EXPECT_EQ(Wallet() - before, expected);
+  EXPECT_EQ(Wallet() - before, 1607);
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
+}
+
+// A fixture meadow whose only ground lies within 42 of Luna's start: no random
+// point is ever acceptable, and after 1000 tries each rabbit sits on its start place.
+class LostRabbitsNoRoom : public LostRabbitsRun {};
+
+TEST_F(LostRabbitsNoRoom, PlacementFallsBackToTheStartPlaces) {
+  const QVec3 luna = RabbitLunaStart();
+  ASSERT_TRUE(WriteGameFile("QW_BigFile", CLostRabbitsLuna::PATH_FILE,
+                            WriteBpa(RabbitWalkMesh(luna.x - 30, luna.y - 30, luna.x + 30, luna.y + 30))));
+  auto* mode = Enter<CLostRabbits>(CLostRabbits::NAME, "MainMenu");
+  ASSERT_NE(mode, nullptr);
+  for (int i = 0; i < CLostRabbits::RABBITS; ++i) {
+    EXPECT_NEAR(mode->GetRabbit(i).GetPosition().x, RabbitStartPlace(i).x, 1e-3f) << i;
+    EXPECT_NEAR(mode->GetRabbit(i).GetPosition().y, RabbitStartPlace(i).y, 1e-3f) << i;
+  }
+}
+
+// In the running world: Luna walks up to Erla on the keys, answers "I will herd
+// Oli's rabbits home." (her fourth answer), and the meadow is on screen; the pause
+// menu's leave takes her back.
+TEST_F(LostRabbitsRun, ErlasRabbitsFromTheWorld) {
+  ASSERT_TRUE(LoadSaveSlot(0));
+  Manager()->LoadOrActivate("World", Manager()->GetCurrentMode() != nullptr);
+  FinishFade();
+  auto* world = dynamic_cast<CWorld*>(Manager()->GetCurrentMode());
+  ASSERT_NE(world, nullptr);
+  ResetScript();
+  SetDrawing(false);
+  Run(1);
+  CWorldNPC* erla = world->GetNPCs().FindByName("Erla");
+  ASSERT_NE(erla, nullptr);
+  // Luna a little before her, the camera behind Luna; Forward until the talk starts.
+  const QVec3 target = erla->GetPosition();
+  const QVec3 from = world->GetHeroine()->GetPart(0)->GetPos();
+  QVec3 toward(target.x - from.x, target.y - from.y, 0);
+  Vec3Normalize(&toward, &toward);
+  QVec3 at(target.x - toward.x * 80, target.y - toward.y * 80, target.z);
+  ASSERT_NE(world->GetPathMesh()->GetHeight(at, &at.z), -1);
+  world->GetHeroine()->SetPosition(at);
+  world->GetPlayerCamera().Init(at - toward * 150 + QVec3(0, 0, 60), toward);
+  world->GetPlayerCamera().PlaceAt(at);
+  for (int i = 0; i < 300 && world->GetState() == CWorld::STATE_PLAY; ++i) {
+    Script().Hold("World", "Forward", FrameIndex(), FrameIndex() + 1);
+    Step();
+  }
+  EXPECT_STREQ(world->GetCurrentNPCName(), "Erla");
+  // Her lines on Return; at her question Down to the fourth answer, Return.
+  bool asked = false;
+  for (int i = 0; i < 300 && !*g_pGameLogic->GetPendingMode(); ++i) {
+    CDialogBlock* block = CDialogManager::GetInstance()->GetRunningBlock();
+    CDialog* chat = block && block->GetChat() ? block->GetChat()->GetCurrent() : nullptr;
+    if (!chat) {
+      Step();
+      continue;
+    }
+    asked = asked || chat->IsChoosing();
+    if (chat->IsChoosing() && chat->GetChoices()->GetCurrent() < 3)
+      PressKeyNow(40);
+    else
+      PressKeyNow(13);
+  }
+  EXPECT_TRUE(asked);
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), CLostRabbits::NAME);
+  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode(CLostRabbits::NAME) && Manager()->GetFader().IsDone(); },
+                       400));
+  auto* mode = dynamic_cast<CLostRabbits*>(Manager()->GetCurrentMode());
+  ASSERT_NE(mode, nullptr);
+  EXPECT_FALSE(mode->IsScorePlay());
+  ASSERT_TRUE(mode->IsWaitingForStart());
+  PressNow("Menu", "Select");
+  Run(1);
+  ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_PLAY);
+  // On screen, from behind Luna: the meadow's sand (0xC8B478) along the bottom, the
+  // sky above it, the counter panel (0x604020) top right, the clock's white disc top left.
+  const std::vector<uint32_t> pixels = DrawnFrame();
+  ASSERT_EQ(pixels.size(), 800u * 600u);
+  auto count = [&](int x0, int y0, int x1, int y1, auto is) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t p = pixels[static_cast<size_t>(y) * 800 + x];
+        n += is(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF));
+      }
+    return n;
+  };
+  EXPECT_GT(count(0, 590, 340, 600, [](int r, int g, int b) { return r > b + 40 && g > b + 20; }), 340 * 10 / 2);
+  EXPECT_GT(count(0, 300, 800, 400, [](int r, int, int b) { return b > r + 30; }), 800 * 100 * 9 / 10);
+  EXPECT_GT(count(580, 60, 680, 110, [](int r, int g, int b) { return r > g + 15 && g > b + 5 && r < 0x80; }),
+            100 * 50 * 9 / 10);
+  EXPECT_GT(count(40, 40, 60, 60, [](int r, int g, int b) { return r > 0xE0 && g > 0xE0 && b > 0xE0; }),
+            20 * 20 * 9 / 10);
+  // The pause menu's last choice, Yes: back in the world.
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(mode->GetPause()->IsActive());
+  PressNow("Menu", "Up");
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(mode->GetPause()->IsConfirmingExit());
+  PressNow("Menu", "Right");
+  PressNow("Menu", "Select");
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
 }
 

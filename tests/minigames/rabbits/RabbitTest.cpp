@@ -544,7 +544,7 @@ TEST_F(LostRabbitsMeadowTest, WithoutWaterMarksTheUpperPondLiesAtFiveAndTheLower
   const std::filesystem::path file = DataFile(CLostRabbitsGround::LEVEL_FILE);
   ASSERT_TRUE(std::filesystem::exists(file));
   std::filesystem::rename(file, file.string() + ".kept");
-  std::ofstream(file, std::ios::binary) << WriteRabbitLevel(false);
+  std::ofstream(file, std::ios::binary) << RabbitLevel(RabbitLunaStart(), false);
   const bool loaded = LoadGround();
   std::filesystem::remove(file);
   std::filesystem::rename(file.string() + ".kept", file);

@@ -1,8 +1,8 @@
 // The sample game's dialog menus load with every conversation, Matt's menu is run
 // through with scripted answers (a curse learned, a trade, the stories refused, the
-// weather looping back, goodbye), Erla's Play item starts the arena battle, Isyla's
-// teaching closes while a curse is above level 1, her round of archery ends on its
-// Won branch, her race starts the rowing race and counts the races, and the villagers' service
+// weather looping back, goodbye), Erla's Play items start the arena battle and the
+// lost rabbits, Isyla's teaching closes while a curse is above level 1, her round of
+// archery ends on its Won branch, her race starts the rowing race and counts the races, and the villagers' service
 // requirements read from the sample's file.
 #include <gtest/gtest.h>
 
@@ -189,7 +189,7 @@ TEST_F(SampleMenusTest, ErlasPlayItemStartsTheArenaBattle) {
     ASSERT_TRUE(Manager()->StartConversation("Erla", nullptr, nullptr));
     Step();
     ASSERT_TRUE(IsPlaying("ErlaMenu"));
-    EXPECT_EQ(Offered(), std::vector<bool>(4, true));
+    EXPECT_EQ(Offered(), std::vector<bool>(5, true));
     Take(1);
     EXPECT_EQ(IsPlaying("PlayFirst"), first);
     if (first) {
@@ -202,6 +202,21 @@ TEST_F(SampleMenusTest, ErlasPlayItemStartsTheArenaBattle) {
     Manager()->StopScripts();
     Step();
   }
+}
+
+// Erla's fourth answer starts the lost rabbits after her word on them.
+TEST_F(SampleMenusTest, ErlasFourthItemStartsTheLostRabbits) {
+  ASSERT_TRUE(Manager()->StartConversation("Erla", nullptr, nullptr));
+  Step();
+  ASSERT_TRUE(IsPlaying("ErlaMenu"));
+  m_host.log.clear();
+  Take(3);
+  EXPECT_TRUE(IsPlaying("RabbitsFirst"));
+  EXPECT_TRUE(m_host.log.empty());
+  Read();
+  EXPECT_EQ(m_host.log, std::vector<std::string>{"Run Rabbits 0"});
+  Manager()->StopScripts();
+  Step();
 }
 
 // Isyla's archery item plays the game; archery leaves no result, so the Play
