@@ -1,6 +1,6 @@
 // The empty frame: Ostrel_FrameStart and Ostrel_FrameFinish at 800 x 600 with
-// nothing drawn, against a bare SDL and OpenGL program that clears an 800 x 600
-// window and swaps. Both end each frame with glFinish so that the rasterizer's work
+// nothing drawn, against a bare SDL and OpenGL program that clears the colour and
+// depth of an 800 x 600 window of the same kind (alpha, depth and stencil) and swaps. Both end each frame with glFinish so that the rasterizer's work
 // is inside the frame; both draw frames before timing. The counter ratio_to_bare
 // of the engine's frame is its time over the bare program's. Unpaced, headless on
 // llvmpipe like the tests.
@@ -39,6 +39,10 @@ void BM_BareClearAndSwap(benchmark::State& state) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  // The same surface as the game's window: alpha, 24-bit depth and stencil.
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 800, 600, SDL_WINDOW_OPENGL);
   SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
   auto clearColor = context ? reinterpret_cast<PFNGLCLEARCOLORPROC>(SDL_GL_GetProcAddress("glClearColor")) : nullptr;

@@ -90,6 +90,8 @@ PLAT_RESULT CPlatDevice::Initialize(PLAT_PRESENT_PARAMETERS* parameters) {
     return PLAT_ERR_NOTAVAILABLE;
   if (!CreateBackBuffer())
     return PLAT_ERR_OUTOFVIDEOMEMORY;
+  if (SPlatGLContext* ctx = m_contexts->Acquire())
+    CheckWindowSurface(ctx);
   SetDefaultStates();
   CreateDrawData();
   SPlatGLContext* ctx = PrepareContext();
@@ -157,6 +159,47 @@ bool CPlatDevice::CreateBackBuffer() {
   return true;
 }
 
+void CPlatDevice::CheckWindowSurface(SPlatGLContext* ctx) {
+  m_bWindowSurfaceFits = false;
+  if (m_iSamples || m_window->destroyed || !m_contexts->HoldWindowForDrawing(ctx))
+    return;
+  ctx->device.boundFramebuffer = kMixedFramebuffers;
+  GL(BindFramebuffer)(GL_FRAMEBUFFER, 0);
+  auto bits = [&](GLenum attachment, GLenum size) {
+    GLint type = GL_NONE, value = 0;
+    GL(GetFramebufferAttachmentParameteriv)(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_NONE)
+      GL(GetFramebufferAttachmentParameteriv)(GL_FRAMEBUFFER, attachment, size, &value);
+    return value;
+  };
+  GLint sampleBuffers = 0;
+  GL(GetIntegerv)(GL_SAMPLE_BUFFERS, &sampleBuffers);
+  const GLint alpha = bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE);
+  const GLint depth = bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+  const GLint stencil = bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
+  while (GL(GetError)() != GL_NO_ERROR) {
+  }
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(m_window->sdl, &w, &h);
+  bool depthFits = true;
+  if (m_params.EnableAutoDepthStencil) {
+    switch (m_params.AutoDepthStencilFormat) {
+      case PLAT_FMT_D24S8: depthFits = depth == 24 && stencil == 8; break;
+      case PLAT_FMT_D24X8: depthFits = depth == 24; break;
+      case PLAT_FMT_D16: depthFits = depth == 16; break;
+      default: depthFits = false; break;
+    }
+  }
+  m_bWindowSurfaceFits = sampleBuffers == 0 && alpha == 8 && depthFits &&
+                         w == static_cast<int>(m_params.BackBufferWidth) &&
+                         h == static_cast<int>(m_params.BackBufferHeight);
+  m_bFillWindowAlpha = !Plat_WindowIgnoresAlpha(m_window->sdl);
+}
+
+unsigned CPlatDevice::BackFramebuffer(const SPlatGLContext* ctx) const {
+  return ctx->device.onWindow ? 0 : ctx->device.framebuffer;
+}
+
 void CPlatDevice::DeleteBackBuffer() {
   GLuint names[4] = {m_uColorBuffer, m_uDepthBuffer, m_uResolveBuffer, m_uTargetDepthBuffer};
   GL(DeleteRenderbuffers)(4, names);
@@ -172,15 +215,6 @@ SPlatGLContext* CPlatDevice::PrepareContext() {
     return nullptr;
   SPlatContextState& s = ctx->device;
   if (!s.prepared) {
-    // Clip space as the game's matrices make it: y up toward row 0 (the top row
-    // of our images) and depth 0..1. Without clip control the vertex programs
-    // make the same change themselves.
-    if (m_gl->ClipControl) {
-      GL(ClipControl)(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-      // An upper-left origin also turns OpenGL's idea of winding around; clockwise
-      // front faces give the same culling as the path without clip control.
-      GL(FrontFace)(GL_CW);
-    }
     GL(GenFramebuffers)(1, &s.framebuffer);
     GL(GenFramebuffers)(1, &s.resolveFramebuffer);
     GL(GenVertexArrays)(1, &s.vertexArray);
@@ -208,6 +242,20 @@ SPlatGLContext* CPlatDevice::PrepareContext() {
     }
     s.attachedBackBuffer = m_uBackBufferSerial;
   }
+  s.onWindow = m_bWindowSurfaceFits && !m_window->destroyed &&
+               m_window->realWidth == static_cast<int>(m_params.BackBufferWidth) &&
+               m_window->realHeight == static_cast<int>(m_params.BackBufferHeight) &&
+               m_contexts->HoldWindowForDrawing(ctx);
+  if (s.onWindow && !m_bPictureOnWindow) {
+    const GLint w = static_cast<GLint>(m_params.BackBufferWidth), h = static_cast<GLint>(m_params.BackBufferHeight);
+    ApplyBlitState(ctx);
+    GL(BindFramebuffer)(GL_READ_FRAMEBUFFER, s.framebuffer);
+    GL(BindFramebuffer)(GL_DRAW_FRAMEBUFFER, 0);
+    GL(BlitFramebuffer)(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    s.boundFramebuffer = kMixedFramebuffers;
+    RestoreState(ctx);
+  }
+  m_bPictureOnWindow = s.onWindow;
   AttachRenderTarget(ctx);
   BindFramebuffer(ctx, CurrentFramebuffer(ctx));
   return ctx;
@@ -223,7 +271,7 @@ void CPlatDevice::BindFramebuffer(SPlatGLContext* ctx, unsigned framebuffer) {
 unsigned CPlatDevice::ResolveBackBuffer(SPlatGLContext* ctx) {
   SPlatContextState& s = ctx->device;
   if (!m_iSamples)
-    return s.framebuffer;
+    return BackFramebuffer(ctx);
   GLint w = static_cast<GLint>(m_params.BackBufferWidth), h = static_cast<GLint>(m_params.BackBufferHeight);
   GL(BindFramebuffer)(GL_READ_FRAMEBUFFER, s.framebuffer);
   GL(BindFramebuffer)(GL_DRAW_FRAMEBUFFER, s.resolveFramebuffer);
@@ -267,6 +315,8 @@ PLAT_RESULT CPlatDevice::Reset(PLAT_PRESENT_PARAMETERS* parameters) {
     m_bLost = true;
     return PLAT_ERR_OUTOFVIDEOMEMORY;
   }
+  if (SPlatGLContext* ctx = m_contexts->Acquire())
+    CheckWindowSurface(ctx);
   SetDefaultStates();
   ResetDrawState();
   m_bLost = false;
@@ -375,7 +425,7 @@ PLAT_RESULT CPlatDevice::Clear(uint32_t count, const PLAT_RECT* rects, uint32_t 
     clearState.scissor = !whole;
     if (!whole) {
       clearState.scissorRect[0] = r.left;
-      clearState.scissorRect[1] = r.top;
+      clearState.scissorRect[1] = GLRow(r.top, r.bottom);
       clearState.scissorRect[2] = r.right - r.left;
       clearState.scissorRect[3] = r.bottom - r.top;
     }
@@ -420,16 +470,34 @@ PLAT_RESULT CPlatDevice::Present(const PLAT_RECT* source, const PLAT_RECT* desti
   SPlatGLContext* ctx = PrepareContext();
   if (!ctx)
     return PLAT_ERR_DRIVERINTERNALERROR;
+  int interval = (m_params.PresentationInterval == PLAT_PRESENT_INTERVAL_IMMEDIATE) ? 0 : 1;
+  if (ctx->device.onWindow) {
+    // Drawn on the window's surface already: only the swap is left, after making
+    // the surface opaque where the desktop would blend it by its alpha.
+    if (m_bFillWindowAlpha) {
+      SPlatGLState fillState = ctx->device.applied;
+      fillState.scissor = false;
+      fillState.colorMask = 0x8;
+      ApplyState(ctx, fillState);
+      GL(ClearColor)(0, 0, 0, 1);
+      GL(Clear)(GL_COLOR_BUFFER_BIT);
+      ctx->device.clearKnown = false;
+    }
+    m_contexts->BindWindow(ctx, interval);
+    SDL_GL_SwapWindow(m_window->sdl);
+    RestoreState(ctx);
+    return PLAT_OK;
+  }
   ApplyBlitState(ctx);
   unsigned source_fb = ResolveBackBuffer(ctx);
-  int interval = (m_params.PresentationInterval == PLAT_PRESENT_INTERVAL_IMMEDIATE) ? 0 : 1;
   if (m_contexts->BindWindow(ctx, interval)) {
     GLint w = static_cast<GLint>(m_params.BackBufferWidth), h = static_cast<GLint>(m_params.BackBufferHeight);
     const int dw = m_window->realWidth, dh = m_window->realHeight;
     GL(BindFramebuffer)(GL_READ_FRAMEBUFFER, source_fb);
     GL(BindFramebuffer)(GL_DRAW_FRAMEBUFFER, 0);
-    // Row 0 of the back buffer is the top row; the window's row 0 is its bottom.
-    GL(BlitFramebuffer)(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
+    // The back buffer is already in the window's row order: at the same size the
+    // copy is a plain one, which the rasterizer does without drawing.
+    GL(BlitFramebuffer)(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
                         (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(m_window->sdl);
     m_contexts->UnbindWindow(ctx);
@@ -452,11 +520,16 @@ PLAT_RESULT CPlatDevice::ReadBackBuffer(std::vector<uint32_t>* pixels, unsigned*
   unsigned w = m_params.BackBufferWidth, h = m_params.BackBufferHeight;
   pixels->assign(static_cast<size_t>(w) * h, 0);
   GL(BindFramebuffer)(GL_READ_FRAMEBUFFER, source_fb);
-  GL(ReadBuffer)(GL_COLOR_ATTACHMENT0);
+  GL(ReadBuffer)(source_fb ? GL_COLOR_ATTACHMENT0 : GL_BACK);
   GL(PixelStorei)(GL_PACK_ALIGNMENT, 4);
-  // Row 0 is the top row, as the game's coordinates have it.
   GL(ReadPixels)(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                  pixels->data());
+  // The back buffer holds the bottom row first; callers get the top row first,
+  // as the game's coordinates have it.
+  for (unsigned top = 0, bottom = h ? h - 1 : 0; top < bottom; ++top, --bottom)
+    std::swap_ranges(pixels->begin() + static_cast<ptrdiff_t>(top) * w,
+                     pixels->begin() + static_cast<ptrdiff_t>(top + 1) * w,
+                     pixels->begin() + static_cast<ptrdiff_t>(bottom) * w);
   ctx->device.boundFramebuffer = kMixedFramebuffers;
   BindFramebuffer(ctx, CurrentFramebuffer(ctx));
   RestoreState(ctx);

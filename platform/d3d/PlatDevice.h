@@ -234,10 +234,20 @@ class CPlatDevice : public CPlatRefCounted {
   // Scissor off and every channel written, for copies between framebuffers.
   void ApplyBlitState(SPlatGLContext* ctx);
   void BuildState(SPlatGLState* state) const;
+  // True when the vertex programs mirror y themselves (a render target without clip control).
+  bool FlipsYInShader() const;
+  // OpenGL's lower row of a band of rows of the current target, given from the top.
+  int GLRow(int top, int bottom) const;
   // A stored state changed: the version moves on and the calling context follows.
   void StateChanged();
   bool CreateBackBuffer();
   void DeleteBackBuffer();
+  // Whether the window's own surface can be the back buffer: its size, alpha,
+  // depth and stencil as the parameters ask, single-sampled. Set at creation and reset.
+  void CheckWindowSurface(SPlatGLContext* ctx);
+  // The framebuffer holding the back buffer for this call: the window's surface
+  // (0) when the context draws on it, else the device's own.
+  unsigned BackFramebuffer(const SPlatGLContext* ctx) const;
   // Resolves a multisampled back buffer; returns the framebuffer to read from.
   unsigned ResolveBackBuffer(SPlatGLContext* ctx);
   // Windowed or full screen as the parameters say; full screen sets the back
@@ -301,6 +311,17 @@ class CPlatDevice : public CPlatRefCounted {
   unsigned m_uDepthBuffer = 0;
   unsigned m_uResolveBuffer = 0;
   uint64_t m_uBackBufferSerial = 0;
+  // The main thread draws straight into the window's surface while no other
+  // thread holds a context: the present is then only the swap. The device's own
+  // framebuffers serve the loading thread and windows without such a surface.
+  bool m_bWindowSurfaceFits = false;
+  bool m_bFillWindowAlpha = false;  // the desktop may blend the window by its alpha
+  // Where the back buffer's picture was last drawn. When the main thread comes
+  // back to the window's surface after another thread drew into the device's
+  // own back buffer, that picture is copied over first. (The other way round the
+  // other thread cannot read the window's surface; it starts from its own
+  // framebuffers, as the loading screen does, drawing whole frames.)
+  bool m_bPictureOnWindow = false;
 
   uint32_t m_aRenderStates[PLAT_RS_SLOT_COUNT] = {};
   uint32_t m_aSamplerStates[PLAT_MAX_SAMPLERS][PLAT_SAMP_SLOT_COUNT] = {};

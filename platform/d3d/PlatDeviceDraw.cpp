@@ -478,10 +478,10 @@ bool CPlatDevice::PrepareDraw(SPlatGLContext* ctx) {
   SDrawStateInput in;
   in.viewportWidth = m_viewport.Width;
   in.viewportHeight = m_viewport.Height;
-  // With clip control the context already has D3D's orientation and depth range;
-  // without it the shader flips y (row 0 is the top row) and maps depth itself.
+  // With clip control the context already has the orientation and depth range;
+  // without it the shader maps depth itself, and flips y for a render target.
   in.clipControl = m_gl->ClipControl != nullptr;
-  in.flipY = !in.clipControl;
+  in.flipY = FlipsYInShader();
   in.clipPlane0 = (m_aRenderStates[PLAT_RS_CLIPPLANEENABLE] & 1) != 0;
   std::memcpy(in.plane0, d.clipPlane, sizeof in.plane0);
   in.alphaRef = m_aRenderStates[PLAT_RS_ALPHAREF];

@@ -234,13 +234,26 @@ void CPlatDevice::BuildState(SPlatGLState* s) const {
   s->scissorRect[1] = 0;
   s->scissorRect[2] = static_cast<GLint>(m_params.BackBufferWidth);
   s->scissorRect[3] = static_cast<GLint>(m_params.BackBufferHeight);
-  // Row 0 is the top row, so the viewport's top-left corner goes in unchanged.
   s->viewport[0] = static_cast<GLint>(m_viewport.X);
-  s->viewport[1] = static_cast<GLint>(m_viewport.Y);
+  s->viewport[1] = GLRow(static_cast<int>(m_viewport.Y), static_cast<int>(m_viewport.Y + m_viewport.Height));
   s->viewport[2] = static_cast<GLint>(m_viewport.Width);
   s->viewport[3] = static_cast<GLint>(m_viewport.Height);
   s->depthRange[0] = m_viewport.MinZ;
   s->depthRange[1] = m_viewport.MaxZ;
+  // Clip space as the game's matrices make it, y up toward the picture's top and
+  // depth 0..1. A render target keeps the top row at OpenGL's row 0 (the upper-left
+  // origin, or without clip control a flip in the vertex programs); the back
+  // buffer keeps OpenGL's own origin, so it is stored as the window shows it.
+  s->clipOrigin = m_pRenderTarget ? GL_UPPER_LEFT : GL_LOWER_LEFT;
+  // Mirroring y in the vertex programs turns the windings around; either origin
+  // of clip control leaves them as the game's data has them, clockwise in front.
+  s->frontFace = FlipsYInShader() ? GL_CCW : GL_CW;
+}
+
+bool CPlatDevice::FlipsYInShader() const { return !m_gl->ClipControl && m_pRenderTarget; }
+
+int CPlatDevice::GLRow(int top, int bottom) const {
+  return m_pRenderTarget ? top : static_cast<int>(TargetHeight()) - bottom;
 }
 
 void CPlatDevice::ApplyState(SPlatGLContext* ctx, const SPlatGLState& w) {
@@ -296,6 +309,10 @@ void CPlatDevice::ApplyState(SPlatGLContext* ctx, const SPlatGLState& w) {
     GL(Viewport)(w.viewport[0], w.viewport[1], w.viewport[2], w.viewport[3]);
   if (all || w.depthRange[0] != a.depthRange[0] || w.depthRange[1] != a.depthRange[1])
     GL(DepthRange)(w.depthRange[0], w.depthRange[1]);
+  if (m_gl->ClipControl && (all || w.clipOrigin != a.clipOrigin))
+    GL(ClipControl)(w.clipOrigin, GL_ZERO_TO_ONE);
+  if (all || w.frontFace != a.frontFace)
+    GL(FrontFace)(w.frontFace);
   a = w;
 }
 

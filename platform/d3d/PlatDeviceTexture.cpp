@@ -305,7 +305,7 @@ unsigned CPlatDevice::TargetHeight() const {
 }
 
 unsigned CPlatDevice::CurrentFramebuffer(SPlatGLContext* ctx) const {
-  return m_pRenderTarget ? ctx->device.targetFramebuffer : ctx->device.framebuffer;
+  return m_pRenderTarget ? ctx->device.targetFramebuffer : BackFramebuffer(ctx);
 }
 
 void CPlatDevice::AttachRenderTarget(SPlatGLContext* ctx) {
@@ -410,7 +410,7 @@ PLAT_RESULT CPlatDevice::StretchRect(CPlatSurface* source, const PLAT_RECT* sour
   // Each side: the back buffer's framebuffer, or a copy framebuffer holding the level.
   auto side = [&](CPlatSurface* surface, GLenum binding, GLuint copy) -> GLuint {
     if (!surface->m_pTexture)
-      return binding == GL_READ_FRAMEBUFFER ? ResolveBackBuffer(ctx) : s.framebuffer;
+      return binding == GL_READ_FRAMEBUFFER ? ResolveBackBuffer(ctx) : BackFramebuffer(ctx);
     GL(BindFramebuffer)(binding, copy);
     GL(FramebufferTexture2D)(binding, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface->m_pTexture->m_uName,
                              static_cast<GLint>(surface->m_uLevel));
@@ -420,8 +420,16 @@ PLAT_RESULT CPlatDevice::StretchRect(CPlatSurface* source, const PLAT_RECT* sour
   const GLuint drawFb = side(destination, GL_DRAW_FRAMEBUFFER, s.copyFramebuffers[1]);
   GL(BindFramebuffer)(GL_READ_FRAMEBUFFER, readFb);
   GL(BindFramebuffer)(GL_DRAW_FRAMEBUFFER, drawFb);
-  // Rows count from the top in every surface, as in the rectangles.
-  GL(BlitFramebuffer)(sr.left, sr.top, sr.right, sr.bottom, dr.left, dr.top, dr.right, dr.bottom, GL_COLOR_BUFFER_BIT,
+  // The rectangles count rows from the top; textures store the top row first,
+  // the back buffer the bottom row first, so its rows are turned around.
+  auto rows = [](CPlatSurface* surface, const PLAT_RECT& r, unsigned height, GLint* y0, GLint* y1) {
+    *y0 = surface->m_pTexture ? r.top : static_cast<GLint>(height) - r.top;
+    *y1 = surface->m_pTexture ? r.bottom : static_cast<GLint>(height) - r.bottom;
+  };
+  GLint sy0, sy1, dy0, dy1;
+  rows(source, sr, sd.Height, &sy0, &sy1);
+  rows(destination, dr, dd.Height, &dy0, &dy1);
+  GL(BlitFramebuffer)(sr.left, sy0, sr.right, sy1, dr.left, dy0, dr.right, dy1, GL_COLOR_BUFFER_BIT,
                       filter == PLAT_TEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
   s.boundFramebuffer = kMixedFramebuffers;
   BindFramebuffer(ctx, CurrentFramebuffer(ctx));

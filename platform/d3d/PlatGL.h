@@ -41,6 +41,7 @@
   X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                            \
   X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)            \
   X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)              \
+  X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC, GetFramebufferAttachmentParameteriv) \
   X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                          \
   X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                    \
   X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                          \

@@ -163,6 +163,19 @@ bool CPlatGLContexts::BindWindow(SPlatGLContext* ctx, int swapInterval) {
   return true;
 }
 
+bool CPlatGLContexts::HoldWindowForDrawing(SPlatGLContext* ctx) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (ctx->owner != m_maker || OthersHoldContexts())
+    return false;
+  if (m_pOnWindow == ctx)
+    return true;
+  if (m_pOnWindow || SDL_GL_MakeCurrent(m_window->sdl, ctx->context) != 0)
+    return false;
+  m_pOnWindow = ctx;
+  ++m_presents.switches;
+  return true;
+}
+
 void CPlatGLContexts::UnbindWindow(SPlatGLContext* ctx) {
   std::lock_guard<std::mutex> lock(m_lock);
   if (m_pOnWindow != ctx)

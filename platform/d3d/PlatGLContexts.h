@@ -52,6 +52,10 @@ struct SPlatGLState {
   GLint scissorRect[4] = {0, 0, 0, 0};
   GLint viewport[4] = {0, 0, 0, 0};
   float depthRange[2] = {0.0f, 1.0f};
+  // The back buffer is stored as the window shows it (bottom row first, so the
+  // present is a plain copy); render-target textures keep the top row first.
+  GLenum clipOrigin = GL_UPPER_LEFT;
+  GLenum frontFace = GL_CW;
 };
 
 // What the drawing code keeps per context: the bindings and blocks it already sent.
@@ -77,7 +81,8 @@ struct SPlatDrawContext {
 struct SPlatContextState {
   uint64_t deviceSerial = 0;     // device the data below belongs to
   bool prepared = false;         // clip control and the objects below are made
-  GLuint framebuffer = 0;        // draws into the device's back buffer
+  GLuint framebuffer = 0;        // the device's own back buffer
+  bool onWindow = false;         // the back buffer is the window's surface for this call
   GLuint resolveFramebuffer = 0; // the single-sample copy of a multisampled back buffer
   GLuint vertexArray = 0;
   uint64_t attachedBackBuffer = 0;  // back-buffer serial the framebuffers hold
@@ -120,6 +125,10 @@ class CPlatGLContexts : public std::enable_shared_from_this<CPlatGLContexts> {
   // its next call). UnbindWindow after the swap puts the context back on its
   // hidden surface unless it is the maker's and no other thread holds a context.
   bool BindWindow(SPlatGLContext* ctx, int swapInterval);
+  // Puts the maker's context on the window's surface to draw into it; false for
+  // another thread's context, or while another thread holds a context (the
+  // surface then passes between the threads at their presents).
+  bool HoldWindowForDrawing(SPlatGLContext* ctx);
   void UnbindWindow(SPlatGLContext* ctx);
   // True while a context is current on the window's surface between frames.
   bool IsWindowHeld();

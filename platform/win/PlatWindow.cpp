@@ -96,8 +96,9 @@ bool Plat_InitVideo() {
         "or set SDL_VIDEODRIVER=offscreen to run it without a window.";
     return false;
   }
-  // Every window can hold an OpenGL 3.3 core context; the device draws into its
-  // own framebuffer objects, so the window's surface needs neither depth nor alpha.
+  // Every window can hold an OpenGL 3.3 core context. The device draws straight
+  // into the window's surface when it has what the back buffer needs (alpha,
+  // depth and stencil); a window made without them gets its own framebuffers.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -105,8 +106,9 @@ bool Plat_InitVideo() {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   // Keep the OpenGL library loaded for the whole process: SDL would otherwise
   // unload the driver with the last OpenGL window and load it again for the next.
   SDL_GL_LoadLibrary(nullptr);
@@ -178,6 +180,14 @@ PLAT_HWND Plat_CreateWindow(const char* className, const char* title, uint32_t s
     height = 480;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   window->sdl = SDL_CreateWindow(window->title.c_str(), px, py, width, height, flags);
+  if (!window->sdl) {
+    // A driver without such a surface: plain colour, the device's framebuffers
+    // then hold the rest. The contexts' hidden surfaces follow the same setting.
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    window->sdl = SDL_CreateWindow(window->title.c_str(), px, py, width, height, flags);
+  }
   if (!window->sdl)
     return nullptr;
   ApplyFrame(*window);

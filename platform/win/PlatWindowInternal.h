@@ -61,6 +61,10 @@ bool Plat_QueryRealWindowSize(SDL_Window* window, int* width, int* height);
 void Plat_IgnoreStaleWindowErrors();
 // False only for an X11 display without a window manager.
 bool Plat_HasWindowManager(SDL_Window* window);
+// True when the desktop ignores the alpha channel of the window's surface (an X
+// visual without alpha, or no desktop at all); false when it may blend the
+// window with what lies behind it, or when that cannot be told.
+bool Plat_WindowIgnoresAlpha(SDL_Window* window);
 
 // Ctrl+C and SIGTERM become a close of the main window at the next look at the
 // queue (the game then leaves through its normal shut-down). Installed once, with

@@ -77,3 +77,16 @@ bool Plat_HasWindowManager(SDL_Window* window) {
     XFree(data);
   return found;
 }
+
+bool Plat_WindowIgnoresAlpha(SDL_Window* window) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && SDL_strcmp(driver, "offscreen") == 0)
+    return true;
+  Display* display = nullptr;
+  Window x11 = 0;
+  XWindowAttributes attributes;
+  if (!X11Of(window, &display, &x11) || !XGetWindowAttributes(display, x11, &attributes))
+    return false;
+  // A compositing window manager blends only windows of 32-bit visuals.
+  return attributes.depth <= 24;
+}

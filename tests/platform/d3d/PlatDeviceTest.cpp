@@ -70,6 +70,47 @@ TEST_F(DeviceTest, PresentShowsTheTopRowAtTheWindowsTop) {
   EXPECT_EQ(window[0], 0xFF0000FFu);  // its bottom-left pixel
 }
 
+// The main thread draws straight on a window surface that has what the back
+// buffer needs; a window without alpha gets the device's own framebuffers, so
+// the picture's alpha is kept for the game all the same.
+TEST_F(DeviceTest, FramesGoStraightOnAWindowWithAlphaAndKeepAlphaOnOneWithout) {
+  auto bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+  auto readBuffer = reinterpret_cast<PFNGLREADBUFFERPROC>(SDL_GL_GetProcAddress("glReadBuffer"));
+  auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(SDL_GL_GetProcAddress("glReadPixels"));
+  ASSERT_TRUE(bind && readBuffer && readPixels);
+  auto windowPixel = [&] {  // the window surface's bottom-left pixel, before any present
+    uint32_t pixel = 0;
+    bind(GL_READ_FRAMEBUFFER, 0);
+    readBuffer(GL_BACK);
+    readPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &pixel);
+    return pixel;
+  };
+  ASSERT_EQ(Create(), PLAT_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0x80112233u, 0.0f, 0), PLAT_OK);
+  EXPECT_EQ(windowPixel(), 0x80112233u);
+  EXPECT_EQ(Pixels()[0], 0x80112233u);
+  m_device->Release();
+  m_device = nullptr;
+
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+  // The window's contexts are made on surfaces of the same kind as the window.
+  struct SAlphaBack {
+    ~SAlphaBack() { SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8); }
+  } alphaBack;
+  PLAT_HWND plain = Plat_CreateWindow("DeviceTestWindow", "plain", PLAT_WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr);
+  ASSERT_NE(plain, nullptr);
+  Plat_DestroyWindow(m_window);
+  m_window = plain;
+  ASSERT_EQ(Create(), PLAT_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0x80445566u, 0.0f, 0), PLAT_OK);
+  EXPECT_NE(windowPixel() & 0xFFFFFFu, 0x445566u);  // not drawn on the window yet
+  EXPECT_EQ(Pixels()[0], 0x80445566u);
+  ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), PLAT_OK);
+  EXPECT_EQ(windowPixel() & 0xFFFFFFu, 0x445566u);
+  m_device->Release();
+  m_device = nullptr;
+}
+
 TEST_F(DeviceTest, ClearKeepsToTheViewport) {
   ASSERT_EQ(Create(), PLAT_OK);
   ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF000000u, 0.0f, 0), PLAT_OK);
