@@ -6,49 +6,17 @@
 
 #include "Ostrel_src/OstrelTimer.h"
 #include "bench/BenchHeadless.h"
-#include "bench/BenchSampleModes.h"
+#include "bench/BenchModeAtPlay.h"
 #include "minigames/kitten/CKitten.h"
 #include "minigames/kitten/CKittenLevel.h"
 #include "minigames/kitten/CKittenTrain.h"
-#include "tests/support/KeyScript.h"
-#include "tests/support/TestClock.h"
 
 namespace {
 
-struct SFixture {
-  CBenchSampleModes game{"kittenframe"};
-  CKitten* mode = nullptr;
-  CTestClock clock;
-  CKeyScript script;
-
-  SFixture() {
-    if (!g_pGameLogic)
-      return;
-    CreateGamePads();
-    mode = game.Enter<CKitten>(CKitten::NAME);
-    // Select down, then up: the game starts.
-    script.PressKey(FindActionKey("Menu", "Select"), 0);
-    RunScriptedFrame(script, 0, clock);
-    RunScriptedFrame(script, 1, clock);
-    RunScriptedFrame(script, 2, clock);
-    script.Clear();
-    g_pGameLogic->SetDrawingSkipped(true);
-  }
-  ~SFixture() {
-    if (g_pGameLogic)
-      g_pGameLogic->SetDrawingSkipped(false);
-    DestroyGamePads();
-  }
-};
-
+using SFixture = CBenchModeAtPlay<CKitten>;
 SFixture* g_pFixture = nullptr;
 
-bool Playing(benchmark::State& state) {
-  if (g_pFixture->mode && g_pFixture->mode->GetState() == CKitten::STATE_PLAY)
-    return true;
-  state.SkipWithError("the kitten game is not at play");
-  return false;
-}
+bool Playing(benchmark::State& state) { return g_pFixture->Playing(state, CKitten::STATE_PLAY, "kitten game"); }
 
 void BM_KittenGameFrame(benchmark::State& state) {
   if (!Playing(state))
@@ -80,5 +48,6 @@ BENCHMARK(BM_KittenLevelAndTrainAlone)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return Bench_RunHeadless(argc, argv, [] { g_pFixture = new SFixture; }, [] { delete g_pFixture; });
+  return Bench_RunHeadless(
+      argc, argv, [] { g_pFixture = new SFixture("kittenframe", CKitten::NAME, 3); }, [] { delete g_pFixture; });
 }

@@ -4,51 +4,28 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchHeadless.h"
-#include "bench/BenchSampleModes.h"
+#include "bench/BenchModeAtPlay.h"
+#include "game/CMiniGameManager.h"
 #include "tests/support/BenchGameMode.h"
-#include "tests/support/KeyScript.h"
-#include "tests/support/TestClock.h"
 
 namespace {
 
-struct SFixture {
-  CBenchSampleModes game{"minigamebench"};
-  CBenchGameMode* mode = nullptr;
-  CTestClock clock;
-  CKeyScript script;
+using SFixture = CBenchModeAtPlay<CBenchGameMode>;
+SFixture* g_pFixture = nullptr;
 
-  SFixture() {
-    if (!g_pGameLogic)
-      return;
-    CreateGamePads();
+void SetUp() {
+  g_pFixture = new SFixture("minigamebench", CBenchGameMode::NAME, 2, [] {
     auto* created = new CBenchGameMode;
     created->m_fPlayLength = 1e9f;  // plays on for ever
     g_pGameLogic->GetMiniGameManager()->RegisterMode(CBenchGameMode::NAME, created);
-    mode = game.Enter<CBenchGameMode>(CBenchGameMode::NAME);
-    // Select down, then up: the game starts.
-    script.PressKey(FindActionKey("Menu", "Select"), 0);
-    RunScriptedFrame(script, 0, clock);
-    RunScriptedFrame(script, 1, clock);
-    // The script the timed frames read: a key held on every other frame.
-    script.Clear();
-    for (int frame = 0; frame < 64; frame += 2)
-      script.Hold("Common", "Zoom", frame, frame + 1);
-    g_pGameLogic->SetDrawingSkipped(true);
-  }
-  ~SFixture() {
-    if (g_pGameLogic)
-      g_pGameLogic->SetDrawingSkipped(false);
-    DestroyGamePads();
-  }
-};
-
-SFixture* g_pFixture = nullptr;
+  });
+  // The script the timed frames read: a key held on every other frame.
+  for (int frame = 0; frame < 64; frame += 2)
+    g_pFixture->script.Hold("Common", "Zoom", frame, frame + 1);
+}
 
 bool Playing(benchmark::State& state) {
-  if (g_pFixture->mode && g_pFixture->mode->GetState() == CBenchGameMode::STATE_PLAY)
-    return true;
-  state.SkipWithError("the bench mode is not at play");
-  return false;
+  return g_pFixture->Playing(state, CBenchGameMode::STATE_PLAY, "bench mode");
 }
 
 void BM_BareGameFrame(benchmark::State& state) {
@@ -71,5 +48,5 @@ BENCHMARK(BM_BenchFrameUpdateOnly)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return Bench_RunHeadless(argc, argv, [] { g_pFixture = new SFixture; }, [] { delete g_pFixture; });
+  return Bench_RunHeadless(argc, argv, SetUp, [] { delete g_pFixture; });
 }

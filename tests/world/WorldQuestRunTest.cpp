@@ -29,6 +29,8 @@
 #include "game/CKeySet.h"
 #include "game/CMiniGameManager.h"
 #include "game/CSaveSlot.h"
+#include "game/CSlideShow.h"
+#include "minigames/kitten/CKitten.h"
 #include "platform/win/PlatKeyboard.h"
 #include "scene/freeflightcamera.h"
 #include "world/CCompositeGirl.h"
@@ -110,6 +112,22 @@ class WorldQuestRun : public CWorldRunTest {
       Frame({kUpKey});
     ASSERT_NE(m_pWorld->GetState(), CWorld::STATE_PLAY) << "no talk with " << name;
     ASSERT_STREQ(m_pWorld->GetCurrentNPCName(), name);
+  }
+
+  // In the talk with Isyla: Select through her lines; at her menu (six answers)
+  // Down to that answer and Select; until a mode switch is asked for.
+  void PlayFromIsylasMenu(int answer) {
+    for (int i = 0; i < 600 && !*g_pGameLogic->GetPendingMode(); ++i) {
+      CDialog* dialog = nullptr;
+      ChatOnScreen(&dialog);
+      if (!dialog)
+        Frame();
+      else if (dialog->IsChoosing() && dialog->GetChoices()->GetCount() == 6 &&
+               dialog->GetChoices()->GetCurrent() < answer)
+        Press(kDownKey);
+      else
+        Press(kReturnKey);
+    }
   }
 
   // The id of the chat on screen (among the ids the run knows), "" when none.
@@ -658,18 +676,133 @@ TEST_F(WorldQuestRun, IsylasPlayItemStartsTheInventionGame) {
   ASSERT_NE(LoadFirstSavedGame(), nullptr);
   WalkUpTo("Isyla");
   ASSERT_FALSE(HasFatalFailure());
-  for (int i = 0; i < 600 && !*g_pGameLogic->GetPendingMode(); ++i) {
-    CDialog* dialog = nullptr;
-    ChatOnScreen(&dialog);
-    if (!dialog)
-      Frame();
-    else if (!dialog->IsChoosing())
-      Press(kReturnKey);
-    else if (dialog->GetChoices()->GetCount() == 6 && dialog->GetChoices()->GetCurrent() < 1)
-      Press(kDownKey);
-    else
-      Press(kReturnKey);
-  }
+  PlayFromIsylasMenu(1);
   EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "Invent");
   EXPECT_STREQ(g_pGameLogic->GetReturnMode(), "World");
+}
+
+namespace {
+
+// Mean red, green and blue over the pixels of [x0, x1) x [y0, y1).
+struct SMean {
+  double r, g, b;
+};
+SMean MeanColour(const std::vector<uint32_t>& pixels, int x0, int y0, int x1, int y1) {
+  SMean sum{0, 0, 0};
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t p = pixels[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
+      sum.r += (p >> 16) & 0xFF;
+      sum.g += (p >> 8) & 0xFF;
+      sum.b += p & 0xFF;
+    }
+  const double count = static_cast<double>((x1 - x0) * (y1 - y0));
+  return {sum.r / count, sum.g / count, sum.b / count};
+}
+// Where the world shows its sky top left, the kitten game shows its cream pie
+// clock, and top right the peach pillow panel; across the middle its pale sky over
+// the horizon, below the meadow.
+void ExpectTheKittensLevel(const std::vector<uint32_t>& frame) {
+  const SMean clock = MeanColour(frame, 30, 30, 120, 120), panel = MeanColour(frame, 600, 40, 760, 90);
+  const SMean sky = MeanColour(frame, 380, 290, 500, 380), ground = MeanColour(frame, 0, 450, 500, 600);
+  EXPECT_TRUE(clock.r > 200 && clock.g > 200 && clock.r > clock.b + 20)
+      << "the clock " << clock.r << "," << clock.g << "," << clock.b;
+  EXPECT_TRUE(panel.r > 200 && panel.r > panel.b + 50) << "the panel " << panel.r << "," << panel.g << "," << panel.b;
+  EXPECT_TRUE(sky.b > 200 && sky.b > sky.r + 50 && sky.g > sky.r)
+      << "the sky " << sky.r << "," << sky.g << "," << sky.b;
+  EXPECT_TRUE(ground.g > ground.r + 40 && ground.g > ground.b + 40)
+      << "the meadow " << ground.r << "," << ground.g << "," << ground.b;
+}
+// The world's sky top left: blue, no clock.
+void ExpectTheWorldsSky(const std::vector<uint32_t>& frame) {
+  const SMean sky = MeanColour(frame, 30, 30, 120, 120);
+  EXPECT_GT(sky.b, sky.r + 60) << "the sky " << sky.r << "," << sky.g << "," << sky.b;
+}
+
+// The tutorial slide show a mode shows on its first entry, read as a player reads
+// it: Escape on the first picture, then its fade to the end. A show that does not
+// end within its frames fails the test instead of holding it.
+void SkipTutorialOnTheKeys(const char* folder, const char* titles, const char* key) {
+  CSlideShow show(folder, titles, key);
+  show.Begin();
+  bool over = false;
+  for (int i = 0; i < 100 && !over; ++i) {
+    Plat_ClearKeyboardState();
+    if (i % 2 == 0)
+      Plat_SetKeyState(kEscapeKey, true);
+    if (Ostrel_IsClockStepped())
+      Ostrel_StepClock(0.25);
+    over = !show.Step();
+  }
+  show.End();
+  Plat_ClearKeyboardState();
+  EXPECT_TRUE(over) << "the slide show in " << folder << " did not end";
+}
+
+}  // namespace
+
+// Isyla's fifth answer on the keys starts the kitten game from the world (story
+// play): the first entry's slide show skipped with Escape, the kitten's level on
+// screen under "press to start"; Select starts the game; left through its pause,
+// the game records 0 and the world is back on screen.
+TEST_F(WorldQuestRun, IsylasPlayItemStartsTheKittenGame) {
+  CTestClock clock;
+  SetSlideShowPlayer(&SkipTutorialOnTheKeys);
+  // The game's pads, as the program makes them at start (the kitten's camera reads them).
+  CreateGamePads();
+  struct SRestore {
+    ~SRestore() {
+      g_pGameLogic->SetDrawingSkipped(false);
+      DestroyGamePads();
+      SetSlideShowPlayer(nullptr);
+      g_bGamePaused = 0;
+    }
+  } restore;
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  const std::vector<uint32_t> world = Draw(m_pWorld);
+  ASSERT_EQ(world.size(), 800u * 600u);
+  ExpectTheWorldsSky(world);
+  CGameResults::GetInstance()->SetResult("Kitten", 7);
+  WalkUpTo("Isyla");
+  ASSERT_FALSE(HasFatalFailure());
+  PlayFromIsylasMenu(4);  // the fifth answer: the kitten game
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "Kitten");
+  EXPECT_STREQ(g_pGameLogic->GetReturnMode(), "World");
+
+  // The switch on whole game frames, update-only: the frames looked at are drawn alone.
+  g_pGameLogic->SetDrawingSkipped(true);
+  ASSERT_TRUE(FinishSwitch());
+  auto* kitten = dynamic_cast<CKitten*>(Manager()->GetCurrentMode());
+  ASSERT_NE(kitten, nullptr);
+  EXPECT_FALSE(kitten->IsFromMainMenu());
+  EXPECT_TRUE(kitten->IsPressToStart());
+  const std::vector<uint32_t> level = DrawnFrame();
+  ASSERT_EQ(level.size(), 800u * 600u);
+  ExpectTheKittensLevel(level);
+
+  GameFrame({kReturnKey});
+  EXPECT_FALSE(kitten->IsPressToStart());
+  for (int i = 0; i < 120 && kitten->GetState() != CKitten::STATE_PLAY; ++i)
+    GameFrame();
+  EXPECT_EQ(kitten->GetState(), CKitten::STATE_PLAY);
+  // The pause, its last choice, "yes" and Select.
+  for (int key : {kEscapeKey, kUpKey, kReturnKey, int{PLAT_VK_LEFT}, kReturnKey})
+    GameFrame({key});
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "World");
+  ASSERT_TRUE(FinishSwitch());
+  ASSERT_TRUE(Manager()->IsCurrentMode("World"));
+  EXPECT_EQ(CGameResults::GetInstance()->GetResult("Kitten"), 0);
+  m_pWorld = dynamic_cast<CWorld*>(Manager()->GetCurrentMode());
+  ASSERT_NE(m_pWorld, nullptr);
+  // Back in the talk: Isyla's menu again, left with its last answer.
+  EXPECT_EQ(m_pWorld->GetState(), CWorld::STATE_TALK);
+  EXPECT_STREQ(m_pWorld->GetCurrentNPCName(), "Isyla");
+  m_iDefaultAnswer = -1;
+  Talk({});
+  ASSERT_FALSE(HasFatalFailure());
+  for (int i = 0; i < 200 && !m_pWorld->GetFader().IsDone(); ++i)
+    Frame();
+  const std::vector<uint32_t> back = Draw(m_pWorld);
+  ASSERT_EQ(back.size(), 800u * 600u);
+  ExpectTheWorldsSky(back);
 }

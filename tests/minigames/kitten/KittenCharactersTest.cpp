@@ -378,6 +378,7 @@ TEST_F(KittenCharactersDeath, LoadErrorsAreFatal) {
   EXPECT_DEATH(CKittenBobo(m_pPillows.get(), nullptr), "Can't find hand bone");
   g_pResManager->UnloadList("Kitten\\Config\\res_nohand.xml");
   fs::remove(data / "Kitten" / "Config" / "res_nohand.xml");
+  GTEST_FLAG_SET(death_test_style, "fast");
 }
 
 TEST_F(KittenCharacters, TheSecondSkeletonsHandForLanguageFive) {

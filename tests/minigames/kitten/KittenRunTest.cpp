@@ -396,12 +396,14 @@ TEST_F(KittenRun, SelectStillHeldAfterThePauseBlocksRaiseHand) {
   EXPECT_EQ(k->GetLuna()->GetPart(0)->GetState(), CKittenLuna::HAND_UP);
 }
 
-TEST_F(KittenRun, AChoiceOutsideTheSetAndTheActionButtonAreFatal) {
+// Neither fatal error needs the game loaded: the kitten is made alone, so that
+// each death test's fresh run of the program (earlier tests leave threads behind,
+// which a fork would not survive safely) is not a whole sample game.
+TEST(KittenFatal, AChoiceOutsideTheSetAndTheActionButtonAreFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  CKitten* k = Enter<CKitten>(CKitten::NAME);
-  ASSERT_NE(k, nullptr);
-  EXPECT_EXIT(k->GetScoreEnd().Choose(3), testing::ExitedWithCode(1), "too many choices");
-  EXPECT_EXIT(k->InitActionButton(), testing::ExitedWithCode(1), "Action button inicialization not implemented");
+  CKitten kitten;
+  EXPECT_EXIT(kitten.GetScoreEnd().Choose(3), testing::ExitedWithCode(1), "too many choices");
+  EXPECT_EXIT(kitten.InitActionButton(), testing::ExitedWithCode(1), "Action button inicialization not implemented");
   GTEST_FLAG_SET(death_test_style, "fast");
 }
 
