@@ -11,8 +11,6 @@
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/CModelInstance.h"
 #include "effects/CBirdManager.h"
-#include "effects/CCloudRing.h"
-#include "minigames/common/CLayeredTerrain.h"
 #include "resources/qwresource.h"
 #include "scene/levelloader.h"
 #include "scene/lightpair.h"
@@ -23,7 +21,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr int kCloudCount = 20;
 const char* const kBorderNames[5] = {nullptr, "Left", "Right", "Top", "Bottom"};
 
 // The animation named like the model plays on it from its start, the model keeping
@@ -60,54 +57,30 @@ void CArrowTarget::Draw(bool textureAlpha, bool override, uint8_t overrideLevel)
   SetBlendAlpha();
 }
 
-CArrowGround::CArrowGround(CQWCamera* camera, CLightPair* lights) : m_pLights(lights), m_pCamera(camera) {
-  m_Sky.SetColors({84, 105, 168, 255}, {159, 172, 207, 255});
+CArrowGround::CArrowGround(CQWCamera* camera, CLightPair* lights)
+    : CMeadowGround("ArrowWorld", LEVEL_FILE, LIGHTS_FILE) {
+  SetCamera(camera, lights);
 }
 
 CArrowGround::~CArrowGround() { Unload(); }
 
-bool CArrowGround::Load() {
-  Unload();
-  m_pTerrain = std::make_unique<CLayeredTerrain>(m_pCamera ? &m_pCamera->GetViewProjection() : nullptr);
-  m_pTerrain->SetLayer1("ArrowWorld\\Models\\Terrain\\Layer1\\", "terrain1.bsc");
-  m_pTerrain->SetLayer2("ArrowWorld\\Models\\Terrain\\Layer2\\", "Terrain_Mask.bsc");
-  m_pTerrain->SetLayer3("ArrowWorld\\Models\\Terrain\\Layer3\\", "terrain2.bsc");
-  m_pTerrain->Load(LIGHTS_FILE);
-  m_pClouds = std::make_unique<CCloudRing>(kCloudCount, "cloud");
-  m_pLevel = std::make_unique<CLevelLoaderSector>();
-  const bool level = m_pLevel->LoadBlv(LEVEL_FILE);
+void CArrowGround::PrepareLevel() {
   for (int i = 0; i < TARGET_COUNT; ++i)
     CreateTarget(i);
-  if (level) {
-    m_pLevel->AddObjectsToGame(this);
-    CommitObjects();
-  }
-  m_pBirds = std::make_unique<CBirdManager>();
-  m_Creatures.Load(m_pLevel.get());
+}
+
+bool CArrowGround::LoadExtras() {
   if (FindResource<CModelRes>(CResManager::GROUP_MODEL, "animated_apple")) {
     m_pAnimatedApple = std::make_unique<CAnimatedObj>("animated_apple", "animated_apple", true);
     m_pAppleAnim = StartOwnClip(m_pAnimatedApple.get(), "animated_apple");
   }
-  m_bLoaded = m_pClouds && level && m_pBirds && m_pAnimatedApple;
-  return m_bLoaded;
+  return m_pAnimatedApple != nullptr;
 }
 
-void CArrowGround::Unload() {
+void CArrowGround::UnloadExtras() {
   m_pAnimatedApple.reset();
   m_pAppleAnim = nullptr;
-  m_Creatures.Clear();
-  RemoveAllObjects();
-  CommitObjects();
-  if (m_pLevel)
-    m_pLevel->Clear();
-  m_pLevel.reset();
   m_pTarget = nullptr;
-  m_pClouds.reset();
-  if (m_pTerrain)
-    m_pTerrain->Unload();
-  m_pTerrain.reset();
-  m_pBirds.reset();
-  m_bLoaded = false;
 }
 
 CObj* CArrowGround::FindTargetObject(int index) const {
@@ -137,13 +110,8 @@ void CArrowGround::CreateTarget(int index) {
 }
 
 bool CArrowGround::Activate() {
-  m_fFrameTime = 0;
+  CMeadowGround::Activate();
   const QMatrix* viewProjection = m_pCamera ? &m_pCamera->GetViewProjection() : nullptr;
-  SetViewProjection(viewProjection, m_pLights);
-  if (m_pLights)
-    ApplyLights(*m_pLights, nullptr);
-  if (m_pLevel && m_pBirds)
-    m_pLevel->ExtractBirdPaths(m_pBirds.get());
   if (m_pAnimatedApple) {
     m_pAnimatedApple->SetViewProjection(viewProjection, m_pLights);
     m_pAnimatedApple->SetPosition(GetApplePosition());
@@ -192,22 +160,6 @@ QMatrix CArrowGround::GetTargetMatrix() const {
   MatrixRotationZ(&turn, -kPi / 2);
   MatrixMultiply(&result, &rotation, &turn);
   return result;
-}
-
-QVec3 CArrowGround::GetArrowStart() const {
-  std::vector<CSceneDummy*> dummies;
-  if (m_pLevel && m_pLevel->FindDummiesByProperty("ArrowStart", "0", &dummies) > 0)
-    return dummies.front()->position;
-  return QVec3(0, 0, 0);
-}
-
-QMatrix CArrowGround::GetArrowStartMatrix() const {
-  QMatrix matrix;
-  MatrixIdentity(&matrix);
-  std::vector<CSceneDummy*> dummies;
-  if (m_pLevel && m_pLevel->FindDummiesByProperty("ArrowStart", "0", &dummies) > 0)
-    matrix = dummies.front()->rotation;
-  return matrix;
 }
 
 QVec3 CArrowGround::GetApplePosition() const {
@@ -259,47 +211,19 @@ void CArrowGround::ShootApple() {
   }
 }
 
-void CArrowGround::Update() {
-  if (!m_pCamera)
-    return;
-  const QVec3 eye = m_pCamera->GetPosition();
-  if (m_pBirds)
-    m_pBirds->Update(m_fFrameTime, eye);
-  m_Creatures.Update(m_fFrameTime, eye);
-}
-
 void CArrowGround::Render() {
   if (CQWCamera* current = CQWCamera::GetCurrent())
     m_pCamera = current;
-  if (!m_pCamera || !m_pLevel)
-    return;
-  const QMatrix& viewProjection = m_pCamera->GetViewProjection();
-  m_Frustum.Build(*m_pCamera);
-  const QVec3 eye = m_pCamera->GetPosition();
-  QVec3 target, view;
-  m_pCamera->GetTargetPoint(&target);
-  m_pCamera->GetDirection(&view);
-
-  // The sky lies at the far end of the depth range; the clouds are tested, not written.
-  ResetRenderStates();
-  SetZBufferState(true, false);
-  m_Sky.Render(view);
-  m_pClouds->Update(eye, target, &viewProjection, eye, m_fFrameTime);
-  m_pClouds->Render();
-  ResetRenderStates();
-  m_pTerrain->Render();
-  ResetRenderStates();
-  m_pBirds->SetViewProj(viewProjection);
-  CSmartRenderer* renderer = CSmartRenderer::GetInstance();
-  SubmitVisibleObjects(&m_pCamera->GetMatrix(), kPi, &m_Frustum);
-  m_pLevel->RenderNiceObjects(renderer, eye, target, viewProjection, m_fFrameTime, &m_Frustum);
-  m_pLevel->RenderGrass(renderer, eye, target, viewProjection, m_fFrameTime, &m_Frustum);
-  m_pBirds->AddToRenderer(renderer);
-  renderer->ComputeKeys(eye, nullptr);
-  renderer->Sort();
-  renderer->Draw(nullptr);
-  renderer->Reset();
-  m_pLevel->UpdateVolumeLights(eye, target, viewProjection);
-  if (m_bAppleShot && m_pAnimatedApple)
+  CMeadowGround::Render();
+  if (m_pCamera && m_pLevel && m_bAppleShot && m_pAnimatedApple)
     m_pAnimatedApple->Draw(false, false, 128);
+}
+
+void CArrowGround::RenderObjects(const SView& view) {
+  if (m_pBirds)
+    m_pBirds->SetViewProj(view.viewProjection);
+  CSmartRenderer* renderer = CSmartRenderer::GetInstance();
+  SubmitObjects();
+  SubmitScenery(view, renderer);
+  DrawQueued(renderer, view.eye);
 }

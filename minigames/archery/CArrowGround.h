@@ -1,5 +1,4 @@
-// CArrowGround: the archery meadow, a scene layer with its sky, clouds, layered
-// terrain, level objects, birds and ambient creatures, and the four targets of the
+// CArrowGround: the archery meadow (CMeadowGround) with the four targets of the
 // level: three round targets (0..2) and the apple of the bonus round (3). Only the
 // current target is shown. The level "ArrowWorld\Config\ArrowWorld.blv" marks:
 //
@@ -16,18 +15,9 @@
 #pragma once
 #include <memory>
 
-#include "effects/CSkyGradient.h"
-#include "game/CMiniGame.h"
+#include "minigames/common/CMeadowGround.h"
 #include "scene/animatedobj.h"
-#include "scene/frustum.h"
-#include "world/creaturepath.h"
 
-class CBirdManager;
-class CCloudRing;
-class CLayeredTerrain;
-class CLevelLoaderSector;
-class CLightPair;
-class CQWCamera;
 class CAnimator;
 
 class CArrowTarget : public CAnimatedObj {
@@ -41,7 +31,7 @@ class CArrowTarget : public CAnimatedObj {
   bool m_bDrawTwice = false;
 };
 
-class CArrowGround : public CMiniGame {
+class CArrowGround : public CMeadowGround {
  public:
   static constexpr const char* LEVEL_FILE = "ArrowWorld\\Config\\ArrowWorld.blv";
   static constexpr const char* LIGHTS_FILE = "ArrowWorld\\Config\\shader_light.xml";
@@ -53,16 +43,11 @@ class CArrowGround : public CMiniGame {
   CArrowGround(CQWCamera* camera, CLightPair* lights);
   ~CArrowGround() override;
 
-  // Terrain, clouds, the level with its targets, birds, creatures and the apple.
-  // Loaded when the clouds, the level, the birds and the apple are there.
-  bool Load() override;
-  void Unload() override;
+  // The meadow with the level's targets and the apple; loaded when the apple is there too.
   bool Activate() override;
-  void Deactivate() override {}
-  void Update() override;
+  // The meadow from the current camera, then the apple once shot.
   void Render() override;
 
-  void SetFrameTime(float dt) { m_fFrameTime = dt; }
   // Indices 0..3 only: every target hidden, then this one shown at full alpha.
   void ShowTarget(int index);
   int GetTarget() const { return m_iTarget; }
@@ -70,8 +55,8 @@ class CArrowGround : public CMiniGame {
   QVec3 GetTargetPoint(int kind) const;
   // The current target's rotation turned by -pi/2 about z (identity without it).
   QMatrix GetTargetMatrix() const;
-  QVec3 GetArrowStart() const;
-  QMatrix GetArrowStartMatrix() const;
+  QVec3 GetArrowStart() const { return FindDummyPosition("ArrowStart", "0"); }
+  QMatrix GetArrowStartMatrix() const { return FindDummyMatrix("ArrowStart", "0"); }
   QVec3 GetApplePosition() const;
   QMatrix GetAppleMatrix() const;
   void BeginTargetFade();
@@ -87,23 +72,18 @@ class CArrowGround : public CMiniGame {
   CObj* FindTargetObject(int index) const;
   CArrowTarget* GetCurrentTarget() const { return m_pTarget; }
   CAnimatedObj* GetAnimatedApple() const { return m_pAnimatedApple.get(); }
-  CLevelLoaderSector* GetLevel() const { return m_pLevel.get(); }
-  CLayeredTerrain* GetTerrain() const { return m_pTerrain.get(); }
 
  private:
-  std::unique_ptr<CLayeredTerrain> m_pTerrain;
-  float m_fFrameTime = 0;
+  // Each level target placeholder replaced by a target of its own.
+  void PrepareLevel() override;
+  bool LoadExtras() override;
+  void UnloadExtras() override;
+  // Every object in one pass.
+  void RenderObjects(const SView& view) override;
+
   int m_iTarget = 0;
   bool m_bAppleShot = false;
   CArrowTarget* m_pTarget = nullptr;
-  CLightPair* m_pLights;
-  CQWCamera* m_pCamera;
-  CSkyGradient m_Sky;
-  std::unique_ptr<CCloudRing> m_pClouds;
-  std::unique_ptr<CBirdManager> m_pBirds;
-  std::unique_ptr<CLevelLoaderSector> m_pLevel;
-  CFrustum m_Frustum;
   std::unique_ptr<CAnimatedObj> m_pAnimatedApple;
   CAnimator* m_pAppleAnim = nullptr;
-  CCreatureList m_Creatures;
 };

@@ -71,7 +71,8 @@ const CArrowWorld::SRoundRing CArrowWorld::kRings[ROUNDS] = {{-0.09f, -0.01f, 0.
                                                             {-0.05f, 0.13f, 0.185f, 0.4683544f},
                                                             {-0.09f, 0.33f, 0.15f, 0.5f}};
 
-CArrowWorld::CArrowWorld() = default;
+CArrowWorld::CArrowWorld()
+    : CScoredMiniGame(NAME, RES_M_LIST, RES_LIST, PAUSE_FILE, HISCORE_TABLE, "ArrowWorld", 1273) {}
 
 CArrowWorld::~CArrowWorld() { CArrowWorld::Unload(); }
 
@@ -83,16 +84,7 @@ void CArrowWorld::InitActionButton() {
 
 bool CArrowWorld::Load() {
   m_pScope = new CArrowScope([this](CTexture* texture) { RenderScopeView(texture); });
-  m_pScreenCapture = new CScreenCapture;
-  auto* screen = new CQWLoadScreen(NAME, true);
-  screen->m_iTotalSteps = 1000;
-  screen->m_iStepsDone = 0;
-  g_pLoadScreen = screen;
-  screen->Start();
-
-  g_pResManager->LoadList(RES_M_LIST);
-  const bool lists = g_pResManager->LoadList(RES_LIST);
-  m_bListsLoaded = true;
+  const bool lists = BeginLoad();
 
   m_Lights.Set(QVec3(-15800, -39600, 33300), QVec3(51.2f, 51.2f, 51.2f), QVec3(76.8f, 76.8f, 76.8f));
   m_pGround = new CArrowGround(&m_Camera, &m_Lights);
@@ -105,8 +97,7 @@ bool CArrowWorld::Load() {
   m_pFont = new CMyFont("Fonts\\hel.fnt");
   m_pFont->SetSize(12);
 
-  m_pPause = new CMiniGamePause;
-  m_pPause->Load(PAUSE_FILE, GetExitScreenName());
+  m_pPause = LoadPauseMenu();
 
   char name[8];
   for (int i = 0; i < 6; ++i) {
@@ -138,34 +129,21 @@ bool CArrowWorld::Load() {
   for (int i = 0; i < 4; ++i)
     m_RoundLabel.SetSprite(i, Texture(labels[i]));
 
-  m_pRewardPanel = new CRewardPanel;
-  m_pSparkleFactory = std::make_unique<CSpaceParticleFactory>();
-  m_pSparkles = new CSpaceFx(*m_pSparkleFactory, 400, "magic2");
+  CreateRewardPanel();
 
   m_Fader.SetColor(255, 255, 255);
   m_Fader.SetDuration(0.5f);
 
-  m_End.Create();
-  m_bFromMainMenu = std::strcmp(g_pGameLogic->GetReturnMode(), "MainMenu") == 0;
-
-  EndLoadScreen();
+  EndLoad();
   // A ground, Luna, the scope or the panels that did not load leave the mode unplayable.
   m_bLoaded = lists && grounds && scope && luna && gui;
   return m_bLoaded;
 }
 
 void CArrowWorld::Unload() {
-  if (!m_bListsLoaded)
+  if (!IsLoadBegun())
     return;
-  delete m_pScreenCapture;
-  m_pScreenCapture = nullptr;
-  m_End.Destroy();
   m_Luna.Unload();
-  delete m_pSparkles;
-  m_pSparkles = nullptr;
-  m_pSparkleFactory.reset();
-  delete m_pRewardPanel;
-  m_pRewardPanel = nullptr;
   m_GUI.Unload();
   for (CArrow*& arrow : m_apArrows) {
     delete arrow;
@@ -181,19 +159,13 @@ void CArrowWorld::Unload() {
   }
   delete m_pFlyingText;
   m_pFlyingText = nullptr;
-  if (m_pPause)
-    m_pPause->Unload();
-  delete m_pPause;
-  m_pPause = nullptr;
   delete m_pFont;
   m_pFont = nullptr;
   m_CameraScript.Stop();
   m_CameraScript.Clear(true);
-  g_pResManager->UnloadList(RES_LIST);
-  g_pResManager->UnloadList(RES_M_LIST);
+  UnloadShared();
   m_RoundLabel.SetCount(0);
   CHintMessage::GetInstance()->ReleaseFont();
-  m_bListsLoaded = false;
   m_bLoaded = false;
 }
 
@@ -310,14 +282,8 @@ void CArrowWorld::Restart() {
 
 // ---------------------------------------------------------------- frames
 
-void CArrowWorld::FrameDelta() {
-  m_FrameTime.dt = m_pPause->IsActive() ? 0.0f : GetFrameTime();
-  m_FrameTime.time += m_FrameTime.dt;
-}
-
 void CArrowWorld::UpdateWaitForStart() {
-  FrameDelta();
-  const float dt = m_FrameTime.dt;
+  const float dt = AdvanceFrameTime(m_pPause.get());
   if (g_KeysMenu.Select->IsReleased()) {
     CHintMessage::GetInstance()->Hide();
     m_pfnState = &CArrowWorld::UpdatePlaying;
@@ -335,14 +301,9 @@ void CArrowWorld::UpdateWaitForStart() {
 }
 
 void CArrowWorld::UpdatePlaying() {
-  FrameDelta();
-  if (m_iState != STATE_REWARD && m_iState != STATE_HISCORE && m_iState != STATE_REPLAY) {
-    if (m_pPause->Update() == CMiniGamePause::RESULT_LEAVE) {
-      g_pGameLogic->ExitMode(NAME, 1);
-      return;
-    }
-  }
-  if (m_pPause->IsActive())
+  AdvanceFrameTime(m_pPause.get());
+  const bool menuAllowed = m_iState != STATE_REWARD && m_iState != STATE_HISCORE && m_iState != STATE_REPLAY;
+  if (!UpdatePauseMenu(m_pPause.get(), menuAllowed))
     return;
   UpdateObjects(m_FrameTime.dt);
 }

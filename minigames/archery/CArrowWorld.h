@@ -15,11 +15,10 @@
 #include <memory>
 
 #include "game/CFader.h"
-#include "game/CMiniGame.h"
 #include "effects/CLabelPopup.h"
 #include "minigames/archery/CArrowLuna.h"
 #include "minigames/archery/CArrowWorldGUI.h"
-#include "minigames/common/CScorePlayEnd.h"
+#include "minigames/common/CScoredMiniGame.h"
 #include "platform/d3d/PlatMath.h"
 #include "scene/camerascript.h"
 #include "scene/freeflightcamera.h"
@@ -44,7 +43,7 @@ struct SArrowTargetFrame {
   QVec3 centre, left, right, top, bottom;
 };
 
-class CArrowWorld : public CMiniGame {
+class CArrowWorld : public CScoredMiniGame {
  public:
   static constexpr const char* NAME = "ArrowWorld";
   static constexpr const char* RES_LIST = "ArrowWorld\\Config\\res.xml";
@@ -104,7 +103,6 @@ class CArrowWorld : public CMiniGame {
   int GetRing() const { return m_iRing; }
   int GetCurrentArrow() const { return m_iCurrentArrow; }
   bool IsWaitingForStart() const { return m_pfnState == &CArrowWorld::UpdateWaitForStart; }
-  bool IsFromMainMenu() const { return m_bFromMainMenu; }
   const QVec3& GetHitPos() const { return m_vHitPos; }
   const SArrowTargetFrame& GetTargetFrame() const { return m_Target; }
   CArrowGround* GetGround() const { return m_pGround; }
@@ -114,9 +112,6 @@ class CArrowWorld : public CMiniGame {
   CArrowWorldGUI& GetGUI() { return m_GUI; }
   CArrow* GetArrow(int i) const { return m_apArrows[i]; }
   CFlyingText* GetFlyingText() const { return m_pFlyingText; }
-  CRewardPanel* GetRewardPanel() const { return m_pRewardPanel; }
-  CMiniGamePause* GetPause() const { return m_pPause; }
-  CScorePlayEnd& GetEnd() { return m_End; }
   CFreeFlightCamera& GetCamera() { return m_Camera; }
   const CLabelPopup& GetRoundLabel() const { return m_RoundLabel; }
   int GetScopePictures() const { return m_iScopePictures; }
@@ -143,7 +138,6 @@ class CArrowWorld : public CMiniGame {
   void FlyCamera(const QVec3& eye, const QVec3& lookAt);
   void FlyBack();
   void BeginTargetChange();
-  void FrameDelta();
   void PlaceCamera(const QVec3& eye, const QVec3& lookAt);
 
   CArrowWorldGUI m_GUI;
@@ -157,8 +151,6 @@ class CArrowWorld : public CMiniGame {
   CArrowGround* m_pScopeGround = nullptr;
   CArrowLuna m_Luna;
   CArrowScope* m_pScope = nullptr;
-  CSpaceFx* m_pSparkles = nullptr;
-  std::unique_ptr<CSpaceParticleFactory> m_pSparkleFactory;
   float m_fTargetX = 0;
   float m_fTargetY = 0;
   SArrowTargetFrame m_Target;
@@ -167,10 +159,8 @@ class CArrowWorld : public CMiniGame {
   int m_iCurrentArrow = 0;
   QVec3 m_vArrowStart;
   QVec3 m_vHitPos;
-  CMiniGamePause* m_pPause = nullptr;
   CMyFont* m_pFont = nullptr;
   CFlyingText* m_pFlyingText = nullptr;
-  CRewardPanel* m_pRewardPanel = nullptr;
   CLabelPopup m_RoundLabel;
   CCameraScript m_CameraScript;
   QVec3 m_vFollowOffset;
@@ -190,9 +180,6 @@ class CArrowWorld : public CMiniGame {
   QVec3 m_vNextCameraPos;
   int m_iState = STATE_INITIAL;
   int m_iRound = -1;
-  // The hi-score screen, the final screen "forscore" and table 6.
-  CScorePlayEnd m_End{NAME, HISCORE_TABLE, "too many choices", "ArrowWorld", 1273};
-  bool m_bFromMainMenu = false;
   CScreenFader m_Fader;
   CSoundRes* m_apFireSounds[6] = {};
   CSoundRes* m_pHitSound = nullptr;
@@ -200,9 +187,7 @@ class CArrowWorld : public CMiniGame {
   CSoundRes* m_pHitAppleSound = nullptr;
   CSoundRes* m_pMissSound = nullptr;
   CSoundRes* m_pRoundSound = nullptr;
-  CScreenCapture* m_pScreenCapture = nullptr;
   void (CArrowWorld::*m_pfnState)() = &CArrowWorld::UpdatePlaying;
   bool m_bShowGUI = true;
-  bool m_bListsLoaded = false;
   int m_iScopePictures = 0;
 };

@@ -58,7 +58,9 @@ bool ConfirmPressed() { return g_KeysMenu.Select->IsPressed() || CKeyboard::IsPr
 
 }  // namespace
 
-CHitIt::CHitIt() : m_End(NAME, HISCORE_TABLE, "too many choices", kSource, kChoiceLine) { MatrixIdentity(&m_mViewProj); }
+CHitIt::CHitIt() : CScoredMiniGame(NAME, RES_M_LIST, RES_LIST, PAUSE_FILE, HISCORE_TABLE, kSource, kChoiceLine) {
+  MatrixIdentity(&m_mViewProj);
+}
 
 CHitIt::~CHitIt() {
   Unload();
@@ -71,15 +73,7 @@ void CHitIt::InitActionButton() {
 }
 
 bool CHitIt::Load() {
-  m_pScreenCapture = std::make_unique<CScreenCapture>();
-  auto* screen = new CQWLoadScreen(NAME, true);
-  screen->m_iTotalSteps = 1000;
-  screen->m_iStepsDone = 0;
-  g_pLoadScreen = screen;
-  screen->Start();
-
-  g_pResManager->LoadList(RES_M_LIST);
-  const bool lists = g_pResManager->LoadList(RES_LIST);
+  const bool lists = BeginLoad();
 
   m_Lights.Set(QVec3(15800, 39600, 33300), QVec3(51.2f, 51.2f, 51.2f), QVec3(76.8f, 76.8f, 76.8f));
   m_Ground.SetCamera(&m_Camera, &m_Lights);
@@ -100,10 +94,8 @@ bool CHitIt::Load() {
   m_pFont = std::make_unique<CMyFont>("Fonts\\hel2.fnt");
   m_pFont->SetSize(12);
 
-  m_pPause = std::make_unique<CMiniGamePause>();
-  m_pPause->Load(PAUSE_FILE, GetExitScreenName());
-  m_pFlightPause = std::make_unique<CMiniGamePause>();
-  m_pFlightPause->Load(PAUSE_FILE, GetExitScreenName());
+  m_pPause = LoadPauseMenu();
+  m_pFlightPause = LoadPauseMenu();
 
   m_DistancePopup.SetFont(m_pFont.get());
   m_DistancePopup.SetDuration(1.54f);
@@ -115,9 +107,7 @@ bool CHitIt::Load() {
   m_DistancePopup.SetScale2(1.5f);
   m_DistancePopup.SetScale3(4);
 
-  m_pRewardPanel = std::make_unique<CRewardPanel>();
-  m_pSparkleFactory = std::make_unique<CSpaceParticleFactory>();
-  m_pSparkles = std::make_unique<CSpaceFx>(*m_pSparkleFactory, 400, "magic2");
+  CreateRewardPanel();
 
   // The round labels must all be there: a missing one fails the load.
   bool labels = true;
@@ -135,37 +125,27 @@ bool CHitIt::Load() {
   m_pWhooshSound = FindResource<CSoundRes>(CResManager::GROUP_SOUND, "whoosh");
   m_Fader.SetColor(255, 255, 255);
   m_Fader.SetDuration(0.5f);
-  m_End.Create();
 
   m_bLoaded = lists && ground && gui && robot && luna && labels && m_pScreenCapture && m_pFont && m_pPause &&
               m_pFlightPause && m_pRewardPanel && m_pSparkles;
-  m_bFromMainMenu = std::strcmp(g_pGameLogic->GetReturnMode(), "MainMenu") == 0;
-  EndLoadScreen();
+  EndLoad();
   return m_bLoaded;
 }
 
 void CHitIt::Unload() {
-  if (!m_bLoaded && !m_pFont)
+  if (!IsLoadBegun())
     return;
-  m_End.Destroy();
   m_GUI.Unload();
   m_Robot.Unload();
   m_Luna.Unload();
   m_Ground.Unload();
-  m_pSparkles.reset();
-  m_pSparkleFactory.reset();
-  m_pRewardPanel.reset();
-  for (auto* pause : {&m_pPause, &m_pFlightPause}) {
-    if (*pause)
-      (*pause)->Unload();
-    pause->reset();
-  }
+  if (m_pFlightPause)
+    m_pFlightPause->Unload();
+  m_pFlightPause.reset();
   m_pFont.reset();
   m_CameraScript.Stop();
   m_CameraScript.Clear(true);
-  m_pScreenCapture.reset();
-  g_pResManager->UnloadList(RES_LIST);
-  g_pResManager->UnloadList(RES_M_LIST);
+  UnloadShared();
   m_RoundLabel.SetCount(0);
   m_pRoundSound = m_pWhooshSound = nullptr;
   g_DebugVarManager.Unload();
@@ -254,9 +234,7 @@ void CHitIt::ShowPressToStart() {
 }
 
 void CHitIt::UpdateWaitForStart() {
-  m_FrameTime.dt = m_pPause->IsActive() ? 0 : GetFrameTime();
-  m_FrameTime.time += m_FrameTime.dt;
-  const float dt = m_FrameTime.dt;
+  const float dt = AdvanceFrameTime(m_pPause.get());
   if (g_KeysMenu.Select->IsReleased()) {
     CHintMessage::GetInstance()->Hide();
     m_pfnState = &CHitIt::UpdatePlaying;
@@ -274,20 +252,13 @@ void CHitIt::UpdateWaitForStart() {
 
 void CHitIt::UpdatePlaying() {
   CMiniGamePause* pause = m_iState == STATE_FLIGHT ? m_pFlightPause.get() : m_pPause.get();
-  m_FrameTime.dt = pause->IsActive() ? 0 : GetFrameTime();
-  m_FrameTime.time += m_FrameTime.dt;
+  AdvanceFrameTime(pause);
   const bool button = g_pPad && g_pPad->IsDown(kPadButtonHeld);
   if (pause->IsActive() && button)
     m_bPadButtonHeld = true;
   if (!button)
     m_bPadButtonHeld = false;
-  if (m_iState != STATE_HISCORE && m_iState != STATE_REPLAY_FADE && m_iState != STATE_RESULT) {
-    if (pause->Update() == CMiniGamePause::RESULT_LEAVE) {
-      g_pGameLogic->ExitMode(NAME, 1);
-      return;
-    }
-  }
-  if (pause->IsActive())
+  if (!UpdatePauseMenu(pause, m_iState != STATE_HISCORE && m_iState != STATE_REPLAY_FADE && m_iState != STATE_RESULT))
     return;
   UpdateObjects(m_FrameTime.dt);
   UpdateState();

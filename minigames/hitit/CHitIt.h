@@ -17,8 +17,7 @@
 
 #include "effects/CLabelPopup.h"
 #include "game/CFader.h"
-#include "game/CMiniGame.h"
-#include "minigames/common/CScorePlayEnd.h"
+#include "minigames/common/CScoredMiniGame.h"
 #include "minigames/hitit/CHitItDistancePopup.h"
 #include "minigames/hitit/CHitItGUI.h"
 #include "minigames/hitit/CHitItGround.h"
@@ -36,7 +35,7 @@ class CSoundRes;
 class CSpaceFx;
 class CSpaceParticleFactory;
 
-class CHitIt : public CMiniGame {
+class CHitIt : public CScoredMiniGame {
  public:
   static constexpr const char* NAME = "HitIt";
   static constexpr const char* RES_LIST = "HitIt\\Config\\res.xml";
@@ -73,7 +72,6 @@ class CHitIt : public CMiniGame {
   int GetTotalDistance() const { return m_iTotalDistance; }
   int GetHitsLeft() const { return m_iHitsLeft; }
   int GetMoney() const { return m_iMoney; }
-  bool IsFromMainMenu() const { return m_bFromMainMenu; }
   bool IsWaitingForStart() const { return m_pfnState == &CHitIt::UpdateWaitForStart; }
   bool IsPadButtonHeld() const { return m_bPadButtonHeld; }
   CHitItGround& GetGround() { return m_Ground; }
@@ -84,9 +82,7 @@ class CHitIt : public CMiniGame {
   CLabelPopup& GetRoundLabel() { return m_RoundLabel; }
   CScreenFader& GetFader() { return m_Fader; }
   CFreeFlightCamera& GetCamera() { return m_Camera; }
-  CMiniGamePause* GetPause() const { return m_pPause.get(); }
   CMiniGamePause* GetFlightPause() const { return m_pFlightPause.get(); }
-  CRewardPanel* GetRewardPanel() const { return m_pRewardPanel.get(); }
   CScorePlayEnd& GetScorePlayEnd() { return m_End; }
   const QVec3& GetGameCameraPos() const { return m_vGameCameraPos; }
   const QVec3& GetGameCameraLookAt() const { return m_vGameCameraLookAt; }
@@ -137,24 +133,17 @@ class CHitIt : public CMiniGame {
   CLightPair m_Lights;
   CHitItLuna m_Luna;
   CHitItRobot m_Robot;
-  std::unique_ptr<CRewardPanel> m_pRewardPanel;
-  std::unique_ptr<CMiniGamePause> m_pPause;
   std::unique_ptr<CMiniGamePause> m_pFlightPause;
-  std::unique_ptr<CSpaceParticleFactory> m_pSparkleFactory;
-  std::unique_ptr<CSpaceFx> m_pSparkles;
   CHitItGUI m_GUI;
   CLabelPopup m_RoundLabel;
   CHitItDistancePopup m_DistancePopup;
   bool m_bDistanceShown = false;
   CScreenFader m_Fader;
-  std::unique_ptr<CScreenCapture> m_pScreenCapture;
   bool m_bShowVerticalBlur = false;
   bool m_bShowMagicGlow = true;
   uint8_t m_byGlowAlpha = 6;
   uint8_t m_byGlowDarken = 20;
   bool m_bShowZoomBlur = false;
-  CScorePlayEnd m_End;
-  bool m_bFromMainMenu = false;
   CSoundRes* m_pRoundSound = nullptr;
   CSoundRes* m_pWhooshSound = nullptr;
   QMatrix m_mViewProj;

@@ -53,7 +53,9 @@ int SavedLevel() {
 
 const int CInvent::LEVEL_MONEY[LEVELS] = {400, 500, 600, 700, 800};
 
-CInvent::CInvent() { m_Fader.SetColor(255, 255, 255); }
+CInvent::CInvent() : CScoredMiniGame(NAME, RES_M_LIST, RES_LIST, PAUSE_FILE, 0, "invent", 814) {
+  m_Fader.SetColor(255, 255, 255);
+}
 
 CInvent::~CInvent() { Unload(); }
 
@@ -70,27 +72,15 @@ float CInvent::ScoreMoneyStep(float money, int levelMoney, float delta) {
 }
 
 bool CInvent::Load() {
-  auto* screen = new CQWLoadScreen(NAME, true);
-  screen->m_iTotalSteps = 1000;
-  screen->m_iStepsDone = 0;
-  g_pLoadScreen = screen;
-  screen->Start();
-  g_pResManager->LoadList(RES_M_LIST);
-  m_bScoreMode = strcmp(g_pGameLogic->GetReturnMode(), "MainMenu") == 0;
-  m_pScreenCapture = new CScreenCapture;
-  m_bLoaded = g_pResManager->LoadList(RES_LIST);
-  m_bListsLoaded = true;
+  m_bLoaded = BeginLoad();
   m_Lights.Set(QVec3(300, 1000, 0), QVec3(51.2f, 51.2f, 51.2f), QVec3(76.8f, 76.8f, 76.8f));
   m_Ground.SetCamera(&m_Camera);
   const bool ground = m_Ground.Load();
   const bool luna = m_Luna.Load();
   CHintMessage::GetInstance()->CreateFont();
-  m_pPause = new CMiniGamePause;
-  m_pPause->Load(PAUSE_FILE, GetExitScreenName());
-  m_pRewardPanel = new CRewardPanel;
-  m_pSparkleFactory = std::make_unique<CSpaceParticleFactory>();
-  m_pSparkles = new CSpaceFx(*m_pSparkleFactory, 400, "magic2");
-  const bool gui = m_GUI.Load(m_bScoreMode);
+  m_pPause = LoadPauseMenu();
+  CreateRewardPanel();
+  const bool gui = m_GUI.Load(m_bFromMainMenu);
   m_iLevel = SavedLevel();
   m_pBoard = new CCubeBoard(m_iLevel - 1, QVec3(-20, 0, 0), QVec3(0, 0, 65));
   LookUpCubeSounds();
@@ -100,18 +90,14 @@ bool CInvent::Load() {
   }
   m_Fader.SetColor(255, 255, 255);
   m_Fader.SetDuration(kFadeSeconds);
-  m_End.Create();
   m_bTakeMoonsShown = false;
-  EndLoadScreen();
+  EndLoad();
   return ground && gui && luna && m_pScreenCapture && m_pPause && m_pRewardPanel && m_pSparkles && m_pBoard;
 }
 
 void CInvent::Unload() {
-  if (!m_bLoaded && !m_bListsLoaded)
+  if (!IsLoadBegun())
     return;
-  delete m_pScreenCapture;
-  m_pScreenCapture = nullptr;
-  m_End.Destroy();
   for (CBubbleEmitter& bubbles : m_aBubbles)
     bubbles.Release();
   m_Luna.Unload();
@@ -120,20 +106,9 @@ void CInvent::Unload() {
   m_pBoard = nullptr;
   m_GUI.Clear();
   m_Ground.Unload();
-  delete m_pSparkles;
-  m_pSparkles = nullptr;
-  m_pSparkleFactory.reset();
-  delete m_pRewardPanel;
-  m_pRewardPanel = nullptr;
-  if (m_pPause)
-    m_pPause->Unload();
-  delete m_pPause;
-  m_pPause = nullptr;
   m_CameraScript.Stop();
   m_CameraScript.Clear(true);
-  g_pResManager->UnloadList(RES_LIST);
-  g_pResManager->UnloadList(RES_M_LIST);
-  m_bListsLoaded = false;
+  UnloadShared();
   CHintMessage::GetInstance()->ReleaseFont();
   m_bLoaded = false;
 }
@@ -190,6 +165,11 @@ bool CInvent::Activate() {
   return true;
 }
 
+void CInvent::LeaveFromPause() {
+  g_bGamePaused = 1;
+  CScoredMiniGame::LeaveFromPause();
+}
+
 bool CInvent::IsGridHidden() const { return m_pBoard->GetGridState() == 0; }
 
 void CInvent::UpdatePlaying() {
@@ -201,14 +181,7 @@ void CInvent::UpdatePlaying() {
     m_bSelectHeld = true;
   if (!g_KeysMenu.Select->IsDown())
     m_bSelectHeld = false;
-  if (m_iState != 2 && m_iState != 3 && m_iState != 4) {
-    if (m_pPause->Update() == CMiniGamePause::RESULT_LEAVE) {
-      g_bGamePaused = 1;
-      g_pGameLogic->ExitMode(NAME, 1);
-      return;
-    }
-  }
-  if (m_pPause->IsActive())
+  if (!UpdatePauseMenu(m_pPause.get(), m_iState != 2 && m_iState != 3 && m_iState != 4))
     return;
 
   UpdateMoney(delta);
@@ -269,7 +242,7 @@ void CInvent::RunStateMachine(float delta) {
   if (m_iState == 2) {
     if (SelectOrClick()) {
       m_pRewardPanel->Finish();
-      if (m_bScoreMode) {
+      if (m_bFromMainMenu) {
         HideTakeMoons();
         m_iState = 3;
         m_pRewardPanel->SetEnabled(false);
@@ -286,7 +259,7 @@ void CInvent::RunStateMachine(float delta) {
         CGameData::GetInstance()->GetLiveSlot().SetInt(CSaveSlot::OFS_INVENT_LEVEL, m_iLevel);
         m_iState = 5;
       }
-    } else if (!m_bScoreMode && !m_bTakeMoonsShown && m_pRewardPanel->IsDone()) {
+    } else if (!m_bFromMainMenu && !m_bTakeMoonsShown && m_pRewardPanel->IsDone()) {
       ShowTakeMoons();
     }
   }
@@ -309,7 +282,7 @@ void CInvent::RunStateMachine(float delta) {
   }
   // The construction matches the target.
   if (m_iState == 1 && m_pBoard->IsFinished()) {
-    if (m_bScoreMode && m_iLevel < LEVELS) {
+    if (m_bFromMainMenu && m_iLevel < LEVELS) {
       m_iState = 6;
       m_fLevelDelay = kLevelDelay;
     } else {
@@ -349,9 +322,7 @@ void CInvent::RunStateMachine(float delta) {
 }
 
 void CInvent::UpdateWaitForStart() {
-  const float delta = m_pPause->IsActive() ? 0.0f : GetFrameTime();
-  m_FrameTime.dt = delta;
-  m_FrameTime.time += delta;
+  const float delta = AdvanceFrameTime(m_pPause.get());
   if (g_KeysMenu.Select->IsReleased()) {
     CHintMessage::GetInstance()->Hide();
     m_pfnState = &CInvent::UpdatePlaying;
@@ -388,7 +359,7 @@ void CInvent::UpdateMoney(float delta) {
     return;
   m_fElapsed += delta;
   const int levelMoney = LEVEL_MONEY[m_iLevel - 1];
-  if (m_bScoreMode) {
+  if (m_bFromMainMenu) {
     m_fMoney = ScoreMoneyStep(m_fMoney, levelMoney, delta);
     m_iMoney = static_cast<int>(m_fMoney);
   } else {

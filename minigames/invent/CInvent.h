@@ -17,8 +17,7 @@
 #include <memory>
 
 #include "game/CFader.h"
-#include "game/CMiniGame.h"
-#include "minigames/common/CScorePlayEnd.h"
+#include "minigames/common/CScoredMiniGame.h"
 #include "minigames/invent/CBubbleEmitter.h"
 #include "minigames/invent/CInventGUI.h"
 #include "minigames/invent/CInventGround.h"
@@ -36,7 +35,7 @@ class CScreenCapture;
 class CSpaceFx;
 class CSpaceParticleFactory;
 
-class CInvent : public CMiniGame {
+class CInvent : public CScoredMiniGame {
  public:
   static constexpr const char* NAME = "Invent";
   static constexpr const char* RES_LIST = "Invent\\Config\\res.xml";
@@ -63,14 +62,11 @@ class CInvent : public CMiniGame {
   int GetBonus() const { return m_iBonus; }
   float GetElapsed() const { return m_fElapsed; }
   float GetOrbitAngle() const { return m_fOrbitAngle; }
-  bool IsScoreMode() const { return m_bScoreMode; }
+  bool IsScoreMode() const { return m_bFromMainMenu; }
   bool IsWaitingForStart() const { return m_pfnState == &CInvent::UpdateWaitForStart; }
   bool IsTakeMoonsShown() const { return m_bTakeMoonsShown; }
   bool IsSelectHeld() const { return m_bSelectHeld; }
   CCubeBoard* GetBoard() const { return m_pBoard; }
-  CRewardPanel* GetRewardPanel() const { return m_pRewardPanel; }
-  CMiniGamePause* GetPause() const { return m_pPause; }
-  CScorePlayEnd& GetEnd() { return m_End; }
   CInventLuna& GetLuna() { return m_Luna; }
   CInventGround& GetGround() { return m_Ground; }
   CInventGUI& GetGUI() { return m_GUI; }
@@ -85,6 +81,8 @@ class CInvent : public CMiniGame {
   static float ScoreMoneyStep(float money, int levelMoney, float delta);
 
  private:
+  // The game is paused as the mode ends.
+  void LeaveFromPause() override;
   void UpdateWaitForStart();
   void UpdatePlaying();
   void RunStateMachine(float delta);
@@ -126,22 +124,13 @@ class CInvent : public CMiniGame {
   bool m_bLunaStarted = false;
   float m_fLevelDelay = 0;
   int m_iState = 0;
-  CScreenCapture* m_pScreenCapture = nullptr;
   CInventGround m_Ground;
-  CRewardPanel* m_pRewardPanel = nullptr;
-  CMiniGamePause* m_pPause = nullptr;
-  CSpaceFx* m_pSparkles = nullptr;
   CInventLuna m_Luna;
   CBubbleEmitter m_aBubbles[2];
   CCubeBoard* m_pBoard = nullptr;
   CFrustum m_Frustum;
-  bool m_bScoreMode = false;
   bool m_bRestart = false;
   bool m_bTakeMoonsShown = false;
   void (CInvent::*m_pfnState)() = &CInvent::UpdatePlaying;
-  // The hi-score screen and the final choices.
-  CScorePlayEnd m_End{NAME, 0, "too many choices", "invent", 814};
-  std::unique_ptr<CSpaceParticleFactory> m_pSparkleFactory;
-  bool m_bListsLoaded = false;
   bool m_bShowGUI = true;
 };

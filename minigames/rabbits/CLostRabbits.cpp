@@ -49,7 +49,7 @@ void ShowHint(const char* phrase) {
 
 }  // namespace
 
-CLostRabbits::CLostRabbits() = default;
+CLostRabbits::CLostRabbits() : CScoredMiniGame(NAME, RES_M, RES, PAUSE_FILE, HISCORE_TABLE, kFile, 695) {}
 
 CLostRabbits::~CLostRabbits() { Unload(); }
 
@@ -67,15 +67,7 @@ QVec3 CLostRabbits::RandomPointAround(const QVec3& centre, float radius) {
 
 bool CLostRabbits::Load() {
   Unload();
-  m_pScreenCapture = new CScreenCapture();
-  auto* screen = new CQWLoadScreen(NAME, true);
-  screen->m_iTotalSteps = 1000;
-  screen->m_iStepsDone = 0;
-  g_pLoadScreen = screen;
-  screen->Start();
-
-  g_pResManager->LoadList(RES_M);
-  m_bListLoaded = g_pResManager->LoadList(RES);
+  m_bListLoaded = BeginLoad();
   m_Ground.SetCamera(&m_Camera, &m_Lights);
   const bool ground = m_Ground.Load();
   m_bRabbitListLoaded = g_pResManager->LoadList(RES_RABBIT);
@@ -98,57 +90,35 @@ bool CLostRabbits::Load() {
     m_pFont = new CMyFont("Fonts\\hel.fnt");
     m_pFont->SetSize(12);
   }
-  m_pPause = new CMiniGamePause();
-  m_pPause->Load(PAUSE_FILE, GetExitScreenName());
+  m_pPause = LoadPauseMenu();
   m_Lights.Set(QVec3(-15800, -39600, 33300), QVec3(51.2f, 51.2f, 51.2f), QVec3(76.8f, 76.8f, 76.8f));
-  m_pRewardPanel = new CRewardPanel();
-  m_pSparkleFactory = new CSpaceParticleFactory();
-  m_pSparkles = new CSpaceFx(*m_pSparkleFactory, 400, "magic2");
+  CreateRewardPanel();
   const bool gui = m_GUI.Load();
   m_Fader.SetColor(255, 255, 255);
   m_Fader.SetDuration(0.5f);
-  m_End.Create();
+  EndLoad();
   m_bLoaded = m_bListLoaded && ground && gui && rabbits && luna && m_pPause && m_pRewardPanel && m_pSparkles &&
               m_End.GetHiScoreScreen() && m_End.GetFinalScreen();
-  m_bFromMainMenu = strcasecmp(g_pGameLogic->GetReturnMode(), "MainMenu") == 0;
-  EndLoadScreen();
   return m_bLoaded;
 }
 
 void CLostRabbits::Unload() {
   if (!m_bLoaded && !m_pScreenCapture)
     return;
-  m_End.Destroy();
   m_GUI.Unload();
   for (CRabbit& rabbit : m_Rabbits)
     rabbit.Unload();
   ReleaseRabbitSounds();
   m_Luna.Unload();
   m_Ground.Unload();
-  delete m_pSparkles;
-  m_pSparkles = nullptr;
-  delete m_pSparkleFactory;
-  m_pSparkleFactory = nullptr;
-  delete m_pRewardPanel;
-  m_pRewardPanel = nullptr;
-  if (m_pPause)
-    m_pPause->Unload();
-  delete m_pPause;
-  m_pPause = nullptr;
   delete m_pFont;
   m_pFont = nullptr;
-  if (g_pResManager) {
-    if (m_bRabbitListLoaded)
-      g_pResManager->UnloadList(RES_RABBIT);
-    if (m_bListLoaded)
-      g_pResManager->UnloadList(RES);
-    g_pResManager->UnloadList(RES_M);
-  }
+  if (g_pResManager && m_bRabbitListLoaded)
+    g_pResManager->UnloadList(RES_RABBIT);
+  UnloadShared();
   m_bRabbitListLoaded = m_bListLoaded = false;
   g_DebugVarManager.Unload();
   CHintMessage::GetInstance()->ReleaseFont();
-  delete m_pScreenCapture;
-  m_pScreenCapture = nullptr;
   m_bLoaded = false;
 }
 
@@ -290,9 +260,7 @@ void CLostRabbits::CheckGameEnd() {
 void CLostRabbits::Update() { (this->*m_pfnState)(); }
 
 void CLostRabbits::UpdateWaitForStart() {
-  const float dt = m_pPause && m_pPause->IsActive() ? 0.0f : GetFrameTime();
-  m_FrameTime.dt = dt;
-  m_FrameTime.time += dt;
+  const float dt = AdvanceFrameTime(m_pPause.get());
   if (g_KeysMenu.Select->IsReleased()) {
     CHintMessage::GetInstance()->Hide();
     m_pfnState = &CLostRabbits::UpdatePlaying;
@@ -321,9 +289,7 @@ void CLostRabbits::Leave() {
 void CLostRabbits::UpdatePlaying() {
   if (m_bLeaving)
     return;
-  const float dt = m_pPause && m_pPause->IsActive() ? 0.0f : GetFrameTime();
-  m_FrameTime.dt = dt;
-  m_FrameTime.time += dt;
+  const float dt = AdvanceFrameTime(m_pPause.get());
   CMouseDelta::GetInstance()->Update(dt);
   if (m_pPause && (m_iState == STATE_BEFORE || m_iState == STATE_PLAY) && m_pPause->Update() != 0) {
     Leave();

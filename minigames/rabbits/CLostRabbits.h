@@ -11,8 +11,7 @@
 #include <memory>
 
 #include "game/CFader.h"
-#include "game/CMiniGame.h"
-#include "minigames/common/CScorePlayEnd.h"
+#include "minigames/common/CScoredMiniGame.h"
 #include "minigames/rabbits/CLostRabbitsGUI.h"
 #include "minigames/rabbits/CLostRabbitsGround.h"
 #include "minigames/rabbits/CLostRabbitsLuna.h"
@@ -27,7 +26,7 @@ class CScreenCapture;
 class CSpaceFx;
 class CSpaceParticleFactory;
 
-class CLostRabbits : public CMiniGame {
+class CLostRabbits : public CScoredMiniGame {
  public:
   static constexpr const char* NAME = "Rabbits";
   static constexpr const char* RES_M = "LostRabbits\\Config\\res_m.xml";
@@ -68,9 +67,6 @@ class CLostRabbits : public CMiniGame {
   CLostRabbitsLuna& GetLuna() { return m_Luna; }
   CLostRabbitsGround& GetGround() { return m_Ground; }
   CLostRabbitsGUI& GetGUI() { return m_GUI; }
-  CRewardPanel* GetRewardPanel() const { return m_pRewardPanel; }
-  CMiniGamePause* GetPause() const { return m_pPause; }
-  CScorePlayEnd& GetEnd() { return m_End; }
   CFreeFlightCamera& GetCamera() { return m_Camera; }
   // The debug variables the console shows.
   bool m_bDebug = false;
@@ -112,18 +108,11 @@ class CLostRabbits : public CMiniGame {
   QVec3 m_vCameraLookAt{106.787f, 145.199f, -1.848f};
   CFreeFlightCamera m_Camera;
   CLightPair m_Lights;
-  CRewardPanel* m_pRewardPanel = nullptr;
-  CMiniGamePause* m_pPause = nullptr;
-  CSpaceParticleFactory* m_pSparkleFactory = nullptr;
-  CSpaceFx* m_pSparkles = nullptr;
   CLostRabbitsLuna m_Luna;
   CRabbit m_Rabbits[RABBITS];
-  CScreenCapture* m_pScreenCapture = nullptr;
   uint8_t m_byGlowAlpha = 4;
   uint8_t m_byGlowDarken = 20;
   CLostRabbitsGUI m_GUI;
-  CScorePlayEnd m_End{NAME, HISCORE_TABLE, "too many choices", "LostRabbits", 695};
-  bool m_bFromMainMenu = false;
   bool m_bLeaving = false;
   bool m_bListLoaded = false;
   bool m_bRabbitListLoaded = false;

@@ -1,8 +1,5 @@
-// The rabbits' meadow: loading it, its dummies, the ponds through their masks,
-// and the sky, clouds, terrain and objects of each frame.
+// The rabbits' meadow: its ponds through their masks, the fence and the grate.
 #include "minigames/rabbits/CLostRabbitsGround.h"
-
-#include <vector>
 
 #include "Common/Render/Primitives/Quad2D.h"
 #include "Common/Render/Primitives/RenderStates.h"
@@ -12,19 +9,12 @@
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "effects/CBirdManager.h"
-#include "effects/CCloudRing.h"
 #include "effects/CWaterSurface.h"
-#include "minigames/common/CLayeredTerrain.h"
 #include "platform/d3d/PlatDevice.h"
-#include "scene/levelloader.h"
-#include "scene/lightpair.h"
 #include "scene/qwcamera.h"
 #include "scene/smartrender.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-constexpr int kCloudCount = 20;
 
 // Texture and material folders of a scene's own, set while it loads.
 std::unique_ptr<CScene> LoadScene(const std::string& folder, const std::string& file) {
@@ -117,26 +107,11 @@ void CWaterMask::Unload() {
 
 // ---------------------------------------------------------------- the meadow
 
-CLostRabbitsGround::CLostRabbitsGround() { m_Sky.SetColors({84, 105, 168, 255}, {159, 172, 207, 255}); }
+CLostRabbitsGround::CLostRabbitsGround() : CMeadowGround("LostRabbits", LEVEL_FILE, LIGHTS_FILE) {}
 
 CLostRabbitsGround::~CLostRabbitsGround() { Unload(); }
 
-bool CLostRabbitsGround::Load() {
-  Unload();
-  m_pTerrain = std::make_unique<CLayeredTerrain>(m_pCamera ? &m_pCamera->GetViewProjection() : nullptr);
-  m_pTerrain->SetLayer1("LostRabbits\\Models\\Terrain\\Layer1\\", "terrain1.bsc");
-  m_pTerrain->SetLayer2("LostRabbits\\Models\\Terrain\\Layer2\\", "Terrain_Mask.bsc");
-  m_pTerrain->SetLayer3("LostRabbits\\Models\\Terrain\\Layer3\\", "terrain2.bsc");
-  m_pTerrain->Load(LIGHTS_FILE);
-  m_pClouds = std::make_unique<CCloudRing>(kCloudCount, "cloud");
-  m_pLevel = std::make_unique<CLevelLoaderSector>();
-  const bool level = m_pLevel->LoadBlv(LEVEL_FILE);
-  if (level) {
-    m_pLevel->AddObjectsToGame(this);
-    CommitObjects();
-  }
-  m_pBirds = std::make_unique<CBirdManager>();
-  m_Creatures.Load(m_pLevel.get());
+bool CLostRabbitsGround::LoadExtras() {
   m_UpperWater.SetFolder("LostRabbits\\Models\\UpperWaterMask\\");
   m_UpperWater.SetFile("upper_water_mask.bsc");
   const bool upper = m_UpperWater.Load(m_pCamera, &m_FrameTime, &m_Frustum);
@@ -153,97 +128,43 @@ bool CLostRabbitsGround::Load() {
   m_LowerWater.SetLevel(FindDummyPosition("WaterPos", "1").z);
   m_pFence = LoadScene("LostRabbits\\Models\\FenceDecoration\\", "Terrain_Decoration.bsc");
   m_pGrate = LoadScene("LostRabbits\\Models\\Grate\\", "Terrain_transparent.bsc");
-  m_bLoaded = m_pClouds && level && m_pBirds && upper && lower && m_pFence && m_pGrate;
-  return m_bLoaded;
+  return upper && lower && m_pFence && m_pGrate;
 }
 
-void CLostRabbitsGround::Unload() {
-  if (!m_bLoaded && !m_pLevel)
-    return;
+void CLostRabbitsGround::UnloadExtras() {
   m_pGrate.reset();
   m_pFence.reset();
   m_UpperWater.Unload();
   m_LowerWater.Unload();
-  m_Creatures.Clear();
-  RemoveAllObjects();
-  CommitObjects();
-  if (m_pLevel)
-    m_pLevel->Clear();
-  m_pLevel.reset();
-  m_pClouds.reset();
-  if (m_pTerrain)
-    m_pTerrain->Unload();
-  m_pTerrain.reset();
-  m_pBirds.reset();
-  m_bLoaded = false;
 }
 
 bool CLostRabbitsGround::Activate() {
   m_FrameTime = CFrameTime{};
-  m_fFrameTime = 0;
-  SetViewProjection(m_pCamera ? &m_pCamera->GetViewProjection() : nullptr, m_pLights);
-  if (m_pLights)
-    ApplyLights(*m_pLights, nullptr);
-  if (m_pLevel && m_pBirds)
-    m_pLevel->ExtractBirdPaths(m_pBirds.get());
-  return true;
+  return CMeadowGround::Activate();
 }
 
 void CLostRabbitsGround::Update() {
   m_FrameTime.dt = GetFrameTime();
   m_FrameTime.time += m_FrameTime.dt;
-  if (!m_pCamera)
-    return;
-  const QVec3 eye = m_pCamera->GetPosition();
-  if (m_pBirds)
-    m_pBirds->Update(m_fFrameTime, eye);
-  m_UpperWater.Update(m_FrameTime.dt);
-  m_LowerWater.Update(m_FrameTime.dt);
-  m_Creatures.Update(m_fFrameTime, eye);
+  CMeadowGround::Update();
 }
 
-void CLostRabbitsGround::Render() {
-  if (!m_pCamera || !m_pLevel)
-    return;
-  const QMatrix viewProjection = m_pCamera->GetViewProjection();
-  m_Frustum.Build(*m_pCamera);
-  const QVec3 eye = m_pCamera->GetPosition();
-  QVec3 target, view;
-  m_pCamera->GetTargetPoint(&target);
-  m_pCamera->GetDirection(&view);
+void CLostRabbitsGround::UpdateExtras() {
+  m_UpperWater.Update(m_FrameTime.dt);
+  m_LowerWater.Update(m_FrameTime.dt);
+}
 
-  // The sky lies at the far end of the depth range; the clouds are tested, not written.
-  ResetRenderStates();
-  SetZBufferState(true, false);
-  m_Sky.Render(view);
-  if (m_pClouds) {
-    m_pClouds->Update(eye, target, &viewProjection, eye, m_fFrameTime);
-    m_pClouds->Render();
-  }
-  ResetRenderStates();
-  if (m_pTerrain)
-    m_pTerrain->Render();
-  ResetRenderStates();
+void CLostRabbitsGround::RenderObjects(const SView& view) {
   if (m_pBirds)
-    m_pBirds->SetViewProj(viewProjection);
+    m_pBirds->SetViewProj(view.viewProjection);
   CSmartRenderer* renderer = CSmartRenderer::GetInstance();
-  SubmitVisibleObjects(&m_pCamera->GetMatrix(), kPi, &m_Frustum);
-  renderer->ComputeKeys(eye, nullptr);
-  renderer->Sort();
-  renderer->Draw(nullptr);
-  renderer->Reset();
+  SubmitObjects();
+  DrawQueued(renderer, view.eye);
   m_UpperWater.Render();
   m_LowerWater.Render();
   ResetRenderStates();
-  m_pLevel->RenderNiceObjects(renderer, eye, target, viewProjection, m_fFrameTime, &m_Frustum);
-  m_pLevel->RenderGrass(renderer, eye, target, viewProjection, m_fFrameTime, &m_Frustum);
-  if (m_pBirds)
-    m_pBirds->AddToRenderer(renderer);
-  renderer->ComputeKeys(eye, nullptr);
-  renderer->Sort();
-  renderer->Draw(nullptr);
-  renderer->Reset();
-  m_pLevel->UpdateVolumeLights(eye, target, viewProjection);
+  SubmitScenery(view, renderer);
+  DrawQueued(renderer, view.eye);
 }
 
 void CLostRabbitsGround::RenderFence() {
@@ -256,20 +177,4 @@ void CLostRabbitsGround::RenderFence() {
 void CLostRabbitsGround::RenderGrate() {
   SetBlendAlpha();
   DrawScene(m_pGrate.get(), m_pCamera);
-}
-
-QVec3 CLostRabbitsGround::FindDummyPosition(const char* name, const char* value) const {
-  std::vector<CSceneDummy*> dummies;
-  if (!name || !value || !m_pLevel || m_pLevel->FindDummiesByProperty(name, value, &dummies) == 0)
-    return QVec3(0, 0, 0);
-  return dummies.front()->position;
-}
-
-QMatrix CLostRabbitsGround::FindDummyMatrix(const char* name, const char* value) const {
-  QMatrix matrix;
-  MatrixIdentity(&matrix);
-  std::vector<CSceneDummy*> dummies;
-  if (name && value && m_pLevel && m_pLevel->FindDummiesByProperty(name, value, &dummies) > 0)
-    matrix = dummies.front()->rotation;
-  return matrix;
 }

@@ -1,7 +1,5 @@
-// The rabbits' meadow: CLostRabbitsGround, the scene layer with the layered
-// terrain, sky, clouds, birds, creatures, the level's objects, the two ponds and
-// the rabbit house's fence decoration and grate, which also answers where the
-// level's dummies are; and CWaterMask, one pond: a water surface that shows only
+// The rabbits' meadow: CLostRabbitsGround, the meadow (CMeadowGround) with the two
+// ponds and the rabbit house's fence decoration and grate; and CWaterMask, one pond: a water surface that shows only
 // where its mask mesh wrote the frame's alpha. The level
 // "LostRabbits\Config\LostRabbits.blv" marks:
 //
@@ -16,16 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "effects/CSkyGradient.h"
-#include "game/CMiniGame.h"
-#include "scene/frustum.h"
-#include "world/creaturepath.h"
+#include "minigames/common/CMeadowGround.h"
 
-class CBirdManager;
-class CCloudRing;
-class CLayeredTerrain;
-class CLevelLoaderSector;
-class CLightPair;
 class CQWCamera;
 class CScene;
 class CWaterSurface;
@@ -70,7 +60,7 @@ class CWaterMask {
   std::string m_strFile;
 };
 
-class CLostRabbitsGround : public CMiniGame {
+class CLostRabbitsGround : public CMeadowGround {
  public:
   static constexpr const char* LEVEL_FILE = "LostRabbits\\Config\\LostRabbits.blv";
   static constexpr const char* LIGHTS_FILE = "LostRabbits\\Config\\shader_light.xml";
@@ -78,45 +68,22 @@ class CLostRabbitsGround : public CMiniGame {
   CLostRabbitsGround();
   ~CLostRabbitsGround() override;
 
-  // Neither is owned; set before Load.
-  void SetCamera(CQWCamera* camera, CLightPair* lights) {
-    m_pCamera = camera;
-    m_pLights = lights;
-  }
-  void SetFrameTime(float dt) { m_fFrameTime = dt; }
-  // Loaded when the clouds, the level, the birds, both ponds, fence and grate are there.
-  bool Load() override;
-  void Unload() override;
+  // Loaded when the meadow, both ponds, fence and grate are there.
   bool Activate() override;
-  void Deactivate() override {}
   void Update() override;
-  // The scene below Luna and the rabbits.
-  void Render() override;
   void RenderFence();
   void RenderGrate();
-  // Does nothing: the meadow has no action button.
-  void InitActionButton() {}
-
-  // The first level dummy whose property `name` has `value`: its position, or the
-  // origin (its rotation, or the identity) when there is none or a string is null.
-  QVec3 FindDummyPosition(const char* name, const char* value) const;
-  QMatrix FindDummyMatrix(const char* name, const char* value) const;
 
   CWaterMask& GetUpperWater() { return m_UpperWater; }
   CWaterMask& GetLowerWater() { return m_LowerWater; }
-  CLevelLoaderSector* GetLevel() const { return m_pLevel.get(); }
 
  private:
-  std::unique_ptr<CLayeredTerrain> m_pTerrain;
-  float m_fFrameTime = 0;
-  CLightPair* m_pLights = nullptr;
-  CQWCamera* m_pCamera = nullptr;
-  CSkyGradient m_Sky;
-  std::unique_ptr<CCloudRing> m_pClouds;
-  std::unique_ptr<CBirdManager> m_pBirds;
-  std::unique_ptr<CLevelLoaderSector> m_pLevel;
-  CFrustum m_Frustum;
-  CCreatureList m_Creatures;
+  bool LoadExtras() override;
+  void UnloadExtras() override;
+  void UpdateExtras() override;
+  // The ponds between the layer's objects and the level's scenery.
+  void RenderObjects(const SView& view) override;
+
   CWaterMask m_LowerWater;
   CWaterMask m_UpperWater;
   std::unique_ptr<CScene> m_pFence;

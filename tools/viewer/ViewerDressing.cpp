@@ -13,10 +13,9 @@
 #include "Ostrel_src/OstrelTimer.h"
 #include "game/CGameData.h"
 #include "minigames/dressing/CDressedLuna.h"
-#include "platform/win/PlatTime.h"
 #include "resources/qwresource.h"
 #include "scene/lightpair.h"
-#include "scene/qwcamera.h"
+#include "tools/viewer/ViewerClockScene.h"
 #include "tools/viewer/ViewerTestScene.h"
 
 namespace {
@@ -24,22 +23,15 @@ namespace {
 const char kList[] = "DressingLuna\\Config\\res.xml";
 constexpr uint32_t kFrameMs = 16;
 
-class CDressingScene : public CViewerScene {
+class CDressingScene : public CClockedViewerScene {
  public:
   CDressingScene(const SViewerDressingArgs& args, std::unique_ptr<CResManager> resources)
-      : m_args(args), m_pResources(std::move(resources)) {
-    m_uClockBase = Plat_TimeGetTime();
-    Plat_SetMillisecondSource([this] { return m_uClockBase + m_uVirtualMs; });
+      : CClockedViewerScene(std::move(resources)), m_args(args) {
     CGameData::GetInstance()->GetLiveSlot().Reset();
     m_lights.Set(QVec3(0, -300, 300), QVec3(255, 255, 255), QVec3(128, 128, 128));
     m_luna.Load();
   }
-  ~CDressingScene() override {
-    m_luna.Unload();
-    Plat_SetMillisecondSource({});
-    if (g_pResManager == m_pResources.get())
-      g_pResManager = nullptr;
-  }
+  ~CDressingScene() override { m_luna.Unload(); }
 
   void GetBounds(QVec3* centre, float* radius) const override {
     *centre = QVec3(0, 0, 34);
@@ -47,14 +39,7 @@ class CDressingScene : public CViewerScene {
   }
 
   void Draw(const QMatrix& viewProjection, uint32_t) override {
-    const QVec3 eye = EyeFromViewProjection(viewProjection);
-    QVec3 centre;
-    float radius;
-    GetBounds(&centre, &radius);
-    m_camera.SetPosition(eye);
-    m_camera.LookAt(centre, QVec3(0, 0, 1));
-    m_camera.MakeCurrent();
-    m_mViewProjection = m_camera.GetViewProjection();
+    AimCamera(viewProjection);
     if (!m_bPlayed) {
       m_bPlayed = true;
       m_luna.Activate(&m_mViewProjection, &m_lights);
@@ -75,13 +60,8 @@ class CDressingScene : public CViewerScene {
 
  private:
   SViewerDressingArgs m_args;
-  std::unique_ptr<CResManager> m_pResources;
   CDressedLuna m_luna;
   CLightPair m_lights;
-  CQWCamera m_camera;
-  QMatrix m_mViewProjection;
-  uint32_t m_uClockBase = 0;
-  uint32_t m_uVirtualMs = 0;
   bool m_bPlayed = false;
 };
 

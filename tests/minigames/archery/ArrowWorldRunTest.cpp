@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Ostrel_src/Ostrel_Error.h"
 #include "dialog/CChatFile.h"
 #include "dialog/CConversation.h"
 #include "dialog/CDialogManager.h"
@@ -388,5 +389,42 @@ TEST_F(ArcheryRun, ThreeMissesFromTheChapterPageEndWellDoneWithTwoMoonsInTableSi
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
 }
 
+// Luna without her bow (its model gone from her list) leaves archery unplayable:
+// the mode's load fails although its own lists loaded, and the game stops with the
+// manager's fatal error. The death test re-runs the program for the dying part, so
+// no copy of the process waits on a thread it does not have.
+TEST_F(ArcheryRun, ALunaWhoDoesNotLoadFailsTheModesLoad) {
+  const std::string file = s_pDir->Path() + "/QW_BigFile/ArrowWorld/Config/res_luna.xml";
+  std::string list;
+  {
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in.good()) << file;
+    list.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // Every line but the bow model's.
+  std::string withoutBow;
+  for (size_t at = 0; at < list.size();) {
+    const size_t end = std::min(list.find('\n', at), list.size() - 1) + 1;
+    const std::string line = list.substr(at, end - at);
+    if (line.find("Type=\"Model\" Name=\"Bow\"") == std::string::npos)
+      withoutBow += line;
+    at = end;
+  }
+  ASSERT_LT(withoutBow.size(), list.size());
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << withoutBow;
+  Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr);
+  FinishFade();
+  SetDrawing(false);
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        g_pGameLogic->SwitchMode("MainMenu", CArrowWorld::NAME);
+        Run(400);
+      },
+      testing::ExitedWithCode(OSTREL_FATAL_EXIT_CODE), "Could not load or activate minigame ArrowWorld");
+  GTEST_FLAG_SET(death_test_style, style);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << list;
+}
 
 }  // namespace
