@@ -28,6 +28,7 @@
 #include "game/CGameData.h"
 #include "game/CVideoPlayer.h"
 #include "game/GameServices.h"
+#include "game/MainWindowProc.h"
 #include "platform/win/PlatIni.h"
 #include "platform/win/PlatKeyboard.h"
 #include "tools/formats/ButtonsIni.h"
@@ -162,7 +163,9 @@ void WriteGameFolder(const CTempDir& dir, const std::string& minigameXml, bool w
 
 // Clicks the left mouse button until the game logic exists: the language screen
 // takes the click once it has faded in; the videos ignore it. The bound is generous
-// because a loaded machine runs the sanitizer build slowly.
+// because a loaded machine runs the sanitizer build slowly. The tests first put the
+// pointer where a fresh process has it, on no flag (an earlier test in the process
+// may have left it over one), so the click confirms the language already chosen.
 void ConfirmLanguageScreen() {
   for (int i = 0; i < 12000 && !g_pGameLogic; ++i) {
     Plat_SetKeyState(PLAT_VK_LBUTTON, (i / 4) % 2 == 0);
@@ -182,6 +185,7 @@ TEST(GameRun, RunsFramesUntilTheWindowIsClosed) {
   dir.Write("GameConfig.ini.tmp", "[Settings]\r\nSou");
   CScopedWorkingDir cwd(dir.Path());
   ResetEngineGlobals();
+  g_MousePos = {0, 0};
   std::atomic<uint64_t> presented{0};
   std::atomic<bool> logicRunning{false};
   std::thread closer([&] {
@@ -273,6 +277,7 @@ TEST_P(GameStartTest, LanguageScreenThenBothVideosThenTheGame) {
   }
   CScopedWorkingDir cwd(dir.Path());
   ResetEngineGlobals();
+  g_MousePos = {0, 0};
   SetWidescreen(false);
   g_Videos = SVideoRecord{};
   CVideoPlayer::SetFrameHook(RecordVideoFrame);

@@ -46,14 +46,6 @@ class BenchGame : public CMiniGameBench {
   void PlayToResult(CBenchGameMode* mode) {
     ASSERT_TRUE(RunUntil([&] { return mode->GetState() == CBenchGameMode::STATE_RESULT; }, 200));
   }
-  void PressNow(const char* section, const char* action) {
-    Script().Press(section, action, FrameIndex());
-    Run(2);
-  }
-  void PressKeyNow(int key) {
-    Script().PressKey(key, FrameIndex());
-    Run(2);
-  }
   static void SetTable(int index, std::initializer_list<int> scores) {
     CHiScoreTable table;
     int row = 0;
@@ -127,12 +119,7 @@ TEST_F(BenchGame, PauseFreezesTheGameAndItsLeaveChoiceLeaves) {
   EXPECT_EQ(GetFrameTime(), 0.0f);
   EXPECT_EQ(mode->m_FrameTime.dt, 0.0f);
   EXPECT_EQ(mode->GetPlayed(), played);
-  // The last choice (Up wraps to it) asks; Right is Yes.
-  PressNow("Menu", "Up");
-  PressNow("Menu", "Select");
-  ASSERT_TRUE(mode->GetPause()->IsConfirmingExit());
-  PressNow("Menu", "Right");
-  PressNow("Menu", "Select");
+  ConfirmLeaveFromPause(*mode->GetPause());
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 200));
   EXPECT_EQ(g_bGamePaused, 0);
 }

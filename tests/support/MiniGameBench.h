@@ -61,6 +61,7 @@
 #include "dialog/CLunaData.h"
 #include "game/CKeySet.h"
 #include "game/CMiniGameManager.h"
+#include "game/CPauseScreen.h"
 #include "minigames/common/CScorePlayEnd.h"
 #include "platform/win/PlatKeyboard.h"
 #include "platform/win/PlatRand.h"
@@ -147,6 +148,24 @@ class CMiniGameBench : public CSampleModesTest {
   }
 
   CKeyScript& Script() { return m_Script; }
+  // An action (or a key) pressed on the next frame and let go on the one after.
+  void PressNow(const char* section, const char* action) {
+    Script().Press(section, action, FrameIndex());
+    Run(2);
+  }
+  void PressKeyNow(int key) {
+    Script().PressKey(key, FrameIndex());
+    Run(2);
+  }
+  // On an open pause menu: its last choice (Up wraps to it) asks whether to leave,
+  // and Right then Select answer yes.
+  void ConfirmLeaveFromPause(const CMiniGamePause& pause) {
+    PressNow("Menu", "Up");
+    PressNow("Menu", "Select");
+    ASSERT_TRUE(pause.IsConfirmingExit());
+    PressNow("Menu", "Right");
+    PressNow("Menu", "Select");
+  }
   // A new script whose frame 0 is the next frame.
   void ResetScript() {
     m_Script.Clear();

@@ -162,14 +162,6 @@ class ArcheryRun : public CMiniGameBench {
     return ok;
   }
   void HoldAim() { Script().Hold("Arrow", "AimFire", FrameIndex(), FrameIndex() + 1); }
-  void PressNow(const char* section, const char* action) {
-    Script().Press(section, action, FrameIndex());
-    Run(2);
-  }
-  void PressKeyNow(int key) {
-    Script().PressKey(key, FrameIndex());
-    Run(2);
-  }
   // The cursor where the scope's joystick moves the aim by (dx, dy) this frame.
   void SteerBy(float dx, float dy) {
     const int x = std::clamp(static_cast<int>(std::lround((1 - dx / 3) * 400)), 0, 799);

@@ -85,10 +85,6 @@ class BoatRace : public CMiniGameBench {
     Run(1);
   }
 
-  void PressNow(const char* section, const char* action) {
-    Script().Press(section, action, FrameIndex());
-    Run(2);
-  }
   // Frames until the reward panel has counted to its end.
   bool CountToTheEnd(CBoat* boat) {
     return RunUntil([&] { return boat->GetRewardPanel()->IsDone(); }, 600);
@@ -299,11 +295,7 @@ TEST_F(BoatRace, NoPauseBeforeTheStart) {
   Run(20);
   const QVec3 drift = boat->GetPlayerBoat()->GetBoatPosition() - still;
   EXPECT_EQ(Vec3Length(&drift), 0.0f);
-  PressNow("Menu", "Up");
-  PressNow("Menu", "Select");
-  ASSERT_TRUE(boat->GetPause().IsConfirmingExit());
-  PressNow("Menu", "Right");
-  PressNow("Menu", "Select");
+  ConfirmLeaveFromPause(boat->GetPause());
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
   EXPECT_EQ(g_bGamePaused, 0);
 }

@@ -89,10 +89,6 @@ class HitItRun : public CMiniGameBench {
     Clock().SetDelta(delta);
     return ready;
   }
-  void PressNow(const char* section, const char* action) {
-    Script().Press(section, action, FrameIndex());
-    Run(2);
-  }
   // One hit: the bat raised while the robot crouches, the robot let go, the swing
   // let go as it enters its hit zone; through the flight `steer` is held (an arrow
   // action), or with "Counter" the arrows fight the drift as a player steering

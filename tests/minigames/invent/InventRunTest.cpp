@@ -63,14 +63,6 @@ class InventRun : public CMiniGameBench {
     EXPECT_EQ(mode->GetState(), 1);
     return mode;
   }
-  void PressNow(const char* section, const char* action) {
-    Script().Press(section, action, FrameIndex());
-    Run(2);
-  }
-  void PressKeyNow(int key) {
-    Script().PressKey(key, FrameIndex());
-    Run(2);
-  }
   // Each action pressed and let go. The construction sways up and down, so a face
   // near the eye's height shows only now and then: a move or a build that did
   // nothing is pressed again a little later.
@@ -230,11 +222,7 @@ TEST_F(InventRun, StoryVisitBuildsLevelOneAndSavesLevelTwo) {
   EXPECT_EQ(mode->GetBoard()->GetBuiltCubeCount(), 2);
   PressNow("Common", "Pause");
   ASSERT_TRUE(mode->GetPause()->IsActive());
-  PressNow("Menu", "Up");
-  PressNow("Menu", "Select");
-  ASSERT_TRUE(mode->GetPause()->IsConfirmingExit());
-  PressNow("Menu", "Right");
-  PressNow("Menu", "Select");
+  ConfirmLeaveFromPause(*mode->GetPause());
   ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
   EXPECT_EQ(Wallet(), loaded);
   EXPECT_EQ(SavedLevel(), 2);

@@ -64,10 +64,6 @@ class KittenRun : public CMiniGameBench {
     EXPECT_FALSE(kitten->IsPressToStart());
     return kitten;
   }
-  void PressNow(const char* section, const char* action) {
-    Script().Press(section, action, FrameIndex());
-    Run(2);
-  }
 
   // The player's frame: reads Bobo's chat on, keeps the signal of the train's loop
   // green once the centre is manual, winds up a train that ran dry, and signals
@@ -362,11 +358,7 @@ TEST_F(KittenRun, LeavingThroughThePauseRecordsZero) {
   Run(20);
   EXPECT_EQ(k->m_FrameTime.time, time);
   EXPECT_EQ(k->GetGUI()->GetTimeLeft(), left);
-  PressNow("Menu", "Up");
-  PressNow("Menu", "Select");
-  ASSERT_TRUE(k->GetPause()->IsConfirmingExit());
-  PressNow("Menu", "Right");
-  PressNow("Menu", "Select");
+  ConfirmLeaveFromPause(*k->GetPause());
   EXPECT_EQ(CGameResults::GetInstance()->GetResult("Kitten"), 0);
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
 }

@@ -112,10 +112,6 @@ class LabCleanRun : public CMiniGameBench {
   bool RunToPhase(int phase, int frames = 300) {
     return RunUntil([&] { return m_pLab->GetPhase() == phase; }, frames);
   }
-  void PressNow(const char* section, const char* action) {
-    Script().Press(section, action, FrameIndex());
-    Run(2);
-  }
   static void SetLiveLevel(int level) { Live().SetInt(CSaveSlot::OFS_LABCLEAN_LEVEL, level); }
   static int LiveLevel() { return Live().GetInt(CSaveSlot::OFS_LABCLEAN_LEVEL); }
   // The hint on screen holds the words (its key markup becomes the key's picture).

@@ -182,14 +182,6 @@ class LostRabbitsRun : public CMiniGameBench {
   bool PlayUntilState(CLostRabbits* mode, int state, int frames) {
     return RunUntil([&] { return mode->GetState() == state; }, frames);
   }
-  void PressNow(const char* section, const char* action) {
-    Script().Press(section, action, FrameIndex());
-    Run(2);
-  }
-  void PressKeyNow(int key) {
-    Script().PressKey(key, FrameIndex());
-    Run(2);
-  }
   static std::vector<QVec3> Places(CLostRabbits* mode) {
     std::vector<QVec3> places;
     for (int i = 0; i < CLostRabbits::RABBITS; ++i)
@@ -268,11 +260,7 @@ TEST_F(LostRabbitsRun, PauseStopsTheClockAndItsLeaveChoiceLeaves) {
   Run(30);
   EXPECT_EQ(mode->GetElapsed(), elapsed);
   EXPECT_EQ(mode->GetGUI().GetClock().GetTimeLeft(), left);
-  PressNow("Menu", "Up");
-  PressNow("Menu", "Select");
-  ASSERT_TRUE(mode->GetPause()->IsConfirmingExit());
-  PressNow("Menu", "Right");
-  PressNow("Menu", "Select");
+  ConfirmLeaveFromPause(*mode->GetPause());
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
 }
 
@@ -550,11 +538,7 @@ TEST_F(LostRabbitsRun, ErlasRabbitsFromTheWorld) {
   // The pause menu's last choice, Yes: back in the world.
   PressNow("Common", "Pause");
   ASSERT_TRUE(mode->GetPause()->IsActive());
-  PressNow("Menu", "Up");
-  PressNow("Menu", "Select");
-  ASSERT_TRUE(mode->GetPause()->IsConfirmingExit());
-  PressNow("Menu", "Right");
-  PressNow("Menu", "Select");
+  ConfirmLeaveFromPause(*mode->GetPause());
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
 }
 
