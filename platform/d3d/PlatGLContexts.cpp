@@ -137,6 +137,10 @@ SPlatGLContext* CPlatGLContexts::Acquire() {
   return mine;
 }
 
+bool CPlatGLContexts::KeepsWindow(const SPlatGLContext* ctx) const {
+  return ctx->owner == m_maker && !OthersHoldContexts();
+}
+
 bool CPlatGLContexts::OthersHoldContexts() const {
   for (const auto& c : m_contexts)
     if (c->owner != std::thread::id() && c->owner != m_maker)
@@ -165,7 +169,7 @@ bool CPlatGLContexts::BindWindow(SPlatGLContext* ctx, int swapInterval) {
 
 bool CPlatGLContexts::HoldWindowForDrawing(SPlatGLContext* ctx) {
   std::lock_guard<std::mutex> lock(m_lock);
-  if (ctx->owner != m_maker || OthersHoldContexts())
+  if (!KeepsWindow(ctx))
     return false;
   if (m_pOnWindow == ctx)
     return true;
@@ -180,7 +184,7 @@ void CPlatGLContexts::UnbindWindow(SPlatGLContext* ctx) {
   std::lock_guard<std::mutex> lock(m_lock);
   if (m_pOnWindow != ctx)
     return;
-  if (ctx->owner == m_maker && !OthersHoldContexts())
+  if (KeepsWindow(ctx))
     return;
   SDL_GL_MakeCurrent(ctx->surface, ctx->context);
   ReleaseWindowLocked();

@@ -166,6 +166,9 @@ class CPlatGLContexts : public std::enable_shared_from_this<CPlatGLContexts> {
   SPlatGLContext* Take(SPlatGLContext* ctx);
   // With m_lock held: whether a thread other than the maker holds a context.
   bool OthersHoldContexts() const;
+  // With m_lock held: the maker's context keeps the window's surface while no
+  // other thread holds a context.
+  bool KeepsWindow(const SPlatGLContext* ctx) const;
   // With m_lock held: no context holds the window's surface any more.
   void ReleaseWindowLocked();
 
