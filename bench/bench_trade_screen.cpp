@@ -60,9 +60,12 @@ class CTradeBenchWorld : public CBenchTextureWorld {
     CXmlElement choices = MakeChoices("Luna");
     choices.Add(MakeChoice("Deal"));
     choices.Add(MakeChoice("No deal"));
+    // Built apart: GCC 12 at -O3 takes the nested braces' strings for uninitialised.
+    std::vector<STraderValues> prices(1);
+    prices[0].trader = "Joe";
+    prices[0].rows.push_back({"fun", 50, 100});
     bool ok = WriteGameFile(".", "Data\\World\\Config\\items.xml", WriteItemsXml(items)) &&
-              WriteGameFile(".", "Data\\World\\Config\\itemvalues.xml",
-                            WriteItemValuesXml({{"Joe", {{"fun", 50, 100}}}})) &&
+              WriteGameFile(".", "Data\\World\\Config\\itemvalues.xml", WriteItemValuesXml(prices)) &&
               WriteGameFile(".", "Data\\Dialogs\\Phrases\\bench.xml", phrases) &&
               WriteGameFile(".", "Data\\Dialogs\\Language\\TradeChoice.xml", choices.Write()) &&
               WriteGameFile(".", "Data\\Fonts\\hel.fnt", WriteFnt(font)) &&
