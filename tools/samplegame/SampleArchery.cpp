@@ -179,12 +179,12 @@ SArcheryTargetPlace ArcheryTargetPlace(int round) {
 QVec3 ArcheryArrowStart() { return QVec3(-731, -402, kGround); }
 
 bool BuildArchery(const SSampleGame& game) {
-  // The meadow: grass, a path through the mask, sand where the path shows.
+  // The meadow: grass, with sand along the path the mask opens.
   const std::string terrain = std::string(kModels) + "Terrain\\";
   bool ok = WriteSampleGroundLayer(game, terrain + "Layer1\\", "terrain1.bsc", -2500, -1500, 500, 900, kGround, "meadow",
                                    0xFF4C9A3Cu) &&
-            WriteSampleGroundLayer(game, terrain + "Layer2\\", "Terrain_Mask.bsc", -900, -700, -600, 600, kGround, "path",
-                                   0xFFFFFFFFu) &&
+            WriteSampleMaskLayer(game, terrain + "Layer2\\", "Terrain_Mask.bsc", {-2500, -1500, 500, 900}, kGround,
+                                 "path", {{-900, -700, -600, 600}}) &&
             WriteSampleGroundLayer(game, terrain + "Layer3\\", "terrain2.bsc", -2500, -1500, 500, 900, kGround, "sand",
                                    0xFFC8B478u);
   ok = ok && Write(game, std::string(kConfig) + "shader_light.xml", "<Lights>\r\n</Lights>\r\n");

@@ -132,8 +132,12 @@ bool WriteSampleTone(const SSampleGame& game, const std::string& folder, const s
   return true;
 }
 
-bool WriteSampleGroundLayer(const SSampleGame& game, const std::string& folder, const std::string& file, float x0,
-                            float y0, float x1, float y1, float z, const std::string& texture, uint32_t argb) {
+namespace {
+
+// One flat rectangle at height z in the material "Ground", its texture repeated
+// `repeat` times across, and that material's picture.
+bool WriteGroundQuad(const SSampleGame& game, const std::string& folder, const std::string& file,
+                     const SSampleRect& r, float z, float repeat, const std::string& texture, const SArgbImage& image) {
   SBscScene scene;
   SBscChunk chunk;
   SBscBatch quad;
@@ -147,19 +151,43 @@ bool WriteSampleGroundLayer(const SSampleGame& game, const std::string& folder, 
     p.v = v;
     return p;
   };
-  BscAddQuad(quad, corner(x0, y0, 0, 0), corner(x1, y0, 8, 0), corner(x1, y1, 8, 8), corner(x0, y1, 0, 8));
+  BscAddQuad(quad, corner(r.x0, r.y0, 0, 0), corner(r.x1, r.y0, repeat, 0), corner(r.x1, r.y1, repeat, repeat),
+             corner(r.x0, r.y1, 0, repeat));
   chunk.batches = {quad};
   scene.chunks = {chunk};
-  BscFrameFor(scene, std::min(x0, -3000.0f), std::min(y0, -3000.0f), z - 10, std::max(x1, 1000.0f),
-              std::max(y1, 1000.0f), z + 10);
+  BscFrameFor(scene, std::min(r.x0, -3000.0f), std::min(r.y0, -3000.0f), z - 10, std::max(r.x1, 1000.0f),
+              std::max(r.y1, 1000.0f), z + 10);
+  return Write(game, folder + file, WriteBsc(scene, 261)) &&
+         Write(game, folder + "Textures\\" + texture + ".tga", WriteTga(image, true)) &&
+         Write(game, folder + "Materials\\Ground.mat", WriteMat(MatTextured("Texture1", texture + ".tga")));
+}
+
+}  // namespace
+
+bool WriteSampleGroundLayer(const SSampleGame& game, const std::string& folder, const std::string& file, float x0,
+                            float y0, float x1, float y1, float z, const std::string& texture, uint32_t argb) {
   SArgbImage image = Paint(16, [argb](float u, float v) {
     const float k = 0.9f + 0.1f * std::sin(u * 40) * std::sin(v * 37);
     const auto channel = [&](int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255 * k; };
     return Pack(static_cast<float>(argb >> 24) / 255, channel(16), channel(8), channel(0));
   });
-  return Write(game, folder + file, WriteBsc(scene, 261)) &&
-         Write(game, folder + "Textures\\" + texture + ".tga", WriteTga(image, true)) &&
-         Write(game, folder + "Materials\\Ground.mat", WriteMat(MatTextured("Texture1", texture + ".tga")));
+  return WriteGroundQuad(game, folder, file, {x0, y0, x1, y1}, z, 8, texture, image);
+}
+
+bool WriteSampleMaskLayer(const SSampleGame& game, const std::string& folder, const std::string& file,
+                          const SSampleRect& ground, float z, const std::string& texture,
+                          const std::vector<SSampleRect>& open) {
+  // The quad's v runs along y from y0; scene files count v up from the picture's
+  // bottom row, and Paint's v runs down from its top.
+  SArgbImage image = Paint(256, [&](float u, float v) {
+    const float x = ground.x0 + u * (ground.x1 - ground.x0), y = ground.y1 - v * (ground.y1 - ground.y0);
+    for (const SSampleRect& r : open)
+      if (x >= std::min(r.x0, r.x1) && x <= std::max(r.x0, r.x1) && y >= std::min(r.y0, r.y1) &&
+          y <= std::max(r.y0, r.y1))
+        return 0xFFFFFFFFu;
+    return 0x00FFFFFFu;
+  });
+  return WriteGroundQuad(game, folder, file, ground, z, 1, texture, image);
 }
 
 bool BuildMiniGameKit(const SSampleGame& game) {

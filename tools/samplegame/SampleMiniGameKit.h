@@ -63,6 +63,17 @@ bool WriteSampleLevel(const SSampleGame& game, const std::string& file, const st
 // faintly mottled picture of the colour, repeated eight times across.
 bool WriteSampleGroundLayer(const SSampleGame& game, const std::string& folder, const std::string& file, float x0,
                             float y0, float x1, float y1, float z, const std::string& texture, uint32_t argb);
+// The mask layer of that terrain: one flat rectangle over the whole ground at height z
+// in the material "Ground", whose picture is opaque white over the open rectangles
+// ({x0, y0, x1, y1}: where the top layer shows) and clear elsewhere, where the base
+// layer stays. The mask writes its alpha wherever it covers, so it must cover the
+// base layer's whole ground: the base layer's own alpha is opaque.
+struct SSampleRect {
+  float x0, y0, x1, y1;
+};
+bool WriteSampleMaskLayer(const SSampleGame& game, const std::string& folder, const std::string& file,
+                          const SSampleRect& ground, float z, const std::string& texture,
+                          const std::vector<SSampleRect>& open);
 // A mono 16-bit 44,100 Hz sine tone ".wav".
 bool WriteSampleTone(const SSampleGame& game, const std::string& folder, const std::string& name, double frequency,
                      float seconds, std::vector<SResEntry>* list);

@@ -161,11 +161,11 @@ std::string RabbitLevel(const QVec3& lunaStart, bool ponds) {
 
 bool BuildRabbits(const SSampleGame& game) {
   const std::string models = kModels;
-  // The meadow: grass, a sandy path under the mask, sand.
+  // The meadow: grass, with sand along the path the mask opens.
   bool ok = WriteQuads(game, models + "Terrain\\Layer1\\", "terrain1.bsc", {Flat(-kHalf, -kHalf, kHalf, kHalf, 0, 8)},
                        "meadow", 0xFF4C9A3Cu) &&
-            WriteQuads(game, models + "Terrain\\Layer2\\", "Terrain_Mask.bsc", {Flat(-60, -kHalf, 60, 300, 0)}, "path",
-                       0xFFFFFFFFu) &&
+            WriteSampleMaskLayer(game, models + "Terrain\\Layer2\\", "Terrain_Mask.bsc", {-kHalf, -kHalf, kHalf, kHalf}, 0,
+                                 "path", {{-60, -kHalf, 60, 300}}) &&
             WriteQuads(game, models + "Terrain\\Layer3\\", "terrain2.bsc", {Flat(-kHalf, -kHalf, kHalf, kHalf, 0, 8)},
                        "sand", 0xFFC8B478u);
   ok = ok && Write(game, std::string(kConfig) + "shader_light.xml", "<Lights>\r\n</Lights>\r\n");

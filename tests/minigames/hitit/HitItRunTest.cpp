@@ -344,9 +344,13 @@ TEST_F(HitItRun, FromTheChapterPageOnTheKeysWithTheMeadowOnScreen) {
   ASSERT_EQ(frame.size(), 800u * 600u);
   auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)]; };
   auto channel = [](uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); };
-  const uint32_t sky = at(400, 150), ground = at(400, 590);
-  EXPECT_GT(channel(sky, 0), channel(sky, 16)) << std::hex << sky;        // blue over red
-  EXPECT_GT(channel(ground, 8), channel(ground, 0)) << std::hex << ground;  // green or sand over blue
+  // Seen from the side: the sky, the sandy flight lane across the meadow, the grass
+  // in front of it.
+  const uint32_t sky = at(400, 150), lane = at(600, 400), grass = at(600, 560);
+  EXPECT_GT(channel(sky, 0), channel(sky, 16)) << std::hex << sky;  // blue over red
+  EXPECT_GT(channel(lane, 16), channel(lane, 8)) << std::hex << lane;
+  EXPECT_GT(channel(lane, 8), channel(lane, 0)) << std::hex << lane;
+  EXPECT_GT(channel(grass, 8), channel(grass, 16) + 30) << std::hex << grass;
   for (int x : {71, 131, 193}) {  // the three robot icons
     const uint32_t icon = at(x, 71);
     EXPECT_GT(channel(icon, 16), 150) << x << " " << std::hex << icon;

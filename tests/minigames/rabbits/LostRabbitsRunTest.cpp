@@ -516,7 +516,7 @@ TEST_F(LostRabbitsRun, ErlasRabbitsFromTheWorld) {
   PressNow("Menu", "Select");
   Run(1);
   ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_PLAY);
-  // On screen, from behind Luna: the meadow's sand (0xC8B478) along the bottom, the
+  // On screen, from behind Luna: the meadow's grass (0x4C9A3C) along the bottom, the
   // sky above it, the counter panel (0x604020) top right, the clock's white disc top left.
   const std::vector<uint32_t> pixels = DrawnFrame();
   ASSERT_EQ(pixels.size(), 800u * 600u);
@@ -529,7 +529,7 @@ TEST_F(LostRabbitsRun, ErlasRabbitsFromTheWorld) {
       }
     return n;
   };
-  EXPECT_GT(count(0, 590, 340, 600, [](int r, int g, int b) { return r > b + 40 && g > b + 20; }), 340 * 10 / 2);
+  EXPECT_GT(count(0, 590, 340, 600, [](int r, int g, int b) { return g > r + 30 && g > b + 30; }), 340 * 10 / 2);
   EXPECT_GT(count(0, 300, 800, 400, [](int r, int, int b) { return b > r + 30; }), 800 * 100 * 9 / 10);
   EXPECT_GT(count(580, 60, 680, 110, [](int r, int g, int b) { return r > g + 15 && g > b + 5 && r < 0x80; }),
             100 * 50 * 9 / 10);

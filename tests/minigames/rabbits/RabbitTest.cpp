@@ -518,7 +518,7 @@ class LostRabbitsMeadowTest : public RabbitOnMeadow {
   std::unique_ptr<CLostRabbitsGround> m_pGround;
 };
 
-TEST_F(LostRabbitsMeadowTest, WaterShowsOnlyWhereItsMaskWroteAlpha) {
+TEST_F(LostRabbitsMeadowTest, WaterAndSandShowOnlyWhereTheirMasksWroteAlpha) {
   ASSERT_TRUE(LoadGround());
   EXPECT_FLOAT_EQ(m_pGround->GetUpperWater().GetWater()->GetLevel(), RabbitWaterPos(0).z + 5);
   EXPECT_FLOAT_EQ(m_pGround->GetLowerWater().GetWater()->GetLevel(), RabbitWaterPos(1).z);
@@ -538,6 +538,15 @@ TEST_F(LostRabbitsMeadowTest, WaterShowsOnlyWhereItsMaskWroteAlpha) {
   }
   for (const QVec3& meadow : {QVec3(0, 0, 0), QVec3(300, -300, 0), QVec3(200, 200, 0)})
     EXPECT_FALSE(Watery(At(frame, meadow.x, meadow.y))) << meadow.x << " " << meadow.y;
+  // The terrain's mask opens the sandy path (60 either side of x = 0, up to y = 300);
+  // the grass shows everywhere else, beside the path and past its end.
+  const auto sandy = [](uint32_t c) { return ((c >> 16) & 0xFF) > ((c >> 8) & 0xFF); };
+  for (const QVec3& path : {QVec3(0, 0, 0), QVec3(-40, -500, 0), QVec3(40, 280, 0)})
+    EXPECT_TRUE(sandy(At(frame, path.x, path.y))) << path.x << " " << path.y << std::hex << " "
+                                                  << At(frame, path.x, path.y);
+  for (const QVec3& grass : {QVec3(-90, 0, 0), QVec3(90, -500, 0), QVec3(0, 330, 0), QVec3(400, 0, 0)})
+    EXPECT_FALSE(sandy(At(frame, grass.x, grass.y))) << grass.x << " " << grass.y << std::hex << " "
+                                                     << At(frame, grass.x, grass.y);
 }
 
 TEST_F(LostRabbitsMeadowTest, WithoutWaterMarksTheUpperPondLiesAtFiveAndTheLowerAtZero) {
