@@ -560,6 +560,11 @@ void CPlatDevice::ForceDeviceLost() {
   m_bLoseAtPresent = true;
 }
 
+void CPlatDevice::ForceWindowAlphaFill() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_bFillWindowAlpha = true;
+}
+
 PLAT_PRESENT_PARAMETERS CPlatDevice::GetPresentParameters() {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   return m_params;

@@ -191,6 +191,9 @@ class CPlatDevice : public CPlatRefCounted {
   void ResetCounters();
   // The next Present reports the device lost; it stays lost until Reset.
   void ForceDeviceLost();
+  // Every Present then makes the window's surface opaque first, as on a desktop that
+  // blends windows by their alpha (an X visual deeper than 24 bits); until Reset.
+  void ForceWindowAlphaFill();
   // Copies the back buffer as 32-bit A8R8G8B8 pixels, top row first.
   PLAT_RESULT ReadBackBuffer(std::vector<uint32_t>* pixels, unsigned* width, unsigned* height);
   PLAT_PRESENT_PARAMETERS GetPresentParameters();

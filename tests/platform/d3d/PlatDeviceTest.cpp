@@ -111,6 +111,36 @@ TEST_F(DeviceTest, FramesGoStraightOnAWindowWithAlphaAndKeepAlphaOnOneWithout) {
   m_device = nullptr;
 }
 
+// Where the desktop blends windows by their alpha, the window's surface is made
+// opaque before the swap: the colours stay, and so do the viewport, scissor and write
+// mask the game had set.
+TEST_F(DeviceTest, APresentOnADesktopThatBlendsByAlphaShowsTheFrameOpaqueAndKeepsTheState) {
+  auto bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+  auto readBuffer = reinterpret_cast<PFNGLREADBUFFERPROC>(SDL_GL_GetProcAddress("glReadBuffer"));
+  auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(SDL_GL_GetProcAddress("glReadPixels"));
+  ASSERT_TRUE(bind && readBuffer && readPixels);
+  ASSERT_EQ(Create(), PLAT_OK);
+  m_device->ForceWindowAlphaFill();
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0x40112233u, 0.0f, 0), PLAT_OK);
+  PLAT_VIEWPORT vp{8, 4, 16, 8, 0.0f, 1.0f};
+  ASSERT_EQ(m_device->SetViewport(&vp), PLAT_OK);
+  ASSERT_EQ(m_device->SetRenderState(PLAT_RS_COLORWRITEENABLE, 0x1), PLAT_OK);
+  ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), PLAT_OK);
+  uint32_t shown = 0;
+  bind(GL_READ_FRAMEBUFFER, 0);
+  readBuffer(GL_BACK);
+  readPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &shown);
+  EXPECT_EQ(shown, 0xFF112233u);
+  // The next clear still keeps to the viewport; the write mask stays the game's.
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0x000000FFu, 0.0f, 0), PLAT_OK);
+  std::vector<uint32_t> p = Pixels();
+  EXPECT_EQ(p[4 * 64 + 8], 0x000000FFu);
+  EXPECT_EQ(p[0], 0xFF112233u);
+  uint32_t mask = 0;
+  ASSERT_EQ(m_device->GetRenderState(PLAT_RS_COLORWRITEENABLE, &mask), PLAT_OK);
+  EXPECT_EQ(mask, 0x1u);
+}
+
 TEST_F(DeviceTest, ClearKeepsToTheViewport) {
   ASSERT_EQ(Create(), PLAT_OK);
   ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF000000u, 0.0f, 0), PLAT_OK);
