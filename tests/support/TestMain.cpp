@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
-#include <string>
-#include <system_error>
+#include <optional>
+
+#include "support/TempDir.h"
 
 // The leak check exists only in builds with AddressSanitizer; a plain (Release)
 // build of the tests runs without it.
@@ -29,32 +31,6 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=1:leak_ch
 #endif
 
 namespace {
-// Every temporary folder a test makes (std::filesystem::temp_directory_path follows
-// TMPDIR) goes inside one folder of this process, removed when the tests end. A death
-// test's child dies without running destructors, and one started anew ("threadsafe")
-// writes its own copy of the sample game: their folders lie inside the parent's and
-// go with it, instead of piling up in the system's temporary folder run after run.
-class CProcessTempFolder {
- public:
-  CProcessTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qwrun-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-      return;
-    m_path = pattern;
-    setenv("TMPDIR", m_path.c_str(), 1);
-  }
-  ~CProcessTempFolder() {
-    std::error_code ec;
-    if (!m_path.empty())
-      std::filesystem::remove_all(m_path, ec);
-  }
-  CProcessTempFolder(const CProcessTempFolder&) = delete;
-  CProcessTempFolder& operator=(const CProcessTempFolder&) = delete;
-
- private:
-  std::string m_path;
-};
-
 [[maybe_unused]] int CountThreads() {
   std::error_code ec;
   int n = 0;
@@ -73,7 +49,18 @@ int main(int argc, char** argv) {
   // Render on the calling thread: no llvmpipe worker threads racing the leak checker at exit,
   // and no extra threads competing with tests that run in parallel.
   setenv("LP_NUM_THREADS", "0", 1);
-  CProcessTempFolder temp;
+  // Every temporary folder a test makes (std::filesystem::temp_directory_path follows
+  // TMPDIR) goes inside one folder of this process, removed when the tests end. A
+  // death test's child dies without running destructors, and one started anew
+  // ("threadsafe") writes its own copy of the sample game: their folders lie inside
+  // the parent's and go with it, instead of piling up run after run.
+  std::optional<CTempDir> temp;
+  try {
+    temp.emplace();
+    setenv("TMPDIR", temp->Path().c_str(), 1);
+  } catch (const std::exception&) {
+    // No folder could be made: the tests use the system's, as before.
+  }
   testing::InitGoogleTest(&argc, argv);
   // Death tests fork without re-running the program: far cheaper under the sanitizers.
   // A test that has started threads of its own before a death test switches to
