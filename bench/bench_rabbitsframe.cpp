@@ -8,43 +8,21 @@
 
 #include "Ostrel_src/OstrelTimer.h"
 #include "bench/BenchHeadless.h"
+#include "bench/BenchModeAtPlay.h"
 #include "bench/BenchRatio.h"
-#include "bench/BenchSampleModes.h"
 #include "minigames/rabbits/CLostRabbits.h"
-#include "tests/support/KeyScript.h"
-#include "tests/support/TestClock.h"
 
 namespace {
 
-struct SFixture {
-  CBenchSampleModes game{"rabbitsframe"};
-  CLostRabbits* mode = nullptr;
-
-  SFixture() {
-    if (!g_pGameLogic)
-      return;
-    CreateGamePads();
-    mode = game.Enter<CLostRabbits>(CLostRabbits::NAME);
-    if (!mode || !mode->IsLoaded())
-      return;
-    // Select down, then up: the game starts.
-    CTestClock clock;
-    CKeyScript script;
-    script.PressKey(FindActionKey("Menu", "Select"), 0);
-    for (int frame = 0; frame < 3; ++frame)
-      RunScriptedFrame(script, frame, clock);
-  }
-  ~SFixture() { DestroyGamePads(); }
-};
-
+// The game started on the test clock; the timed frames call the mode's drawing
+// themselves.
+using SFixture = CBenchModeAtPlay<CLostRabbits>;
 SFixture* g_pFixture = nullptr;
 
 void Frames(benchmark::State& state, bool whole) {
-  CLostRabbits* mode = g_pFixture->mode;
-  if (!mode || !mode->IsLoaded() || mode->GetState() != CLostRabbits::STATE_PLAY) {
-    state.SkipWithError("the sample meadow is not at play");
+  if (!g_pFixture->Playing(state, CLostRabbits::STATE_PLAY, "sample meadow"))
     return;
-  }
+  CLostRabbits* mode = g_pFixture->mode;
   CLostRabbitsGround& ground = mode->GetGround();
   CBenchSampleModes::Frames(state, [&] {
     g_fFrameTime = 1.0f / 60;
@@ -73,7 +51,7 @@ BENCHMARK(BM_RabbitsGroundAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   Bench_UseHeadlessDrivers();
-  g_pFixture = new SFixture;
+  g_pFixture = new SFixture("rabbitsframe", CLostRabbits::NAME, 3);
   const int result =
       RunWithRatios(argc, argv, {{"BM_RabbitsFrame/real_time", "BM_RabbitsGroundAlone/real_time"}}, 3.0);
   delete g_pFixture;
