@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/OstrelTimer.h"
@@ -19,6 +20,7 @@
 #include "scene/lightpair.h"
 #include "scene/qwcamera.h"
 #include "scene/smartrender.h"
+#include "tools/viewer/ViewerClockScene.h"
 
 namespace {
 
@@ -136,15 +138,7 @@ class CKittenTrackScene : public CViewerScene {
 namespace {
 
 std::unique_ptr<CResManager> LoadLists(const char* mode) {
-  auto resources = std::make_unique<CResManager>();
-  g_pResManager = resources.get();
-  for (const char* list : kLists)
-    if (!resources->LoadList(list)) {
-      g_pResManager = nullptr;
-      std::fprintf(stderr, "%s: %s did not load\n", mode, list);
-      return nullptr;
-    }
-  return resources;
+  return LoadViewerLists(mode, {std::begin(kLists), std::end(kLists)});
 }
 
 }  // namespace
