@@ -6,25 +6,35 @@
 # in parallel the same way: faults the sanitizers' allocator hides (an address used
 # again after it was freed) show there. The benchmarks are built only there: each
 # links the whole game, and sanitized that is a quarter of a gigabyte a program.
+# Each phase prints its wall and CPU time, and the whole command its total, so a
+# run shows where the time goes.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
+phase() {
+  local TIMEFORMAT="== phase done: $1: %R s wall, %U s user, %S s system"
+  echo "== phase: $1"
+  time "${@:2}"
+}
+start=$SECONDS
 # ccache keeps compiled objects between builds and between work trees of one machine.
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON -DQW_TESTS=ON -DQW_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
 tsan="$root/build/tsan"
+release="$root/build/release-test"
+jobs="$(nproc)"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON -DQW_TESTS=ON -DQW_BENCH=OFF "${launcher[@]}" >/dev/null
+phase "sanitizer build" cmake --build "$build" --parallel "$jobs"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DQW_TSAN=ON \
   -DQW_TESTS=ON "${launcher[@]}" >/dev/null
-cmake --build "$tsan" --parallel "$(nproc)" --target qw_thread_tests
-release="$root/build/release-test"
+phase "ThreadSanitizer build" cmake --build "$tsan" --parallel "$jobs" --target qw_thread_tests
 cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQW_TESTS=ON -DQW_BENCH=ON "${launcher[@]}" >/dev/null
-cmake --build "$release" --parallel "$(nproc)"
+phase "Release build" cmake --build "$release" --parallel "$jobs"
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 900
+phase "sanitizer tests" ctest --output-on-failure --parallel "$jobs" --timeout 900
 cd "$tsan"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300 -R '^qw_thread_tests\.'
+phase "ThreadSanitizer tests" ctest --output-on-failure --parallel "$jobs" --timeout 300 -R '^qw_thread_tests\.'
 cd "$release"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 900
+phase "Release tests" ctest --output-on-failure --parallel "$jobs" --timeout 900
+echo "== total: $((SECONDS - start)) s wall"
