@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "support/SourcePaths.h"
 #include "Ostrel_src/CAnimator_Keyframed.h"
 #include "Ostrel_src/CModel.h"
 #include "resources/qwresource.h"

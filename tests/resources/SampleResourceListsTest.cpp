@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/SourcePaths.h"
 #include "Ostrel_src/CGameSounds.h"
 #include "Ostrel_src/CModel.h"
 #include "support/ResourceWorld.h"

@@ -3,6 +3,7 @@
 #pragma once
 #include <filesystem>
 
+#include "support/SourcePaths.h"
 #include "support/TempDir.h"
 
 inline void CopyGameShaders(const CTempDir& dir) {

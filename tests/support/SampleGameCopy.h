@@ -12,6 +12,8 @@
 #include <string>
 #include <system_error>
 
+#include "support/SourcePaths.h"
+
 namespace sample_game_copy {
 
 // The written game. Removed at exit only by the process that wrote it: a forked

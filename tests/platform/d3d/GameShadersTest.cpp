@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/SourcePaths.h"
 #include "platform/d3d/GlTestContext.h"
 #include "platform/d3d/VertexFormat.h"
 #include "platform/d3d/VshAssembler.h"

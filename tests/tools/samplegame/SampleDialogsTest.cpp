@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/SourcePaths.h"
 #include "Ostrel_src/CVFS.h"
 #include "dialog/CChatFile.h"
 #include "dialog/CDialogManager.h"

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "support/SourcePaths.h"
 #include "Ostrel_src/CVFS.h"
 #include "dialog/CChatFile.h"
 #include "dialog/CDialogManager.h"

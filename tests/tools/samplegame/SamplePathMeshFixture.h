@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "support/SourcePaths.h"
 #include "Ostrel_src/CVFS.h"
 #include "support/TempDir.h"
 #include "tools/samplegame/SampleGame.h"

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "support/SourcePaths.h"
 #include "Ostrel_src/CVFS.h"
 #include "game/CGameData.h"
 #include "game/CPerkTable.h"

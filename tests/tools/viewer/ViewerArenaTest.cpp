@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "support/SourcePaths.h"
 #include "ViewerTestSupport.h"
 #include "tools/samplegame/SampleArenas.h"
 #include "tools/viewer/ViewerArena.h"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/SourcePaths.h"
 #include "support/EngineSession.h"
 #include "support/GameShaders.h"
 #include "support/TempDir.h"
