@@ -16,11 +16,22 @@
 
 namespace sample_game_copy {
 
-// The written game. Removed at exit only by the process that wrote it: a forked
-// child (a death test) that ends through exit() leaves it to its parent.
+// The written game. Under ctest every test program copies the one game that the
+// run's first test wrote (its folder in QW_SAMPLE_GAME): writing it takes seconds,
+// many under the sanitizers, and each shard and each death test started anew
+// would write it again. Otherwise the program writes its own, removed at exit
+// only by the process that wrote it: a forked child (a death test) that ends
+// through exit() leaves it to its parent.
 class CPristine {
  public:
   CPristine() {
+    if (const char* shared = std::getenv("QW_SAMPLE_GAME"); shared && *shared) {
+      std::error_code ec;
+      m_bBuilt = std::filesystem::is_regular_file(std::filesystem::path(shared) / "QW_BigFile" / "minigame.xml", ec);
+      m_path = shared;
+      m_owner = 0;  // not this process's to remove
+      return;
+    }
     std::string pattern = (std::filesystem::temp_directory_path() / "qwsample-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
       return;
