@@ -472,7 +472,7 @@ void CBoat::CheckRaceEnd() {
   if (m_bPlayerWon) {
     m_pRewardPanel->SetRating(n > 5 ? CRewardPanel::RATING_EXCELLENT : CRewardPanel::RATING_WELLDONE);
     if (m_pSndVictory)
-      m_pSndVictory->Play(0, 1.0f);
+      m_pSndVictory->Play(1, 1.0f);
   } else {
     m_pRewardPanel->SetRating(CRewardPanel::RATING_FAILED);
   }

@@ -143,6 +143,7 @@ TEST_F(BoatRace, StoryRaceWonWithSixLiliesPaysAndReturnsToTheWorld) {
   EXPECT_EQ(boat->GetRewardPanel()->GetAmount(), 1260);
   EXPECT_EQ(boat->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
   EXPECT_EQ(Sounds().Count("Boat\\Sounds\\victory"), 1);
+  EXPECT_EQ(Sounds().CountLooping("Boat\\Sounds\\victory"), 0);  // once, not through the screens after
   EXPECT_EQ(Wallet(), wallet + 1260);
   EXPECT_EQ(CGameResults::GetInstance()->GetResult("Boat"), 6);
   EXPECT_TRUE(boat->GetPlayerBoat()->GetGirl().IsApplauding());
@@ -217,6 +218,7 @@ TEST_F(BoatRace, LaterRacesAreAlwaysWon) {
   EXPECT_TRUE(boat->HasPlayerWon());
   EXPECT_EQ(boat->GetRewardPanel()->GetRating(), CRewardPanel::RATING_WELLDONE);
   EXPECT_EQ(Sounds().Count("Boat\\Sounds\\victory"), 1);
+  EXPECT_EQ(Sounds().CountLooping("Boat\\Sounds\\victory"), 0);  // once, not through the screens after
   EXPECT_EQ(Wallet(), wallet + 180);
   // A confirm while the panel counts only finishes the count.
   Run(10);
