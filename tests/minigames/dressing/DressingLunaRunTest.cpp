@@ -369,6 +369,12 @@ TEST_F(DressingRun, AChangeLeftUnfinishedIsDroppedOnTheNextVisit) {
   Press("PrevClothes");
   Press("DressUp");
   ASSERT_TRUE(mode->GetLuna().IsChanging());
+  {
+    // The room drawn during the change.
+    const std::vector<uint32_t> frame = DrawnFrame();
+    ASSERT_EQ(frame.size(), 800u * 600u);
+    EXPECT_LT(std::count(frame.begin(), frame.end(), 0xFF000000u), 800 * 600 / 2);
+  }
   Script().Press("Common", "Pause", FrameIndex());
   Run(2);
   ASSERT_TRUE(mode->GetPause().IsActive());

@@ -312,6 +312,13 @@ TEST_F(HitItRun, ASecondVisitAfterLeavingInTheWhiteFadeOfRoundTwoPlaysFresh) {
   ASSERT_EQ(mode->GetRound(), 1);
   ASSERT_TRUE(WaitReady(mode));
   EXPECT_FLOAT_EQ(mode->GetRobot().GetSteerFactor(), 0.5f);
+  {
+    // The meadow at the ready: the sky blue over red.
+    const std::vector<uint32_t> frame = DrawnFrame();
+    ASSERT_EQ(frame.size(), 800u * 600u);
+    const uint32_t sky = frame[150 * 800 + 400];
+    EXPECT_GT(sky & 0xFF, (sky >> 16) & 0xFF) << std::hex << sky;
+  }
   // A hit, and the pause opened as the screen turns white at its end.
   const int start = FrameIndex();
   Script().Hold("HitIt", "Hit", start, start + 100000);

@@ -232,10 +232,21 @@ TEST_F(InventRun, StoryVisitBuildsLevelOneAndSavesLevelTwo) {
 // spiral is on screen, not under white, and it goes on to the game as a first
 // visit does; no sound of either visit loops.
 TEST_F(InventRun, ASecondVisitAfterLeavingInTheIntrosWhiteFadeShowsItsSpiral) {
+  // The spiral on screen: the frame mostly not white.
+  auto expectSpiral = [] {
+    const std::vector<uint32_t> frame = DrawnFrame();
+    ASSERT_EQ(frame.size(), 800u * 600u);
+    int white = 0;
+    for (uint32_t p : frame)
+      white += (p & 0xF0F0F0u) == 0xF0F0F0u;
+    EXPECT_LT(white, 800 * 600 / 10);
+  };
   CInvent* mode = Enter<CInvent>(CInvent::NAME, "World");
   ASSERT_NE(mode, nullptr);
   SetDrawing(false);
   Clock().SetDelta(1.0 / 20.0);
+  Run(10);
+  expectSpiral();
   ASSERT_TRUE(RunUntil([&] { return mode->GetFader().GetState() == CScreenFader::STATE_COVERING; }, 400));
   PressNow("Common", "Pause");
   ASSERT_TRUE(mode->GetPause()->IsActive());
@@ -250,12 +261,7 @@ TEST_F(InventRun, ASecondVisitAfterLeavingInTheIntrosWhiteFadeShowsItsSpiral) {
   Run(10);  // half a second into the spiral
   EXPECT_EQ(mode->GetState(), 0);
   EXPECT_EQ(mode->GetFader().GetAlpha(), 0);
-  const std::vector<uint32_t> frame = DrawnFrame();
-  ASSERT_EQ(frame.size(), 800u * 600u);
-  int white = 0;
-  for (uint32_t p : frame)
-    white += (p & 0xF0F0F0u) == 0xF0F0F0u;
-  EXPECT_LT(white, 800 * 600 / 10);
+  expectSpiral();
   // The spiral, the white, the approach, and the start as on a first visit.
   ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
   PressNow("Menu", "Select");

@@ -277,11 +277,28 @@ TEST_F(LostRabbitsRun, ALeaveDuringTheSwitchFadeGoesAndTheNextVisitIsFresh) {
     ResetScript();
     return dynamic_cast<CLostRabbits*>(Manager()->GetCurrentMode());
   };
+  // The sky across the middle and, once the follow camera has settled behind Luna,
+  // the grass along the bottom.
+  auto expectMeadow = [](bool settled) {
+    const std::vector<uint32_t> pixels = DrawnFrame();
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    int grass = 0, sky = 0;
+    for (size_t x = 0; x < 800; ++x) {
+      const uint32_t low = pixels[595 * 800 + x], high = pixels[350 * 800 + x];
+      grass += ((low >> 8) & 0xFF) > ((low >> 16) & 0xFF) + 30;
+      sky += (high & 0xFF) > ((high >> 16) & 0xFF) + 30;
+    }
+    if (settled) {
+      EXPECT_GT(grass, 200);
+    }
+    EXPECT_GT(sky, 700);
+  };
   CLostRabbits* mode = enter();
   ASSERT_NE(mode, nullptr);
   PressNow("Menu", "Select");
   Run(1);
   ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_PLAY);
+  expectMeadow(false);
   PressNow("Common", "Pause");
   ASSERT_TRUE(mode->GetPause()->IsActive());
   ConfirmLeaveFromPause(*mode->GetPause());
@@ -297,17 +314,7 @@ TEST_F(LostRabbitsRun, ALeaveDuringTheSwitchFadeGoesAndTheNextVisitIsFresh) {
   EXPECT_LT(mode->GetElapsed(), 0.1f);
   EXPECT_TRUE(mode->GetLuna().HasControl());
   EXPECT_EQ(mode->GetCagedCount(), 0);
-  // The grass along the bottom and the sky above it.
-  const std::vector<uint32_t> pixels = DrawnFrame();
-  ASSERT_EQ(pixels.size(), 800u * 600u);
-  int grass = 0, sky = 0;
-  for (int x = 0; x < 800; ++x) {
-    const uint32_t low = pixels[595 * 800 + static_cast<size_t>(x)], high = pixels[350 * 800 + static_cast<size_t>(x)];
-    grass += ((low >> 8) & 0xFF) > ((low >> 16) & 0xFF) + 30;
-    sky += (high & 0xFF) > ((high >> 16) & 0xFF) + 30;
-  }
-  EXPECT_GT(grass, 200);
-  EXPECT_GT(sky, 700);
+  expectMeadow(true);
   for (const SSoundStart& start : Sounds().starts)
     EXPECT_FALSE(start.looping) << start.name;
 }
