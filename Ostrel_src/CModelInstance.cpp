@@ -176,8 +176,6 @@ void CModelInstance::DeleteTrack(CAnimationTrack* track) {
 }
 
 void CModelInstance::Update() {
-  ForEachBone(ResetPose);
-
   for (CTrackList::Node* n = m_tracks.GetHead(); n; n = n->next)
     if (!n->item->m_bStopped)
       n->item->m_fWeight += n->item->m_fFadeRate * g_fFrameTime;
@@ -200,6 +198,11 @@ void CModelInstance::Update() {
       }
     }
   }
+  Pose();
+}
+
+void CModelInstance::Pose() {
+  ForEachBone(ResetPose);
 
   // The event handler may add, remove or replace tracks, so walk a copy of the list
   // and skip the tracks it has taken away meanwhile.

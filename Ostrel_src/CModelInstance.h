@@ -96,6 +96,9 @@ class CModelInstance {
 
   // Blends the tracks into the model's bones, delivers events, builds the bone matrices.
   void Update();
+  // The same without stepping the tracks' fades: the bones posed at the current time
+  // with the weights as they stand, for reading a bone between two updates.
+  void Pose();
   // Draws the model at the instance's scale, rotation and position under `parent`
   // (the view-projection matrix): updates first when asked, hands the bones'
   // collision spheres to the collision manager for `owner`, then draws every mesh

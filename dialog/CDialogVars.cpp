@@ -1,6 +1,8 @@
 // The script-variable store, its copies of the game state and its save block.
 #include "dialog/CDialogVars.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "Ostrel_src/CTextConsole.h"
@@ -38,8 +40,18 @@ const char* RunningQuestName() {
   return manager ? manager->GetRunningQuestName() : nullptr;
 }
 
-// x 100, truncated toward zero, in single precision.
-int32_t Percent(float value) { return static_cast<int32_t>(value * 100.0f); }
+// x 100, truncated toward zero, in single precision; a value from a damaged save
+// stays within an int32 (NaN gives 0).
+int32_t Percent(float value) {
+  const float scaled = value * 100.0f;
+  if (std::isnan(scaled))
+    return 0;
+  if (scaled <= -2147483648.0f)
+    return INT32_MIN;
+  if (scaled >= 2147483648.0f)
+    return INT32_MAX;
+  return static_cast<int32_t>(scaled);
+}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "world/ClothReaders.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -99,8 +100,12 @@ int GetClothTextureCount(int clothPart, int style) {
   for (auto* node = counts->GetChildren().GetNext(nullptr); node; node = node->next) {
     const CXMLTag* child = node->item;
     if (strcasecmp(child->GetString("Name", "Unknown"), kPartNames[clothPart]) == 0 &&
-        strcasecmp(child->GetString("Type", "Unknown"), "Normal") == 0)
-      count = static_cast<int>(child->GetFloat(key, 0));
+        strcasecmp(child->GetString("Type", "Unknown"), "Normal") == 0) {
+      // Kept within the range of an int before the conversion; a damaged file's
+      // negative count is none.
+      const float value = child->GetFloat(key, 0);
+      count = value > 0 ? (value < 2147483648.0f ? static_cast<int>(value) : INT_MAX) : 0;
+    }
   }
   return count;
 }

@@ -223,7 +223,7 @@ void CArrowLuna::Update(float dt) {
       if (!m_bDrawSoundPlayed && m_Clips.GetPhase(m_iClip) > 0.75f) {
         m_bDrawSoundPlayed = true;
         if (m_pDrawSound)
-          m_pDrawSound->Play(0, 1.0f);
+          m_pDrawSound->Play(1, 1.0f);
       }
       if (m_Clips.IsFinished(m_iClip)) {
         Play(CLIP_BREATH_READY);

@@ -472,7 +472,7 @@ void CBoat::CheckRaceEnd() {
   if (m_bPlayerWon) {
     m_pRewardPanel->SetRating(n > 5 ? CRewardPanel::RATING_EXCELLENT : CRewardPanel::RATING_WELLDONE);
     if (m_pSndVictory)
-      m_pSndVictory->Play(0, 1.0f);
+      m_pSndVictory->Play(1, 1.0f);
   } else {
     m_pRewardPanel->SetRating(CRewardPanel::RATING_FAILED);
   }
@@ -535,17 +535,12 @@ void CBoat::StateResult() {
         g_KeysMenu.Select->Lock();  // not a letter of the name entry too
       m_pMiniMap->Hide();
       m_pHiScoreScreen->SetActive(true);
+      // The score goes in above the first row not above it; the rows below move down.
       CHiScoreTable table = GetSavedHiScoreTable(HISCORE_TABLE);
-      const int money = m_pRewardPanel->GetAmount();
-      for (int row = 0; row < CHiScoreTable::ROWS; ++row) {
-        if (table.GetScore(row) <= money) {
-          table.SetScore(row, money);
-          m_pHiScoreScreen->SetTable(table);
-          m_pHiScoreScreen->BeginNameEntry(row);
-          break;
-        }
-      }
+      const int row = InsertHiScore(&table, m_pRewardPanel->GetAmount());
       m_pHiScoreScreen->SetTable(table);
+      if (row >= 0)
+        m_pHiScoreScreen->BeginNameEntry(row);
       m_pRewardPanel->m_bVisible = false;
     } else {
       switch (m_pFinalScreen->GetSelectedChoice()) {

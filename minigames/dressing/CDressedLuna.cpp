@@ -169,6 +169,9 @@ void CDressedLuna::Unload() {
 }
 
 void CDressedLuna::Activate(const QMatrix* viewProjection, CLightPair* lights) {
+  // A change the last visit left unfinished is dropped: the outfit is read anew.
+  m_bChanging = false;
+  m_iChangeState = STATE_IDLE;
   m_iFlashA = m_iFlashB = 0;
   m_pLights = lights;
   m_pViewProjection = viewProjection;

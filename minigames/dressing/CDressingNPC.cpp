@@ -1,9 +1,10 @@
 #include "minigames/dressing/CDressingNPC.h"
 
 #include <cstring>
+#include <string>
 
 #include "effects/EffectSupport.h"
-#include "game/CGameData.h"
+#include "dialog/CDialogVars.h"
 #include "resources/xml.h"
 
 namespace {
@@ -29,7 +30,8 @@ void LoadDressingNPCRecords(CDressingNPC (&npcs)[12]) {
     npc.m_pGameIcon = *icon ? FindEffectTextureOrNull(icon) : nullptr;
     npc.m_fGameMood = v->GetFloat("GameMood", 35) * 0.01f;
     const char* game = v->GetString("RealMiniGame", nullptr);
-    if (game && CGameData::GetInstance()->GetGameLock(game) != 0)
+    // The story's lock of the game (its ".Lock" variable), not the main menu's.
+    if (game && CDialogVars::GetInstance()->GetInt((std::string(game) + ".Lock").c_str(), 0) != 0)
       npc.m_fGameMood = CDressingNPC::NEVER;
   }
 }

@@ -51,8 +51,11 @@ void COpinionGauge::SetRect(const CScreenRect& rect) {
     m_aBoundary[i] = {left + width * kBoundary[i][0], top + height * kBoundary[i][1], kBoundary[i][0], kBoundary[i][1]};
 }
 
+// An opinion within 0..1; a NaN from a damaged save counts as 0.
+static float GaugeValue(float value) { return value > 0 ? std::min(value, 1.0f) : 0.0f; }
+
 COpinionGauge::SPoint COpinionGauge::GetPartialPoint(float value) const {
-  value = std::clamp(value, 0.0f, 1.0f);
+  value = GaugeValue(value);
   const int n = std::min(7, static_cast<int>(std::floor(value * 8)));
   const float f = (value - static_cast<float>(n) * 0.125f) * 8;
   const float k = std::tan(f * kPi / 4);
@@ -64,7 +67,7 @@ COpinionGauge::SPoint COpinionGauge::GetPartialPoint(float value) const {
 void COpinionGauge::Render(float value, bool mask) {
   if (!m_bUsable)
     return;
-  value = std::clamp(value, 0.0f, 1.0f);
+  value = GaugeValue(value);
   for (int c = 0; c < 4; ++c)
     m_aiColour[c] = START_COLOUR[c] + static_cast<int>(static_cast<float>(END_COLOUR[c] - START_COLOUR[c]) * value);
   if (mask) {

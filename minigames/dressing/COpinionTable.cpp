@@ -68,7 +68,9 @@ float COpinionTable::ScoreOutfit(const COpinionRecord& record, const SOutfitReco
 float COpinionTable::ScorePart(const COpinionRecord& record, int part, int style, int sector, float blend) {
   if (part < 0 || part > 3 || style < 0 || style > 3)
     return 0.5f;
-  const float position = static_cast<float>(7 - sector) * 0.125f + blend * 0.125f;
+  // A sector from a damaged save still names one of the eight, as in the wardrobe.
+  const int k = (sector % 8 + 8) % 8;
+  const float position = static_cast<float>(7 - k) * 0.125f + blend * 0.125f;
   const float d = std::fabs(record.liked[part][style] - position);
   return std::clamp(record.base[part][style] + 0.1f * std::cos(kTwoPi * d), 0.0f, 1.0f);
 }

@@ -191,6 +191,11 @@ bool CHitIt::Activate() {
   m_iRound = 0;
   m_iHitsLeft = 3;
   m_iMoney = 0;
+  // A visit left in a later round or during a fade must not leave its drift or its
+  // white screen to this one.
+  SetRoundSteering();
+  m_Fader.StartFadeIn();
+  m_Fader.Step(m_Fader.GetDuration() + 0.1f);
   StartIntro();
 
   m_RoundLabel.SetStartSize(181, 37);
@@ -416,7 +421,10 @@ void CHitIt::HandleInput() {
       }
       break;
     case STATE_RESULT:
-      if (ConfirmPressed() && !m_bLeaving) {
+      // A leave the game logic refused (a switch fading) is asked again each frame.
+      if (m_bLeaving) {
+        g_pGameLogic->ExitMode(NAME, 1);
+      } else if (ConfirmPressed()) {
         g_KeysMenu.Select->Lock();  // not a letter of the name entry too
         m_pRewardPanel->Finish();
         CHintMessage::GetInstance()->Hide();

@@ -55,6 +55,7 @@ class CHitItRobot {
   void SetMarkerPoint(const QVec3& point) { m_vMarkerPoint = point; }
   void SetMarkerDistance(int distance) { m_iMarkerDistance = distance; }
   void SetSteerFactor(float factor) { m_fSteerFactor = factor; }
+  float GetSteerFactor() const { return m_fSteerFactor; }
   void StartCrouch();
   void Jump();
   void Launch();

@@ -149,6 +149,9 @@ bool CInvent::Activate() {
   m_iBonus = 0;
   ResetLevelMoney();
   m_iState = 0;
+  // The intro starts on the picture, whatever fade the last visit was left in.
+  m_Fader.StartFadeIn();
+  m_Fader.Step(kFadeSeconds + 0.1f);
   StartIntro();
   m_Luna.Place(&m_Camera, &m_Lights);
   m_Luna.StartGoing();

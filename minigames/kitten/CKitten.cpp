@@ -546,23 +546,14 @@ void CKitten::Repair(float dt) {
 }
 
 void CKitten::EnterScore() {
-  // The first row from the top whose score is not above the new one takes it in
-  // place; the rows below stay where they are.
+  // The score goes in above the first row not above it; the rows below move down.
   CHiScoreTable table = GetSavedHiScoreTable(HISCORE_TABLE);
-  const int score = m_pRewardPanel->GetAmount();
-  int row = -1;
-  for (int i = 0; i < CHiScoreTable::ROWS && row < 0; ++i)
-    if (table.GetScore(i) <= score)
-      row = i;
+  const int row = InsertHiScore(&table, m_pRewardPanel->GetAmount());
   CHiScoreScreen* screen = m_End.GetHiScoreScreen();
   screen->SetActive(true);
-  if (row >= 0) {
-    table.SetScore(row, score);
-    screen->SetTable(table);
+  screen->SetTable(table);
+  if (row >= 0)
     screen->BeginNameEntry(row);
-  } else {
-    screen->SetTable(table);
-  }
 }
 
 void CKitten::UpdatePause() {

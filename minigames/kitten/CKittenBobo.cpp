@@ -27,11 +27,14 @@ int g_iCatIdleCount = 0;
 
 bool IsLayer(int anim) { return anim == CKittenBobo::LEGS_DELTA || anim == CKittenBobo::LOOK_AROUND_DELTA; }
 
+// The model keeps the tracks that fade out, so that every clip can be played again.
 CAnimatedObj* MakeModel(const char* name) {
   CObj* object = CreateModelObj(name, name, true);
   auto* animated = dynamic_cast<CAnimatedObj*>(object);
   if (!animated)
     delete object;
+  else
+    animated->GetModel()->m_bKeepTracks = 1;
   return animated;
 }
 
@@ -179,9 +182,10 @@ void CKittenBobo::TakePillow() {
   m_iState = HOLDING;
 }
 
+// The pillow in his hand. The model is posed for the hand without stepping its
+// fades: drawing steps them, once a frame.
 void CKittenBobo::HoldPillow() {
-  CModelInstance* m = m_pModel->GetModel();
-  m->Update();
+  m_pModel->GetModel()->Pose();
   QMatrix translation, world;
   const QVec3& at = m_pModel->m_vPosition;
   MatrixTranslation(&translation, at.x, at.y, at.z);

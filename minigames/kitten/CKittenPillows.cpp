@@ -281,6 +281,7 @@ CKittenLuna::CKittenLuna(const char* modelFile, CKittenPillows* pillows, CKitten
   m_pModel = new CAnimatedObj("luna", modelFile, false);
   m_pModel->m_bNoMipFilter = true;
   CModelInstance* m = m_pModel->GetModel();
+  m->m_bKeepTracks = 1;  // the hand's clips are played again and again
   for (int i = 0; i < ANIM_COUNT; ++i) {
     CAnimRes* res = FindResource<CAnimRes>(CResManager::GROUP_ANIM, ANIM_NAMES[i]);
     m_apAnims[i] = res ? res->m_pAnimator : nullptr;

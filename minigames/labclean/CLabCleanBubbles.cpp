@@ -25,6 +25,12 @@ int TakeSlot(std::vector<int>* free, std::vector<std::unique_ptr<CSpriteSheetQua
 
 float Random01() { return static_cast<float>(Plat_Rand()) / 32767; }
 
+// A tile's dirt as a bubble alpha. The dirt dips below 0 for a frame at the end of
+// its fade; that is no bubbles, not full ones.
+uint8_t DirtAlpha(const CLabCleanLevel* level, unsigned column, unsigned row) {
+  return static_cast<uint8_t>(std::clamp(level->GetDirtAlpha(column, row), 0, 255));
+}
+
 }  // namespace
 
 std::vector<std::pair<unsigned, unsigned>> GetLabDiagonal(unsigned width, unsigned height, unsigned a) {
@@ -68,7 +74,7 @@ void CLabCleanBubbles::Update(float dt) {
   for (size_t slot = 0; slot < m_Quads.size(); ++slot) {
     if (!m_Quads[slot])
       continue;
-    m_Quads[slot]->SetAlpha(static_cast<uint8_t>(m_pLevel->GetDirtAlpha(m_Tiles[slot].first, m_Tiles[slot].second)));
+    m_Quads[slot]->SetAlpha(DirtAlpha(m_pLevel, m_Tiles[slot].first, m_Tiles[slot].second));
     m_Quads[slot]->Update(dt);
   }
   const int dirty = m_pLevel->GetDirtyCount();
@@ -128,7 +134,7 @@ void CLabCleanBubbles::Spawn() {
   x += (c - 20) * Random01() - (c / 2 - 10);
   y += (c - 20) * Random01() - (c / 2 - 10);
   quad->SetPosition(QVec3(x, y, 7));
-  quad->SetAlpha(static_cast<uint8_t>(m_pLevel->GetDirtAlpha(column, row)));
+  quad->SetAlpha(DirtAlpha(m_pLevel, column, row));
   quad->Play(true);
   const int slot = TakeSlot(&m_Free, &m_Quads, &m_Distances, &m_Tiles);
   m_Quads[static_cast<size_t>(slot)] = std::move(quad);

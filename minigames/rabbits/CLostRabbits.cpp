@@ -287,8 +287,11 @@ void CLostRabbits::Leave() {
 }
 
 void CLostRabbits::UpdatePlaying() {
-  if (m_bLeaving)
+  if (m_bLeaving) {
+    // The game logic refuses a leave while a switch fades: ask again until it goes.
+    g_pGameLogic->ExitMode(NAME, 1);
     return;
+  }
   const float dt = AdvanceFrameTime(m_pPause.get());
   CMouseDelta::GetInstance()->Update(dt);
   if (m_pPause && (m_iState == STATE_BEFORE || m_iState == STATE_PLAY) && m_pPause->Update() != 0) {

@@ -2,7 +2,9 @@
 // copies of the game state and the save block of 320 records at slot offset 84.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "Ostrel_src/CTextConsole.h"
@@ -191,6 +193,16 @@ TEST_F(DialogVarsTest, CopiesMoodsPetAndLocks) {
   EXPECT_EQ(vars->GetInt("Komi.Strength", 0), 5);
   EXPECT_EQ(vars->GetInt("Komi.Level", 0), 5);
   EXPECT_EQ(vars->GetInt("Outfits.Locked", 0), 1);
+  // Moods of a damaged save: NaN is 0, the rest kept within an int.
+  const struct {
+    float mood;
+    int percent;
+  } damaged[] = {{std::numeric_limits<float>::quiet_NaN(), 0}, {1e30f, INT32_MAX}, {-1e30f, INT32_MIN}, {-0.5f, -50}};
+  for (const auto& c : damaged) {
+    WriteSaveFloat(live.Region(CSaveSlot::OFS_DRESSING_STATE + 96 + 3 * 4), c.mood);
+    vars->ExportGameState();
+    EXPECT_EQ(vars->GetInt("Joe.Mood", 0), c.percent) << c.mood;
+  }
 
   // A line on "Komi.Strength" re-reads the pet; the same name in small letters
   // changes the same variable but leaves the pet alone.

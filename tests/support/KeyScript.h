@@ -104,6 +104,12 @@ class CSoundLog {
       return strcasecmp(s.name.c_str(), name.c_str()) == 0;
     }));
   }
+  // Of those, the starts that loop (a sound meant to play once must give 0).
+  int CountLooping(const std::string& name) const {
+    return static_cast<int>(std::count_if(starts.begin(), starts.end(), [&](const SSoundStart& s) {
+      return s.looping && strcasecmp(s.name.c_str(), name.c_str()) == 0;
+    }));
+  }
   static void Record(const SSoundStart& start, void* log) { static_cast<CSoundLog*>(log)->starts.push_back(start); }
 };
 inline bool operator==(const SSoundStart& a, const SSoundStart& b) {

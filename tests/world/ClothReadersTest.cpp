@@ -5,6 +5,7 @@
 // texture manager's prefix comes back.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -77,6 +78,17 @@ TEST_F(ClothReaders, TextureCounts) {
   EXPECT_EQ(GetClothTextureCount(1, 3), 1);
   EXPECT_EQ(GetClothTextureCount(3, 0), 0);  // only a "Special" entry
   EXPECT_EQ(GetClothTextureCount(0, 0), 0);
+  // Counts of a damaged file: kept within an int, none below 0.
+  const struct {
+    const char* text;
+    int count;
+  } damaged[] = {{"2147483520", 2147483520}, {"3000000000", INT_MAX}, {"99999999999", INT_MAX}, {"-5", 0},
+                 {"-99999999999", 0}};
+  for (const auto& c : damaged) {
+    Data("DressingLuna\\Config\\texture_counts.xml",
+         std::string("<TextureCounts><Item Name=\"top\" Type=\"Normal\" Style1Count=\"") + c.text + "\" /></TextureCounts>");
+    EXPECT_EQ(GetClothTextureCount(1, 0), c.count) << c.text;
+  }
 }
 
 TEST_F(ClothReaders, ColouredTexelsReadBack) {

@@ -114,8 +114,10 @@ void LerpTextures(CTexture* target, CTexture* first, CTexture* second, float t) 
   if (sameSource)
     from2 = from1;
   if (firstLocked && secondLocked) {
-    int k = static_cast<int>(t * 256.0f);
-    k = k < 0 ? 0 : (k > 256 ? 256 : k);
+    // Clamped before the conversion: a blend from a damaged save (NaN, or too large
+    // for an int) counts as 0 or 256.
+    const float scaled = t * 256.0f;
+    const int k = scaled > 0 ? (scaled < 256 ? static_cast<int>(scaled) : 256) : 0;
     // Rows and row lengths common to the three, each addressed with its own pitch,
     // so textures of different sizes cannot be read or written past their ends.
     PLAT_SURFACE_DESC dt, d1, d2;

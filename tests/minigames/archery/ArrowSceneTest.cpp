@@ -257,6 +257,7 @@ TEST_F(ArrowScene, TheBowSoundsOncePerLiftAndLowersAtOnceWhenLetGo) {
   Script().Hold("Arrow", "AimFire", 0, 50);
   Run(51);
   EXPECT_EQ(Sounds().Count("ArrowWorld\\Sounds\\DrawTheBow"), 2);
+  EXPECT_EQ(Sounds().CountLooping("ArrowWorld\\Sounds\\DrawTheBow"), 0);  // each lift plays it once
   EXPECT_EQ(luna.GetState(), CArrowLuna::STATE_LOWERING);
   CAnimRes* lower = FindResource<CAnimRes>(CResManager::GROUP_ANIM, "bow_lower_bow");
   ASSERT_NE(lower, nullptr);

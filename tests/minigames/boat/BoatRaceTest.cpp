@@ -143,6 +143,7 @@ TEST_F(BoatRace, StoryRaceWonWithSixLiliesPaysAndReturnsToTheWorld) {
   EXPECT_EQ(boat->GetRewardPanel()->GetAmount(), 1260);
   EXPECT_EQ(boat->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
   EXPECT_EQ(Sounds().Count("Boat\\Sounds\\victory"), 1);
+  EXPECT_EQ(Sounds().CountLooping("Boat\\Sounds\\victory"), 0);  // once, not through the screens after
   EXPECT_EQ(Wallet(), wallet + 1260);
   EXPECT_EQ(CGameResults::GetInstance()->GetResult("Boat"), 6);
   EXPECT_TRUE(boat->GetPlayerBoat()->GetGirl().IsApplauding());
@@ -217,6 +218,7 @@ TEST_F(BoatRace, LaterRacesAreAlwaysWon) {
   EXPECT_TRUE(boat->HasPlayerWon());
   EXPECT_EQ(boat->GetRewardPanel()->GetRating(), CRewardPanel::RATING_WELLDONE);
   EXPECT_EQ(Sounds().Count("Boat\\Sounds\\victory"), 1);
+  EXPECT_EQ(Sounds().CountLooping("Boat\\Sounds\\victory"), 0);  // once, not through the screens after
   EXPECT_EQ(Wallet(), wallet + 180);
   // A confirm while the panel counts only finishes the count.
   Run(10);
@@ -258,13 +260,13 @@ TEST_F(BoatRace, ScorePlayEntersTableFourWithANameAndOffersTheFinalScreen) {
   }
   Run(1);
   ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
-  // The row is overwritten, the rows below stay.
+  // The score goes in above 1500, which moves down with the rows below it; 500 drops out.
   const CHiScoreTable saved = Table(CBoat::HISCORE_TABLE);
   EXPECT_EQ(saved.GetScore(0), 3000);
   EXPECT_EQ(saved.GetScore(1), 2000);
   EXPECT_EQ(saved.GetScore(2), 1592);
-  EXPECT_EQ(saved.GetScore(3), 1000);
-  EXPECT_EQ(saved.GetScore(4), 500);
+  EXPECT_EQ(saved.GetScore(3), 1500);
+  EXPECT_EQ(saved.GetScore(4), 1000);
   EXPECT_EQ(std::string(saved.GetEntry(2)->name, 3), "ROW");
   SetDrawing(true);
   const std::vector<uint32_t> pixels = DrawnFrame();

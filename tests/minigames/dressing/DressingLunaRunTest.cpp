@@ -358,4 +358,60 @@ TEST_F(DressingRun, LeavingThroughThePauseStoresNothing) {
   EXPECT_EQ(g_bGamePaused, 0);
 }
 
+// Left through the pause menu in the middle of an outfit change: the next visit
+// starts with the stored outfit and no change running; the abandoned item is
+// neither put on nor coloured, and no sound loops.
+TEST_F(DressingRun, AChangeLeftUnfinishedIsDroppedOnTheNextVisit) {
+  CDressingLuna* mode = EnterWith(2);
+  ASSERT_NE(mode, nullptr);
+  SOutfitRecord stored[4];
+  ReadDressingOutfit(stored);
+  Press("PrevClothes");
+  Press("DressUp");
+  ASSERT_TRUE(mode->GetLuna().IsChanging());
+  {
+    // The room drawn during the change.
+    const std::vector<uint32_t> frame = DrawnFrame();
+    ASSERT_EQ(frame.size(), 800u * 600u);
+    EXPECT_LT(std::count(frame.begin(), frame.end(), 0xFF000000u), 800 * 600 / 2);
+  }
+  Script().Press("Common", "Pause", FrameIndex());
+  Run(2);
+  ASSERT_TRUE(mode->GetPause().IsActive());
+  ASSERT_TRUE(mode->GetLuna().IsChanging());
+  for (const char* action : {"Up", "Select", "Right", "Select"}) {
+    Script().Press("Menu", action, FrameIndex());
+    Run(2);
+  }
+  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu") && Manager()->GetFader().IsDone(); }, 300));
+  Run(60);  // longer than a change
+
+  ASSERT_TRUE(g_pGameLogic->SwitchMode("MainMenu", "DressingLuna"));
+  ASSERT_TRUE(
+      RunUntil([&] { return Manager()->IsCurrentMode("DressingLuna") && Manager()->GetFader().IsDone(); }, 400));
+  ASSERT_EQ(Manager()->GetCurrentMode(), mode);
+  ResetScript();
+  EXPECT_FALSE(mode->GetLuna().IsChanging());
+  Run(60);
+  EXPECT_FALSE(mode->GetLuna().IsChanging());
+  for (int i = 0; i < 4; ++i) {
+    const SOutfitRecord& worn = mode->GetLuna().GetWornRecords()[i];
+    EXPECT_EQ(worn.group, stored[i].group) << i;
+    EXPECT_EQ(worn.style, stored[i].style) << i;
+    EXPECT_EQ(worn.sector, stored[i].sector) << i;
+  }
+  // Drawn: the room, without the change's white silhouette over Luna.
+  const std::vector<uint32_t> frame = DrawnFrame();
+  ASSERT_EQ(frame.size(), 800u * 600u);
+  int white = 0, black = 0;
+  for (uint32_t p : frame) {
+    white += (p & 0xF0F0F0u) == 0xF0F0F0u;
+    black += (p & 0xFFFFFFu) == 0;
+  }
+  EXPECT_LT(white, 800 * 600 / 100);
+  EXPECT_LT(black, 800 * 600 / 2);
+  for (const SSoundStart& start : Sounds().starts)
+    EXPECT_FALSE(start.looping) << start.name;
+}
+
 }  // namespace

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "Common/Render/Primitives/Quad2D.h"
 #include "Common/Render/Primitives/RenderStates.h"
 #include "combat/CombatGUITestSupport.h"
+#include "dialog/CDialogVars.h"
 #include "game/CGameData.h"
 #include "minigames/dressing/CDressingNPC.h"
 #include "minigames/dressing/COpinionBoard.h"
@@ -71,6 +73,11 @@ TEST_F(OpinionBoardDraw, GaugeFillsWholeAndPartialSegmentsClockwise) {
   const COpinionGauge::SPoint half = gauge.GetPartialPoint(0.0625f);
   EXPECT_NEAR((half.v - 0.5f) / 0.5f, std::tan(3.14159265f / 8), 1e-4f);
   EXPECT_FLOAT_EQ(half.u, 1);
+  // An opinion of a damaged save: NaN is an empty gauge.
+  const COpinionGauge::SPoint none = gauge.GetPartialPoint(std::numeric_limits<float>::quiet_NaN());
+  const COpinionGauge::SPoint zero = gauge.GetPartialPoint(0);
+  EXPECT_FLOAT_EQ(none.x, zero.x);
+  EXPECT_FLOAT_EQ(none.y, zero.y);
   const struct {
     float value;
     float u, v;  // a point of the rectangle
@@ -215,11 +222,16 @@ TEST_F(OpinionBoardColumn, RecordsFromTheFile) {
   v[4].realMiniGame = "Rabbits";  // not locked
   v.resize(13, v[5]);              // a thirteenth villager is ignored
   WriteVillagers(v);
-  CGameData::GetInstance()->SetGameLock("HitIt", 1);
-  CGameData::GetInstance()->SetGameLock("Rabbits", 0);
+  // The story's locks count, not the main menu's: Hit It locked in the story but
+  // open on the menu is not offered; the rabbits open in the story are.
+  CGameData::GetInstance()->SetGameLock("HitIt", 0);
+  CGameData::GetInstance()->SetGameLock("Rabbits", 1);
+  CDialogVars::GetInstance()->SetInt("HitIt.Lock", 1);
+  CDialogVars::GetInstance()->SetInt("Rabbits.Lock", 0);
   CDressingNPC npcs[12];
   LoadDressingNPCRecords(npcs);
-  CGameData::GetInstance()->SetGameLock("HitIt", 0);
+  CGameData::GetInstance()->SetGameLock("Rabbits", 0);
+  CDialogVars::GetInstance()->SetInt("HitIt.Lock", 0);
   EXPECT_EQ(std::string(npcs[0].m_szName), std::string(254, 'x'));
   EXPECT_EQ(npcs[1].m_pGameIcon, Texture("icon"));
   EXPECT_FLOAT_EQ(npcs[1].m_fGameMood, 0.45f);

@@ -4,6 +4,7 @@
 // the twelve moods of the stored outfit into the dressing record.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -58,6 +59,18 @@ TEST(OpinionScore, OneItemAroundTheWheel) {
   // Sector 7 with blend 0 and sector 0 with blend 1 are one colour of the wheel.
   const COpinionRecord r = Uniform(0.4f, 0.3f);
   EXPECT_NEAR(COpinionTable::ScorePart(r, 0, 0, 7, 0), COpinionTable::ScorePart(r, 0, 0, 0, 1), 1e-5f);
+}
+
+// A colour sector from a damaged save names the sector it is modulo 8, as in the
+// wardrobe, down to the extremes of an int.
+TEST(OpinionScore, ASectorFromADamagedSaveCountsModuloEight) {
+  const COpinionRecord r = Uniform(0.5f, 0.3f);
+  const struct {
+    int sector, same;
+  } cases[] = {{8, 0}, {-1, 7}, {-9, 7}, {INT_MAX, 7}, {INT_MIN, 0}, {INT_MIN + 3, 3}};
+  for (const auto& c : cases)
+    EXPECT_FLOAT_EQ(COpinionTable::ScorePart(r, 1, 1, c.sector, 0.25f), COpinionTable::ScorePart(r, 1, 1, c.same, 0.25f))
+        << c.sector;
 }
 
 TEST(OpinionScore, OutfitIsTheMeanOfItsItemsEachByItsGroup) {

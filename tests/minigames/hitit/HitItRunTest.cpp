@@ -300,6 +300,66 @@ TEST_F(HitItRun, ThePauseFreezesPlayTheFlightHasItsOwnAndPadButtonNineBlocksTheC
   EXPECT_FALSE(mode->GetFlightPause()->IsActive());
 }
 
+// Left through the pause menu in the second round, during the white fade after a
+// hit: the next visit starts a fresh game, with the first round's drift and the
+// meadow on screen through the intro; and no sound of either visit loops.
+TEST_F(HitItRun, ASecondVisitAfterLeavingInTheWhiteFadeOfRoundTwoPlaysFresh) {
+  CHitIt* mode = EnterAndStart("World");
+  ASSERT_NE(mode, nullptr);
+  EXPECT_FLOAT_EQ(mode->GetRobot().GetSteerFactor(), 0.4f);
+  for (int hit = 0; hit < 3; ++hit)
+    ASSERT_GT(Hit(mode, "Counter"), 60) << hit;
+  ASSERT_EQ(mode->GetRound(), 1);
+  ASSERT_TRUE(WaitReady(mode));
+  EXPECT_FLOAT_EQ(mode->GetRobot().GetSteerFactor(), 0.5f);
+  {
+    // The meadow at the ready: the sky blue over red.
+    const std::vector<uint32_t> frame = DrawnFrame();
+    ASSERT_EQ(frame.size(), 800u * 600u);
+    const uint32_t sky = frame[150 * 800 + 400];
+    EXPECT_GT(sky & 0xFF, (sky >> 16) & 0xFF) << std::hex << sky;
+  }
+  // A hit, and the pause opened as the screen turns white at its end.
+  const int start = FrameIndex();
+  Script().Hold("HitIt", "Hit", start, start + 100000);
+  Script().Hold("HitIt", "Jump", start, start + kCrouchFrames);
+  Run(kCrouchFrames + 1);
+  ASSERT_TRUE(RunUntil([&] { return mode->GetRobot().IsInHitZone(); }, 200));
+  ResetScript();
+  ASSERT_TRUE(RunUntil([&] { return mode->GetState() == CHitIt::STATE_FLIGHT; }, 200));
+  ASSERT_TRUE(RunUntil([&] { return mode->GetState() == CHitIt::STATE_HIT_END; }, 900));
+  ASSERT_EQ(mode->GetFader().GetState(), CScreenFader::STATE_COVERING);
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(mode->GetPause()->IsActive());
+  ConfirmLeaveFromPause(*mode->GetPause());
+  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World") && Manager()->GetFader().IsDone(); }, 400));
+
+  // The second visit, from the world again.
+  ASSERT_TRUE(g_pGameLogic->SwitchMode("World", CHitIt::NAME));
+  ASSERT_TRUE(
+      RunUntil([&] { return Manager()->IsCurrentMode(CHitIt::NAME) && Manager()->GetFader().IsDone(); }, 400));
+  ASSERT_EQ(Manager()->GetCurrentMode(), mode);
+  EXPECT_EQ(mode->GetState(), CHitIt::STATE_INTRO);
+  EXPECT_EQ(mode->GetRound(), 0);
+  EXPECT_EQ(mode->GetHitsLeft(), 3);
+  EXPECT_FLOAT_EQ(mode->GetRobot().GetSteerFactor(), 0.4f);
+  Run(20);  // a second into the intro sweep
+  EXPECT_EQ(mode->GetFader().GetAlpha(), 0);
+  const std::vector<uint32_t> frame = DrawnFrame();
+  ASSERT_EQ(frame.size(), 800u * 600u);
+  int white = 0;
+  for (uint32_t p : frame)
+    white += (p & 0xF0F0F0u) == 0xF0F0F0u;
+  EXPECT_LT(white, 800 * 600 / 10);
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(WaitReady(mode));
+  EXPECT_FLOAT_EQ(mode->GetRobot().GetSteerFactor(), 0.4f);
+  ASSERT_FALSE(Sounds().starts.empty());
+  for (const SSoundStart& start : Sounds().starts)
+    EXPECT_FALSE(start.looping) << start.name;
+}
+
 TEST_F(HitItRun, TheActionButtonSlotAndAChoiceOutsideTheSetAreFatal) {
   SetDrawing(false);
   CHitIt* mode = Enter<CHitIt>(CHitIt::NAME);

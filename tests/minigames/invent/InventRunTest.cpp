@@ -228,6 +228,48 @@ TEST_F(InventRun, StoryVisitBuildsLevelOneAndSavesLevelTwo) {
   EXPECT_EQ(SavedLevel(), 2);
 }
 
+// Left through the pause menu as the intro's spiral turns white: the next visit's
+// spiral is on screen, not under white, and it goes on to the game as a first
+// visit does; no sound of either visit loops.
+TEST_F(InventRun, ASecondVisitAfterLeavingInTheIntrosWhiteFadeShowsItsSpiral) {
+  // The spiral on screen: the frame mostly not white.
+  auto expectSpiral = [] {
+    const std::vector<uint32_t> frame = DrawnFrame();
+    ASSERT_EQ(frame.size(), 800u * 600u);
+    int white = 0;
+    for (uint32_t p : frame)
+      white += (p & 0xF0F0F0u) == 0xF0F0F0u;
+    EXPECT_LT(white, 800 * 600 / 10);
+  };
+  CInvent* mode = Enter<CInvent>(CInvent::NAME, "World");
+  ASSERT_NE(mode, nullptr);
+  SetDrawing(false);
+  Clock().SetDelta(1.0 / 20.0);
+  Run(10);
+  expectSpiral();
+  ASSERT_TRUE(RunUntil([&] { return mode->GetFader().GetState() == CScreenFader::STATE_COVERING; }, 400));
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(mode->GetPause()->IsActive());
+  ConfirmLeaveFromPause(*mode->GetPause());
+  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World") && Manager()->GetFader().IsDone(); }, 400));
+
+  ASSERT_TRUE(g_pGameLogic->SwitchMode("World", CInvent::NAME));
+  ASSERT_TRUE(
+      RunUntil([&] { return Manager()->IsCurrentMode(CInvent::NAME) && Manager()->GetFader().IsDone(); }, 400));
+  ASSERT_EQ(Manager()->GetCurrentMode(), mode);
+  ResetScript();
+  Run(10);  // half a second into the spiral
+  EXPECT_EQ(mode->GetState(), 0);
+  EXPECT_EQ(mode->GetFader().GetAlpha(), 0);
+  expectSpiral();
+  // The spiral, the white, the approach, and the start as on a first visit.
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  PressNow("Menu", "Select");
+  EXPECT_EQ(mode->GetState(), 1);
+  for (const SSoundStart& start : Sounds().starts)
+    EXPECT_FALSE(start.looping) << start.name;
+}
+
 // Score play from the chapter page, from saved level 4: keypad 1 turns the camera
 // 30 degrees, 1 and 3 together centre it; the cubes show inside the glass; level 4
 // solved waits 1 s and goes on to level 5 without an intro; level 5's offer plus

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "Ostrel_src/CModelInstance.h"
 #include "game/CGameData.h"
@@ -53,6 +54,31 @@ class KittenCharacters : public CKittenTrackTest {
       m_pLuna->Update(time);
     if (m_pCat)
       m_pCat->Update(time);
+    if (m_bDraw) {
+      const QMatrix* viewProjection = &m_Camera.GetViewProjection();
+      m_pBobo->Draw(viewProjection, &m_Lights);
+      if (m_pLuna)
+        m_pLuna->Draw(viewProjection, &m_Lights);
+      if (m_pCat)
+        m_pCat->Draw(viewProjection, &m_Lights);
+    }
+  }
+  // Frames that also draw the characters, as the game does: drawing poses a model
+  // and steps its fades.
+  void DrawnFrames(int n) {
+    m_bDraw = true;
+    Frames(n);
+    m_bDraw = false;
+  }
+  // The clip's track is there, running and weighted in.
+  static void ExpectPlaying(CAnimatedObj* object, CAnimator* clip, const std::string& what) {
+    ASSERT_NE(clip, nullptr) << what;
+    CModelInstance* model = object->GetModel();
+    const CAnimationTrack* track = model->FindTrack(clip);
+    ASSERT_NE(track, nullptr) << what;
+    EXPECT_FALSE(model->IsPaused(clip)) << what;
+    EXPECT_GT(track->GetWeight(), 0.5f) << what;
+    EXPECT_GE(model->GetElapsedTime(clip), 0) << what;
   }
   // A pillow held ready at height 100 (the stack restocked).
   void ReadyPillow() {
@@ -82,6 +108,7 @@ class KittenCharacters : public CKittenTrackTest {
   std::unique_ptr<CKittenBobo> m_pBobo;
   std::unique_ptr<CCompositeKittenLuna> m_pLuna;
   std::unique_ptr<CKittenCat> m_pCat;
+  bool m_bDraw = false;
 };
 
 TEST_F(KittenCharacters, FallLawAndFallTimes) {
@@ -254,11 +281,11 @@ TEST_F(KittenCharacters, BoboGreetsThenStandsInState0) {
 TEST_F(KittenCharacters, ALookAroundWithAPillowReadyIsALayerOverTheHeldPose) {
   m_pBobo->SetState(CKittenBobo::TAKE);
   while (m_pBobo->GetState() != CKittenBobo::STANDING)
-    Frames(1);
+    DrawnFrames(1);
   ASSERT_EQ(m_pPillows->GetState(), CKittenPillows::READY);
   EXPECT_EQ(m_pBobo->GetAnim(), CKittenBobo::TAKE_PILLOW);
   while (!m_pBobo->IsLookingAround())
-    Frames(1);
+    DrawnFrames(1);
   EXPECT_EQ(m_pBobo->GetAnim(), CKittenBobo::LOOK_AROUND_DELTA);
   EXPECT_EQ(CKittenBobo::GetBaseAnim(), CKittenBobo::TAKE_PILLOW);
   // The held pose stays underneath at its weight.
@@ -346,6 +373,87 @@ TEST_F(KittenCharacters, TheKittenMeowsOnEveryThirdIdleChange) {
     meows += n % 3 == 1;
   EXPECT_EQ(Pair("cat"), meows);
   EXPECT_EQ(m_pCat->GetState(), CKittenCat::IDLE);
+}
+
+// Every clip of the three characters plays again after it has faded out: the
+// models keep their tracks. Each is played twice, on drawn frames.
+TEST_F(KittenCharacters, EveryCharacterClipPlaysAgainAfterItFadedOut) {
+  // Bobo, standing still (state 0 has no look-arounds), through all ten clips twice.
+  m_pBobo->SetState(CKittenBobo::DROPPING);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < CKittenBobo::ANIM_COUNT; ++i) {
+      m_pBobo->PlayAnim(i);
+      DrawnFrames(15);
+      ExpectPlaying(m_pBobo->GetModel(), m_pBobo->GetAnimator(i),
+                    "Bobo " + std::to_string(round) + " " + CKittenBobo::ANIM_NAMES[i]);
+    }
+  }
+
+  // Luna's hand, raised and lowered for two pillows, on every part.
+  m_pLuna = std::make_unique<CCompositeKittenLuna>(m_pPillows.get(), nullptr);
+  ASSERT_NE(m_pLuna->GetPart(0), nullptr);
+  auto press = [&] {
+    HoldKeys({"RaiseHand"});
+    Frames(1);
+    HoldKeys({});
+  };
+  CKittenLuna* hand = m_pLuna->GetPart(0);
+  const int rise = static_cast<int>(hand->GetAnimDuration(CKittenLuna::RISE_HAND) * 60) + 2;
+  const int lower = static_cast<int>(hand->GetAnimDuration(CKittenLuna::LOWER_HAND) * 60) + 2;
+  ASSERT_GT(rise, 2);
+  ASSERT_GT(lower, 2);
+  for (int round = 0; round < 2; ++round) {
+    for (int clip : {CKittenLuna::RISE_HAND, CKittenLuna::LOWER_HAND}) {
+      press();
+      DrawnFrames(clip == CKittenLuna::RISE_HAND ? rise : lower);
+      for (int i = 0; i < CCompositeKittenLuna::PART_COUNT; ++i) {
+        CKittenLuna* part = m_pLuna->GetPart(i);
+        ASSERT_EQ(part->GetAnim(), clip) << round << " " << i;
+        ExpectPlaying(part->GetModel(),
+                      FindResource<CAnimRes>(CResManager::GROUP_ANIM, CKittenLuna::ANIM_NAMES[clip])->m_pAnimator,
+                      "Luna " + std::to_string(round) + " part " + std::to_string(i) + " " +
+                          CKittenLuna::ANIM_NAMES[clip]);
+      }
+    }
+  }
+
+  // The kitten's idle clips in turn, 2, 3, 1, 2, 3, each with the shortest wait.
+  m_pCat = std::make_unique<CKittenCat>(m_pTrain.get(), m_pPillows.get(), m_pBobo.get(), m_pSounds.get());
+  m_pCat->Reset();
+  int draws = 0;
+  Plat_SetRandSource([&draws] {
+    const int n = draws++;
+    return n % 2 == 1 ? 0 : (n / 2 + 1) % 3;
+  });
+  for (int change = 0; change < 5; ++change) {
+    const int anim = m_pCat->GetAnim();
+    int frames = 0;
+    while (m_pCat->GetAnim() == anim && frames < 600) {
+      DrawnFrames(1);
+      ++frames;
+    }
+    ASSERT_LT(frames, 600) << change;
+    const int next = m_pCat->GetAnim();
+    EXPECT_EQ(next, (change + 1) % 3) << change;
+    DrawnFrames(40);
+    ExpectPlaying(m_pCat->GetModel(),
+                  FindResource<CAnimRes>(CResManager::GROUP_ANIM, CKittenCat::ANIM_NAMES[next])->m_pAnimator,
+                  "kitten " + std::to_string(change) + " " + CKittenCat::ANIM_NAMES[next]);
+  }
+}
+
+// While he holds a pillow Bobo's clips cross-fade at their own rate: posing his
+// hand for the pillow does not step his fades a second time in the frame.
+TEST_F(KittenCharacters, HoldingAPillowStepsBobosFadesOnceAFrame) {
+  m_pBobo->SetState(CKittenBobo::TAKE);
+  DrawnFrames(1);
+  ASSERT_EQ(m_pBobo->GetState(), CKittenBobo::HOLDING);
+  DrawnFrames(5);
+  ASSERT_EQ(m_pBobo->GetState(), CKittenBobo::HOLDING);
+  const CAnimationTrack* take =
+      m_pBobo->GetModel()->GetModel()->FindTrack(m_pBobo->GetAnimator(CKittenBobo::TAKE_PILLOW));
+  ASSERT_NE(take, nullptr);
+  EXPECT_NEAR(take->GetWeight(), 6 * 5 * m_Time.dt, 0.01f);
 }
 
 using KittenCharactersDeath = KittenCharacters;

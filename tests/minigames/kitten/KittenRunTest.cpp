@@ -250,7 +250,7 @@ TEST_F(KittenRun, ATimeOutLosesTheKittenAndTheSecondChoiceLeaves) {
 }
 
 // From the main menu: the win pays (int)(seconds left x 10); Select takes the
-// score into table 2 in place of the first row not above it (the rows below stay)
+// score into table 2 above the first row not above it (the rows below move down)
 // with the name entry on it; the next confirm stores the table and opens the
 // "forscore" screen; its second choice fades out and starts again in state 0 with
 // Bobo's two greetings 1.5 s and 1.0 s apart.
@@ -290,9 +290,9 @@ TEST_F(KittenRun, FromTheMainMenuTheScoreGoesIntoTableTwoAndARetryGreets) {
   const CHiScoreTable stored = Table(CKitten::HISCORE_TABLE);
   EXPECT_EQ(stored.GetScore(0), 9000);
   EXPECT_EQ(stored.GetScore(1), 8000);
-  EXPECT_EQ(stored.GetScore(2), amount);  // in place of 1000
-  EXPECT_EQ(stored.GetScore(3), 500);
-  EXPECT_EQ(stored.GetScore(4), 100);
+  EXPECT_EQ(stored.GetScore(2), amount);  // above 1000, which moves down; 100 drops out
+  EXPECT_EQ(stored.GetScore(3), 1000);
+  EXPECT_EQ(stored.GetScore(4), 500);
   EXPECT_STREQ(stored.GetEntry(2)->name, "LUN");
   EXPECT_EQ(Wallet(), 0);
 

@@ -264,6 +264,21 @@ TEST_F(LabLevel, BubblesRiseAboutEightyASecondOverTwentyEightTilesAndFollowTheDi
       }
       break;
     }
+  // Drawn past the end of its fade the dirt dips below 0 until the next draw: the
+  // bubbles over it go to nothing then, not to full strength.
+  const QMatrix vp = m_Camera.GetViewProjection();
+  level->GetBoard()->Render(&vp, 0.55f);
+  level->GetBoard()->Render(&vp, 0.55f);
+  ASSERT_LT(level->GetDirtAlpha(tc, tr), 0);
+  Play(1.0f / 60);
+  int over = 0;
+  for (int slot = 0; slot < bubbles->GetSlotCount(); ++slot) {
+    if (bubbles->GetQuad(slot) && bubbles->GetSlotTile(slot) == std::make_pair(tc, tr)) {
+      EXPECT_EQ(bubbles->GetQuad(slot)->GetAlpha(), 0) << slot;
+      ++over;
+    }
+  }
+  EXPECT_GT(over, 0);
   // Cleared: no new bubble.
   CLabSolver solver(1);
   for (const SLabStep& step : solver.Solve()) {

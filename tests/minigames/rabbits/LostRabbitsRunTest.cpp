@@ -264,6 +264,61 @@ TEST_F(LostRabbitsRun, PauseStopsTheClockAndItsLeaveChoiceLeaves) {
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
 }
 
+// A leave confirmed in the first frames, while the switch still fades in, is
+// refused by the game logic at first; the mode asks again and goes. The next visit
+// is a fresh game with the meadow on screen, and no sound loops.
+TEST_F(LostRabbitsRun, ALeaveDuringTheSwitchFadeGoesAndTheNextVisitIsFresh) {
+  SetDrawing(false);
+  ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr));
+  FinishFade();
+  auto enter = [&] {
+    EXPECT_TRUE(g_pGameLogic->SwitchMode("MainMenu", CLostRabbits::NAME));
+    EXPECT_TRUE(RunUntil([] { return Manager()->IsCurrentMode(CLostRabbits::NAME); }, 400));
+    ResetScript();
+    return dynamic_cast<CLostRabbits*>(Manager()->GetCurrentMode());
+  };
+  // The sky across the middle and, once the follow camera has settled behind Luna,
+  // the grass along the bottom.
+  auto expectMeadow = [](bool settled) {
+    const std::vector<uint32_t> pixels = DrawnFrame();
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    int grass = 0, sky = 0;
+    for (size_t x = 0; x < 800; ++x) {
+      const uint32_t low = pixels[595 * 800 + x], high = pixels[350 * 800 + x];
+      grass += ((low >> 8) & 0xFF) > ((low >> 16) & 0xFF) + 30;
+      sky += (high & 0xFF) > ((high >> 16) & 0xFF) + 30;
+    }
+    if (settled) {
+      EXPECT_GT(grass, 200);
+    }
+    EXPECT_GT(sky, 700);
+  };
+  CLostRabbits* mode = enter();
+  ASSERT_NE(mode, nullptr);
+  PressNow("Menu", "Select");
+  Run(1);
+  ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_PLAY);
+  expectMeadow(false);
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(mode->GetPause()->IsActive());
+  ConfirmLeaveFromPause(*mode->GetPause());
+  ASSERT_FALSE(Manager()->GetFader().IsDone());  // still fading in: the leave was refused
+  EXPECT_TRUE(RunUntil([] { return Manager()->IsCurrentMode("MainMenu") && Manager()->GetFader().IsDone(); }, 300));
+
+  ASSERT_EQ(enter(), mode);
+  ASSERT_TRUE(RunUntil([] { return Manager()->GetFader().IsDone(); }, 400));
+  ASSERT_TRUE(mode->IsWaitingForStart());
+  PressNow("Menu", "Select");
+  Run(1);
+  ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_PLAY);
+  EXPECT_LT(mode->GetElapsed(), 0.1f);
+  EXPECT_TRUE(mode->GetLuna().HasControl());
+  EXPECT_EQ(mode->GetCagedCount(), 0);
+  expectMeadow(true);
+  for (const SSoundStart& start : Sounds().starts)
+    EXPECT_FALSE(start.looping) << start.name;
+}
+
 TEST_F(LostRabbitsRun, TheModeHasNoActionButton) {
   CLostRabbits* mode = Enter<CLostRabbits>(CLostRabbits::NAME, "MainMenu");
   ASSERT_NE(mode, nullptr);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Common/Render/Primitives/ScreenRect.h"
 #include "Ostrel_src/CTextureManager.h"
@@ -88,7 +90,10 @@ TEST_F(TexturedQuads, LerpOfTwoTextures) {
   struct {
     float t;
     uint32_t pixel;
-  } cases[] = {{0.5f, 0xFF964B19u}, {-1, 0xFF643200u}, {0, 0xFF643200u}, {1, 0xFFC86432u}, {7, 0xFFC86432u}};
+  } cases[] = {{0.5f, 0xFF964B19u}, {-1, 0xFF643200u}, {0, 0xFF643200u}, {1, 0xFFC86432u}, {7, 0xFFC86432u},
+               // Blends of a damaged save: NaN is 0; beyond an int once scaled, the ends.
+               {std::numeric_limits<float>::quiet_NaN(), 0xFF643200u}, {9e6f, 0xFFC86432u},
+               {-9e6f, 0xFF643200u}, {std::numeric_limits<float>::infinity(), 0xFFC86432u}};
   for (const auto& c : cases) {
     LerpTextures(target, first, second, c.t);
     std::vector<uint32_t> pixels;
