@@ -61,6 +61,10 @@ function(qw_add_tests name)
   if(QW_PCH)
     target_precompile_headers(${name} PRIVATE ${QW_PCH_TESTS})
   endif()
+  # A test program is started many times (shards, death tests run anew): linked at a
+  # fixed address it starts without relocating each of its pointers, seconds a start
+  # for a sanitized program of this size.
+  target_link_options(${name} PRIVATE -no-pie)
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_brief=1
