@@ -275,6 +275,102 @@ TEST_F(BoatRace, ScorePlayEntersTableFourWithANameAndOffersTheFinalScreen) {
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 400));
 }
 
+// Score play from the chapter page with every screen left standing 1,200 frames
+// (20 s) before it is answered: the reward panel, the name entry, the final screen
+// (save, play again, and after a second race leave), the pause menu and its leave
+// question. Each lays its texts out anew every frame, so none runs out of room for
+// them; the last held frame of the final screen is drawn with its choices on it.
+TEST_F(BoatRace, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
+  constexpr int kHeld = 1200;
+  StoreHiScoreTable(CBoat::HISCORE_TABLE, CHiScoreTable());
+  CBoat* boat = EnterFromChapters<CBoat>(CBoat::NAME);
+  ASSERT_NE(boat, nullptr);
+  ASSERT_STREQ(boat->GetFinalChoiceSet(), "forscore");
+  SetDrawing(false);
+  auto screens = [&] {
+    boat->GetRewardPanel()->Render();
+    if (boat->GetFinalScreen()->IsActive())
+      boat->GetFinalScreen()->Render();
+    if (boat->GetHiScoreScreen()->IsActive())
+      boat->GetHiScoreScreen()->Render();
+    if (boat->GetPause().IsActive())
+      boat->GetPause().Render();
+  };
+  auto raceToTheFinalScreen = [&] {
+    ASSERT_EQ(boat->GetState(), CBoat::STATE_WAIT_START);
+    PressNow("Menu", "Select");
+    ASSERT_EQ(boat->GetState(), CBoat::STATE_RACE);
+    PickLilies(boat, 7);
+    ASSERT_EQ(boat->GetState(), CBoat::STATE_RESULT);
+    HoldOpen(kHeld, screens);
+    ASSERT_TRUE(boat->GetRewardPanel()->IsDone());
+    PressNow("Menu", "Select");
+    ASSERT_EQ(boat->GetState(), CBoat::STATE_HISCORE);
+    ASSERT_TRUE(boat->GetHiScoreScreen()->IsEnteringName());
+    HoldOpen(kHeld, screens);
+    ASSERT_TRUE(boat->GetHiScoreScreen()->IsEnteringName());
+    for (int key : {int{'R'}, int{'O'}, int{'W'}, kReturn})
+      PressKeyNow(key);
+    Run(1);
+    ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
+    HoldOpen(kHeld, screens);
+    ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
+  };
+  raceToTheFinalScreen();
+  ASSERT_FALSE(HasFatalFailure());
+  {
+    // The last held frame drawn whole: the choices' white letters over the darkened lake.
+    const std::vector<uint32_t> pixels = DrawnFrame();
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    int white = 0;
+    for (size_t i = 150 * 800; i < 450 * 800; ++i)
+      white += ((pixels[i] >> 16) & 0xFF) > 200 && ((pixels[i] >> 8) & 0xFF) > 200 && (pixels[i] & 0xFF) > 200;
+    EXPECT_GT(white, 100);
+  }
+  // Save and stay; then race again.
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  EXPECT_EQ(boat->GetState(), CBoat::STATE_RESTART);
+  ASSERT_TRUE(RunUntil([&] { return boat->GetState() == CBoat::STATE_WAIT_START; }, 400));
+  PressNow("Menu", "Select");
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RACE);
+
+  // The pause menu held, resumed; held again with its leave question, answered no.
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(boat->GetPause().IsActive());
+  HoldOpen(kHeld, screens);
+  PressNow("Menu", "Select");
+  ASSERT_FALSE(boat->GetPause().IsActive());
+  PressNow("Common", "Pause");
+  PressNow("Menu", "Up");
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(boat->GetPause().IsConfirmingExit());
+  HoldOpen(kHeld, screens);
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(boat->GetPause().IsActive());
+  ASSERT_FALSE(boat->GetPause().IsConfirmingExit());
+  PressNow("Common", "Pause");
+  ASSERT_FALSE(boat->GetPause().IsActive());
+
+  // The second race ends on the final screen too, and its last choice leaves.
+  PickLilies(boat, 7);
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RESULT);
+  ASSERT_TRUE(CountToTheEnd(boat));
+  PressNow("Menu", "Select");
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_HISCORE);
+  for (int key : {int{'R'}, int{'O'}, int{'W'}, kReturn})
+    PressKeyNow(key);
+  Run(1);
+  ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
+  for (int i = 0; i < 3 && boat->GetFinalScreen()->GetSelectedChoice() != 2; ++i)
+    PressNow("Menu", "Down");
+  ASSERT_EQ(boat->GetFinalScreen()->GetSelectedChoice(), 2);
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 400));
+}
+
 // Before the start the pause key opens nothing; in the race it does, and its leave
 // choice leaves.
 TEST_F(BoatRace, NoPauseBeforeTheStart) {
