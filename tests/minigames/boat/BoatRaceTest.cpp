@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/CExitScreen.h"
 #include "game/CFinalScreen.h"
 #include "game/CGameLogic.h"
 #include "game/CHiScoreScreen.h"
@@ -27,6 +28,7 @@
 #include "minigames/common/CRewardPanel.h"
 #include "Ostrel_src/CTextureManager.h"
 #include "support/MiniGameBench.h"
+#include "support/QuestionBox.h"
 #include "tools/samplegame/SampleBoat.h"
 #include "world/minimap.h"
 
@@ -369,6 +371,48 @@ TEST_F(BoatRace, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
   ASSERT_EQ(boat->GetFinalScreen()->GetSelectedChoice(), 2);
   PressNow("Menu", "Select");
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 400));
+}
+
+// The pause's leave question, in score play ("Exit-MainMenu") and in a race from
+// the world ("Exit-Wendamor"): its own picture with the question in white letters,
+// and Yes and No, the selected one pulsing up to its full colour while the other
+// rests at half; Right moves the selection, and Yes leaves.
+TEST_F(BoatRace, ThePausesLeaveQuestionShowsTheQuestionAndBothButtonsWithTheSelection) {
+  for (const char* from : {"MainMenu", "World"}) {
+    SCOPED_TRACE(from);
+    CBoat* boat = EnterAndStart(from);
+    ASSERT_NE(boat, nullptr);
+    SetDrawing(false);
+    PressNow("Common", "Pause");
+    PressNow("Menu", "Up");
+    PressNow("Menu", "Select");
+    ASSERT_TRUE(boat->GetPause().IsConfirmingExit());
+    const CExitScreen* box = boat->GetPause().GetExitScreen();
+    auto showing = [&](int selected) {
+      const int other = 1 - selected;
+      EXPECT_TRUE(RunUntil(
+          [&] {
+            return CExitScreen::ButtonAlpha(box->GetButton(selected).phase) >= 124 &&
+                   CExitScreen::ButtonAlpha(box->GetButton(other).phase) <= 66;
+          },
+          120));
+      return ReadQuestionBox(DrawnFrame(), kLeaveQuestionBox);
+    };
+    SQuestionBoxPixels shown = showing(CExitScreen::ANSWER_NO);
+    EXPECT_GT(shown.ground, 40000) << "the box's own picture";
+    EXPECT_GT(shown.letters, 300) << "the question";
+    EXPECT_GT(shown.maxRed, 220) << "No, selected";
+    EXPECT_GT(shown.maxGreen, 100) << "Yes";
+    EXPECT_LT(shown.maxGreen, 180) << "Yes, at rest";
+    PressNow("Menu", "Right");
+    ASSERT_EQ(box->GetChoice(), CExitScreen::ANSWER_YES);
+    shown = showing(CExitScreen::ANSWER_YES);
+    EXPECT_GT(shown.maxGreen, 220) << "Yes, selected";
+    EXPECT_GT(shown.maxRed, 100) << "No";
+    EXPECT_LT(shown.maxRed, 180) << "No, at rest";
+    PressNow("Menu", "Select");
+    EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode(from); }, 400));
+  }
 }
 
 // Before the start the pause key opens nothing; in the race it does, and its leave
