@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
@@ -95,6 +96,22 @@ TEST_F(WorldPlayRun, PauseMenuHeldOpenForThirtySeconds) {
   GameFrame({PLAT_VK_ESCAPE});
   GameFrame({});
   EXPECT_FALSE(world->IsPauseShown());
+}
+
+// The world's pause names what the arrows do: they walk Luna relative to the
+// camera (left and right too), they do not turn her.
+TEST_F(WorldPlayRun, ThePauseSaysTheArrowsWalk) {
+  CWorld* world = SavedWorld();
+  ASSERT_TRUE(world && world->IsLoaded());
+  GameFrame({PLAT_VK_ESCAPE});
+  GameFrame({});
+  CMiniGamePause* pause = world->GetCurrentPause();
+  ASSERT_TRUE(pause && pause->IsActive());
+  const CPauseScreen* screen = pause->GetScreen();
+  std::vector<std::string> texts;
+  for (int i = 0; i < 4; ++i)
+    texts.push_back(screen->GetRow(i).description);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Walk forward", "Walk back", "Walk left", "Walk right"}));
 }
 
 // The pause's "Quit to the main menu" asks with its own picture: the question in

@@ -20,6 +20,8 @@
 #include "game/CGameLogic.h"
 #include "game/CHiScoreScreen.h"
 #include "game/CHintMessage.h"
+#include "game/CPauseScreen.h"
+#include "Common/Render/Primitives/RenderStates.h"
 #include "dialog/CChatFile.h"
 #include "minigames/boat/CAIMovingBoat.h"
 #include "minigames/boat/CBoat.h"
@@ -27,6 +29,7 @@
 #include "minigames/boat/CMovingBoat.h"
 #include "minigames/common/CRewardPanel.h"
 #include "Ostrel_src/CTextureManager.h"
+#include "resources/qwresource.h"
 #include "support/MiniGameBench.h"
 #include "support/QuestionBox.h"
 #include "tools/samplegame/SampleBoat.h"
@@ -413,6 +416,45 @@ TEST_F(BoatRace, ThePausesLeaveQuestionShowsTheQuestionAndBothButtonsWithTheSele
     PressNow("Menu", "Select");
     EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode(from); }, 400));
   }
+}
+
+// The race's pause lists the oars' keys, not the world's walking keys: each row's
+// text beside its key's picture (Q, A, E, D), drawn left of the row, and the Esc line.
+TEST_F(BoatRace, ThePauseListsTheOarsWithTheirKeyPictures) {
+  CBoat* boat = EnterAndStart("MainMenu");
+  ASSERT_NE(boat, nullptr);
+  SetDrawing(false);
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(boat->GetPause().IsActive());
+  const CPauseScreen* screen = boat->GetPause().GetScreen();
+  const struct {
+    const char* text;
+    const char* picture;
+  } oars[] = {{"Left oar: pull", "KeyQ"},
+              {"Left oar: push back", "KeyA"},
+              {"Right oar: pull", "KeyE"},
+              {"Right oar: push back", "KeyD"}};
+  ASSERT_EQ(screen->GetRowCount(), 5);
+  const std::vector<uint32_t> pixels = DrawnFrame();
+  ASSERT_EQ(pixels.size(), 800u * 600u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(oars[i].text);
+    const CPauseScreen::SBindRow& row = screen->GetRow(i);
+    EXPECT_EQ(row.description, oars[i].text);
+    ASSERT_EQ(row.kind, 1);
+    CTexRes* picture = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, oars[i].picture);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(row.pictures[0], picture->m_pTexture);
+    // The key cap's light face just left of x 1968 on the row's line.
+    const int y = VirtualToPixelY(screen->GetFirstRowY() + static_cast<float>(i) * screen->GetRowHeight());
+    int light = 0;
+    for (int x = VirtualToPixelX(1950.0f); x < VirtualToPixelX(1966.0f); ++x) {
+      const uint32_t p = pixels[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
+      light += ((p >> 16) & 0xFF) > 140 && ((p >> 8) & 0xFF) > 140 && (p & 0xFF) > 140;
+    }
+    EXPECT_GT(light, 5);
+  }
+  EXPECT_EQ(screen->GetRow(4).kind, 0);
 }
 
 // Before the start the pause key opens nothing; in the race it does, and its leave
