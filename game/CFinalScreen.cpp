@@ -83,6 +83,8 @@ void CFinalScreen::Render() {
   if (!IsActive())
     return;
   DarkenScreen();
+  // Each frame lays the choices out anew: held open, the batch must not keep growing.
+  m_pFont->ResetBatch();
   int hovered = -1;
   m_pList->Render(m_pFont.get(), m_pArrow2, m_pArrow3, m_pCursor, &hovered);
   if (!g_bGamePaused && hovered >= 0 && hovered != m_pList->GetCurrent()) {

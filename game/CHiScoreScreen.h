@@ -79,6 +79,9 @@ class CHiScoreScreen : public CActivator {
   CTexture* GetHeaderTexture() const { return m_pHeader; }
   const CScreenRect& GetHeaderRect() const { return m_HeaderRect; }
   const float* GetHeaderWindow() const { return m_afHeaderUV; }
+  const CScreenRect& GetBoxRect() const { return m_BoxRect; }
+  const CScreenRect& GetTableRect() const { return m_TableRect; }
+  CMyFont* GetFont() const { return m_pFont.get(); }
 
  private:
   using State = void (CHiScoreScreen::*)(float);

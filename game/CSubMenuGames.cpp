@@ -214,6 +214,8 @@ CSubMenuChapters::~CSubMenuChapters() = default;
 
 void CSubMenuChapters::ShowSelectedTable() {
   const int index = GetHiScoreGameIndex(GetSelectedId());
+  // A chapter without a table of its own shows none, rather than the one before it.
+  m_pHiScores->SetActive(index >= 0);
   if (index >= 0)
     m_pHiScores->SetTable(CHiScoreTable::FromSaveBytes(CGameData::GetInstance()->GetHiScoreTable(index)));
 }

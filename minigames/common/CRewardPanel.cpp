@@ -75,7 +75,11 @@ void CRewardPanel::DrawMoney(const int color[4], float x, float y) {
   font.SetFixedPitch(false, 0);
   font.SetColor(color[0], color[1], color[2], color[3]);
   font.m_iAlignH = 1;
-  font.Printf("%s", CPhraseManager::GetInstance()->GetPhrase("moneyearned"));
+  const char* caption = CPhraseManager::GetInstance()->GetPhrase("moneyearned");
+  font.Printf("%s", caption);
+  // The amount goes on from where the centred caption ends; the pen itself stays
+  // where the caption was centred on.
+  font.m_fPenX = x + font.GetTextWidth(caption) / 2.0f;
   font.SetFixedPitch(true, 0);
   font.m_iAlignH = 0;
   font.Printf("%d\n", m_iShown);

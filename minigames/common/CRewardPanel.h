@@ -1,6 +1,6 @@
 // CRewardPanel: the money display at the end of a mini-game: a rating stamp
 // ("welldone", "excellent" or "failed") above the screen centre and below it the
-// caption "moneyearned" with an amount that counts up from 0 over four seconds,
+// caption "moneyearned" followed by an amount that counts up from 0 over four seconds,
 // fast at first and slow at the end (amount x sqrt(t / 4)). The panel only shows
 // the money; paying it is the mode's business. Made in a mode's Load, after the
 // mode's resource lists (it looks its stamps up by name). Main thread only.
@@ -41,6 +41,7 @@ class CRewardPanel {
   int GetShown() const { return m_iShown; }
   bool IsCounting() const { return m_bCounting; }
   int GetRating() const { return m_iRating; }
+  CMyFont* GetFont() const { return m_pFont.get(); }
 
   // False hides the whole panel and holds the count (callers write it directly).
   bool m_bVisible = true;

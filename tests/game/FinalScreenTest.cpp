@@ -148,6 +148,22 @@ TEST_F(FinalScreenTest, DarkensThePictureEvenWhilePaused) {
   EXPECT_NEAR(grey(), 127, 2);
 }
 
+// Held open, every frame lays the same choices out again: the font's batch holds
+// one frame's text, not one more frame's worth each time (which ran out of room).
+TEST_F(FinalScreenTest, HeldOpenForTwelveHundredFramesTheBatchHoldsOneFramesText) {
+  CFinalScreen screen("forscore");
+  screen.SetActive(true);
+  screen.Update(1 / 60.0f);
+  screen.Render();
+  const int oneFrame = screen.GetFont()->GetVertexCount();
+  ASSERT_GT(oneFrame, 0);
+  for (int frame = 1; frame < 1200; ++frame) {
+    screen.Update(1 / 60.0f);
+    screen.Render();
+    ASSERT_EQ(screen.GetFont()->GetVertexCount(), oneFrame) << "frame " << frame;
+  }
+}
+
 TEST_F(FinalScreenDeathTest, UnknownSetOrUnreadableFileIsFatalNamingBoth) {
   EXPECT_DEATH(CFinalScreen("wonlimited"), ConsoleTextPattern("Language\\finalchoices.xml has no choice set wonlimited"));
   CGameData::GetInstance()->SetLanguageIndex(1);  // a language without its file

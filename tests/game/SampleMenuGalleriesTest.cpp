@@ -3,8 +3,10 @@
 // tutorial slide shows played through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,11 @@
 #include "Ostrel_src/OstrelTimer.h"
 #include "game/CGameData.h"
 #include "game/CGameLogic.h"
+#include "game/CHiScoreScreen.h"
 #include "game/CKeySet.h"
 #include "game/CMainMenu.h"
 #include "game/CMiniGameManager.h"
+#include "game/CMyFont.h"
 #include "game/CPhraseManager.h"
 #include "game/CSlideShow.h"
 #include "game/CSubMenuCharacters.h"
@@ -67,6 +71,58 @@ TEST_F(SampleMenuGalleries, EveryPageIsBuiltAndDrawn) {
     menu->Render();
     Ostrel_FrameFinish();
   }
+}
+
+using SampleChapterPage = CSampleModesTest;
+
+// On the chapter page each game shows its own table beside it and a chapter
+// without one (the dressing, the labyrinth) shows none, rather than the table of
+// the chapter before it. Every row, five digits of score included, stands inside
+// the table's frame.
+TEST_F(SampleChapterPage, EachChapterShowsItsOwnTableOrNoneAndTheRowsStayInTheFrame) {
+  ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", false));
+  ASSERT_TRUE(FinishSwitch());
+  auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  menu->SelectSubMenu(5);
+  auto* chapters = dynamic_cast<CSubMenuChapters*>(menu->GetCurrent());
+  ASSERT_NE(chapters, nullptr);
+  CHiScoreScreen* screen = chapters->GetHiScoreScreen();
+  std::set<std::string> seen;
+  for (int i = 0; i < 12; ++i) {
+    const std::string id = chapters->GetSelectedId();
+    seen.insert(id);
+    const int index = GetHiScoreGameIndex(id.c_str());
+    EXPECT_EQ(screen->IsActive(), index >= 0) << id;
+    if (index >= 0) {
+      const CHiScoreTable saved = CHiScoreTable::FromSaveBytes(CGameData::GetInstance()->GetHiScoreTable(index));
+      for (int row = 0; row < CHiScoreTable::ROWS; ++row) {
+        EXPECT_EQ(screen->GetTable().GetScore(row), saved.GetScore(row)) << id << " row " << row;
+        EXPECT_EQ(std::string(screen->GetTable().GetEntry(row)->name, 3), std::string(saved.GetEntry(row)->name, 3))
+            << id << " row " << row;
+      }
+    }
+    GameFrame({PLAT_VK_RIGHT});
+  }
+  EXPECT_TRUE(seen.count("Dressing1") && seen.count("Labyrinth") && seen.count("Boat"));
+
+  // The widest rows: five nines in every row, laid out as the screen draws them.
+  CHiScoreTable wide;
+  for (int row = 0; row < CHiScoreTable::ROWS; ++row) {
+    wide.SetName(row, "WWW");
+    wide.SetScore(row, 99999);
+  }
+  screen->SetTable(wide);
+  screen->SetActive(true);
+  const std::vector<uint32_t> pixels = DrawnFrame([&] { screen->Render(); });
+  ASSERT_EQ(pixels.size(), 800u * 600u);
+  CMyFont& font = *screen->GetFont();
+  float right = 0;
+  for (int v = 0; v < font.GetVertexCount(); ++v)
+    right = std::max(right, font.GetVertices()[v].x);
+  // The sample box's frame is its outer 3 % on each side.
+  const CScreenRect& box = screen->GetBoxRect();
+  EXPECT_LE(right, box.GetLeft2D() + box.GetWidth2D() * 0.97f);
 }
 
 // The boat's show: two pictures with the first title, Select twice, then the end.

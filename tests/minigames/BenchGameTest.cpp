@@ -4,14 +4,18 @@
 // with, the reward panel and the digit sprites, counted and drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <cstring>
+#include <string>
 
 #include "game/CFinalScreen.h"
 #include "game/CHintMessage.h"
 #include "game/CPauseScreen.h"
+#include "game/CPhraseManager.h"
+#include "game/CMyFont.h"
 #include "minigames/common/CNumberSprites.h"
 #include "minigames/common/CRewardPanel.h"
 #include "minigames/common/CScorePlayEnd.h"
@@ -287,6 +291,42 @@ TEST_F(BenchGame, RewardPanelDrawsItsStampAboveTheCentreAndTheMoneyOverFourShado
   const std::vector<uint32_t> stampOnly = DrawnFrame();
   EXPECT_GT(CountNear(stampOnly, 200, 162, 600, 170, stamp, 12), 1000);
   EXPECT_EQ(CountNear(stampOnly, 250, 295, 550, 340, 0x94BCFF, 24), 0);
+}
+
+// The amount follows its caption: the caption is centred on the screen's middle and
+// the digits start where it ends, right of its last letter, not over its second half.
+TEST_F(BenchGame, RewardPanelsAmountStartsWhereItsCentredCaptionEnds) {
+  CBenchGameMode* mode = EnterAndStart("MainMenu");
+  ASSERT_NE(mode, nullptr);
+  CRewardPanel panel;
+  panel.SetRating(3);
+  panel.SetAmount(8888);
+  panel.Finish();
+  const std::vector<uint32_t> pixels = DrawnFrame([&] { panel.Render(); });
+  ASSERT_EQ(pixels.size(), 800u * 600u);
+  // The last of the five copies stays in the batch: the caption's quads, then the four digits'.
+  const std::string caption = CPhraseManager::GetInstance()->GetPhrase("moneyearned");
+  const int captionQuads = static_cast<int>(caption.size());
+  const CMyFont* font = panel.GetFont();
+  ASSERT_EQ(font->GetVertexCount(), 6 * (captionQuads + 4));
+  float captionLeft = 1e9f, captionRight = -1e9f, digitsLeft = 1e9f;
+  for (int q = 0; q < captionQuads + 4; ++q) {
+    const SFontVertex* v = font->GetVertices() + 6 * q;
+    const float left = v[0].x, right = v[4].x;
+    if (q < captionQuads) {
+      if (caption[static_cast<size_t>(q)] == ' ')
+        continue;
+      captionLeft = std::min(captionLeft, left);
+      captionRight = std::max(captionRight, right);
+    } else {
+      digitsLeft = std::min(digitsLeft, left);
+    }
+  }
+  EXPECT_NEAR((captionLeft + captionRight) / 2, 2048.0f, 3.0f) << "the caption centred";
+  EXPECT_GE(digitsLeft, captionRight) << "the digits after the caption";
+  // Pixels: the digits' letters (74, 94, 128) right of the caption's end.
+  const int end = static_cast<int>((captionRight - 1792) / 512 * 800);
+  EXPECT_GT(CountNear(pixels, end, 295, 800, 340, 0x94BCFF, 24), 20);
 }
 
 // ---- digit sprites

@@ -60,7 +60,9 @@
 #include "dialog/CInventoryData.h"
 #include "dialog/CLunaData.h"
 #include "game/CKeySet.h"
+#include "game/CMainMenu.h"
 #include "game/CMiniGameManager.h"
+#include "game/CSubMenuGames.h"
 #include "game/CPauseScreen.h"
 #include "minigames/common/CScorePlayEnd.h"
 #include "platform/win/PlatKeyboard.h"
@@ -127,6 +129,39 @@ class CMiniGameBench : public CSampleModesTest {
     return entered ? dynamic_cast<Mode*>(Manager()->GetCurrentMode()) : nullptr;
   }
 
+  // Score play as the player starts it: the main menu's chapter page (what its game
+  // page's "chapters" item opens), Right until the chapter `id` is selected, then
+  // Select until the switch starts; the mode once it is current and its fade done.
+  // Null (with a failure) when it does not get there.
+  template <class Mode = CMiniGame>
+  Mode* EnterFromChapters(const char* id) {
+    Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr);
+    FinishFade();
+    auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+    EXPECT_NE(menu, nullptr);
+    if (!menu)
+      return nullptr;
+    menu->SelectSubMenu(5);
+    auto* chapters = dynamic_cast<CSubMenuChapters*>(menu->GetCurrent());
+    EXPECT_NE(chapters, nullptr);
+    if (!chapters)
+      return nullptr;
+    ResetScript();
+    auto selected = [&] { return chapters->GetSelectedId() && strcasecmp(chapters->GetSelectedId(), id) == 0; };
+    for (int i = 0; i < 12 && !selected(); ++i) {
+      PressNow("Menu", "Right");
+      Run(20);
+    }
+    EXPECT_TRUE(selected()) << id;
+    for (int i = 0; i < 3 && selected() && !*g_pGameLogic->GetPendingMode(); ++i)
+      PressNow("Menu", "Select");
+    const bool entered = RunUntil([&] { return Manager()->IsCurrentMode(id) && Manager()->GetFader().IsDone(); },
+                                  400);
+    EXPECT_TRUE(entered) << id << " not entered from the chapter page";
+    ResetScript();
+    return entered ? dynamic_cast<Mode*>(Manager()->GetCurrentMode()) : nullptr;
+  }
+
   // One game frame: the script's keys and cursor for this frame, a clock tick, the
   // game logic's frame.
   void Step() {
@@ -147,6 +182,21 @@ class CMiniGameBench : public CSampleModesTest {
     return done();
   }
 
+  // A screen left standing for `frames` frames, as cheaply as the screens' own texts
+  // allow: each frame is an update-only game frame followed by `draw`, the screens
+  // that frame would draw. They run their drawing code between frames, where the
+  // device refuses the draws themselves: their texts are laid out into their fonts'
+  // batches as in a drawn frame, and nothing reaches the GPU. The run's drawing
+  // setting stays as it was.
+  void HoldOpen(int frames, const std::function<void()>& draw) {
+    const bool skipped = g_pGameLogic->IsDrawingSkipped();
+    SetDrawing(false);
+    for (int i = 0; i < frames; ++i) {
+      Step();
+      draw();
+    }
+    SetDrawing(!skipped);
+  }
   CKeyScript& Script() { return m_Script; }
   // An action (or a key) pressed on the next frame and let go on the one after.
   void PressNow(const char* section, const char* action) {

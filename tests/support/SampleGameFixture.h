@@ -257,10 +257,9 @@ class CSampleModesTest : public CSampleGameTest {
       keys.push_back(PLAT_VK_RIGHT);
     return keys;
   }
-  // In Luna's home: on the walking keys to the save spot (south-east of the room),
-  // Select there, the first empty cloud, Select to save and again for the note's
-  // OK: the slot saved, -1 when the save menu did not open or save.
-  static int SaveAtTheHomesSaveSpot(CLunaHome* home) {
+  // In Luna's home: on the walking keys to the save spot (south-east of the room)
+  // and Select there: the save menu's page, null when it did not open.
+  static CSubMenuSave* OpenTheHomesSaveMenu(CLunaHome* home) {
     const QVec3 spot(250, -250, 0);
     for (int i = 0; i < 400 && std::hypot(home->GetLunaPosition().x - spot.x, home->GetLunaPosition().y - spot.y) > 30;
          ++i) {
@@ -270,9 +269,15 @@ class CSampleModesTest : public CSampleGameTest {
     }
     GameFrame();
     if (home->GetState() != CLunaHome::STATE_PLAYING)
-      return -1;
+      return nullptr;
     GameFrame({PLAT_VK_RETURN});
-    CSubMenuSave* page = home->GetState() == CLunaHome::STATE_SAVE_MENU ? home->GetSaveMenu()->GetPage() : nullptr;
+    return home->GetState() == CLunaHome::STATE_SAVE_MENU ? home->GetSaveMenu()->GetPage() : nullptr;
+  }
+  // In Luna's home: the save menu opened at the save spot, the first empty cloud,
+  // Select to save and again for the note's OK: the slot saved, -1 when the save
+  // menu did not open or save.
+  static int SaveAtTheHomesSaveSpot(CLunaHome* home) {
+    CSubMenuSave* page = OpenTheHomesSaveMenu(home);
     if (!page || !SelectSlot(page, -1))
       return -1;
     const int slot = page->GetSelectedSlot()->GetSlot();

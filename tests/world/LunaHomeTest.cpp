@@ -27,6 +27,7 @@
 #include "dialog/CDialogVars.h"
 #include "dialog/CInventoryManager.h"
 #include "effects/CSpaceFx.h"
+#include "game/CExitScreen.h"
 #include "game/CGameData.h"
 #include "game/CGameLogic.h"
 #include "game/CMainMenu.h"
@@ -37,7 +38,9 @@
 #include "game/CSubMenuSaveLoad.h"
 #include "scene/animatedobj.h"
 #include "scene/camerascript.h"
+#include "support/QuestionBox.h"
 #include "support/SampleGameFixture.h"
+#include "support/TestClock.h"
 #include "world/CCompositeGirl.h"
 #include "world/fadingsound.h"
 #include "world/homepokemon.h"
@@ -491,6 +494,44 @@ TEST_F(LunaHomeTest, SavedInTheHomeLoadsIntoTheHome) {
   ASSERT_TRUE(home->IsLoaded());
   EXPECT_LT(std::hypot(home->GetLunaPosition().x - saved.x, home->GetLunaPosition().y - saved.y), 1.0f);
   EXPECT_TRUE(Live().IsPetOwned());
+}
+
+// Saving over a saved game asks first, with the box's own picture: the question in
+// white letters, Yes and No, the selected No pulsing up to its full red while Yes
+// rests at half its green. No keeps the saved game.
+TEST_F(LunaHomeTest, SavingOverASavedGameAsksWithItsQuestionAndBothButtons) {
+  CLunaHome* home = Home();
+  ASSERT_EQ(NewGameFromTheMainMenu(), home);
+  for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_ARRIVING; ++i)
+    GameFrame();
+  Answer(home);
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  CSubMenuSave* page = OpenTheHomesSaveMenu(home);
+  ASSERT_NE(page, nullptr);
+  g_pGameLogic->SetDrawingSkipped(true);
+  ASSERT_TRUE(SelectSlot(page, 0));
+  ASSERT_NE(CGameData::GetInstance()->GetSlotDescription(0), nullptr);
+  const std::string before = CGameData::GetInstance()->GetSlotDescription(0);
+  GameFrame({PLAT_VK_RETURN});
+  const CSaveLoadMessage* box = page->GetMessage();
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->GetCurrent(), CSaveLoadMessage::BUTTON_NO);
+  {
+    CTestClock clock;  // frames of 1/60 s for the pulse
+    for (int i = 0; i < 120 && CExitScreen::ButtonAlpha(box->GetButton(CSaveLoadMessage::BUTTON_NO).phase) < 124; ++i)
+      GameFrame();
+  }
+  ASSERT_GE(CExitScreen::ButtonAlpha(box->GetButton(CSaveLoadMessage::BUTTON_NO).phase), 124);
+  g_pGameLogic->SetDrawingSkipped(false);
+  const SQuestionBoxPixels shown = ReadQuestionBox(DrawnFrame(), kMessageBox);
+  EXPECT_GT(shown.ground, 40000) << "the box's own picture";
+  EXPECT_GT(shown.letters, 100) << "the question";
+  EXPECT_GT(shown.maxRed, 220) << "No, selected";
+  EXPECT_GT(shown.maxGreen, 100) << "Yes";
+  EXPECT_LT(shown.maxGreen, 180) << "Yes, at rest";
+  GameFrame({PLAT_VK_RETURN});
+  EXPECT_EQ(page->GetMessage(), nullptr);
+  EXPECT_EQ(CGameData::GetInstance()->GetSlotDescription(0), before);
 }
 
 TEST_F(LunaHomeTest, WithoutItsWalkMeshTheHomeDoesNotLoad) {

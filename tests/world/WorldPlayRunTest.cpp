@@ -9,12 +9,14 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "dialog/CDialogManager.h"
 #include "dialog/CDialogVars.h"
 #include "dialog/CInventoryData.h"
+#include "game/CExitScreen.h"
 #include "game/CGameData.h"
 #include "game/CGameLogic.h"
 #include "game/CHintMessage.h"
@@ -27,6 +29,7 @@
 #include "game/CSaveSlot.h"
 #include "platform/win/PlatKeyboard.h"
 #include "resources/qwresource.h"
+#include "support/QuestionBox.h"
 #include "support/TestClock.h"
 #include "tests/world/WorldRunSupport.h"
 #include "world/CCompositeGirl.h"
@@ -93,6 +96,51 @@ TEST_F(WorldPlayRun, PauseMenuHeldOpenForThirtySeconds) {
   GameFrame({PLAT_VK_ESCAPE});
   GameFrame({});
   EXPECT_FALSE(world->IsPauseShown());
+}
+
+// The world's pause names what the arrows do: they walk Luna relative to the
+// camera (left and right too), they do not turn her.
+TEST_F(WorldPlayRun, ThePauseSaysTheArrowsWalk) {
+  CWorld* world = SavedWorld();
+  ASSERT_TRUE(world && world->IsLoaded());
+  GameFrame({PLAT_VK_ESCAPE});
+  GameFrame({});
+  CMiniGamePause* pause = world->GetCurrentPause();
+  ASSERT_TRUE(pause && pause->IsActive());
+  const CPauseScreen* screen = pause->GetScreen();
+  std::vector<std::string> texts;
+  for (int i = 0; i < 4; ++i)
+    texts.push_back(screen->GetRow(i).description);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Walk forward", "Walk back", "Walk left", "Walk right"}));
+}
+
+// The pause's "Quit to the main menu" asks with its own picture: the question in
+// white letters, Yes and No, the selected No pulsing up to its full red while Yes
+// rests at half its green. No goes back to the pause menu.
+TEST_F(WorldPlayRun, QuitToTheMainMenuAsksWithItsQuestionAndBothButtons) {
+  CWorld* world = SavedWorld();
+  ASSERT_TRUE(world && world->IsLoaded());
+  g_pGameLogic->SetDrawingSkipped(true);
+  for (int key : {PLAT_VK_ESCAPE, PLAT_VK_UP, PLAT_VK_RETURN}) {
+    GameFrame({key});
+    GameFrame({});
+  }
+  CMiniGamePause* pause = world->GetCurrentPause();
+  ASSERT_TRUE(pause && pause->IsConfirmingExit());
+  const CExitScreen* box = pause->GetExitScreen();
+  for (int i = 0; i < 120 && CExitScreen::ButtonAlpha(box->GetButton(CExitScreen::ANSWER_NO).phase) < 124; ++i)
+    GameFrame({}, 1 / 60.0f);
+  g_pGameLogic->SetDrawingSkipped(false);
+  const SQuestionBoxPixels shown = ReadQuestionBox(DrawnFrame(), kLeaveQuestionBox);
+  EXPECT_GT(shown.ground, 40000) << "the box's own picture";
+  EXPECT_GT(shown.letters, 300) << "the question";
+  EXPECT_GT(shown.maxRed, 220) << "No, selected";
+  EXPECT_GT(shown.maxGreen, 100) << "Yes";
+  EXPECT_LT(shown.maxGreen, 180) << "Yes, at rest";
+  GameFrame({PLAT_VK_RETURN});
+  GameFrame({});
+  EXPECT_TRUE(world->IsPauseShown());
+  EXPECT_FALSE(pause->IsConfirmingExit());
 }
 
 // A conversation that was running when the world was left (for a mini-game or a

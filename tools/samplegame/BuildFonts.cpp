@@ -23,13 +23,14 @@ struct SFontEntry {
 // Versions vary on purpose, so the game reads each record layout.
 const SFontEntry kFonts[] = {
     {"Fonts\\hel.fnt", "DejaVuSans.ttf", 32, ECodePage::Windows1252, 258},
-    {"Fonts\\hel2.fnt", "DejaVuSans-Bold.ttf", 32, ECodePage::Windows1252, 258},
+    // The hi-score tables' font: narrow, as their rows of dots and five digits need.
+    {"Fonts\\hel2.fnt", "DejaVuSansCondensed-Bold.ttf", 32, ECodePage::Windows1252, 258},
     {"Fonts\\Hel_Italic.fnt", "DejaVuSans-Oblique.ttf", 32, ECodePage::Windows1252, 257},
     {"Fonts\\Arial.fnt", "DejaVuSans.ttf", 28, ECodePage::Windows1252, 258},
     {"Fonts\\MyriadPro.fnt", "DejaVuSansCondensed.ttf", 32, ECodePage::Windows1252, 258},
     {"Fonts\\console.fnt", "DejaVuSansMono.ttf", 14, ECodePage::Windows1252, 256},
     {"Fonts\\hel_RU.fnt", "DejaVuSans.ttf", 32, ECodePage::Windows1251, 258},
-    {"Fonts\\hel2_RU.fnt", "DejaVuSans-Bold.ttf", 32, ECodePage::Windows1251, 258},
+    {"Fonts\\hel2_RU.fnt", "DejaVuSansCondensed-Bold.ttf", 32, ECodePage::Windows1251, 258},
     {"Fonts\\Hel_Italic_RU.fnt", "DejaVuSans-Oblique.ttf", 32, ECodePage::Windows1251, 257},
     {"Fonts\\Arial_ru.fnt", "DejaVuSans.ttf", 28, ECodePage::Windows1251, 258},
     {"Fonts\\MyriadPro_RU.fnt", "DejaVuSansCondensed.ttf", 32, ECodePage::Windows1251, 258},

@@ -12,13 +12,14 @@
 //   Boat\Models\path.bpa                             the lake: a disc of 110 m round the centre, walled
 //   Boat\Config\res.xml                              the list of all but the digits
 //   Boat\Config\res_m.xml                            the digit atlas "gui-num", the kit's stamps,
-//                                                    hi-score pictures and choice sounds
+//                                                    hi-score pictures and choice sounds, the
+//                                                    pause's pictures and sounds
 //   Boat\Config\res_girl.xml                         the seated Luna's 18 clips ("bga_...")
 //   Boat\Terrain\<scene>\<scene>.bsc                  the shore ("ground"), the far hills ("horizon")
 //                                                    and the lake bed ("lakebottom"), each with its
 //                                                    Materials and Textures folders
 //   Boat\Levels\main.blv                             the level: one marker at the lake's centre
-//   Boat\Config\pause.xml                            the race's pause screen (the world's)
+//   Boat\Config\pause.xml                            the race's pause screen: the oars' keys
 //   the phrase "presstoleave", added to every phrase file
 //   Boat\Textures\ "flower", "lakemap", "star", "cloud"; Boat\Sounds\victory.wav; the
 //                                                    world's "water" in the list
@@ -33,6 +34,7 @@
 #include "tools/formats/DigitAtlas.h"
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/LevelFiles.h"
+#include "tools/formats/PauseFiles.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleBoat.h"
@@ -230,8 +232,26 @@ bool BuildBoat(const SSampleGame& game) {
   if (!WriteRingScene(game, "lakebottom", 0, BOAT_LAKE_RADIUS + 200, -60, 0xFF605030u) ||
       !WriteRingScene(game, "ground", BOAT_LAKE_RADIUS - 100, BOAT_LAKE_RADIUS + 1500, 5, 0xFF4C9A3Cu) ||
       !WriteRingScene(game, "horizon", 4500, 4900, 300, 0xFF6080A0u) ||
-      !WriteGameFile(game.Data(), BOAT_LEVEL_FILE, LakeLevel()) ||
-      !WriteGameFile(game.Data(), "Boat\\Config\\pause.xml", ReadSampleData(game, "World\\Config\\pause.xml")))
+      !WriteGameFile(game.Data(), BOAT_LEVEL_FILE, LakeLevel()))
+    return false;
+  // The pause lists the oars' keys, with the pause's own pictures.
+  SPauseFile pause;
+  pause.choicesId = "boatpause";
+  pause.gameSection = "Boat";
+  const char* const oars[][2] = {{"LeftForward", "Left oar: pull"},
+                                 {"LeftBackward", "Left oar: push back"},
+                                 {"RightForward", "Right oar: pull"},
+                                 {"RightBackward", "Right oar: push back"}};
+  std::string phrases;
+  for (const auto& oar : oars) {
+    pause.binds.push_back({oar[0], std::string("bind_boat_") + oar[0]});
+    phrases += std::string("  <Phrase Name=\"bind_boat_") + oar[0] + "\" Text=\"" + oar[1] + "\" />\r\n";
+  }
+  pause.binds.push_back({"TextOnly", "bind_esc"});
+  std::string sets = WriteFinalChoices({{"boatpause", {"Resume", "Leave the race"}}});
+  const size_t open = sets.find('\n') + 1, close = sets.rfind("</FinalChoices>");
+  if (!WriteGameFile(game.Data(), "Boat\\Config\\pause.xml", WritePauseFile(pause)) ||
+      !AddSampleChoiceSets(game, sets.substr(open, close - open)) || !AddSamplePhrases(game, phrases))
     return false;
   // The digits, and the kit's pictures and sounds of the race's end: the reward
   // stamps, the hi-score box and header, the choices' sounds.
@@ -241,6 +261,17 @@ bool BuildBoat(const SSampleGame& game) {
   digits.push_back({"Texture", "Main_Header", "MainMenu\\Textures\\Main_Header.bmp", {}});
   digits.push_back({"Sound", "move", "General\\Sounds\\menumove.wav", {}});
   digits.push_back({"Sound", "select", "General\\Sounds\\menuX.wav", {}});
+  std::string digitList = WriteResList(digits);
+  {
+    // The pause's pictures and sounds, as the pause list has them.
+    const std::string shared = ReadSampleData(game, "Pause\\Config\\res.xml");
+    const size_t from = shared.find("<Resources>"), to = shared.rfind("</Resources>");
+    const size_t at = digitList.rfind("</Resources>");
+    if (from == std::string::npos || to == std::string::npos || at == std::string::npos)
+      return false;
+    const size_t body = shared.find('\n', from) + 1;
+    digitList.insert(at, shared.substr(body, to - body));
+  }
   // The hint of a won story race's end.
   if (!AddSamplePhrases(game, "  <Phrase Name=\"presstoleave\" Text=\"Press [Enter] to leave\" />\r\n"))
     return false;
@@ -249,5 +280,5 @@ bool BuildBoat(const SSampleGame& game) {
          WriteGameFile(game.Data(), BOAT_PATH_FILE, LakeMesh()) &&
          WriteGameFile(game.Data(), BOAT_RES_LIST, WriteResList(list)) &&
          WriteGameFile(game.Data(), BOAT_GIRL_LIST, WriteResList(girl)) &&
-         WriteGameFile(game.Data(), BOAT_DIGITS_LIST, WriteResList(digits));
+         WriteGameFile(game.Data(), BOAT_DIGITS_LIST, digitList);
 }

@@ -4,6 +4,7 @@
 // loading pictures with their title cards and "loading" captions.
 //
 //   MainMenu\Config\res_m.xml, res.xml     the lists ("Cursor" and "Exit_Box" in the first)
+//   General\Config\res_pause.xml           the question and message boxes every mode shows
 //   MainMenu\Config\menuitems<sfx>.xml     the pages by position, then "Misc"
 //   MainMenu\Textures\*.bmp                the pictures the lists name
 //   Textures\<picture>.bmp                 loading pictures (_w, language variants)
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/fontgen/TrueTypeFont.h"
@@ -230,7 +232,14 @@ bool BuildMainMenu(const SSampleGame& game) {
   };
   texture(first, "Cursor");
   texture(first, "Exit_Box");
-  texture(first, "Exit_Buttons");
+  // The question boxes of the pause menus (named after where leaving goes), their
+  // Yes and No, and the message boxes: the mini-games, the world and the home show
+  // them too, so they are in the pause list the mode manager loads for every mode.
+  std::vector<SResEntry> questions;
+  for (const char* name : {"Exit-MainMenu", "Exit-Wendamor", "Exit_Buttons"})
+    texture(questions, name);
+  for (const std::string& name : SampleMessageBoxTextures())
+    texture(questions, name);
   const struct {
     const char* name;
     uint32_t top, bottom;
@@ -262,6 +271,15 @@ bool BuildMainMenu(const SSampleGame& game) {
   Stamp(header, "QUILLWIND", 256 - TextWidth("QUILLWIND", 4) / 2, 30, 4, 0xFFF0E0FFu);
   SArgbImage box = Filled(256, 128, 0xFF201030u);
   Stamp(box, "Leave the game?", 128 - TextWidth("Leave the game?", 2) / 2, 20, 2, 0xFFFFFFFFu);
+  // The pause menus' questions, by where leaving goes.
+  const std::pair<const char*, const char*> questionBoxes[] = {{"Exit-MainMenu", "Quit to the main menu?"},
+                                                               {"Exit-Wendamor", "Leave this game?"}};
+  for (const auto& [name, question] : questionBoxes) {
+    SArgbImage image = Filled(512, 256, 0xFF201030u);
+    Stamp(image, question, 256 - TextWidth(question, 3) / 2, 48, 3, 0xFFFFFFFFu);
+    if (!Bmp(game, std::string("MainMenu\\Textures\\") + name + ".bmp", image))
+      return false;
+  }
   SArgbImage buttons = Filled(512, 64, 0xFF000000u);
   Stamp(buttons, "YES", 128 - TextWidth("YES", 4) / 2, 6, 4, 0xFF80FF80u);
   Stamp(buttons, "NO", 384 - TextWidth("NO", 4) / 2, 6, 4, 0xFFFF8080u);
@@ -284,7 +302,8 @@ bool BuildMainMenu(const SSampleGame& game) {
   const std::string firstList = WriteResList(first), secondList = WriteResList(second);
   if (firstList.empty() || secondList.empty() ||
       !WriteGameFile(game.Data(), "MainMenu\\Config\\res_m.xml", firstList) ||
-      !WriteGameFile(game.Data(), "MainMenu\\Config\\res.xml", secondList))
+      !WriteGameFile(game.Data(), "MainMenu\\Config\\res.xml", secondList) ||
+      !WriteGameFile(game.Data(), "General\\Config\\res_pause.xml", WriteResList(questions)))
     return false;
 
   // Loading pictures: every picture of the modes, the world's nine, each also in

@@ -186,10 +186,13 @@ std::vector<SMenuElement> SampleMessageButtons() {
 }
 
 std::vector<std::string> SampleMenuPageTextures() {
-  return {"Cloud1",         "Cloud2",         "Cloud3",          "Cloud4",           "Cloud5",
-          "loadback",       "loadback_w",     "Box_SaveSuccesful", "Box_SaveFailed", "Box_LoadFailed",
-          "Box_Overwritesave", "Msg_Buttons", "Options_Items",   "Options_Cells",    "Options_Switch",
-          "Header_Options", "Header_Load",    "Header_Save"};
+  return {"Cloud1",        "Cloud2",        "Cloud3",         "Cloud4",      "Cloud5",      "loadback",
+          "loadback_w",    "Options_Items", "Options_Cells",  "Options_Switch", "Header_Options", "Header_Load",
+          "Header_Save"};
+}
+
+std::vector<std::string> SampleMessageBoxTextures() {
+  return {"Box_SaveSuccesful", "Box_SaveFailed", "Box_LoadFailed", "Box_Overwritesave", "Msg_Buttons"};
 }
 
 bool BuildMenuPages(const SSampleGame& game) {

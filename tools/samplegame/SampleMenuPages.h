@@ -19,6 +19,9 @@ std::vector<SMenuElement> SampleMessageButtons();
 // Texture resources of the pages, for the menu's resource list
 // ("MainMenu\Textures\<name>.bmp").
 std::vector<std::string> SampleMenuPageTextures();
+// The message boxes and their buttons ("MainMenu\Textures\<name>.bmp"): the home's
+// save menu shows them too, so they go in a list every mode loads.
+std::vector<std::string> SampleMessageBoxTextures();
 
 // The pictures, the phrases "empty", "timeplayed", "moons" and "komilevel" in every
 // language, and "Halvereen.sav" with slots 0 and 1 saved in "World".

@@ -143,9 +143,12 @@ bool BuildPauseScreens(const SSampleGame& game) {
   SPauseFile world;
   world.choicesId = "worldpause";
   world.gameSection = "World";
+  // The arrows walk Luna relative to the camera; they do not turn her.
   for (const char* action : {"Forward", "Back", "Left", "Right", "Run", "ToggleRun", "Action", "Inventory", "Quest",
                              "Mission", "Drink"})
     world.binds.push_back({action, std::string("bind_") + action});
+  world.binds[2].description = "bind_WalkLeft";
+  world.binds[3].description = "bind_WalkRight";
   world.binds.push_back({"TextOnly", "bind_esc"});
   SPauseFile boring;
   boring.choicesId = "boringpause";
@@ -179,12 +182,13 @@ bool BuildPauseScreens(const SSampleGame& game) {
 
   // The phrases of the rows, the pickups and the statistics screen.
   const char* const phrases[][2] = {
-      {"bind_Forward", "Walk forward"}, {"bind_Back", "Walk back"},       {"bind_Left", "Turn left"},
-      {"bind_Right", "Turn right"},     {"bind_Run", "Run while held"},   {"bind_ToggleRun", "Run or walk"},
+      {"bind_Forward", "Walk forward"}, {"bind_Back", "Walk back"},       {"bind_Left", "Left"},
+      {"bind_Right", "Right"},     {"bind_Run", "Run while held"},   {"bind_ToggleRun", "Run or walk"},
       {"bind_Action", "Talk, open, take"}, {"bind_Inventory", "Inventory"}, {"bind_Quest", "Quest log"},
       {"bind_Mission", "Missions"},     {"bind_Drink", "Drink a potion"}, {"bind_esc", "Esc: pause"},
       {"bind_Mash1", "First crystal"},  {"bind_Mash2", "Second crystal"}, {"bind_Mash3", "Third crystal"},
       {"bind_Up", "Up"},                {"bind_Down", "Down"},            {"bind_mouse", "Steer with the mouse"},
+      {"bind_WalkLeft", "Walk left"}, {"bind_WalkRight", "Walk right"},
       {"grats", "Congratulations, you found:"}, {"returntomain", "Press [Enter] to return"},
       {"stat_time", "Time played"},     {"stat_moons", "Moons spent"},    {"stat_battles", "Battles won"},
       {"stat_games", "Mini-games played"}, {"stat_quests", "Quests completed"}};

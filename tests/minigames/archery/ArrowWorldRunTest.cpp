@@ -381,6 +381,88 @@ TEST_F(ArcheryRun, ThreeMissesFromTheChapterPageEndWellDoneWithTwoMoonsInTableSi
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
 }
 
+// Every screen of a score play left standing for 1,200 frames (20 s) before it is
+// answered: the reward panel, the hi-score name entry, the final screen (save,
+// then play again, and after a second game leave), the pause menu and its leave
+// question. Each lays its texts out anew every frame, so none runs out of room for
+// them; the last held frame of the final screen is drawn with its choices on it.
+TEST_F(ArcheryRun, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
+  constexpr int kHeld = 1200;
+  CArrowWorld* mode = EnterFromChapterPage();
+  ASSERT_NE(mode, nullptr);
+  StoreHiScoreTable(CArrowWorld::HISCORE_TABLE, CHiScoreTable());
+  auto screens = [&] {
+    if (mode->GetState() == CArrowWorld::STATE_REWARD)
+      mode->GetRewardPanel()->Render();
+    mode->GetEnd().Render();
+    mode->GetPause()->Render();
+  };
+  // Three misses, the reward panel held, then the name entry held and a name given:
+  // the final screen.
+  auto toTheFinalScreen = [&] {
+    ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_READY; }, 5));
+    for (int arrow = 0; arrow < 3; ++arrow) {
+      Shoot(mode, 70, 0);
+      ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_REWARD; }, 10));
+    HoldOpen(kHeld, screens);
+    ASSERT_EQ(mode->GetState(), CArrowWorld::STATE_REWARD);
+    PressNow("Menu", "Select");
+    ASSERT_TRUE(mode->GetEnd().IsEnteringName());
+    HoldOpen(kHeld, screens);
+    ASSERT_TRUE(mode->GetEnd().IsEnteringName());
+    // Return ends the name and, as the menu's Select, opens the final screen.
+    for (int key : {int{'L'}, int{'U'}, int{'N'}, kReturn})
+      PressKeyNow(key);
+    ASSERT_TRUE(mode->GetEnd().GetFinalScreen()->IsActive());
+    HoldOpen(kHeld, screens);
+    ASSERT_TRUE(mode->GetEnd().GetFinalScreen()->IsActive());
+  };
+  toTheFinalScreen();
+  ASSERT_FALSE(HasFatalFailure());
+  {
+    // The last held frame drawn whole: the darkened meadow with the choices' white letters.
+    const std::vector<uint32_t> pixels = DrawnFrame();
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    EXPECT_GT(Count(pixels, 0, 150, 800, 450, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }),
+              100);
+  }
+  // Save and stay; then play again.
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(mode->GetEnd().GetFinalScreen()->IsActive());
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  ASSERT_EQ(mode->GetState(), CArrowWorld::STATE_REPLAY);
+  ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_READY; }, 5));
+
+  // The pause menu held, resumed; held again with its leave question, answered no.
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(mode->GetPause()->IsActive());
+  HoldOpen(kHeld, screens);
+  PressNow("Menu", "Select");
+  ASSERT_FALSE(mode->GetPause()->IsActive());
+  PressNow("Common", "Pause");
+  PressNow("Menu", "Up");
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(mode->GetPause()->IsConfirmingExit());
+  HoldOpen(kHeld, screens);
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(mode->GetPause()->IsActive());
+  ASSERT_FALSE(mode->GetPause()->IsConfirmingExit());
+  PressNow("Common", "Pause");
+  ASSERT_FALSE(mode->GetPause()->IsActive());
+
+  // The second game ends on the final screen too, and its last choice leaves.
+  toTheFinalScreen();
+  ASSERT_FALSE(HasFatalFailure());
+  for (int i = 0; i < 3 && mode->GetEnd().GetFinalScreen()->GetSelectedChoice() != 2; ++i)
+    PressNow("Menu", "Down");
+  ASSERT_EQ(mode->GetEnd().GetFinalScreen()->GetSelectedChoice(), 2);
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
+}
+
 // Luna without her bow (its model gone from her list) leaves archery unplayable:
 // the mode's load fails although its own lists loaded, and the game stops with the
 // manager's fatal error. The death test re-runs the program for the dying part, so

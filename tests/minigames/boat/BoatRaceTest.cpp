@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "game/CExitScreen.h"
 #include "game/CFinalScreen.h"
 #include "game/CGameLogic.h"
 #include "game/CHiScoreScreen.h"
 #include "game/CHintMessage.h"
+#include "game/CPauseScreen.h"
+#include "Common/Render/Primitives/RenderStates.h"
 #include "dialog/CChatFile.h"
 #include "minigames/boat/CAIMovingBoat.h"
 #include "minigames/boat/CBoat.h"
@@ -26,7 +29,9 @@
 #include "minigames/boat/CMovingBoat.h"
 #include "minigames/common/CRewardPanel.h"
 #include "Ostrel_src/CTextureManager.h"
+#include "resources/qwresource.h"
 #include "support/MiniGameBench.h"
+#include "support/QuestionBox.h"
 #include "tools/samplegame/SampleBoat.h"
 #include "world/minimap.h"
 
@@ -275,6 +280,183 @@ TEST_F(BoatRace, ScorePlayEntersTableFourWithANameAndOffersTheFinalScreen) {
   PressNow("Menu", "Down");
   PressNow("Menu", "Select");
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 400));
+}
+
+// Score play from the chapter page with every screen left standing 1,200 frames
+// (20 s) before it is answered: the reward panel, the name entry, the final screen
+// (save, play again, and after a second race leave), the pause menu and its leave
+// question. Each lays its texts out anew every frame, so none runs out of room for
+// them; the last held frame of the final screen is drawn with its choices on it.
+TEST_F(BoatRace, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
+  constexpr int kHeld = 1200;
+  StoreHiScoreTable(CBoat::HISCORE_TABLE, CHiScoreTable());
+  CBoat* boat = EnterFromChapters<CBoat>(CBoat::NAME);
+  ASSERT_NE(boat, nullptr);
+  ASSERT_STREQ(boat->GetFinalChoiceSet(), "forscore");
+  SetDrawing(false);
+  auto screens = [&] {
+    boat->GetRewardPanel()->Render();
+    if (boat->GetFinalScreen()->IsActive())
+      boat->GetFinalScreen()->Render();
+    if (boat->GetHiScoreScreen()->IsActive())
+      boat->GetHiScoreScreen()->Render();
+    if (boat->GetPause().IsActive())
+      boat->GetPause().Render();
+  };
+  auto raceToTheFinalScreen = [&] {
+    ASSERT_EQ(boat->GetState(), CBoat::STATE_WAIT_START);
+    PressNow("Menu", "Select");
+    ASSERT_EQ(boat->GetState(), CBoat::STATE_RACE);
+    PickLilies(boat, 7);
+    ASSERT_EQ(boat->GetState(), CBoat::STATE_RESULT);
+    HoldOpen(kHeld, screens);
+    ASSERT_TRUE(boat->GetRewardPanel()->IsDone());
+    PressNow("Menu", "Select");
+    ASSERT_EQ(boat->GetState(), CBoat::STATE_HISCORE);
+    ASSERT_TRUE(boat->GetHiScoreScreen()->IsEnteringName());
+    HoldOpen(kHeld, screens);
+    ASSERT_TRUE(boat->GetHiScoreScreen()->IsEnteringName());
+    for (int key : {int{'R'}, int{'O'}, int{'W'}, kReturn})
+      PressKeyNow(key);
+    Run(1);
+    ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
+    HoldOpen(kHeld, screens);
+    ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
+  };
+  raceToTheFinalScreen();
+  ASSERT_FALSE(HasFatalFailure());
+  {
+    // The last held frame drawn whole: the choices' white letters over the darkened lake.
+    const std::vector<uint32_t> pixels = DrawnFrame();
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    int white = 0;
+    for (size_t i = 150 * 800; i < 450 * 800; ++i)
+      white += ((pixels[i] >> 16) & 0xFF) > 200 && ((pixels[i] >> 8) & 0xFF) > 200 && (pixels[i] & 0xFF) > 200;
+    EXPECT_GT(white, 100);
+  }
+  // Save and stay; then race again.
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  EXPECT_EQ(boat->GetState(), CBoat::STATE_RESTART);
+  ASSERT_TRUE(RunUntil([&] { return boat->GetState() == CBoat::STATE_WAIT_START; }, 400));
+  PressNow("Menu", "Select");
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RACE);
+
+  // The pause menu held, resumed; held again with its leave question, answered no.
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(boat->GetPause().IsActive());
+  HoldOpen(kHeld, screens);
+  PressNow("Menu", "Select");
+  ASSERT_FALSE(boat->GetPause().IsActive());
+  PressNow("Common", "Pause");
+  PressNow("Menu", "Up");
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(boat->GetPause().IsConfirmingExit());
+  HoldOpen(kHeld, screens);
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(boat->GetPause().IsActive());
+  ASSERT_FALSE(boat->GetPause().IsConfirmingExit());
+  PressNow("Common", "Pause");
+  ASSERT_FALSE(boat->GetPause().IsActive());
+
+  // The second race ends on the final screen too, and its last choice leaves.
+  PickLilies(boat, 7);
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RESULT);
+  ASSERT_TRUE(CountToTheEnd(boat));
+  PressNow("Menu", "Select");
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_HISCORE);
+  for (int key : {int{'R'}, int{'O'}, int{'W'}, kReturn})
+    PressKeyNow(key);
+  Run(1);
+  ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
+  for (int i = 0; i < 3 && boat->GetFinalScreen()->GetSelectedChoice() != 2; ++i)
+    PressNow("Menu", "Down");
+  ASSERT_EQ(boat->GetFinalScreen()->GetSelectedChoice(), 2);
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 400));
+}
+
+// The pause's leave question, in score play ("Exit-MainMenu") and in a race from
+// the world ("Exit-Wendamor"): its own picture with the question in white letters,
+// and Yes and No, the selected one pulsing up to its full colour while the other
+// rests at half; Right moves the selection, and Yes leaves.
+TEST_F(BoatRace, ThePausesLeaveQuestionShowsTheQuestionAndBothButtonsWithTheSelection) {
+  for (const char* from : {"MainMenu", "World"}) {
+    SCOPED_TRACE(from);
+    CBoat* boat = EnterAndStart(from);
+    ASSERT_NE(boat, nullptr);
+    SetDrawing(false);
+    PressNow("Common", "Pause");
+    PressNow("Menu", "Up");
+    PressNow("Menu", "Select");
+    ASSERT_TRUE(boat->GetPause().IsConfirmingExit());
+    const CExitScreen* box = boat->GetPause().GetExitScreen();
+    auto showing = [&](int selected) {
+      const int other = 1 - selected;
+      EXPECT_TRUE(RunUntil(
+          [&] {
+            return CExitScreen::ButtonAlpha(box->GetButton(selected).phase) >= 124 &&
+                   CExitScreen::ButtonAlpha(box->GetButton(other).phase) <= 66;
+          },
+          120));
+      return ReadQuestionBox(DrawnFrame(), kLeaveQuestionBox);
+    };
+    SQuestionBoxPixels shown = showing(CExitScreen::ANSWER_NO);
+    EXPECT_GT(shown.ground, 40000) << "the box's own picture";
+    EXPECT_GT(shown.letters, 300) << "the question";
+    EXPECT_GT(shown.maxRed, 220) << "No, selected";
+    EXPECT_GT(shown.maxGreen, 100) << "Yes";
+    EXPECT_LT(shown.maxGreen, 180) << "Yes, at rest";
+    PressNow("Menu", "Right");
+    ASSERT_EQ(box->GetChoice(), CExitScreen::ANSWER_YES);
+    shown = showing(CExitScreen::ANSWER_YES);
+    EXPECT_GT(shown.maxGreen, 220) << "Yes, selected";
+    EXPECT_GT(shown.maxRed, 100) << "No";
+    EXPECT_LT(shown.maxRed, 180) << "No, at rest";
+    PressNow("Menu", "Select");
+    EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode(from); }, 400));
+  }
+}
+
+// The race's pause lists the oars' keys, not the world's walking keys: each row's
+// text beside its key's picture (Q, A, E, D), drawn left of the row, and the Esc line.
+TEST_F(BoatRace, ThePauseListsTheOarsWithTheirKeyPictures) {
+  CBoat* boat = EnterAndStart("MainMenu");
+  ASSERT_NE(boat, nullptr);
+  SetDrawing(false);
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(boat->GetPause().IsActive());
+  const CPauseScreen* screen = boat->GetPause().GetScreen();
+  const struct {
+    const char* text;
+    const char* picture;
+  } oars[] = {{"Left oar: pull", "KeyQ"},
+              {"Left oar: push back", "KeyA"},
+              {"Right oar: pull", "KeyE"},
+              {"Right oar: push back", "KeyD"}};
+  ASSERT_EQ(screen->GetRowCount(), 5);
+  const std::vector<uint32_t> pixels = DrawnFrame();
+  ASSERT_EQ(pixels.size(), 800u * 600u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(oars[i].text);
+    const CPauseScreen::SBindRow& row = screen->GetRow(i);
+    EXPECT_EQ(row.description, oars[i].text);
+    ASSERT_EQ(row.kind, 1);
+    CTexRes* picture = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, oars[i].picture);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(row.pictures[0], picture->m_pTexture);
+    // The key cap's light face just left of x 1968 on the row's line.
+    const int y = VirtualToPixelY(screen->GetFirstRowY() + static_cast<float>(i) * screen->GetRowHeight());
+    int light = 0;
+    for (int x = VirtualToPixelX(1950.0f); x < VirtualToPixelX(1966.0f); ++x) {
+      const uint32_t p = pixels[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
+      light += ((p >> 16) & 0xFF) > 140 && ((p >> 8) & 0xFF) > 140 && (p & 0xFF) > 140;
+    }
+    EXPECT_GT(light, 5);
+  }
+  EXPECT_EQ(screen->GetRow(4).kind, 0);
 }
 
 // Before the start the pause key opens nothing; in the race it does, and its leave

@@ -13,10 +13,11 @@
 
 namespace {
 
-// The lake, the boats' figures and the seated Luna's cloth parts.
+// The lake, the boats' figures and the seated Luna's cloth parts (the race's lists
+// take in the pause's).
 bool BuildBoatGame(const SSampleGame& game) {
   return BuildDataFolder(game) && BuildSounds(game) && BuildSkyTextures(game) && BuildLuna(game) &&
-         BuildLunaDressed(game) &&
+         BuildLunaDressed(game) && BuildPauseScreens(game) &&
          BuildBoat(game);
 }
 

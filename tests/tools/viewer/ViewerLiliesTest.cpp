@@ -11,7 +11,9 @@
 namespace {
 
 bool BuildBoatGame(const SSampleGame& game) {
-  return BuildDataFolder(game) && BuildSounds(game) && BuildSkyTextures(game) && BuildBoat(game);
+  // The race's lists take in the pause's.
+  return BuildDataFolder(game) && BuildSounds(game) && BuildSkyTextures(game) && BuildPauseScreens(game) &&
+         BuildBoat(game);
 }
 
 class ViewerLilies : public CViewerWorld {
