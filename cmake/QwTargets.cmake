@@ -65,6 +65,9 @@ function(qw_add_tests name)
   # fixed address it starts without relocating each of its pointers, seconds a start
   # for a sanitized program of this size.
   target_link_options(${name} PRIVATE -no-pie)
+  # In an optimised build the game's libraries are what is optimised; the tests' own
+  # code compiles at a light level, which builds much faster.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_brief=1
