@@ -264,6 +264,27 @@ TEST_F(LunaHomeTest, PauseMenuHeldOpenForThirtySeconds) {
   EXPECT_FALSE(home->GetPause()->IsActive());
 }
 
+// Under the pause menu the inventory key opens nothing: the menu keeps the keys, and
+// Escape (or Resume) closes it and the home plays on.
+TEST_F(LunaHomeTest, UnderThePauseMenuTheInventoryKeyOpensNothing) {
+  CLunaHome* home = Enter(&m_dialogs);
+  GameFrame();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  GameFrame({PLAT_VK_ESCAPE});
+  ASSERT_TRUE(home->GetPause()->IsActive());
+  for (int key : {int('I'), int(PLAT_VK_TAB), int('I')}) {
+    GameFrame({key});
+    EXPECT_FALSE(home->GetInventory()->IsOpen()) << key;
+    EXPECT_EQ(home->GetState(), CLunaHome::STATE_PLAYING) << key;
+  }
+  EXPECT_TRUE(home->GetPause()->IsActive());
+  GameFrame({PLAT_VK_RETURN});  // Resume
+  EXPECT_FALSE(home->GetPause()->IsActive());
+  GameFrame({'I'});
+  EXPECT_TRUE(home->GetInventory()->IsOpen());
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_INVENTORY);
+}
+
 TEST_F(LunaHomeTest, ThePausesExitIsIgnoredInTheInventoryAndWhileTalking) {
   CLunaHome* home = Enter(&m_dialogs);
   home->Update();
