@@ -25,6 +25,7 @@
 #include "Ostrel_src/OstrelTimer.h"
 #include "dialog/CDialogManager.h"
 #include "dialog/CDialogVars.h"
+#include "dialog/CInventoryData.h"
 #include "dialog/CInventoryManager.h"
 #include "effects/CSpaceFx.h"
 #include "game/CGameData.h"
@@ -491,7 +492,9 @@ TEST_F(LunaHomeTest, SavedInTheHomeLoadsIntoTheHome) {
   Answer(home);
   ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
 
-  // Saved at the save spot, on the keys.
+  // Saved at the save spot, on the keys, with money earned before.
+  GetLunaInventory()->AddMoney(137);
+  const int money = GetLunaInventory()->GetMoney();
   const int slot = SaveAtTheHomesSaveSpot(home);
   ASSERT_GE(slot, 0);
   const QVec3 saved = home->GetLunaPosition();
@@ -512,6 +515,7 @@ TEST_F(LunaHomeTest, SavedInTheHomeLoadsIntoTheHome) {
   ASSERT_TRUE(home->IsLoaded());
   EXPECT_LT(std::hypot(home->GetLunaPosition().x - saved.x, home->GetLunaPosition().y - saved.y), 1.0f);
   EXPECT_TRUE(Live().IsPetOwned());
+  EXPECT_EQ(GetLunaInventory()->GetMoney(), money);
 }
 
 TEST_F(LunaHomeTest, WithoutItsWalkMeshTheHomeDoesNotLoad) {
