@@ -26,6 +26,10 @@
 #include "dialog/CQuestLogWindow.h"
 #include "game/CGameData.h"
 #include "game/CGameLogic.h"
+#include "game/CHintMessage.h"
+#include "Ostrel_src/CSoundManager.h"
+#include "world/CSectorWatcher.h"
+#include "support/KeyScript.h"
 #include "game/CKeySet.h"
 #include "game/CMiniGameManager.h"
 #include "game/CSaveSlot.h"
@@ -255,6 +259,26 @@ class WorldQuestRun : public CWorldRunTest {
     }
     ASSERT_NE(m_pWorld->GetState(), CWorld::STATE_PLAY) << "no talk with " << name;
     ASSERT_STREQ(m_pWorld->GetCurrentNPCName(), name);
+  }
+
+  // From where Luna stands, on the keys into the sector sensor: the player turns the
+  // camera toward it now and then, around the villagers, and holds Forward.
+  void WalkOnFootInto(const CSectorTrigger& sensor) {
+    auto inside = [&] {
+      const QVec3 d = Luna() - sensor.m_vPosition;
+      return d.x * d.x + d.y * d.y + d.z * d.z < sensor.m_fRadiusSq;
+    };
+    for (int i = 0; i < 3000 && !inside(); ++i) {
+      if (i % 20 == 0) {
+        PlaceFacing(m_pWorld, Luna(), Heading(sensor.m_vPosition, ""));
+        if (HasFatalFailure())
+          return;
+      }
+      Frame({kUpKey});
+      ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY) << "stopped on the way at " << Luna().x << "," << Luna().y;
+    }
+    ASSERT_TRUE(inside()) << "Luna stopped at " << Luna().x << "," << Luna().y;
+    Frame();
   }
 
   // Through the greeting of the talk under way to its menu, whose first answer is
@@ -669,6 +693,75 @@ TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
 }
 
 }  // namespace
+
+// A new player's way out of sector 1, on foot: the exit to sector 2 glows; standing
+// in it shows the hint line's phrase, "The way on is closed" while the road is shut,
+// and Select does nothing. Nil's talk opens the road; back in the exit the phrase
+// is "Select: travel on", drawn on the frame, and Select travels on to sector 2
+// with the next-sector sound, played once and not looping.
+TEST_F(WorldQuestRun, SectorOneExitShowsItsPhraseAndSelectTravelsOn) {
+  CSoundLog sounds;
+  SetSoundStartListener(&CSoundLog::Record, &sounds);
+  struct SDeaf {
+    ~SDeaf() { SetSoundStartListener(nullptr, nullptr); }
+  } deaf;
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+  const CSectorTrigger* exit = nullptr;
+  for (const auto& t : m_pWorld->GetSectorWatcher().GetTriggers())
+    if (t->m_iSector1Bit == 1 && t->m_iDestinationBit == 2)
+      exit = t.get();
+  ASSERT_NE(exit, nullptr);
+  EXPECT_TRUE(CSectorWatcher::Glows(*exit, m_pWorld->GetSectorBit()));
+  CHintMessage* hint = CHintMessage::GetInstance();
+
+  WalkOnFootInto(*exit);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(hint->IsVisible());
+  EXPECT_STREQ(hint->GetText(), "The way on is closed");
+  Press(kReturnKey);
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
+
+  WalkUpTo("Nil");
+  ASSERT_FALSE(HasFatalFailure());
+  Talk({});
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_FALSE(CGameData::GetInstance()->GetLiveSlot().IsSectorLocked(2));
+
+  WalkOnFootInto(*exit);
+  ASSERT_FALSE(HasFatalFailure());
+  for (int i = 0; i < 30; ++i)  // the hint fades in
+    Frame();
+  ASSERT_TRUE(hint->IsVisible());
+  EXPECT_STREQ(hint->GetText(), "Select: travel on");
+  EXPECT_EQ(hint->GetAlpha(), 128) << "fully faded in";
+  // The phrase on the frame: drawn, and drawn again with the hint hidden.
+  const std::vector<uint32_t> shown = Draw(m_pWorld);
+  const std::string text = hint->GetText();
+  hint->Hide();
+  const std::vector<uint32_t> hidden = Draw(m_pWorld);
+  hint->Show(text.c_str(), false);
+  for (int i = 0; i < 30; ++i)
+    hint->Update(0.02f);
+  ASSERT_EQ(shown.size(), hidden.size());
+  ASSERT_FALSE(shown.empty());
+  int changed = 0;
+  for (size_t i = 0; i < shown.size(); ++i)
+    changed += shown[i] != hidden[i] ? 1 : 0;
+  EXPECT_GT(changed, 100) << "the hint line's text";
+
+  const char* const next = "World\\Sounds\\NextSector";
+  const int heard = sounds.Count(next);
+  Frame({kReturnKey});
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "World");
+  ASSERT_TRUE(FinishSwitch());
+  EXPECT_EQ(m_pWorld->GetSectorBit(), 2);
+  EXPECT_EQ(sounds.Count(next), heard + 1);
+  // Footsteps and the next-sector sound play once; only the village's ambient
+  // zone loops.
+  for (const SSoundStart& start : sounds.starts)
+    EXPECT_EQ(start.looping, start.name == "General\\Sounds\\test") << start.name;
+}
 
 // Isyla's Play item on the keys: her menu's second answer asks for the invention
 // game, to come back to the world (story play).
