@@ -262,7 +262,8 @@ class WorldQuestRun : public CWorldRunTest {
   }
 
   // From where Luna stands, on the keys into the sector sensor: the player turns the
-  // camera toward it now and then, around the villagers, and holds Forward.
+  // camera toward it now and then, around the villagers, and holds Forward; a talk
+  // that starts on the way is played to its end.
   void WalkOnFootInto(const CSectorTrigger& sensor) {
     auto inside = [&] {
       const QVec3 d = Luna() - sensor.m_vPosition;
@@ -275,7 +276,11 @@ class WorldQuestRun : public CWorldRunTest {
           return;
       }
       Frame({kUpKey});
-      ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY) << "stopped on the way at " << Luna().x << "," << Luna().y;
+      if (m_pWorld->GetState() != CWorld::STATE_PLAY) {  // a villager on the way greets her
+        Talk({});
+        if (HasFatalFailure())
+          return;
+      }
     }
     ASSERT_TRUE(inside()) << "Luna stopped at " << Luna().x << "," << Luna().y;
     Frame();
@@ -553,13 +558,24 @@ namespace {
 // seconds; the game saved at the home's save spot; back to the main menu and that
 // game loaded again from its load page; out of the door into the world and its
 // welcome talk, which turns the plasma balls on; each villager of sector 1 on foot; the quest log; a trade at Matt's; into the plasma
-// ball, and the battle fought out and won, back in the world.
+// ball, and the battle fought out and won, back in the world; the world's pause
+// menu held open; on foot into the exit to sector 2 and through it. The sound
+// log's loop flags are checked at the end.
 TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
   CTestClock clock;
-  // The battle's slide show shows nothing, for this test only.
+  // The battle's slide show shows nothing, for this test only. The game's frames
+  // are update-only; the frames looked at are drawn alone. The sound starts are
+  // logged.
   SetSlideShowPlayer(&NoSlideShow);
+  CSoundLog sounds;
+  SetSoundStartListener(&CSoundLog::Record, &sounds);
+  g_pGameLogic->SetDrawingSkipped(true);
   struct SShowsBack {
-    ~SShowsBack() { SetSlideShowPlayer(nullptr); }
+    ~SShowsBack() {
+      SetSlideShowPlayer(nullptr);
+      SetSoundStartListener(nullptr, nullptr);
+      g_pGameLogic->SetDrawingSkipped(false);
+    }
   } showsBack;
   auto* home = dynamic_cast<CLunaHome*>(NewGameFromTheMainMenu());
   ASSERT_NE(home, nullptr);
@@ -690,6 +706,63 @@ TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
   ASSERT_TRUE(FinishSwitch());
   EXPECT_EQ(Manager()->GetCurrentMode(), m_pWorld);
   EXPECT_EQ(CGameResults::GetInstance()->GetResult("CombatInWorld"), 1);
+
+  // The world's pause menu, three seconds open: drawn over the world, which stands
+  // still under it.
+  for (int i = 0; i < 50; ++i)
+    Hold({});
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+  const std::vector<uint32_t> playing = DrawnFrame();
+  GameFrame({kEscapeKey});
+  ASSERT_TRUE(m_pWorld->GetCurrentPause()->IsActive());
+  const QVec3 still = Luna();
+  for (int i = 0; i < 180; ++i)
+    Hold({kUpKey});
+  EXPECT_TRUE(m_pWorld->GetCurrentPause()->IsActive());
+  EXPECT_EQ(Luna().x, still.x);
+  EXPECT_EQ(Luna().y, still.y);
+  const std::vector<uint32_t> pausedFrame = DrawnFrame();
+  ASSERT_EQ(playing.size(), 800u * 600u);
+  ASSERT_EQ(pausedFrame.size(), 800u * 600u);
+  int pauseMenu = 0;
+  for (size_t i = 0; i < pausedFrame.size(); ++i)
+    pauseMenu += pausedFrame[i] != playing[i] ? 1 : 0;
+  EXPECT_GT(pauseMenu, 5000) << "the pause menu on the frame";
+  GameFrame({kEscapeKey});
+  for (int i = 0; i < 50 && m_pWorld->GetCurrentPause()->IsActive(); ++i)
+    Hold({});
+  ASSERT_FALSE(m_pWorld->GetCurrentPause()->IsActive());
+
+  // Nil opened the road: on foot into sector 1's exit to sector 2, its phrase on
+  // the hint line, and Select travels on.
+  ASSERT_FALSE(Live().IsSectorLocked(2));
+  const CSectorTrigger* exit = nullptr;
+  for (const auto& t : m_pWorld->GetSectorWatcher().GetTriggers())
+    if (t->m_iSector1Bit == 1 && t->m_iDestinationBit == 2)
+      exit = t.get();
+  ASSERT_NE(exit, nullptr);
+  WalkOnFootInto(*exit);
+  ASSERT_FALSE(HasFatalFailure());
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  EXPECT_STREQ(CHintMessage::GetInstance()->GetText(), "Select: travel on");
+  EXPECT_TRUE(CHintMessage::GetInstance()->IsVisible());
+  EXPECT_EQ(DrawnFrame().size(), 800u * 600u);
+  GameFrame({kReturnKey});
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "World");
+  ASSERT_TRUE(FinishSwitch());
+  EXPECT_EQ(m_pWorld->GetSectorBit(), 2);
+  const std::vector<uint32_t> arrived = DrawnFrame();
+  ASSERT_EQ(arrived.size(), 800u * 600u);
+  EXPECT_GT(Brightness(arrived, 0, 0, 800, 600), 60.0) << "sector 2 on the frame";
+
+  // What was heard: the spirit's hum in the home and the village's ambient zone
+  // loop; footsteps, menu clicks and the next-sector sound play once.
+  EXPECT_EQ(sounds.Count("World\\Sounds\\NextSector"), 1);
+  EXPECT_GT(sounds.Count("menumove") + sounds.Count("General\\Sounds\\menumove"), 0);
+  for (const SSoundStart& start : sounds.starts)
+    EXPECT_EQ(start.looping, start.name == "LunaHome\\Sounds\\spirit" || start.name == "General\\Sounds\\test")
+        << start.name;
 }
 
 }  // namespace
