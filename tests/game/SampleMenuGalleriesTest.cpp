@@ -135,4 +135,25 @@ TEST_F(SampleMenuGalleries, LunasLinesEndAboveHerEmblem) {
   EXPECT_GT(emblemTop, textBottom);
 }
 
+// The pages that show the back hint ("Press Esc to go back", its top line at 2156
+// in the menu's 2D units) keep their row of items above it: the game page and
+// the difficulty page.
+TEST_F(SampleMenuGalleries, RowPagesEndAboveTheBackHint) {
+  g_pGameLogic->Start();
+  auto* menu = dynamic_cast<CMainMenu*>(g_pGameLogic->GetMiniGameManager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  constexpr float kHintTop = 2156.0f;
+  for (int page : {2, 6}) {
+    CSubMenu* sub = menu->GetSubMenu(page);
+    ASSERT_NE(sub, nullptr) << page;
+    EXPECT_GE(sub->GetHintType(), 2) << page;
+    int items = 0;
+    for (auto* n = sub->GetItems().GetNext(nullptr); n; n = n->next, ++items) {
+      const CScreenRect& rect = n->item->m_Layout.rect;
+      EXPECT_LE(rect.GetTop2D() + rect.GetHeight2D(), kHintTop) << "page " << page << ", " << n->item->GetId();
+    }
+    EXPECT_GT(items, 0) << page;
+  }
+}
+
 }  // namespace

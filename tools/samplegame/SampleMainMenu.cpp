@@ -118,9 +118,10 @@ SMenuLayout ItemLayout(int cell) {
   l.wd = 100;
   l.ht = 128;
   l.startU = static_cast<float>(cell * 102);
+  // The row ends above the back hint at the bottom of the screen.
   l.bindY = "end";
   l.alignY = "end";
-  l.offsetY = -40;
+  l.offsetY = -80;
   return l;
 }
 
