@@ -402,7 +402,9 @@ void CInventory2::Render(CMyFont*, CMyFont* captionFont, CMyFont* descriptionFon
   if (m_iSelected < 0 || m_iSelected >= GetCellCount())
     return;
   CCell& selected = GetCell(m_iSelected);
-  if (selected.m_iCount > 0 && selected.m_pTooltip)
+  // Only the grid that has the keys shows its tooltip: the other one's, left open when
+  // Tab handed the keys over, would lie under or over it.
+  if (IsActive() && selected.m_iCount > 0 && selected.m_pTooltip)
     selected.m_pTooltip->Render(captionFont, descriptionFont);
   if (!IsActive() && selected.m_iCount == 0)
     return;

@@ -118,6 +118,8 @@ void CLanguageScreen::Draw() {
   font->m_fPenY = 1940.0f;
   font->SetColor(119, 113, 126, static_cast<int>(v * 128.0f));
   font->Printf("%s", "Please select your language");
+  // The pointer selects the language it moves onto; at rest it leaves Up and Down theirs.
+  const bool pointerMoved = m_Pointer.Moved();
   for (int i = 0; i < LANGUAGE_COUNT; ++i) {
     const int alpha = static_cast<int>((i == m_iSelected ? 128.0f : 64.0f) * v);
     font->m_iAlignH = 0;
@@ -128,7 +130,7 @@ void CLanguageScreen::Draw() {
     font->Printf("%s", kNames[i]);
     const CScreenRect flag = FlagRect(i);
     DrawScreenRect(m_apFlags[i], flag, 128, 128, 128, alpha, 0.0f, 0.0f, 1.0f, 1.0f, true, false);
-    if (IsPointInScreenRect(g_MousePos.x, g_MousePos.y, HoverRect(i)))
+    if (pointerMoved && IsPointInScreenRect(g_MousePos.x, g_MousePos.y, HoverRect(i)))
       m_iSelected = i;
   }
   font->Render(false);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/CFader.h"
+#include "game/MousePointer.h"
 
 class CMyFont;
 class CTexture;
@@ -43,4 +44,5 @@ class CLanguageScreen {
   CTexture* m_pPointer = nullptr;
   bool m_bOwnTextureManager = false;
   CHalfSinFader m_Fader{0.5f};
+  CPointerMotion m_Pointer;
 };

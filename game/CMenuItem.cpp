@@ -337,11 +337,13 @@ int CSubMenu::Update(const CFrameTime* frame) {
 void CSubMenu::Render(CMyFont* font) {
   Node* selected = GetSelected();
   CMenuItem* selectedItem = selected ? selected->item : nullptr;
+  // Only a pointer that moves takes the selection; a resting one leaves the keys'.
+  const bool pointerMoved = m_Pointer.Moved();
   CMenuItem* choice = nullptr;
   for (Node* n = m_Items.GetNext(nullptr); n; n = n->next)
     if (n->item->Render(font) && choice != selectedItem)
       choice = n->item;
-  if (choice && choice != selectedItem) {
+  if (pointerMoved && choice && choice != selectedItem) {
     if (selectedItem)
       selectedItem->Deselect();
     choice->Select();

@@ -13,6 +13,7 @@
 #include "Common/Render/Primitives/ScreenRect.h"
 #include "Ostrel_src/CObjectList.h"
 #include "game/CFrameTime.h"
+#include "game/MousePointer.h"
 
 class CXMLTag;
 class CTexture;
@@ -137,6 +138,7 @@ class CSubMenu {
   CTexture* m_pHeaderTexture = nullptr;
   ItemList m_Items;
   CMenuSound* m_pSounds;
+  CPointerMotion m_Pointer;
 };
 
 class CBetterSubMenu : public CSubMenu {

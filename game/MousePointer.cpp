@@ -7,6 +7,15 @@
 #include "game/GameServices.h"
 #include "game/MainWindowProc.h"
 
+CPointerMotion::CPointerMotion() : m_iX(g_MousePos.x), m_iY(g_MousePos.y) {}
+
+bool CPointerMotion::Moved() {
+  const bool moved = g_MousePos.x != m_iX || g_MousePos.y != m_iY;
+  m_iX = g_MousePos.x;
+  m_iY = g_MousePos.y;
+  return moved;
+}
+
 void DrawMousePointer(CTexture* texture) {
   if (!texture)
     return;

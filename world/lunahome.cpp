@@ -278,8 +278,9 @@ void CLunaHome::StatePlaying() {
   }
   // 4. Komi.
   UpdateKomi();
-  // 5. The inventory.
-  if (m_pInventory && Pressed(g_KeysWorld.Inventory) && !m_pInventory->IsOpen()) {
+  // 5. The inventory; not under the pause menu, which keeps the keys until it closes
+  // (the inventory's state does not run the pause menu).
+  if (m_pInventory && !IsPauseOpen() && Pressed(g_KeysWorld.Inventory) && !m_pInventory->IsOpen()) {
     m_pInventory->Open(nullptr);
     StopLuna();
     m_pState = &CLunaHome::StateInventory;

@@ -451,6 +451,26 @@ TEST_F(ItemGridPixels, TheCountUpsDeltaTakesItsColours) {
   }
 }
 
+// A grid that hands the keys over (Tab on the trade screen) takes its tooltip away:
+// only the grid with the keys shows one, so the two never overlap.
+TEST_F(ItemGridPixels, OnlyTheGridWithTheKeysShowsItsTooltip) {
+  CNPCInventoryData* joe = CNPCInventoryTable::GetInstance()->Find("Joe");
+  joe->Clear();
+  joe->GetSlot(0) = {"gem", 1};
+  CNPCInventory grid("Joe", nullptr);
+  grid.SetActive(true);
+  grid.Update(3.0f);
+  const CScreenRect& cell = grid.GetCell(0).m_rect;
+  const float cw = cell.GetWidth2D(), h = 0.8f * cell.GetHeight2D();
+  const float bodyX = cell.GetLeft2D() + cw / 2 - 5 * cw / 2, bodyY = cell.GetTop2D() + cell.GetHeight2D() / 2 + 1.6f * h;
+  grid.Render(nullptr, nullptr, nullptr);
+  ExpectRgb(At2D(Pixels(), bodyX, bodyY), 176, 126, 57, "the tooltip's body", 8);
+  g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, kClear, 0, 0);
+  grid.SetActive(false);
+  grid.Render(nullptr, nullptr, nullptr);
+  ExpectRgb(At2D(Pixels(), bodyX, bodyY), 0, 0, 0, "no tooltip without the keys");
+}
+
 TEST_F(ItemGridPixels, TooltipPanelsInTheirSchemes) {
   CScreenRect cell;
   cell.m_fAnchorX = 0.5f;

@@ -118,6 +118,37 @@ TEST_F(LanguageScreenTest, HoveringSelectsAndAClickConfirms) {
   EXPECT_EQ(CGameData::GetInstance()->GetLanguageIndex(), 2);
 }
 
+// A pointer resting on a language (the window's centre, where it starts) leaves the
+// keys theirs: Up and Down move, and Select takes what they chose. Moved onto a
+// language, it selects that one again.
+TEST_F(LanguageScreenTest, ARestingPointerLeavesTheSelectionToTheKeys) {
+  const CScreenRect rest = CLanguageScreen::HoverRect(1);
+  g_MousePos = PLAT_POINT{VirtualToPixelX(rest.GetLeft2D() + rest.GetWidth2D() * 0.5f),
+                          VirtualToPixelY(rest.GetTop2D() + rest.GetHeight2D() * 0.5f)};
+  CLanguageScreen screen;
+  for (int i = 0; i < 6; ++i)
+    Step(screen);
+  ASSERT_EQ(screen.GetFader().GetState(), CFader::STATE_SHOWN);
+  EXPECT_EQ(screen.GetSelected(), 0);
+  for (int i = 0; i < 3; ++i)
+    Press(screen, PLAT_VK_DOWN);
+  EXPECT_EQ(screen.GetSelected(), 3);
+  Press(screen, PLAT_VK_UP);
+  EXPECT_EQ(screen.GetSelected(), 2);
+  const CScreenRect moved = CLanguageScreen::HoverRect(4);
+  g_MousePos = PLAT_POINT{VirtualToPixelX(moved.GetLeft2D() + moved.GetWidth2D() * 0.5f),
+                          VirtualToPixelY(moved.GetTop2D() + moved.GetHeight2D() * 0.5f)};
+  Step(screen);
+  EXPECT_EQ(screen.GetSelected(), 4);
+  Press(screen, PLAT_VK_UP);
+  EXPECT_EQ(screen.GetSelected(), 3);
+  Press(screen, PLAT_VK_RETURN);
+  int steps = 0;
+  while (Step(screen) && steps < 20)
+    ++steps;
+  EXPECT_EQ(CGameData::GetInstance()->GetLanguageIndex(), 3);
+}
+
 TEST_F(LanguageScreenTest, ClosingTheWindowLeavesTheIndex) {
   CGameData::GetInstance()->SetLanguageIndex(0);
   CLanguageScreen screen;

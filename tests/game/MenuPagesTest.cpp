@@ -305,6 +305,40 @@ TEST_F(MenuPagesTest, LoadPageShowsSlotTextsAndWrapsUpAndDown) {
   EXPECT_EQ(Step(page, PLAT_VK_ESCAPE), 2);
 }
 
+// The pointer resting on a cloud (where it was left, or put back at the window's
+// centre) does not take the selection from the keys: Enter loads the slot the keys
+// chose. Moved onto a cloud, it selects that one.
+TEST_F(MenuPagesTest, LoadPageARestingPointerLeavesTheSelectionToTheKeys) {
+  WriteSaves();
+  StartGameLogic();
+  auto cloud = [](CSubMenuSaveLoad& page, int slot) {
+    for (auto* n = page.GetItems().GetNext(nullptr); n; n = n->next)
+      if (static_cast<CLoadItem*>(n->item)->GetSlot() == slot) {
+        const CScreenRect& r = n->item->m_Layout.rect;
+        return PLAT_POINT{VirtualToPixelX(r.GetLeft2D() + r.GetWidth2D() / 2),
+                          VirtualToPixelY(r.GetTop2D() + r.GetHeight2D() / 2)};
+      }
+    return PLAT_POINT{5, 5};
+  };
+  {
+    CSubMenuLoad probe(&m_sounds, Element("Load"));
+    g_MousePos = cloud(probe, 3);
+  }
+  CSubMenuLoad page(&m_sounds, Element("Load"));
+  Step(page);
+  EXPECT_EQ(SelectedSlot(page), 0);
+  Press(page, PLAT_VK_DOWN);
+  ASSERT_EQ(SelectedSlot(page), 1);
+  EXPECT_EQ(Press(page, PLAT_VK_RETURN), -2);
+  EXPECT_EQ(CGameData::GetInstance()->GetLiveSlot().GetInt(CSaveSlot::OFS_MONEY), 40);
+  // A move onto another cloud selects it.
+  CSubMenuLoad again(&m_sounds, Element("Load"));
+  Step(again);
+  g_MousePos = cloud(again, 4);
+  Step(again);
+  EXPECT_EQ(SelectedSlot(again), 4);
+}
+
 TEST_F(MenuPagesTest, LoadPageEmptySlotDoesNothingAndAClickAnywhereLoadsTheSelectedSlot) {
   WriteSaves();
   StartGameLogic();

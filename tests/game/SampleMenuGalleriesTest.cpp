@@ -148,3 +148,68 @@ TEST_F(SampleMenuGalleries, BoatSlideShowPlaysThrough) {
 }
 
 }  // namespace
+namespace {
+
+// Luna's seven description lines end above the emblem box under them: on the
+// drawn page, the lowest row of the lines' white text (left of the box) lies above
+// the box's top row (the box's blue).
+TEST_F(SampleMenuGalleries, LunasLinesEndAboveHerEmblem) {
+  g_pGameLogic->Start();
+  auto* menu = dynamic_cast<CMainMenu*>(g_pGameLogic->GetMiniGameManager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  menu->SelectSubMenu(8);
+  std::vector<uint32_t> pixels;
+  unsigned width = 0, height = 0;
+  for (int frame = 0; frame < 40; ++frame) {  // the page fades in
+    g_fFrameTime = 0.05f;
+    ASSERT_TRUE(Ostrel_FrameStart());
+    ResetRenderStates();
+    menu->Update();
+    menu->Render();
+    if (frame == 39) {
+      ASSERT_EQ(g_Engine.pDevice->ReadBackBuffer(&pixels, &width, &height), PLAT_OK);
+    }
+    Ostrel_FrameFinish();
+  }
+  ASSERT_EQ(width, 800u);
+  ASSERT_EQ(height, 600u);
+  auto channel = [&](int x, int y, int shift) { return static_cast<int>(pixels[y * 800u + x] >> shift & 0xFF); };
+  int textBottom = -1, emblemTop = -1;
+  for (int y = 0; y < 600; ++y) {
+    int white = 0;
+    for (int x = 360; x < 500; ++x)
+      white += channel(x, y, 16) > 220 && channel(x, y, 8) > 220 && channel(x, y, 0) > 220 ? 1 : 0;
+    if (white >= 3)
+      textBottom = y;
+    for (int x = 400; x < 800 && emblemTop < 0; ++x)
+      if (std::abs(channel(x, y, 16) - 0x3C) < 8 && std::abs(channel(x, y, 8) - 0x6A) < 8 &&
+          std::abs(channel(x, y, 0) - 0x8C) < 8)
+        emblemTop = y;
+  }
+  ASSERT_GE(textBottom, 0) << "no description on the page";
+  ASSERT_GE(emblemTop, 0) << "no emblem on the page";
+  EXPECT_GT(emblemTop, textBottom);
+}
+
+// The pages that show the back hint ("Press Esc to go back", its top line at 2156
+// in the menu's 2D units) keep their row of items above it: the game page and
+// the difficulty page.
+TEST_F(SampleMenuGalleries, RowPagesEndAboveTheBackHint) {
+  g_pGameLogic->Start();
+  auto* menu = dynamic_cast<CMainMenu*>(g_pGameLogic->GetMiniGameManager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  constexpr float kHintTop = 2156.0f;
+  for (int page : {2, 6}) {
+    CSubMenu* sub = menu->GetSubMenu(page);
+    ASSERT_NE(sub, nullptr) << page;
+    EXPECT_GE(sub->GetHintType(), 2) << page;
+    int items = 0;
+    for (auto* n = sub->GetItems().GetNext(nullptr); n; n = n->next, ++items) {
+      const CScreenRect& rect = n->item->m_Layout.rect;
+      EXPECT_LE(rect.GetTop2D() + rect.GetHeight2D(), kHintTop) << "page " << page << ", " << n->item->GetId();
+    }
+    EXPECT_GT(items, 0) << page;
+  }
+}
+
+}  // namespace

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,12 +21,15 @@
 #include <string>
 #include <vector>
 
+#include "Common/Render/Primitives/RenderStates.h"
+#include "Common/Render/Primitives/ScreenRect.h"
 #include "Ostrel_src/CModelInstance.h"
 #include "Ostrel_src/CShaderManager.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "dialog/CDialogManager.h"
 #include "dialog/CDialogVars.h"
+#include "dialog/CInventoryData.h"
 #include "dialog/CInventoryManager.h"
 #include "effects/CSpaceFx.h"
 #include "game/CExitScreen.h"
@@ -267,6 +272,27 @@ TEST_F(LunaHomeTest, PauseMenuHeldOpenForThirtySeconds) {
   EXPECT_FALSE(home->GetPause()->IsActive());
 }
 
+// Under the pause menu the inventory key opens nothing: the menu keeps the keys, and
+// Escape (or Resume) closes it and the home plays on.
+TEST_F(LunaHomeTest, UnderThePauseMenuTheInventoryKeyOpensNothing) {
+  CLunaHome* home = Enter(&m_dialogs);
+  GameFrame();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  GameFrame({PLAT_VK_ESCAPE});
+  ASSERT_TRUE(home->GetPause()->IsActive());
+  for (int key : {int('I'), int(PLAT_VK_TAB), int('I')}) {
+    GameFrame({key});
+    EXPECT_FALSE(home->GetInventory()->IsOpen()) << key;
+    EXPECT_EQ(home->GetState(), CLunaHome::STATE_PLAYING) << key;
+  }
+  EXPECT_TRUE(home->GetPause()->IsActive());
+  GameFrame({PLAT_VK_RETURN});  // Resume
+  EXPECT_FALSE(home->GetPause()->IsActive());
+  GameFrame({'I'});
+  EXPECT_TRUE(home->GetInventory()->IsOpen());
+  EXPECT_EQ(home->GetState(), CLunaHome::STATE_INVENTORY);
+}
+
 TEST_F(LunaHomeTest, ThePausesExitIsIgnoredInTheInventoryAndWhileTalking) {
   CLunaHome* home = Enter(&m_dialogs);
   home->Update();
@@ -473,7 +499,9 @@ TEST_F(LunaHomeTest, SavedInTheHomeLoadsIntoTheHome) {
   Answer(home);
   ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
 
-  // Saved at the save spot, on the keys.
+  // Saved at the save spot, on the keys, with money earned before.
+  GetLunaInventory()->AddMoney(137);
+  const int money = GetLunaInventory()->GetMoney();
   const int slot = SaveAtTheHomesSaveSpot(home);
   ASSERT_GE(slot, 0);
   const QVec3 saved = home->GetLunaPosition();
@@ -494,6 +522,64 @@ TEST_F(LunaHomeTest, SavedInTheHomeLoadsIntoTheHome) {
   ASSERT_TRUE(home->IsLoaded());
   EXPECT_LT(std::hypot(home->GetLunaPosition().x - saved.x, home->GetLunaPosition().y - saved.y), 1.0f);
   EXPECT_TRUE(Live().IsPetOwned());
+  EXPECT_EQ(GetLunaInventory()->GetMoney(), money);
+}
+
+// The save menu opened in the home shows its page, not a blank screen: the page's
+// background and its "SAVE GAME" header, and a selected cloud that stands out from
+// the others and follows Down.
+TEST_F(LunaHomeTest, TheSaveMenuShowsItsHeaderAndTheSelectedCloud) {
+  CLunaHome* home = Enter(&m_dialogs);
+  GameFrame();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  home->OpenSaveMenu();
+  CSubMenuSave* page = home->GetSaveMenu()->GetPage();
+  ASSERT_NE(page, nullptr);
+  auto settle = [] {
+    for (int i = 0; i < 40; ++i)
+      GameFrame();
+  };
+  // Mean red + green + blue over the left part of a slot's cloud, clear of its text.
+  auto cloud = [page](const std::vector<uint32_t>& pixels, int slot) {
+    for (auto* n = page->GetItems().GetNext(nullptr); n; n = n->next) {
+      if (static_cast<CLoadItem*>(n->item)->GetSlot() != slot)
+        continue;
+      const CScreenRect& r = n->item->m_Layout.rect;
+      const int x0 = std::max(0, VirtualToPixelX(r.GetLeft2D() + r.GetWidth2D() * 0.12f));
+      const int x1 = std::min(800, VirtualToPixelX(r.GetLeft2D() + r.GetWidth2D() * 0.3f));
+      const int y0 = std::max(0, VirtualToPixelY(r.GetTop2D() + r.GetHeight2D() * 0.4f));
+      const int y1 = std::min(600, VirtualToPixelY(r.GetTop2D() + r.GetHeight2D() * 0.6f));
+      double sum = 0;
+      int count = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++count) {
+          const uint32_t p = pixels[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
+          sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+        }
+      return count ? sum / count : 0.0;
+    }
+    return 0.0;
+  };
+  settle();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_SAVE_MENU);
+  ASSERT_EQ(page->GetSelectedSlot()->GetSlot(), 0);
+  const std::vector<uint32_t> first = DrawnFrame();
+  ASSERT_EQ(first.size(), 800u * 600u);
+  int white = 0, header = 0;
+  for (size_t i = 0; i < first.size(); ++i) {
+    const int r = (first[i] >> 16) & 0xFF, g = (first[i] >> 8) & 0xFF, b = first[i] & 0xFF;
+    white += r > 235 && g > 235 && b > 235;
+    header += i < 800 * 200 && std::abs(r - 0x3A) < 14 && std::abs(g - 0x20) < 14 && std::abs(b - 0x50) < 14;
+  }
+  EXPECT_LT(white, 800 * 600 / 4) << "a blank page";
+  EXPECT_GT(header, 2000) << "no header in the top third";
+  EXPECT_GT(cloud(first, 0), cloud(first, 1) + 20);
+  GameFrame({PLAT_VK_DOWN});
+  settle();
+  ASSERT_EQ(page->GetSelectedSlot()->GetSlot(), 1);
+  const std::vector<uint32_t> second = DrawnFrame();
+  ASSERT_EQ(second.size(), 800u * 600u);
+  EXPECT_GT(cloud(second, 1), cloud(second, 0) + 20);
 }
 
 // Saving over a saved game asks first, with the box's own picture: the question in

@@ -143,6 +143,22 @@ TEST_F(WorldPlayRun, QuitToTheMainMenuAsksWithItsQuestionAndBothButtons) {
   EXPECT_FALSE(pause->IsConfirmingExit());
 }
 
+// The world's pause menu offers nothing that closes it doing nothing: the choice
+// after Resume is the way out, which asks before leaving.
+TEST_F(WorldPlayRun, ThePauseMenusChoiceAfterResumeAsksToLeave) {
+  CWorld* world = SavedWorld();
+  ASSERT_TRUE(world && world->IsLoaded());
+  GameFrame({PLAT_VK_ESCAPE});
+  GameFrame({});
+  ASSERT_TRUE(world->IsPauseShown());
+  GameFrame({PLAT_VK_DOWN});
+  GameFrame({});
+  GameFrame({PLAT_VK_RETURN});
+  GameFrame({});
+  EXPECT_TRUE(world->IsPauseShown());
+  EXPECT_TRUE(world->GetCurrentPause()->IsConfirmingExit());
+}
+
 // A conversation that was running when the world was left (for a mini-game or a
 // battle) goes on after the world has loaded again, with the camera that looks at
 // Luna and her partner, not the one behind Luna.

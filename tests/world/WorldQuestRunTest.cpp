@@ -26,6 +26,10 @@
 #include "dialog/CQuestLogWindow.h"
 #include "game/CGameData.h"
 #include "game/CGameLogic.h"
+#include "game/CHintMessage.h"
+#include "Ostrel_src/CSoundManager.h"
+#include "world/CSectorWatcher.h"
+#include "support/KeyScript.h"
 #include "game/CKeySet.h"
 #include "game/CMiniGameManager.h"
 #include "game/CSaveSlot.h"
@@ -255,6 +259,31 @@ class WorldQuestRun : public CWorldRunTest {
     }
     ASSERT_NE(m_pWorld->GetState(), CWorld::STATE_PLAY) << "no talk with " << name;
     ASSERT_STREQ(m_pWorld->GetCurrentNPCName(), name);
+  }
+
+  // From where Luna stands, on the keys into the sector sensor: the player turns the
+  // camera toward it now and then, around the villagers, and holds Forward; a talk
+  // that starts on the way is played to its end.
+  void WalkOnFootInto(const CSectorTrigger& sensor) {
+    auto inside = [&] {
+      const QVec3 d = Luna() - sensor.m_vPosition;
+      return d.x * d.x + d.y * d.y + d.z * d.z < sensor.m_fRadiusSq;
+    };
+    for (int i = 0; i < 3000 && !inside(); ++i) {
+      if (i % 20 == 0) {
+        PlaceFacing(m_pWorld, Luna(), Heading(sensor.m_vPosition, ""));
+        if (HasFatalFailure())
+          return;
+      }
+      Frame({kUpKey});
+      if (m_pWorld->GetState() != CWorld::STATE_PLAY) {  // a villager on the way greets her
+        Talk({});
+        if (HasFatalFailure())
+          return;
+      }
+    }
+    ASSERT_TRUE(inside()) << "Luna stopped at " << Luna().x << "," << Luna().y;
+    Frame();
   }
 
   // Through the greeting of the talk under way to its menu, whose first answer is
@@ -529,13 +558,24 @@ namespace {
 // seconds; the game saved at the home's save spot; back to the main menu and that
 // game loaded again from its load page; out of the door into the world and its
 // welcome talk, which turns the plasma balls on; each villager of sector 1 on foot; the quest log; a trade at Matt's; into the plasma
-// ball, and the battle fought out and won, back in the world.
+// ball, and the battle fought out and won, back in the world; the world's pause
+// menu held open; on foot into the exit to sector 2 and through it. The sound
+// log's loop flags are checked at the end.
 TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
   CTestClock clock;
-  // The battle's slide show shows nothing, for this test only.
+  // The battle's slide show shows nothing, for this test only. The game's frames
+  // are update-only; the frames looked at are drawn alone. The sound starts are
+  // logged.
   SetSlideShowPlayer(&NoSlideShow);
+  CSoundLog sounds;
+  SetSoundStartListener(&CSoundLog::Record, &sounds);
+  g_pGameLogic->SetDrawingSkipped(true);
   struct SShowsBack {
-    ~SShowsBack() { SetSlideShowPlayer(nullptr); }
+    ~SShowsBack() {
+      SetSlideShowPlayer(nullptr);
+      SetSoundStartListener(nullptr, nullptr);
+      g_pGameLogic->SetDrawingSkipped(false);
+    }
   } showsBack;
   auto* home = dynamic_cast<CLunaHome*>(NewGameFromTheMainMenu());
   ASSERT_NE(home, nullptr);
@@ -666,9 +706,135 @@ TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
   ASSERT_TRUE(FinishSwitch());
   EXPECT_EQ(Manager()->GetCurrentMode(), m_pWorld);
   EXPECT_EQ(CGameResults::GetInstance()->GetResult("CombatInWorld"), 1);
+
+  // The world's pause menu, three seconds open: drawn over the world, which stands
+  // still under it.
+  for (int i = 0; i < 50; ++i)
+    Hold({});
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+  const std::vector<uint32_t> playing = DrawnFrame();
+  GameFrame({kEscapeKey});
+  ASSERT_TRUE(m_pWorld->GetCurrentPause()->IsActive());
+  const QVec3 still = Luna();
+  for (int i = 0; i < 180; ++i)
+    Hold({kUpKey});
+  EXPECT_TRUE(m_pWorld->GetCurrentPause()->IsActive());
+  EXPECT_EQ(Luna().x, still.x);
+  EXPECT_EQ(Luna().y, still.y);
+  const std::vector<uint32_t> pausedFrame = DrawnFrame();
+  ASSERT_EQ(playing.size(), 800u * 600u);
+  ASSERT_EQ(pausedFrame.size(), 800u * 600u);
+  int pauseMenu = 0;
+  for (size_t i = 0; i < pausedFrame.size(); ++i)
+    pauseMenu += pausedFrame[i] != playing[i] ? 1 : 0;
+  EXPECT_GT(pauseMenu, 5000) << "the pause menu on the frame";
+  GameFrame({kEscapeKey});
+  for (int i = 0; i < 50 && m_pWorld->GetCurrentPause()->IsActive(); ++i)
+    Hold({});
+  ASSERT_FALSE(m_pWorld->GetCurrentPause()->IsActive());
+
+  // Nil opened the road: on foot into sector 1's exit to sector 2, its phrase on
+  // the hint line, and Select travels on.
+  ASSERT_FALSE(Live().IsSectorLocked(2));
+  const CSectorTrigger* exit = nullptr;
+  for (const auto& t : m_pWorld->GetSectorWatcher().GetTriggers())
+    if (t->m_iSector1Bit == 1 && t->m_iDestinationBit == 2)
+      exit = t.get();
+  ASSERT_NE(exit, nullptr);
+  WalkOnFootInto(*exit);
+  ASSERT_FALSE(HasFatalFailure());
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  EXPECT_STREQ(CHintMessage::GetInstance()->GetText(), "Select: travel on");
+  EXPECT_TRUE(CHintMessage::GetInstance()->IsVisible());
+  EXPECT_EQ(DrawnFrame().size(), 800u * 600u);
+  GameFrame({kReturnKey});
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "World");
+  ASSERT_TRUE(FinishSwitch());
+  EXPECT_EQ(m_pWorld->GetSectorBit(), 2);
+  const std::vector<uint32_t> arrived = DrawnFrame();
+  ASSERT_EQ(arrived.size(), 800u * 600u);
+  EXPECT_GT(Brightness(arrived, 0, 0, 800, 600), 60.0) << "sector 2 on the frame";
+
+  // What was heard: the spirit's hum in the home and the village's ambient zone
+  // loop; footsteps, menu clicks and the next-sector sound play once.
+  EXPECT_EQ(sounds.Count("World\\Sounds\\NextSector"), 1);
+  EXPECT_GT(sounds.Count("menumove") + sounds.Count("General\\Sounds\\menumove"), 0);
+  for (const SSoundStart& start : sounds.starts)
+    EXPECT_EQ(start.looping, start.name == "LunaHome\\Sounds\\spirit" || start.name == "General\\Sounds\\test")
+        << start.name;
 }
 
 }  // namespace
+
+// A new player's way out of sector 1, on foot: the exit to sector 2 glows; standing
+// in it shows the hint line's phrase, "The way on is closed" while the road is shut,
+// and Select does nothing. Nil's talk opens the road; back in the exit the phrase
+// is "Select: travel on", drawn on the frame, and Select travels on to sector 2
+// with the next-sector sound, played once and not looping.
+TEST_F(WorldQuestRun, SectorOneExitShowsItsPhraseAndSelectTravelsOn) {
+  CSoundLog sounds;
+  SetSoundStartListener(&CSoundLog::Record, &sounds);
+  struct SDeaf {
+    ~SDeaf() { SetSoundStartListener(nullptr, nullptr); }
+  } deaf;
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+  const CSectorTrigger* exit = nullptr;
+  for (const auto& t : m_pWorld->GetSectorWatcher().GetTriggers())
+    if (t->m_iSector1Bit == 1 && t->m_iDestinationBit == 2)
+      exit = t.get();
+  ASSERT_NE(exit, nullptr);
+  EXPECT_TRUE(CSectorWatcher::Glows(*exit, m_pWorld->GetSectorBit()));
+  CHintMessage* hint = CHintMessage::GetInstance();
+
+  WalkOnFootInto(*exit);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(hint->IsVisible());
+  EXPECT_STREQ(hint->GetText(), "The way on is closed");
+  Press(kReturnKey);
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
+
+  WalkUpTo("Nil");
+  ASSERT_FALSE(HasFatalFailure());
+  Talk({});
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_FALSE(CGameData::GetInstance()->GetLiveSlot().IsSectorLocked(2));
+
+  WalkOnFootInto(*exit);
+  ASSERT_FALSE(HasFatalFailure());
+  for (int i = 0; i < 30; ++i)  // the hint fades in
+    Frame();
+  ASSERT_TRUE(hint->IsVisible());
+  EXPECT_STREQ(hint->GetText(), "Select: travel on");
+  EXPECT_EQ(hint->GetAlpha(), 128) << "fully faded in";
+  // The phrase on the frame: drawn, and drawn again with the hint hidden.
+  const std::vector<uint32_t> shown = Draw(m_pWorld);
+  const std::string text = hint->GetText();
+  hint->Hide();
+  const std::vector<uint32_t> hidden = Draw(m_pWorld);
+  hint->Show(text.c_str(), false);
+  for (int i = 0; i < 30; ++i)
+    hint->Update(0.02f);
+  ASSERT_EQ(shown.size(), hidden.size());
+  ASSERT_FALSE(shown.empty());
+  int changed = 0;
+  for (size_t i = 0; i < shown.size(); ++i)
+    changed += shown[i] != hidden[i] ? 1 : 0;
+  EXPECT_GT(changed, 100) << "the hint line's text";
+
+  const char* const next = "World\\Sounds\\NextSector";
+  const int heard = sounds.Count(next);
+  Frame({kReturnKey});
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "World");
+  ASSERT_TRUE(FinishSwitch());
+  EXPECT_EQ(m_pWorld->GetSectorBit(), 2);
+  EXPECT_EQ(sounds.Count(next), heard + 1);
+  // Footsteps and the next-sector sound play once; only the village's ambient
+  // zone loops.
+  for (const SSoundStart& start : sounds.starts)
+    EXPECT_EQ(start.looping, start.name == "General\\Sounds\\test") << start.name;
+}
 
 // Isyla's Play item on the keys: her menu's second answer asks for the invention
 // game, to come back to the world (story play).

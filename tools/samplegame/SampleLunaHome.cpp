@@ -351,6 +351,16 @@ bool BuildLunaHome(const SSampleGame& game) {
       game, {"World\\Config\\res_luna.xml", "World\\Config\\res_luna_dressed.xml", "Pause\\Config\\res.xml",
              "Effects\\Config\\res.xml", "World\\Config\\res_sky.xml"},
       skip);
+  // The save menu's page draws the main menu's pictures: the clouds, the background,
+  // the header, the message boxes and their buttons.
+  const char* const savePage[] = {"Cloud1", "Cloud2", "Cloud3", "Cloud4", "Cloud5", "loadback", "loadback_w",
+                                  "Header_Save", "Box_SaveSuccesful", "Box_SaveFailed", "Box_Overwritesave",
+                                  "Msg_Buttons", "Exit_Buttons"};
+  for (const std::string& line :
+       ResourceLines(game, {"MainMenu\\Config\\res_m.xml", "MainMenu\\Config\\res.xml"}, skip))
+    for (const char* name : savePage)
+      if (line.find(std::string("Name=\"") + name + "\"") != std::string::npos)
+        lines.push_back(line);
   std::string list = WriteResList(own);
   std::string shared;
   for (const std::string& line : lines)

@@ -120,9 +120,10 @@ SMenuLayout ItemLayout(int cell) {
   l.wd = 100;
   l.ht = 128;
   l.startU = static_cast<float>(cell * 102);
+  // The row ends above the back hint at the bottom of the screen.
   l.bindY = "end";
   l.alignY = "end";
-  l.offsetY = -40;
+  l.offsetY = -80;
   return l;
 }
 
@@ -309,15 +310,33 @@ bool BuildMainMenu(const SSampleGame& game) {
   // Loading pictures: every picture of the modes, the world's nine, each also in
   // 16:9 and (for the main menu and the kitten) per language, the title cards and
   // the captions.
-  const char* const pictures[] = {"Loadboat", "SaveTheKitten", "Dressing", "main", "Luna'sHouse", "Battle",
-                                  "Lab-Clean", "WorldOfArrows_loading", "HitMe", "LostRabbits", "Olis_Invention",
-                                  "loaddefault", "loading1", "loading2", "loading3", "loading4", "loading5",
-                                  "loading6", "loading7", "loading8", "loading9"};
+  // Each picture and title card names the place in words, not its file.
+  const char* const pictures[][2] = {{"Loadboat", "Rowing race"},
+                                     {"SaveTheKitten", "Save the kitten"},
+                                     {"Dressing", "Dressing Luna"},
+                                     {"main", "Quillwind"},
+                                     {"Luna'sHouse", "Luna's house"},
+                                     {"Battle", "Battle"},
+                                     {"Lab-Clean", "Lab cleaning"},
+                                     {"WorldOfArrows_loading", "Archery"},
+                                     {"HitMe", "Hit It"},
+                                     {"LostRabbits", "Lost rabbits"},
+                                     {"Olis_Invention", "Oli's invention"},
+                                     {"loaddefault", "Quillwind"},
+                                     {"loading1", "The village"},
+                                     {"loading2", "The meadows"},
+                                     {"loading3", "The hills"},
+                                     {"loading4", "The forest"},
+                                     {"loading5", "The lake"},
+                                     {"loading6", "The river"},
+                                     {"loading7", "The old road"},
+                                     {"loading8", "The valley"},
+                                     {"loading9", "The cliffs"}};
   for (size_t i = 0; i < sizeof pictures / sizeof pictures[0]; ++i) {
-    const std::string base = pictures[i];
+    const std::string base = pictures[i][0], title = pictures[i][1];
     const uint32_t shade = 0xFF202020u + static_cast<uint32_t>(i * 0x00080408u);
     SArgbImage picture = Gradient(128, 96, shade, 0xFF101018u);
-    Stamp(picture, base, 4, 40, 1, 0xFFFFFFFFu);
+    Stamp(picture, title, 4, 40, 1, 0xFFFFFFFFu);
     std::vector<std::string> names = {base, base + "_w"};
     if (base == "main" || base == "SaveTheKitten")
       for (const char* suffix : kSuffixes)
@@ -330,7 +349,7 @@ bool BuildMainMenu(const SSampleGame& game) {
         return false;
     for (const char* suffix : kSuffixes) {
       SArgbImage card = Filled(256, 64, 0xFF000000u);
-      Stamp(card, base, 4, 20, 2, 0xFFFFE0A0u);
+      Stamp(card, title, 4, 20, 2, 0xFFFFE0A0u);
       if (!Bmp(game, "Textures\\LoadingNames\\" + base + "_hint" + suffix + ".bmp", card))
         return false;
     }

@@ -229,7 +229,8 @@ bool WriteFiles(const SSampleGame& game) {
     record.name = kCharacters[c];
     record.texture = "Portrait_" + std::to_string(c + 1);
     record.itemTex = "CharacterItems";
-    record.item = Layout(128, 128, "center", "start", 150, "start", "start", 520);
+    // The emblem under the description's seven lines, clear of them.
+    record.item = Layout(128, 128, "center", "start", 150, "start", "start", 600);
     record.item.startU = static_cast<float>((c % 4) * 128);
     for (int line = 0; line < (c == 0 ? 9 : 3); ++line)
       record.description.push_back("char_" + std::to_string(c) + "_" + std::to_string(line));

@@ -218,7 +218,7 @@ bool BuildMenuPages(const SSampleGame& game) {
   Label(buttons, "RETRY", 384, 16, 2, 0xFFFFFF80u);
   Label(buttons, "CANCEL", 128, 48, 2, 0xFFFF8080u);
   SArgbImage items = Filled(512, 128, 0xFF000000u);
-  const char* const labels[4] = {"Sound", "Music", "4:3 screen", "Apply"};
+  const char* const labels[4] = {"Sound", "Music", "Screen", "Apply"};
   for (int row = 0; row < 4; ++row)
     Label(items, labels[row], 128, row * 32 + 16, 2, 0xFFFFFFFFu);
   // Bar cells: the left half an empty cell, the right half a filled one.

@@ -232,7 +232,7 @@ bool BuildErla(const SSampleGame& game) {
                        "Happy"));
   chats.push_back(Chat("RabbitsGrumpy", "Erla", "Oli's rabbits can wait.", "Angry"));
   chats.push_back(Chat("ErlaJoke", "Erla", "Why did the potion blush? It saw the salad dressing!", "Happy"));
-  chats.push_back(Chat("PlayFirst", "Erla", "The arena is open. Ask again when Komi is ready!", "Happy"));
+  chats.push_back(Chat("PlayFirst", "Erla", "The arena is open. Into the ring, Komi!", "Happy"));
   chats.push_back(Chat("PlayGrumpy", "Erla", "No fights today.", "Angry"));
   return Write(game, "Dialogs\\NPCs\\Erla.xml", conversation) && AddChats(game, "Erla", chats);
 }

@@ -169,7 +169,7 @@ bool BuildPauseScreens(const SSampleGame& game) {
 
   // Their choice sets, in every language's finalchoices file.
   std::string sets;
-  const std::vector<SChoiceSet> choiceSets = {{"worldpause", {"Resume", "Save the game", "Quit to the main menu"}},
+  const std::vector<SChoiceSet> choiceSets = {{"worldpause", {"Resume", "Quit to the main menu"}},
                                               {"boringpause", {"Resume", "Quit"}},
                                               {"riverpause", {"Resume", "Start again", "Leave the river"}}};
   {

@@ -13,8 +13,8 @@
 //   World\Levels\sector<N>.blv        props on the sector's square, decorations
 //                                     (billboard trees, grass) and in sector 1 a
 //                                     copse in front of Luna's first place, every
-//                                     kind of level effect, a trigger dummy of
-//                                     each executor and a meditation spot
+//                                     kind of level effect, trigger dummies of a
+//                                     game and a conversation and a meditation spot
 //   Dialogs\Phrases\phrases<sfx>.xml   gains the trigger dummies' hints and the
 //                                     sector sensors' hints "sectorload1"
 //                                     (open) and "sectorload2" (locked)
@@ -184,12 +184,12 @@ SLevelScene SampleSectorLevel(int n) {
                                    dummy(ax + 30, ay + 200, 0, {{"loader", "leaf"}, {"texture", "leaf.bmp"},
                                                                 {"frequency", "1.5"}, {"sizex", "12"}, {"sizey", "9"},
                                                                 {"color", "255 200 160"}})}});
-    // Trigger dummies of each executor: a game, a conversation and the save menu.
+    // Trigger dummies of a game and a conversation; the game saves only at the save
+    // spot of Luna's home, as the world opens no save menu.
     dummy(ax + 380, ay + 300, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_play"}, {"executor", "game"},
                                   {"game", "HitIt"}, {"level", "1"}});
     dummy(ax - 60, ay + 380, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_talk"}, {"executor", "dialog"},
                                  {"Dialog", "Joe"}});
-    dummy(ax + 250, ay + 60, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_save"}, {"executor", "save"}});
     // A meditation spot.
     dummy(ax - 200, ay + 250, 0, {{"Loader", "Meditation"}});
     // An ambient sound zone east of Luna's first place.

@@ -2,7 +2,7 @@
 // sector's level, each sector exit and arrival point, the water switches and the
 // river crossing's spheres lie inside that sector's terrain square, within its
 // border wall, on its walk mesh at the terrain's height; and the walk meshes end
-// where the terrain ends.
+// where the terrain ends. No sector holds a save spot.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -135,3 +135,11 @@ TEST_F(SampleWorldPlaces, EachWalkMeshEndsWithItsSectorsTerrain) {
 }
 
 }  // namespace
+
+// The world opens no save menu (its save executor does nothing), so no sector
+// offers a save spot whose hint would promise one; the game saves in Luna's home.
+TEST(SampleWorldTriggers, NoSectorHoldsASaveSpot) {
+  for (int n = 1; n <= 6; ++n)
+    for (const SLevelDummy& d : SampleSectorLevel(n).dummies)
+      EXPECT_NE(Property(d.properties, "executor"), "save") << "sector " << n << " dummy " << d.id;
+}
