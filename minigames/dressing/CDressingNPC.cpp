@@ -4,13 +4,14 @@
 
 #include "effects/EffectSupport.h"
 #include "game/CGameData.h"
+#include "minigames/dressing/CDressingLuna.h"
 #include "resources/xml.h"
 
 namespace {
 const char kOpinionsFile[] = "DressingLuna\\Config\\Opinions.xml";
 }  // namespace
 
-void LoadDressingNPCRecords(CDressingNPC (&npcs)[12]) {
+void CDressingLuna::LoadNPCRecords(CDressingNPC (&npcs)[12]) {
   CXMLDocument doc;
   if (!doc.LoadFile(kOpinionsFile, true))
     return;

@@ -12,6 +12,7 @@
 #include "Common/Render/Primitives/RenderStates.h"
 #include "combat/CombatGUITestSupport.h"
 #include "game/CGameData.h"
+#include "minigames/dressing/CDressingLuna.h"
 #include "minigames/dressing/CDressingNPC.h"
 #include "minigames/dressing/COpinionBoard.h"
 #include "tools/formats/OpinionFiles.h"
@@ -100,6 +101,32 @@ TEST_F(OpinionBoardDraw, GaugeFillsWholeAndPartialSegmentsClockwise) {
   p = AtRect(Pixels(), rect, 0.95f, 0.6f);
   EXPECT_GT((p >> 16) & 0xFF, (p >> 8) & 0xFF) << std::hex << p;
   EXPECT_EQ(gauge.GetColour()[0], 224);  // 255 + trunc(-255 / 8)
+}
+
+// The full gauge shows its texture the way up a plain rectangle shows it.
+TEST_F(OpinionBoardDraw, TheGaugeTextureStandsUpright) {
+  SArgbImage image{8, 8, std::vector<uint32_t>(64)};
+  for (int i = 0; i < 64; ++i)
+    image.pixels[static_cast<size_t>(i)] = i / 8 < 4 ? 0xFFFFFFFFu : 0xFF000000u;
+  Data("Combat\\halves.tga", WriteTga(image, true));
+  List("Combat\\halves_test.xml", {{"Texture", "halves", "Combat\\halves.tga", {}}});
+  ASSERT_TRUE(g_pResManager->LoadList("Combat\\halves_test.xml"));
+  const CScreenRect rect = Rect();
+  Clear();
+  DrawScreenRect(Texture("halves"), rect, 128, 128, 128, 128, 0, 0, 1, 1, true, false);
+  std::vector<uint32_t> p = Pixels();
+  const bool topBright = (AtRect(p, rect, 0.5f, 0.25f) & 0xFF00) > 0x8000;
+  ASSERT_NE(topBright, (AtRect(p, rect, 0.5f, 0.75f) & 0xFF00) > 0x8000);
+  COpinionGauge gauge;
+  gauge.SetTexture(Texture("halves"));
+  gauge.SetRect(rect);
+  Clear();
+  gauge.Render(1, false);
+  p = Pixels();
+  // The full gauge is green over the texture's bright half, dark over the other.
+  EXPECT_EQ((AtRect(p, rect, 0.5f, 0.25f) & 0xFF00) > 0x8000, topBright) << std::hex << AtRect(p, rect, 0.5f, 0.25f);
+  EXPECT_EQ((AtRect(p, rect, 0.5f, 0.75f) & 0xFF00) > 0x8000, !topBright) << std::hex << AtRect(p, rect, 0.5f, 0.75f);
+  g_pResManager->UnloadList("Combat\\halves_test.xml");
 }
 
 TEST_F(OpinionBoardDraw, StarsLightOnlyTheFilledPart) {
@@ -218,7 +245,7 @@ TEST_F(OpinionBoardColumn, RecordsFromTheFile) {
   CGameData::GetInstance()->SetGameLock("HitIt", 1);
   CGameData::GetInstance()->SetGameLock("Rabbits", 0);
   CDressingNPC npcs[12];
-  LoadDressingNPCRecords(npcs);
+  CDressingLuna::LoadNPCRecords(npcs);
   CGameData::GetInstance()->SetGameLock("HitIt", 0);
   EXPECT_EQ(std::string(npcs[0].m_szName), std::string(254, 'x'));
   EXPECT_EQ(npcs[1].m_pGameIcon, Texture("icon"));
@@ -232,7 +259,7 @@ TEST_F(OpinionBoardColumn, RecordsFromTheFile) {
   // No file: every record empty.
   Data("DressingLuna\\Config\\Opinions.xml", "");
   CDressingNPC none[12];
-  LoadDressingNPCRecords(none);
+  CDressingLuna::LoadNPCRecords(none);
   EXPECT_EQ(none[0].m_pPortrait, nullptr);
   EXPECT_STREQ(none[0].m_szName, "");
 }
@@ -242,7 +269,7 @@ TEST_F(OpinionBoardColumn, NoPortraitNoEntry) {
   v[7].fileName = "nobody";
   WriteVillagers(v);
   CDressingNPC npcs[12];
-  LoadDressingNPCRecords(npcs);
+  CDressingLuna::LoadNPCRecords(npcs);
   COpinionTable table;
   COpinionBoard board;
   board.Setup(npcs, &table);
@@ -258,7 +285,7 @@ TEST_F(OpinionBoardColumn, NoPortraitNoEntry) {
 TEST_F(OpinionBoardColumn, ScrollGlidesExceptAcrossTheEnds) {
   WriteVillagers(Twelve());
   CDressingNPC npcs[12];
-  LoadDressingNPCRecords(npcs);
+  CDressingLuna::LoadNPCRecords(npcs);
   COpinionTable table;
   COpinionBoard board;
   board.Setup(npcs, &table);
@@ -295,7 +322,7 @@ TEST_F(OpinionBoardColumn, ScrollGlidesExceptAcrossTheEnds) {
 TEST_F(OpinionBoardColumn, OpinionsPreviewTheHighlightedItemUnlessAtOK) {
   WriteVillagers(Twelve());
   CDressingNPC npcs[12];
-  LoadDressingNPCRecords(npcs);
+  CDressingLuna::LoadNPCRecords(npcs);
   COpinionTable table;
   table.SetPart(3, 1, 2, 0.9f, 0.0f);  // Joe loves top style 2
   COpinionBoard board;
