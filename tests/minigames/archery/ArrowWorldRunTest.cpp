@@ -23,6 +23,8 @@
 #include "game/CGameData.h"
 #include "game/CHintMessage.h"
 #include "game/CMainMenu.h"
+#include "game/CMyFont.h"
+#include "game/GameServices.h"
 #include "game/MainWindowProc.h"
 #include "game/CSubMenuGames.h"
 #include "game/CPauseScreen.h"
@@ -295,6 +297,8 @@ TEST_F(ArcheryRun, IsylasRoundOfNineBullsEyesAndTheApplePays2268MoonsIntoTheWall
 TEST_F(ArcheryRun, ThreeMissesFromTheChapterPageEndWellDoneWithTwoMoonsInTableSix) {
   CArrowWorld* mode = EnterFromChapterPage();
   ASSERT_NE(mode, nullptr);
+  // The mode's font (the flying points) keeps its glyphs' shape on a 4:3 display.
+  EXPECT_NEAR(mode->GetFont()->m_fScaleX / mode->GetFont()->m_fScaleY, 4.0f / 3.0f / GetAspectRatio(), 1e-5f);
   StoreHiScoreTable(CArrowWorld::HISCORE_TABLE, [] {
     CHiScoreTable table;
     const int scores[5] = {500, 400, 300, 200, 1};

@@ -204,6 +204,22 @@ TEST_F(BoatRace, StoryRaceLostWithFiveLiliesOffersTheLostScreen) {
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
 }
 
+// After the race the player's girl lives on at twice the pace: the mode steps her
+// once more after her boat has (the hi-score state shares that step).
+TEST_F(BoatRace, AfterTheRaceThePlayersGirlIsSteppedTwiceAFrame) {
+  CBoat* boat = EnterAndStart("World");
+  ASSERT_NE(boat, nullptr);
+  SetDrawing(false);
+  PickLilies(boat, 0);
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RESULT);
+  const CCompositeBoatGirl& girl = boat->GetPlayerBoat()->GetGirl();
+  ASSERT_TRUE(RunUntil([&] { return girl.GetIdleTimer() > 1; }, 1200));
+  const float before = girl.GetIdleTimer();
+  Run(10);
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RESULT);
+  EXPECT_NEAR(before - girl.GetIdleTimer(), 20.0f / 60, 1e-3f);
+}
+
 // Outside the story every race is won: two lilies give "welldone" and "victory".
 TEST_F(BoatRace, LaterRacesAreAlwaysWon) {
   CBoat* boat = EnterAndStart("World", 1);
@@ -326,7 +342,8 @@ using BoatRaceDeathTest = BoatRace;
 TEST_F(BoatRaceDeathTest, ActionButtonAndChoicesOutsideTheSetAreFatal) {
   CBoat* boat = EnterAndStart("World", 1);
   ASSERT_NE(boat, nullptr);
-  EXPECT_EXIT(boat->InitActionButton(), testing::ExitedWithCode(1), "Action button inicialization not implemented");
+  CMiniGame* mode = boat;  // the base's slot reaches the race's own
+  EXPECT_EXIT(mode->InitActionButton(), testing::ExitedWithCode(1), "Action button inicialization not implemented");
   SetDrawing(false);
   PickLilies(boat, 3);
   ASSERT_TRUE(CountToTheEnd(boat));
