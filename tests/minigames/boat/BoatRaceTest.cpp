@@ -291,6 +291,39 @@ TEST_F(BoatRace, ScorePlayEntersTableFourWithANameAndOffersTheFinalScreen) {
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 400));
 }
 
+// The final screen of score play: choice 0 saves and stays, choice 1 fades out and
+// lays out a new race with the hi-score screen gone.
+TEST_F(BoatRace, ScorePlaysFirstChoiceSavesAndItsSecondRacesAgain) {
+  std::remove("Halvereen.sav");
+  CBoat* boat = EnterAndStart("MainMenu");
+  ASSERT_NE(boat, nullptr);
+  SetDrawing(false);
+  PickLilies(boat, 4);
+  ASSERT_TRUE(CountToTheEnd(boat));
+  Run(1);
+  PressNow("Menu", "Select");
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_HISCORE);
+  while (boat->GetHiScoreScreen()->IsEnteringName() && FrameIndex() < 100000) {
+    Script().PressKey(kReturn, FrameIndex());
+    Run(2);
+  }
+  Run(1);
+  ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(std::ifstream("Halvereen.sav").good());
+  EXPECT_EQ(boat->GetState(), CBoat::STATE_HISCORE);
+  EXPECT_TRUE(boat->GetFinalScreen()->IsActive());
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  EXPECT_EQ(boat->GetState(), CBoat::STATE_RESTART);
+  EXPECT_FALSE(boat->GetHiScoreScreen()->IsActive());
+  ASSERT_TRUE(RunUntil([&] { return boat->GetState() == CBoat::STATE_WAIT_START; }, 400));
+  EXPECT_FALSE(boat->GetFinalScreen()->IsActive());
+  EXPECT_EQ(boat->GetLilyField().CountActive(), 12);
+  EXPECT_EQ(boat->GetPlayerBoat()->GetLilies(), 0);
+  EXPECT_TRUE(Manager()->IsCurrentMode("Boat"));
+}
+
 // Before the start the pause key opens nothing; in the race it does, and its leave
 // choice leaves.
 TEST_F(BoatRace, NoPauseBeforeTheStart) {

@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 
 #include "dialog/CChatFile.h"
@@ -249,6 +251,26 @@ TEST_F(KittenRun, ATimeOutLosesTheKittenAndTheSecondChoiceLeaves) {
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
 }
 
+// Lost from the world, the "lost" screen's first choice tries again: a fade, then
+// Bobo's greeting and a new play with the whole time.
+TEST_F(KittenRun, ATimeOutsFirstChoiceTriesAgain) {
+  Clock().SetDelta(0.1);
+  SetDrawing(false);
+  CKitten* k = EnterAndStart("World");
+  ASSERT_NE(k, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return k->GetState() == CKitten::STATE_LOST; }, 4200));
+  Run(1);
+  ASSERT_TRUE(k->GetLostScreen()->IsActive());
+  Clock().SetDelta(1.0 / 30);
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(k->IsRestartFading());
+  ASSERT_TRUE(RunUntil([&] { return k->GetState() == CKitten::STATE_GREETING; }, 400));
+  EXPECT_FALSE(k->GetLostScreen()->IsActive());
+  ASSERT_TRUE(RunUntil([&] { return k->GetState() == CKitten::STATE_PLAY; }, 600));
+  EXPECT_NEAR(k->GetGUI()->GetTimeLeft(), 396.0f, 0.5f);
+  EXPECT_TRUE(Manager()->IsCurrentMode(CKitten::NAME));
+}
+
 // From the main menu: the win pays (int)(seconds left x 10); Select takes the
 // score into table 2 in place of the first row not above it (the rows below stay)
 // with the name entry on it; the next confirm stores the table and opens the
@@ -295,6 +317,12 @@ TEST_F(KittenRun, FromTheMainMenuTheScoreGoesIntoTableTwoAndARetryGreets) {
   EXPECT_EQ(stored.GetScore(4), 100);
   EXPECT_STREQ(stored.GetEntry(2)->name, "LUN");
   EXPECT_EQ(Wallet(), 0);
+  // Choice 0 saves the game and the screen stays.
+  std::remove("Halvereen.sav");
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(std::ifstream("Halvereen.sav").good());
+  EXPECT_EQ(k->GetState(), CKitten::STATE_HISCORE);
+  EXPECT_TRUE(k->GetScoreEnd().GetFinalScreen()->IsActive());
 
   PressNow("Menu", "Down");
   PressNow("Menu", "Select");
