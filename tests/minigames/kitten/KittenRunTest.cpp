@@ -271,6 +271,24 @@ TEST_F(KittenRun, ATimeOutsFirstChoiceTriesAgain) {
   EXPECT_TRUE(Manager()->IsCurrentMode(CKitten::NAME));
 }
 
+// The "lost" screen with a choice beyond its two stops the game with the mode's
+// own report. (The death test runs the game again in a fresh program: forking a
+// process with the loading threads behind it would not be safe.)
+TEST_F(KittenRun, ALostScreenChoiceOutsideItsSetIsFatal) {
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Clock().SetDelta(0.1);
+  SetDrawing(false);
+  CKitten* k = EnterAndStart("World");
+  ASSERT_NE(k, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return k->GetState() == CKitten::STATE_LOST; }, 4200));
+  Run(1);
+  ASSERT_TRUE(k->GetLostScreen()->IsActive());
+  k->GetLostScreen()->GetChoiceList()->Select(2);
+  EXPECT_EXIT(PressNow("Menu", "Select"), testing::ExitedWithCode(1), "kitten:[0-9]+> too many choices");
+  GTEST_FLAG_SET(death_test_style, style);
+}
+
 // From the main menu: the win pays (int)(seconds left x 10); Select takes the
 // score into table 2 in place of the first row not above it (the rows below stay)
 // with the name entry on it; the next confirm stores the table and opens the
