@@ -83,7 +83,7 @@ class CCombat : public CMiniGame, public CCombatCameraListener {
   void Update() override;
   void Render() override;
   // Never called: ends the program with "Action button inicialization not implemented".
-  virtual void InitActionButton();
+  void InitActionButton() override;
 
   // The battle's own parts (steps of Load that need no screen, font or list of
   // their own): camera, fighters and the perks they pass on, bars, helpers, the
@@ -204,7 +204,6 @@ class CCombat : public CMiniGame, public CCombatCameraListener {
   // Debug variables.
   bool m_bRestart = false;
   bool m_bDebugInfo = false;
-  bool m_bShowGUI = true;
   float m_LunaBarCoef = 1.0f;
 
  protected:

@@ -10,6 +10,7 @@
 #include "dialog/CDialogManager.h"
 #include "dialog/CInventoryData.h"
 #include "dialog/NPCTable.h"
+#include "game/CDressingState.h"
 #include "game/CGameData.h"
 #include "game/CPerkTable.h"
 #include "game/CPetStats.h"
@@ -22,7 +23,6 @@ constexpr const char* kGameLockNames[CGameData::GAME_LOCK_COUNT] = {"Invent", "L
                                                                     "HitIt",  "ArrowWorld", "Kitten"};
 // The NPC moods: twelve floats after the 16 flag bytes and four 20-byte cloth records
 // of the dressing record.
-constexpr int kNPCMoodsOffset = CSaveSlot::OFS_DRESSING_STATE + 16 + 4 * 20;
 
 std::string Upper(const char* name) {
   std::string key(name);
@@ -181,9 +181,9 @@ void CDialogVars::ImportInventory() {
 }
 
 void CDialogVars::ExportNPCMoods() {
-  const CSaveSlot& slot = LiveSlot();
+  const CDressingState dressing = GetDressingState();
   for (int i = 0; i < NPC_COUNT; ++i) {
-    float mood = ReadSaveFloat(slot.Region(kNPCMoodsOffset + 4 * i));
+    float mood = dressing.GetMood(i);
     SetInt((std::string(kNPCTable[i]) + ".Mood").c_str(), Percent(mood));
   }
 }

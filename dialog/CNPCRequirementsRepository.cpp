@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "dialog/CDialogManager.h"
+#include "game/CDressingState.h"
 #include "game/CGameData.h"
 #include "game/CSaveSlot.h"
 #include "game/CSkillTable.h"
@@ -13,14 +14,10 @@
 namespace {
 
 const char kFile[] = "World\\Config\\npctradelearnquestrequirementsrepository.xml";
-// The villagers' moods (floats in table order) in the live slot's dressing record.
-constexpr int kMoodsOffset = CSaveSlot::OFS_DRESSING_STATE + 16 + 4 * 20;
 
 float MoodThreshold(const CXMLTag* element) { return element->GetFloat("Mood", 0) * 0.01f; }
 
-void SetNPCMood(int index, float mood) {
-  WriteSaveFloat(CGameData::GetInstance()->GetLiveSlot().Region(kMoodsOffset + 4 * index), mood);
-}
+void SetNPCMood(int index, float mood) { GetDressingState().SetMood(index, mood); }
 
 float DifficultyThreshold(int difficulty) {
   switch (difficulty) {

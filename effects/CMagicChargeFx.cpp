@@ -145,6 +145,11 @@ void CMagicChargeFx::SetOrbitSpeed(float speed) {
     m_aMotes[i].orbitSpeed = std::max(speed, 0.5f);
 }
 
+void CMagicChargeFx::SetParticleSize(float size) {
+  for (SMote& mote : m_aMotes)
+    mote.size = size;
+}
+
 void CMagicChargeFx::Discharge() {
   for (unsigned i = 0; i < m_uFlying; ++i)
     m_aMotes[i].state = MOTE_SHRINK;

@@ -82,6 +82,8 @@ class CMagicChargeFx {
   void SetProgress(float progress);
   // Every flying mote's orbit speed, at least 0.5 radians a second.
   void SetOrbitSpeed(float speed);
+  // The size of every mote (4 at construction): its halo is that wide.
+  void SetParticleSize(float size);
   // The motes spiral in; the burst fires half the burst delay later.
   void Discharge();
   // The motes shoot outward and fade within a second; no burst.

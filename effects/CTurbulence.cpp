@@ -147,3 +147,8 @@ void CTurbulenceManager::Render(const QMatrix& viewProjection) {
 }
 
 void CTurbulenceManager::Clear() { m_Turbulences.clear(); }
+
+void CTurbulenceManager::ClearState() {
+  for (auto& t : m_Turbulences)
+    t->ClearParticles();
+}

@@ -47,6 +47,12 @@ class CTurbulence : public CActivator {
   void FillVertices();
 
   void SetDirection(const QVec3& direction) { m_vDirection = direction; }
+  // Drops every particle and restarts the emission timer; place, direction and
+  // switch stay.
+  void ClearParticles() {
+    m_uLiveCount = 0;
+    m_fTimer = 0;
+  }
   unsigned GetLiveCount() const { return m_uLiveCount; }
   const CTurbulenceParticle& GetParticle(unsigned i) const { return m_Particles[i]; }
   const CPrimitiveVertex* GetVertices() const { return m_Vertices.data(); }
@@ -83,7 +89,11 @@ class CTurbulenceManager {
   void DeactivateAt(int index);
   void Update(float delta, const QVec3& cameraPosition, const QVec3& viewDirection);
   void Render(const QMatrix& viewProjection);
+  // Deletes every turbulence.
   void Clear();
+  // Keeps the turbulences but forgets their particles and emission timers, so a
+  // new layout starts without streams left from before.
+  void ClearState();
 
   int GetCount() const { return static_cast<int>(m_Turbulences.size()); }
   CTurbulence& Get(int index) { return *m_Turbulences[static_cast<size_t>(index)]; }

@@ -87,11 +87,14 @@ class CMiniGame {
   virtual CModelInstance* GetPlayerModel() { return nullptr; }
   // The mode's value stored in the save slot beside its name (0 here).
   virtual int GetSaveState() { return 0; }
+  // Sets up the mode's action button; nothing here.
+  virtual void InitActionButton() {}
 
   const ObjectLists& GetObjectLists() const { return m_Objects; }
 
   CFrameTime m_FrameTime;
   bool m_bLoaded = false;
+  bool m_bShowGUI = true;   // the mode draws its on-screen controls
   uint8_t m_bModeFlag = 1;  // free for the mode's own use
 
  protected:

@@ -1,6 +1,7 @@
 // One saved game as bytes, with its defaults.
 #include "game/CSaveSlot.h"
 
+#include "game/CDressingState.h"
 #include "game/CPetStats.h"
 
 int32_t ReadSaveInt(const uint8_t* at) {
@@ -87,17 +88,15 @@ void CSaveSlot::Reset() {
   pet.Write(m_bytes + OFS_PET_RECORD);
 
   // Dressing state: 16 flags, four cloth groups, twelve NPC moods.
-  uint8_t* dressing = m_bytes + OFS_DRESSING_STATE;
-  std::memset(dressing, 1, 16);
-  for (int group = 0; group < 4; ++group) {
-    uint8_t* record = dressing + 16 + group * 20;
-    WriteSaveInt(record, group);
-    WriteSaveFloat(record + 12, 1.0f);
-    record[16] = 1;
+  CDressingState dressing(*this);
+  for (int group = 0; group < CDressingState::GROUPS; ++group) {
+    for (int style = 0; style < CDressingState::STYLES; ++style)
+      dressing.SetAvailable(group, style, true);
+    dressing.SetItem(group, SOutfitRecord{group, 0, 0, 1.0f, 1});
   }
   const float moods[4] = {0.2f, 0.29f, 1.0f, 0.5f};
-  for (int npc = 0; npc < 12; ++npc)
-    WriteSaveFloat(dressing + 96 + npc * 4, npc < 4 ? moods[npc] : 0.2f);
+  for (int npc = 0; npc < CDressingState::NPCS; ++npc)
+    dressing.SetMood(npc, npc < 4 ? moods[npc] : 0.2f);
 
   SetInt(OFS_LABCLEAN_LEVEL, 1);
   SetInt(OFS_INVENT_LEVEL, 1);

@@ -59,7 +59,7 @@ class CRiver : public CMiniGame {
   virtual void UpdateCommon();
   virtual void UpdateInactive();
   // Fatal "Action button inicialization not implemented"; nothing calls it.
-  virtual void InitActionButton();
+  void InitActionButton() override;
 
   // Not owned; both before Load.
   void SetCamera(CQWCamera* camera) { m_pCamera = camera; }

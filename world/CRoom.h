@@ -55,7 +55,7 @@ class CRoom : public CMiniGame {
   // level's nice objects, grass and static quads, then the volume lights. Nothing
   // without a camera or when not loaded.
   void Render() override;
-  void InitActionButton() {}
+  void InitActionButton() override {}
 
   CScene* GetScene() const { return m_pScene.get(); }
   CLevelLoaderSector& GetLevel() { return m_Level; }

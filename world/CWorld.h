@@ -94,7 +94,7 @@ class CWorld : public CPrimaryGame {
   CCompositeGirl* GetHeroine() override { return m_pGirl.get(); }
   void OpenInventory(const char* npcName) override;
   void SetSoundVolume(float factor) override { m_GameDummies.SetSoundVolume(factor); }
-  void InitActionButton() {}
+  void InitActionButton() override {}
 
   // The sector watcher's lock of sector index 0..5 and the live slot's byte.
   void SetSectorLock(int sectorIndex, bool locked);

@@ -37,7 +37,7 @@
 #include "game/CQWLoadScreen.h"
 #include "game/CSaveSlot.h"
 #include "minigames/dressing/COpinionTable.h"
-#include "minigames/dressing/DressingRecord.h"
+#include "game/CDressingState.h"
 #include "resources/qwresource.h"
 #include "scene/lightpair.h"
 #include "scene/scenelights.h"
@@ -191,11 +191,11 @@ bool CWorld::LoadCommon() {
 // dressing record, so the outfit chosen last is what they think of Luna.
 void CWorld::SetNPCMoodsFromOutfit() {
   SOutfitRecord outfit[COpinionTable::OUTFIT_PARTS];
-  ReadDressingOutfit(outfit);
+  GetDressingState().ReadOutfit(outfit);
   COpinionTable table;
   table.Load();
   for (int npc = 0; npc < COpinionTable::NPC_COUNT; ++npc)
-    WriteDressingMood(npc, table.GetOpinion(npc, outfit));
+    GetDressingState().SetMood(npc, table.GetOpinion(npc, outfit));
 }
 
 bool CWorld::LoadSector() {

@@ -22,6 +22,7 @@
 #include "effects/CScreenOverlays.h"
 #include "effects/CSpaceFx.h"
 #include "effects/CSun.h"
+#include "game/CDressingState.h"
 #include "game/CGameData.h"
 #include "game/CGameLogic.h"
 #include "game/CHintMessage.h"
@@ -321,10 +322,9 @@ void CWorld::UpdateDialogDebug() {
   // Every villager gets the chosen mood, and the labels show the chosen villager's name.
   if (!m_bDialogDebug)
     return;
-  CSaveSlot& slot = CGameData::GetInstance()->GetLiveSlot();
-  constexpr int kMoods = CSaveSlot::OFS_DRESSING_STATE + 96;
+  CDressingState dressing = GetDressingState();
   for (int npc = 0; npc < NPC_COUNT; ++npc)
-    WriteSaveFloat(slot.Region(kMoods + 4 * npc), static_cast<float>(m_iCurrentNPCMood) / 100.0f);
+    dressing.SetMood(npc, static_cast<float>(m_iCurrentNPCMood) / 100.0f);
   if (m_iCurrentNPC >= 0 && m_iCurrentNPC < NPC_COUNT)
     m_NPCs.RenameAll(kNPCTable[m_iCurrentNPC]);
 }

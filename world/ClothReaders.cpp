@@ -11,6 +11,7 @@
 
 #include "Common/Render/Primitives/Quad2D.h"
 #include "Ostrel_src/CTextureManager.h"
+#include "game/CDressingState.h"
 #include "game/CGameData.h"
 #include "game/CSaveSlot.h"
 #include "resources/xml.h"
@@ -40,21 +41,16 @@ const char* FindFile(const CXMLTag* element, const char* name) {
       return node->item->GetString("File", "Unknown");
   return nullptr;
 }
-
-// The dressing state's cloth record i: {group, style, colour, blend, flag} after 16 flag bytes.
-constexpr int kRecordBase = CSaveSlot::OFS_DRESSING_STATE + 16;
-constexpr int kRecordSize = 20;
 }  // namespace
 
 SClothChoice GetClothChoice(int clothPart) {
   SClothChoice c;
   if (clothPart < 0 || clothPart >= kClothParts)
     return c;
-  const CSaveSlot& slot = CGameData::GetInstance()->GetLiveSlot();
-  const int offset = kRecordBase + clothPart * kRecordSize;
-  c.style = slot.GetInt(offset + 4);
-  c.colour = slot.GetInt(offset + 8);
-  std::memcpy(&c.blend, slot.Region(offset + 12), sizeof c.blend);
+  const SOutfitRecord item = GetDressingState().GetItem(clothPart);
+  c.style = item.style;
+  c.colour = item.sector;
+  c.blend = item.blend;
   return c;
 }
 

@@ -99,7 +99,7 @@ class CLunaHome : public CPrimaryGame {
   CCompositeGirl* GetHeroine() override { return m_pGirl.get(); }
   void OpenInventory(const char* npcName) override;
   void SetSoundVolume(float factor) override { m_GameDummies.SetSoundVolume(factor); }
-  void InitActionButton() {}
+  void InitActionButton() override {}
 
   // Luna stops. "Spirit" (any letter case) starts the fade toward the Spirit's
   // conversation and gives true; any other name is started at once: talking when
@@ -165,7 +165,6 @@ class CLunaHome : public CPrimaryGame {
   CHomeDialogs* m_pDialogs = &m_DefaultDialogs;
   float m_fGameTime = 0;
   float m_fDt = 0;
-  bool m_bShowGUI = true;
   bool m_bShowDebugConsole = false;
   CFreeFlightCamera m_Camera;
   CLightPair m_Lights;

@@ -28,3 +28,5 @@ float RandomFloatMax(float max) {
     return 0;
   return max * static_cast<float>(Plat_Rand()) / 32767.0f;
 }
+
+int RandomInt(int min, int max) { return min >= max ? min : min + Plat_Rand() % (max - min + 1); }

@@ -1,7 +1,7 @@
 // The render object of a model name: a static or an animated object, whichever the
 // model's resource asks for. The level loaders, the world and many game modes make
-// their objects through it. Also the two random-float helpers used across the
-// game. Main thread only.
+// their objects through it. Also the random helpers used across the game. Main
+// thread only.
 #pragma once
 
 class CObj;
@@ -18,3 +18,5 @@ CObj* CreateModelObj(const char* name, const char* model, bool fromResources);
 float RandomFloat(float min, float max);
 // max x rand() / 32767, or 0 when max <= 0.
 float RandomFloatMax(float max);
+// min + rand() mod (max - min + 1), or min when min >= max.
+int RandomInt(int min, int max);

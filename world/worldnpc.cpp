@@ -8,6 +8,7 @@
 #include "Ostrel_src/CModelInstance.h"
 #include "Ostrel_src/Ostrel_Error.h"
 #include "dialog/NPCTable.h"
+#include "game/CDressingState.h"
 #include "game/CGameData.h"
 #include "game/CSaveSlot.h"
 #include "platform/win/PlatRand.h"
@@ -17,10 +18,6 @@
 #include "world/creaturepath.h"
 
 namespace {
-
-// The moods follow the 16 flag bytes and the four 20-byte cloth records of the
-// dressing record.
-constexpr int kMoodsOffset = CSaveSlot::OFS_DRESSING_STATE + 16 + 4 * 20;
 
 float RandomPause(float base) { return base + static_cast<float>(Plat_Rand()) / 32767.0f * base * 0.33f; }
 
@@ -34,11 +31,7 @@ bool FindNPCIndex(const char* name, int* index) {
   return true;
 }
 
-float GetNPCMood(int index) {
-  if (index < 0 || index >= NPC_COUNT)
-    return 0;
-  return ReadSaveFloat(CGameData::GetInstance()->GetLiveSlot().Region(kMoodsOffset + 4 * index));
-}
+float GetNPCMood(int index) { return GetDressingState().GetMood(index); }
 
 // ---------------------------------------------------------------- villager
 

@@ -12,12 +12,11 @@
 #include "scene/animatedobj.h"
 #include "scene/qwcamera.h"
 #include "world/ClothReaders.h"
+#include "world/modelobj.h"
 
 namespace {
 
 const char kFile[] = "ArrowLuna";
-
-float RandomFraction() { return static_cast<float>(Plat_Rand() / 32767.0); }
 
 // The clip of every prefix's name, its animator and loop flag.
 bool TakeClips(const char* prefix, CAnimator** animators, bool* loops) {
@@ -60,15 +59,15 @@ bool CArrowLuna::Load() {
   clips = TakeClips("bow_", m_apBowClips, bowLoops) && clips;
   clips = TakeClips("bowarrow_", m_apArrowClips, arrowLoops) && clips;
   if (m_pBow) {
-    CHitItClips::AddTracks(m_pBow->GetModel(), m_apBowClips, bowLoops, CLIP_COUNT);
+    CClipTable::AddTracks(m_pBow->GetModel(), m_apBowClips, bowLoops, CLIP_COUNT);
     m_Clips.AddModel(m_pBow->GetModel(), m_apBowClips);
   }
   if (m_pBowArrow) {
-    CHitItClips::AddTracks(m_pBowArrow->GetModel(), m_apArrowClips, arrowLoops, CLIP_COUNT);
+    CClipTable::AddTracks(m_pBowArrow->GetModel(), m_apArrowClips, arrowLoops, CLIP_COUNT);
     m_Clips.AddModel(m_pBowArrow->GetModel(), m_apArrowClips);
   }
   for (CAnimatedObj* part : m_apParts) {
-    CHitItClips::AddTracks(part->GetModel(), m_apBodyClips, bodyLoops, CLIP_COUNT);
+    CClipTable::AddTracks(part->GetModel(), m_apBodyClips, bodyLoops, CLIP_COUNT);
     m_Clips.AddModel(part->GetModel(), m_apBodyClips);
   }
 
@@ -116,7 +115,7 @@ void CArrowLuna::Unload() {
   m_bLoaded = false;
 }
 
-void CArrowLuna::NewIdleInterval() { m_fNextIdle = m_fIdleMin + (m_fIdleMax - m_fIdleMin) * RandomFraction(); }
+void CArrowLuna::NewIdleInterval() { m_fNextIdle = m_fIdleMin + (m_fIdleMax - m_fIdleMin) * RandomFloat(0, 1); }
 
 void CArrowLuna::Reset() {
   m_iState = STATE_IDLE;

@@ -6,7 +6,7 @@
 // She gives the point where the arrow leaves her right hand and casts a blob
 // shadow. Main thread only.
 #pragma once
-#include "minigames/hitit/CHitItClips.h"
+#include "minigames/common/CClipTable.h"
 #include "platform/d3d/PlatMath.h"
 
 class CAnimatedObj;
@@ -64,7 +64,7 @@ class CArrowLuna {
   void Reset();
 
   bool IsLoaded() const { return m_bLoaded; }
-  const CHitItClips& GetClips() const { return m_Clips; }
+  const CClipTable& GetClips() const { return m_Clips; }
   CAnimatedObj* GetPart(int i) const { return m_apParts[i]; }
   CAnimatedObj* GetBow() const { return m_pBow; }
   CAnimatedObj* GetBowArrow() const { return m_pBowArrow; }
@@ -103,5 +103,5 @@ class CArrowLuna {
   bool m_bRelaxed = false;
   CSoundRes* m_pDrawSound = nullptr;
   // The bow's clips come first: a clip has finished when the bow's track has.
-  CHitItClips m_Clips;
+  CClipTable m_Clips;
 };

@@ -26,6 +26,7 @@
 #include "game/CPauseScreen.h"
 #include "game/CPhraseManager.h"
 #include "game/CQWLoadScreen.h"
+#include "game/GameServices.h"
 #include "minigames/archery/CArrow.h"
 #include "minigames/archery/CArrowGround.h"
 #include "minigames/archery/CArrowScope.h"
@@ -35,6 +36,7 @@
 #include "platform/win/PlatRand.h"
 #include "resources/qwresource.h"
 #include "scene/screencapture.h"
+#include "world/modelobj.h"
 
 namespace {
 
@@ -95,6 +97,7 @@ bool CArrowWorld::Load() {
   CHintMessage::GetInstance()->CreateFont();
 
   m_pFont = new CMyFont("Fonts\\hel.fnt");
+  m_pFont->SetWidthMultiplier(1.0f / (GetAspectRatio() / (4.0f / 3.0f)));
   m_pFont->SetSize(12);
 
   m_pPause = LoadPauseMenu();
@@ -416,7 +419,7 @@ QVec3 CArrowWorld::ComputeHit(int round, float x, float y, bool scatter, const S
     return frame.centre;
   float m = static_cast<float>(hit);
   if (scatter)
-    m = hit > 0 ? m + 0.5f : static_cast<float>(Plat_Rand()) / 32767.0f * 0.5f;
+    m = hit > 0 ? m + 0.5f : RandomFloat(0, 1) * 0.5f;
   const float h = m * r / 5;
   const float fx = (h * std::fabs(dx) / d) / r;
   const float fy = (h * std::fabs(dy) / d) / r;

@@ -86,7 +86,7 @@ class CArrowWorld : public CScoredMiniGame {
   void Update() override { (this->*m_pfnState)(); }
   void Render() override;
   // Not used by archery: fatal.
-  void InitActionButton();
+  void InitActionButton() override;
 
   // The ring (0 bull's-eye .. 4, 5 a miss) of an aim point (x, y) in target units in
   // `round`, and the world point the arrow lands on. With scatter a ring lands in
@@ -96,6 +96,7 @@ class CArrowWorld : public CScoredMiniGame {
   static int ComputeMoney(int points);
 
   int GetState() const { return m_iState; }
+  CMyFont* GetFont() const { return m_pFont; }
   int GetRound() const { return m_iRound; }
   int GetPoints() const { return m_iPoints; }
   int GetArrowsLeft() const { return m_iArrowsLeft; }
@@ -188,6 +189,5 @@ class CArrowWorld : public CScoredMiniGame {
   CSoundRes* m_pMissSound = nullptr;
   CSoundRes* m_pRoundSound = nullptr;
   void (CArrowWorld::*m_pfnState)() = &CArrowWorld::UpdatePlaying;
-  bool m_bShowGUI = true;
   int m_iScopePictures = 0;
 };

@@ -9,6 +9,7 @@
 #include "game/CFrameTime.h"
 #include "platform/win/PlatRand.h"
 #include "resources/qwresource.h"
+#include "world/modelobj.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ const char* const kOliNames[CAnimatedOar::ANIM_COUNT] = {"oli_oarleftb", "oli_oa
                                                          "oli_breathe",  "oli_breathe"};
 const char* const kArtusLegs[4] = {"artus_oarmovelegs1", "artus_oarmovelegs2", "artus_oarunmovelegs1",
                                    "artus_oarunmovelegs2"};
-
-float Uniform01() { return static_cast<float>(Plat_Rand()) / 32767.0f; }
 
 }  // namespace
 
@@ -201,7 +200,7 @@ void COarsman::AddTracks() {
 void COarsman::PlayStroke(int side, int direction) { CAnimatedOar::PlayStroke(side, direction); }
 
 float COarsman::DrawIdleWait() const {
-  const float r = static_cast<float>(Plat_Rand()) * 2.0f / 32767.0f - 1.0f;
+  const float r = RandomFloat(-1, 1);
   return m_fIdleInterval * (1 + 0.3f * r);
 }
 
@@ -254,12 +253,12 @@ void COarsmanArtus::Update(CFrameTime* frame) {
     m_pLegTracks[m_iLegVariant]->SetPaused(true);
     Restart(m_pLegTracks[2 + m_iLegVariant]);
     m_bLegsMoved = false;
-    m_fLegTimer = m_pLegAnims[2 + m_iLegVariant]->m_pAnimator->GetLength() + 10 * Uniform01();
+    m_fLegTimer = m_pLegAnims[2 + m_iLegVariant]->m_pAnimator->GetLength() + 10 * RandomFloat(0, 1);
   } else if (!IsResting()) {
     m_pLegTracks[2 + m_iLegVariant]->SetPaused(true);
     m_iLegVariant = Plat_Rand() % 2;
     Restart(m_pLegTracks[m_iLegVariant]);
-    m_fLegTimer = 10 * Uniform01() + m_pLegAnims[m_iLegVariant]->m_pAnimator->GetLength();
+    m_fLegTimer = 10 * RandomFloat(0, 1) + m_pLegAnims[m_iLegVariant]->m_pAnimator->GetLength();
     m_bLegsMoved = true;
   }
 }

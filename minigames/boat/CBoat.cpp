@@ -605,6 +605,10 @@ void CBoat::UpdateAfterRace(float dt, bool withMiniMap) {
   if (m_FreeCamera.IsActive())
     m_FreeCamera.Update(0.02f);
   UpdateRace();
+  // The player's girl lives on after the race: a step more than the boat gives her.
+  CCompositeBoatGirl& girl = m_pPlayerBoat->GetGirl();
+  girl.StepState(&m_FrameTime, m_pPlayerBoat->GetLilies());
+  girl.UpdateAnimation(&m_FrameTime);
   if (withMiniMap)
     m_pMiniMap->Update(dt);
   if (m_pMagicCloud)

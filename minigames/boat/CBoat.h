@@ -72,7 +72,7 @@ class CBoat : public CSecondaryGame {
   void Update() override;
   void Render() override;
   // The race has no action button: asking for one is fatal.
-  void InitActionButton();
+  void InitActionButton() override;
 
   EState GetState() const;
   bool IsStoryRace() const { return m_bStoryRace; }
@@ -97,7 +97,6 @@ class CBoat : public CSecondaryGame {
   int CountMiniMapIcons() const;
 
   // The debug switch "Show GUI".
-  bool m_bShowGUI = true;
 
  private:
   bool LoadChain();

@@ -12,13 +12,6 @@
 
 namespace {
 
-float Uniform01() { return static_cast<float>(Plat_Rand()) / 32767.0f; }
-
-// minimum + rand() mod (maximum - minimum + 1); the minimum when the range is empty.
-int RandomInt(int minimum, int maximum) {
-  return minimum >= maximum ? minimum : minimum + Plat_Rand() % (maximum - minimum + 1);
-}
-
 CAnimRes* FindClip(const char* name) {
   auto* res = FindResource<CAnimRes>(CResManager::GROUP_ANIM, name);
   return res && res->m_pAnimator ? res : nullptr;
@@ -92,7 +85,7 @@ void CCompositeBoatGirl::Load() {
   m_pApplause = new CApplauseEventHandler;
   m_pParts[0]->GetModel()->m_pEventHandler = m_pApplause;
   m_iLiliesSeen = 0;
-  m_fIdleTimer = 4.1f + 3 * Uniform01();
+  m_fIdleTimer = 4.1f + 3 * RandomFloat(0, 1);
   m_bLoaded = true;
   m_HandWake.SetOffset(QVec3(-30, 45, 0));
   AnchorHand();
@@ -137,7 +130,7 @@ void CCompositeBoatGirl::StateSitLeft(CFrameTime* frame, int lilies) {
       Queue(BREATHE);
     } else {
       const int c = Plat_Rand() % 69;
-      m_fIdleTimer = 4.1f + 3 * Uniform01();
+      m_fIdleTimer = 4.1f + 3 * RandomFloat(0, 1);
       int choice = BREATHE;
       if (c <= 4) {
         choice = LEAN_FORWARD;
@@ -328,7 +321,7 @@ void CBoatAilo::Restart(CAnimator* clip) {
 void CBoatAilo::StateWatch(float dt, bool moving) {
   m_fTurnTimer -= dt;
   if (m_fTurnTimer < 0) {
-    m_fTurnTimer = m_fTurnInterval * (1 + 0.25f * Uniform01());
+    m_fTurnTimer = m_fTurnInterval * (1 + 0.25f * RandomFloat(0, 1));
     GetModel()->SetPaused(m_pTurnAnims[0], true);
     GetModel()->SetPaused(m_pTurnAnims[1], true);
     Restart(m_pTurnAnims[Plat_Rand() % 2]);
@@ -336,7 +329,7 @@ void CBoatAilo::StateWatch(float dt, bool moving) {
   float& timer = moving ? m_fMoveCurseTimer : m_fIdleCurseTimer;
   timer -= dt;
   if (timer < 0) {
-    timer = (moving ? m_fMoveCurseInterval : m_fIdleCurseInterval) * (1 + 0.25f * Uniform01());
+    timer = (moving ? m_fMoveCurseInterval : m_fIdleCurseInterval) * (1 + 0.25f * RandomFloat(0, 1));
     m_iCurse = moving ? 0 : 1;
     GetModel()->SetPaused(m_pIdleAnim, true);
     Restart(m_pCurseAnims[m_iCurse]);

@@ -8,7 +8,6 @@
 #include "Ostrel_src/CModelInstance.h"
 #include "effects/CMagicPear.h"
 #include "effects/CTurbulence.h"
-#include "platform/win/PlatRand.h"
 #include "resources/qwresource.h"
 #include "scene/animatedobj.h"
 #include "scene/property.h"
@@ -34,7 +33,7 @@ float DistanceSq(const QVec3& a, const QVec3& b) {
 
 }  // namespace
 
-float RandomSign() { return static_cast<float>(Plat_Rand()) * 2.0f / 32767.0f - 1.0f < 0 ? -1.0f : 1.0f; }
+float RandomSign() { return RandomFloat(-1, 1) < 0 ? -1.0f : 1.0f; }
 
 // ---- CLily ----
 
@@ -229,6 +228,7 @@ void CLilyField::Layout(const CPathMesh& mesh) {
     }
   }
   m_pPears->LoadTexture();
+  m_pTurbulence->ClearState();
 }
 
 void CLilyField::Update(float dt, const QVec3& cameraPosition, const QVec3& cameraDirection) {

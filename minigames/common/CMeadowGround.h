@@ -45,7 +45,7 @@ class CMeadowGround : public CMiniGame {
   // Sky, clouds, terrain, the objects (RenderObjects), the level's volume lights.
   void Render() override;
   // Does nothing: a meadow has no action button.
-  void InitActionButton() {}
+  void InitActionButton() override {}
 
   // The first level dummy whose property `name` has `value`: its position, or the
   // origin (its rotation, or the identity) when there is none or a string is null.

@@ -41,11 +41,13 @@ void CNumberSprites::Draw(int value) {
 void CNumberSprites::DrawAt(int value, float x, float y, float size, int alignment) {
   int digits[MAX_DIGITS];
   const int count = SplitDigits(value, digits);
-  // Aligned by the width at the stored size, as every caller draws at it.
+  // Aligned by the width at the size drawn, which may differ from the stored one
+  // (Hit It's GUI draws its numbers at several sizes).
+  const float width = static_cast<float>(std::max(count, m_iMinDigits)) * Advance(size);
   if (alignment == ALIGN_CENTRE)
-    x -= GetWidth(digits, count) / 2;
+    x -= width / 2;
   else if (alignment == ALIGN_RIGHT)
-    x -= GetWidth(digits, count);
+    x -= width;
   CScreenRect rect;
   for (int i = count; i < m_iMinDigits; ++i) {
     const float next = PlaceDigit(x, y, size, &rect, alignment, m_bPadZeros ? 0 : BLANK, m_iScreenAnchor);

@@ -51,6 +51,7 @@ class CNumberSprites {
   float GetWidth(const int* digits, int count) const;
   // DrawAt with the stored position, size and alignment; nothing without a texture.
   void Draw(int value);
+  // Aligned at x by the width of the number at `size`, fill cells included.
   void DrawAt(int value, float x, float y, float size, int alignment);
   // The screen rectangle of one digit cell at x, y; returns the x of the next digit.
   float PlaceDigit(float x, float y, float size, CScreenRect* rect, int alignment, int digit, int anchor) const;

@@ -76,7 +76,6 @@ CScorePlayEnd::EOutcome CScorePlayEnd::Choose(int choice) {
       CGameData::GetInstance()->Save();
       return OUTCOME_NONE;
     case 1:
-      Reset();
       return OUTCOME_REPLAY;
     case 2:
       m_pHiScore->SetActive(false);

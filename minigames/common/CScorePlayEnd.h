@@ -47,12 +47,13 @@ class CScorePlayEnd {
   void StoreTableAndOpenFinal();
   // The player confirmed (no name being entered): the first confirm stores the table
   // and opens the final screen; then choice 0 saves the game data and stays, 1 asks
-  // for a replay (both screens off), 2 leaves the mode (hi-score screen off); any
-  // other choice is fatal.
+  // for a replay (the screens stay until the mode's restart calls Reset, once the
+  // screen has faded to white), 2 leaves the mode (hi-score screen off); any other
+  // choice is fatal.
   EOutcome Confirm();
   // Acts on a choice as Confirm does once the final screen is on.
   EOutcome Choose(int choice);
-  // Both screens off (a replay).
+  // Both screens off: the mode's restart for a replay.
   void Reset();
   bool IsActive() const;
   void Update(float dt);

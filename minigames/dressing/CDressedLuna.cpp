@@ -14,11 +14,12 @@
 #include "Ostrel_src/Ostrel_Error.h"
 #include "effects/CWhirlParticles.h"
 #include "effects/EffectSupport.h"
-#include "minigames/dressing/DressingRecord.h"
+#include "game/CDressingState.h"
 #include "game/MainWindowProc.h"
 #include "platform/win/PlatKeyboard.h"
 #include "resources/qwresource.h"
 #include "world/animtracks.h"
+#include "world/modelobj.h"
 
 namespace {
 
@@ -36,8 +37,6 @@ CAnimRes* FindAnim(const char* name) {
     OSTREL_FATAL_AT(kFile, __LINE__, "Could not find animation %s", name);
   return res;
 }
-
-float RandomUnit() { return static_cast<float>(std::rand() % 32768) / 32767.0f; }
 
 }  // namespace
 
@@ -85,7 +84,7 @@ const char* const CDressedLuna::ANIM_NAMES[ANIMS] = {
     "luna-clap",   "luna-turn_left", "luna-turn_right", "luna-breath_once"};
 
 CDressedLuna::CDressedLuna()
-    : m_fIdleWait(8 + 7 * RandomUnit()), m_fLastIdleTime(Ostrel_GetTime()) {
+    : m_fIdleWait(8 + 7 * RandomFloat(0, 1)), m_fLastIdleTime(Ostrel_GetTime()) {
   MatrixRotationZ(&m_mRotation, m_fFacing);
   for (SOutfitRecord& r : m_aCatalogue)
     r.available = 0;
@@ -124,7 +123,7 @@ void CDressedLuna::Load() {
       const int i = g * STYLES + s;
       if (HasModel(name)) {
         m_apCloth[i] = new CDressingCloth(name.c_str());
-        m_aCatalogue[i] = {g, s, 0, 1.0f, static_cast<uint8_t>(GetDressingAvailable(g, s) ? 1 : 0)};
+        m_aCatalogue[i] = {g, s, 0, 1.0f, static_cast<uint8_t>(GetDressingState().IsAvailable(g, s) ? 1 : 0)};
       } else {
         m_aCatalogue[i] = {-1, -1, 0, 1.0f, 0};
       }
@@ -175,7 +174,7 @@ void CDressedLuna::Activate(const QMatrix* viewProjection, CLightPair* lights) {
   m_iFlashA = m_iFlashB = 0;
   m_pLights = lights;
   m_pViewProjection = viewProjection;
-  ReadDressingOutfit(m_aWorn);
+  GetDressingState().ReadOutfit(m_aWorn);
   if (m_Recolour)
     m_Recolour(true);
   ForEachModel([this](CDressingCloth* c) {
@@ -317,9 +316,9 @@ void CDressedLuna::UpdateIdle(float time) {
     if (time - m_fLastIdleTime < m_fIdleWait)
       return;
     m_fIdleWait = static_cast<float>(m_iIdleWaitMin) +
-                  static_cast<float>(m_iIdleWaitMax - m_iIdleWaitMin) * RandomUnit();
+                  static_cast<float>(m_iIdleWaitMax - m_iIdleWaitMin) * RandomFloat(0, 1);
     m_fLastIdleTime = time;
-    CAnimator* idle = m_apAnim[1 + std::rand() % 4];
+    CAnimator* idle = m_apAnim[RandomInt(1, 4)];
     PlayIdleAnimation(idle);
     m_pCurrentAnim = idle;
     m_iIdleState = 2;

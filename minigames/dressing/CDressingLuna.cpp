@@ -17,7 +17,7 @@
 #include "game/GameServices.h"
 #include "minigames/dressing/COpinionTable.h"
 #include "minigames/dressing/CWardrobeGUI.h"
-#include "minigames/dressing/DressingRecord.h"
+#include "game/CDressingState.h"
 #include "resources/qwresource.h"
 #include "scene/mouseinput.h"
 
@@ -67,10 +67,10 @@ bool CDressingLuna::Load() {
     const int open = OpenStyles(CGameData::GetInstance()->GetLiveSlot().GetInt(CSaveSlot::OFS_OUTFITS_LOCKED));
     for (int g = 0; g < CDressedLuna::GROUPS; ++g)
       for (int s = 0; s < CDressedLuna::STYLES; ++s)
-        SetDressingAvailable(g, s, s < open);
+        GetDressingState().SetAvailable(g, s, s < open);
     m_Luna.Load();
     m_pWardrobe = new CWardrobeGUI;
-    LoadDressingNPCRecords(m_aNPC);
+    LoadNPCRecords(m_aNPC);
     m_pOpinions = new COpinionTable;
     m_pOpinions->Load();
     m_pWardrobe->SetNPCs(m_aNPC, m_pOpinions);
@@ -141,12 +141,12 @@ void CDressingLuna::ApplyOutfitColours(bool allGroups) {
 
 void CDressingLuna::StoreOutfit() {
   const SOutfitRecord* worn = m_Luna.GetWornRecords();
-  WriteDressingOutfit(worn);
+  GetDressingState().WriteOutfit(worn);
   SOutfitRecord outfit[COpinionTable::OUTFIT_PARTS];
   for (int i = 0; i < COpinionTable::OUTFIT_PARTS; ++i)
     outfit[i] = worn[i];
   for (int npc = 0; npc < COpinionTable::NPC_COUNT; ++npc)
-    WriteDressingMood(npc, m_pOpinions ? m_pOpinions->GetOpinion(npc, outfit) : 0.5f);
+    GetDressingState().SetMood(npc, m_pOpinions ? m_pOpinions->GetOpinion(npc, outfit) : 0.5f);
 }
 
 void CDressingLuna::Update() {

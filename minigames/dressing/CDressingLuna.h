@@ -44,7 +44,7 @@ class CDressingLuna : public CMiniGame {
   void Update() override;
   void Render() override;
   // Fatal, as in every mini-game.
-  void InitActionButton();
+  void InitActionButton() override;
 
   // Recolours the worn clothes: every group from the dressing record, or the
   // wardrobe's current group with its current colour.
@@ -53,6 +53,12 @@ class CDressingLuna : public CMiniGame {
   // The number of styles open in every group for an "Outfits.Locked" value: 0
   // opens 4, 1 opens 3, 2 opens 2, anything else none.
   static int OpenStyles(int locked);
+  // Fills the twelve records in villager-table order from the opinions file:
+  // "Name" (cut to 254 characters), the portrait named by "FileName", the icon
+  // named by "Minigame" (none when empty), "GameMood" x 0.01, or NEVER when
+  // "RealMiniGame" names a game that is locked. Without the file or its "Opinions"
+  // element every record stays empty; villagers beyond the twelfth are ignored.
+  static void LoadNPCRecords(CDressingNPC (&npcs)[12]);
 
   CDressedLuna& GetLuna() { return m_Luna; }
   CWardrobeGUI* GetWardrobe() const { return m_pWardrobe; }
@@ -61,7 +67,6 @@ class CDressingLuna : public CMiniGame {
   const COpinionTable* GetOpinions() const { return m_pOpinions; }
   CRoom& GetRoom() { return m_Room; }
   const CDressingNPC* GetNPCs() const { return m_aNPC; }
-  bool m_bShowGUI = true;
 
  private:
   void StoreOutfit();

@@ -5,13 +5,14 @@
 
 #include "effects/EffectSupport.h"
 #include "dialog/CDialogVars.h"
+#include "minigames/dressing/CDressingLuna.h"
 #include "resources/xml.h"
 
 namespace {
 const char kOpinionsFile[] = "DressingLuna\\Config\\Opinions.xml";
 }  // namespace
 
-void LoadDressingNPCRecords(CDressingNPC (&npcs)[12]) {
+void CDressingLuna::LoadNPCRecords(CDressingNPC (&npcs)[12]) {
   CXMLDocument doc;
   if (!doc.LoadFile(kOpinionsFile, true))
     return;

@@ -16,9 +16,3 @@ struct CDressingNPC {
   float m_fGameMood = NEVER;
 };
 
-// Fills the twelve records in villager-table order: "Name" (cut to 254 characters),
-// the portrait named by "FileName", the icon named by "Minigame" (none when empty),
-// "GameMood" x 0.01, or NEVER when "RealMiniGame" names a game that is locked.
-// Without the file or its "Opinions" element every record stays empty; villagers
-// beyond the twelfth are ignored.
-void LoadDressingNPCRecords(CDressingNPC (&npcs)[12]);

@@ -86,7 +86,9 @@ void COpinionGauge::Render(float value, bool mask) {
   const int r = ToEngine(m_aiColour[0]), g = ToEngine(m_aiColour[1]), b = ToEngine(m_aiColour[2]);
   const int a = m_aiColour[3];
   const int n = static_cast<int>(std::floor(value * 8));
-  auto add = [&](const SPoint& p) { g_Triangle2D.AddVertex(p.u, p.v, p.x, p.y, 1, r, g, b, a); };
+  // The batch stores 1 - v: the fan's v (0 at the top) goes in turned round, so
+  // the texture stands upright.
+  auto add = [&](const SPoint& p) { g_Triangle2D.AddVertex(p.u, 1 - p.v, p.x, p.y, 1, r, g, b, a); };
   if (n >= 1) {
     g_Triangle2D.Begin(m_pTexture, false);
     add(m_Centre);

@@ -5,15 +5,7 @@
 #pragma once
 #include <cstdint>
 
-// One worn item: cloth group 0 accessories, 1 top, 2 bottom, 3 shoes (-1 none),
-// style 0..3 (-1 none), colour-wheel sector 0..7 and the blend within it.
-struct SOutfitRecord {
-  int group = -1;
-  int style = -1;
-  int sector = 0;
-  float blend = 1.0f;
-  uint8_t available = 1;
-};
+#include "game/CDressingState.h"
 
 // One villager's taste: how much each style of each cloth group is liked, and the
 // colour position (0..1 around the wheel) preferred for it.

@@ -14,7 +14,7 @@
 #include "game/CKeySet.h"
 #include "game/MainWindowProc.h"
 #include "minigames/dressing/CDressedLuna.h"
-#include "minigames/dressing/DressingRecord.h"
+#include "game/CDressingState.h"
 #include "resources/qwresource.h"
 #include "resources/xml.h"
 #include "scene/freeflightcamera.h"
@@ -386,7 +386,7 @@ void CWardrobeGUI::ApplyColours(bool worn, bool allGroups) {
   const int kind = worn ? KIND_WORN : KIND_ICON;
   if (allGroups) {
     SOutfitRecord outfit[GROUPS];
-    ReadDressingOutfit(outfit);
+    GetDressingState().ReadOutfit(outfit);
     for (const SOutfitRecord& r : outfit)
       ApplyItemColours(kind, r.group, r.style, r.sector, r.blend);
     return;

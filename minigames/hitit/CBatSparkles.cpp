@@ -5,16 +5,14 @@
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Common/Render/Primitives/TriangleBatches.h"
 #include "Ostrel_src/CVertexShaderManager.h"
-#include "platform/win/PlatRand.h"
 #include "resources/qwresource.h"
 #include "scene/qwcamera.h"
+#include "world/modelobj.h"
 
 namespace {
 
 constexpr float kHalfPi = 1.57079633f;
 constexpr float kTwoPi = 6.28318531f;
-
-float RandomFraction() { return static_cast<float>(Plat_Rand() / 32767.0); }
 
 CTexture* Texture(const char* name) {
   CTexRes* res = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name);
@@ -159,7 +157,7 @@ void CBatSparkles::SetSegment(const QVec3& start, const QVec3& end) {
 }
 
 QVec3 CBatSparkles::RandomSpawnPoint() const {
-  const float r1 = RandomFraction(), r2 = RandomFraction(), r3 = RandomFraction();
+  const float r1 = RandomFloat(0, 1), r2 = RandomFloat(0, 1), r3 = RandomFloat(0, 1);
   const float e = 1 - (1 - r1) * (1 - r1);
   const float angle = kTwoPi * r2;
   return m_vStart + m_vSegment * e +

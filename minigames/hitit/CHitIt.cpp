@@ -25,6 +25,7 @@
 #include "game/CPauseScreen.h"
 #include "game/CPhraseManager.h"
 #include "game/CQWLoadScreen.h"
+#include "game/GameServices.h"
 #include "minigames/common/CRewardPanel.h"
 #include "resources/qwresource.h"
 #include "scene/screencapture.h"
@@ -92,6 +93,7 @@ bool CHitIt::Load() {
   g_DebugVarManager.AddBool("m_bShowZoomBlur", &m_bShowZoomBlur);
 
   m_pFont = std::make_unique<CMyFont>("Fonts\\hel2.fnt");
+  m_pFont->SetWidthMultiplier(1.0f / (GetAspectRatio() / (4.0f / 3.0f)));
   m_pFont->SetSize(12);
 
   m_pPause = LoadPauseMenu();

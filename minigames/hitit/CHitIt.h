@@ -64,9 +64,10 @@ class CHitIt : public CScoredMiniGame {
   void Update() override { (this->*m_pfnState)(); }
   void Render() override;
   // Every mini-game's last slot: fatal.
-  void InitActionButton();
+  void InitActionButton() override;
 
   int GetState() const { return m_iState; }
+  CMyFont* GetFont() const { return m_pFont.get(); }
   int GetRound() const { return m_iRound; }
   int GetGoal() const { return m_iGoal; }
   int GetTotalDistance() const { return m_iTotalDistance; }
@@ -109,7 +110,6 @@ class CHitIt : public CScoredMiniGame {
 
   bool m_bDebug = false;
   bool m_bUpdateCamera = false;
-  bool m_bShowGUI = true;
   std::unique_ptr<CMyFont> m_pFont;
   int m_iState = STATE_INTRO;
   int m_iGoal = 120;

@@ -12,12 +12,11 @@
 #include "scene/animatedobj.h"
 #include "scene/qwcamera.h"
 #include "world/ClothReaders.h"
+#include "world/modelobj.h"
 
 namespace {
 
 const char kFile[] = "HitItLuna";
-
-float RandomFraction() { return static_cast<float>(Plat_Rand() / 32767.0); }
 
 }  // namespace
 
@@ -54,11 +53,11 @@ bool CHitItLuna::Load(CQWCamera* camera) {
     clips = clips && luna && bat;
   }
   for (CAnimatedObj* part : m_apOutfit) {
-    CHitItClips::AddTracks(part->GetModel(), m_apLunaAnim, lunaLoops, SET_COUNT);
+    CClipTable::AddTracks(part->GetModel(), m_apLunaAnim, lunaLoops, SET_COUNT);
     m_Clips.AddModel(part->GetModel(), m_apLunaAnim);
   }
   if (m_pBat) {
-    CHitItClips::AddTracks(m_pBat->GetModel(), m_apBatAnim, batLoops, SET_COUNT);
+    CClipTable::AddTracks(m_pBat->GetModel(), m_apBatAnim, batLoops, SET_COUNT);
     m_Clips.AddModel(m_pBat->GetModel(), m_apBatAnim);
   }
 
@@ -117,7 +116,7 @@ void CHitItLuna::Reset() {
 }
 
 void CHitItLuna::NewIdleInterval() {
-  m_fIdleInterval = m_fIdleMin + (m_fIdleMax - m_fIdleMin) * RandomFraction();
+  m_fIdleInterval = m_fIdleMin + (m_fIdleMax - m_fIdleMin) * RandomFloat(0, 1);
   m_fIdleTimer = 0;
 }
 

@@ -6,7 +6,7 @@
 // only.
 #pragma once
 #include "minigames/hitit/CBatSparkles.h"
-#include "minigames/hitit/CHitItClips.h"
+#include "minigames/common/CClipTable.h"
 #include "platform/d3d/PlatMath.h"
 
 class CAnimatedObj;
@@ -65,7 +65,7 @@ class CHitItLuna {
   int GetAnim() const { return m_iAnim; }
   bool IsAtStrikeMoment() const { return m_bStrikeMoment; }
   CBatSparkles& GetSparkles() { return m_Sparkles; }
-  const CHitItClips& GetClips() const { return m_Clips; }
+  const CClipTable& GetClips() const { return m_Clips; }
   CAnimatedObj* GetOutfit(int part) const { return m_apOutfit[part]; }
   CAnimatedObj* GetBat() const { return m_pBat; }
   CBlobShadow* GetShadow() const { return m_pShadow; }
@@ -90,7 +90,7 @@ class CHitItLuna {
   bool m_bStrikeDone = false;
   CAnimator* m_apLunaAnim[SET_COUNT] = {};
   CAnimator* m_apBatAnim[SET_COUNT] = {};
-  CHitItClips m_Clips;
+  CClipTable m_Clips;
   float m_fIdleMin = 5;
   float m_fIdleMax = 10;
   float m_fIdleInterval = 5;

@@ -10,14 +10,13 @@
 #include "resources/qwresource.h"
 #include "scene/animatedobj.h"
 #include "scene/qwcamera.h"
+#include "world/modelobj.h"
 
 namespace {
 
 constexpr float kHalfPi = 1.57079633f;
 // Fraction of the jump clip spent rising (and as much again falling).
 constexpr float kRise = 6.0f / 43.0f;
-
-float RandomFraction() { return static_cast<float>(Plat_Rand() / 32767.0); }
 
 bool IsDown(CKeyAction* action) { return action && action->IsDown(); }
 
@@ -61,7 +60,7 @@ bool CHitItRobot::Load() {
     clips = clips && m_apAnim[i];
   }
   for (CAnimatedObj* model : {m_pBody, m_pGlass}) {
-    CHitItClips::AddTracks(model->GetModel(), m_apAnim, loops, ANIM_COUNT);
+    CClipTable::AddTracks(model->GetModel(), m_apAnim, loops, ANIM_COUNT);
     m_Clips.AddModel(model->GetModel(), m_apAnim);
   }
   m_Clips.SetSpeed(ANIM_SQUAT, 0.2f);
@@ -131,7 +130,7 @@ void CHitItRobot::Reset() {
 }
 
 void CHitItRobot::NewIdleInterval() {
-  m_fIdleInterval = m_fIdleMin + (m_fIdleMax - m_fIdleMin) * RandomFraction();
+  m_fIdleInterval = m_fIdleMin + (m_fIdleMax - m_fIdleMin) * RandomFloat(0, 1);
   m_fIdleTimer = 0;
 }
 

@@ -7,7 +7,7 @@
 // as the body and its glass dome with a blob shadow. Units are inches and seconds,
 // z is up. Main thread only.
 #pragma once
-#include "minigames/hitit/CHitItClips.h"
+#include "minigames/common/CClipTable.h"
 #include "platform/d3d/PlatMath.h"
 #include "scene/camerascript.h"
 
@@ -129,7 +129,7 @@ class CHitItRobot {
   QVec3 m_vSlideVelocity;
   CQWCamera* m_pCamera = nullptr;
   CAnimator* m_apAnim[ANIM_COUNT] = {};
-  CHitItClips m_Clips;
+  CClipTable m_Clips;
   float m_fIdleMin = 1.0f;
   float m_fIdleMax = 2.5f;
   float m_fIdleInterval = 1.0f;

@@ -5,15 +5,13 @@
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Common/Render/Primitives/TriangleBatches.h"
 #include "Ostrel_src/CVertexShaderManager.h"
-#include "platform/win/PlatRand.h"
 #include "resources/qwresource.h"
 #include "scene/qwcamera.h"
+#include "world/modelobj.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-float Fraction() { return static_cast<float>(Plat_Rand()) / 32767.0f; }
 
 }  // namespace
 
@@ -97,9 +95,9 @@ bool CBubbleEmitter::Load() {
   m_aBubbles.assign(static_cast<size_t>(m_iCount), CBubble());
   for (CBubble& b : m_aBubbles) {
     b.Init(m_pCamera, m_pTexture);
-    b.m_fLife = 2 + 2 * Fraction();
+    b.m_fLife = 2 + 2 * RandomFloat(0, 1);
     b.m_fBaseSize = 2;
-    b.m_vVelocity = QVec3(0, 0, 15 + 10 * Fraction());
+    b.m_vVelocity = QVec3(0, 0, 15 + 10 * RandomFloat(0, 1));
   }
   m_bReady = m_pTexture && !m_aBubbles.empty();
   return m_bReady;
@@ -123,9 +121,9 @@ void CBubbleEmitter::Update(float delta) {
   for (CBubble& b : m_aBubbles) {
     if (b.IsAlive())
       continue;
-    const float angle = Fraction() * 2 * kPi;
+    const float angle = RandomFloat(0, 1) * 2 * kPi;
     const QVec3 foot(m_fRadius * std::cos(angle), m_fRadius * std::sin(angle), 0);
-    b.Revive(foot + m_vCentre + QVec3(0, 0, m_fHeight * Fraction()));
+    b.Revive(foot + m_vCentre + QVec3(0, 0, m_fHeight * RandomFloat(0, 1)));
     break;
   }
   for (CBubble& b : m_aBubbles)

@@ -63,9 +63,8 @@ void CCubeBoard::SetLevel(int levelIndex) {
   delete m_pTarget;
   m_pTarget = new CCubeMgr(true, LimitOf(levelIndex), m_vOffset, m_vCentre);
   m_pTarget->BuildTarget(levelIndex);
-  // The new grids stand at their places: the sway starts from there.
-  m_vBuiltWobbleLast = QVec3(0, 0, 0);
-  m_vTargetWobbleLast = QVec3(0, 0, 0);
+  // The new grids stand at their places; the wobbles run on from where they were,
+  // so the next update moves them only by the wobbles' change since the last one.
 }
 
 void CCubeBoard::ReplaceBuiltGrid() {

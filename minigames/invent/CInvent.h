@@ -54,7 +54,7 @@ class CInvent : public CScoredMiniGame {
   void Update() override { (this->*m_pfnState)(); }
   void Render() override;
   // No mini-game has an action button: fatal.
-  [[noreturn]] virtual void InitActionButton();
+  [[noreturn]] void InitActionButton() override;
 
   int GetState() const { return m_iState; }
   int GetLevel() const { return m_iLevel; }
@@ -132,5 +132,4 @@ class CInvent : public CScoredMiniGame {
   bool m_bRestart = false;
   bool m_bTakeMoonsShown = false;
   void (CInvent::*m_pfnState)() = &CInvent::UpdatePlaying;
-  bool m_bShowGUI = true;
 };

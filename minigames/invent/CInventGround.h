@@ -36,7 +36,7 @@ class CInventGround : public CMiniGame {
   void RenderGlass();
   // The reflections added on top.
   void RenderHighlights();
-  void InitActionButton() {}
+  void InitActionButton() override {}
 
  private:
   CScene* m_pTerrain = nullptr;

@@ -10,12 +10,11 @@
 #include "scene/animatedobj.h"
 #include "scene/qwcamera.h"
 #include "world/ClothReaders.h"
+#include "world/modelobj.h"
 
 namespace {
 
 const char kFile[] = "InventLuna";
-
-float RandomFraction() { return static_cast<float>(Plat_Rand() / 32767.0); }
 
 // The animators of the named clips and their loop flags; false when one is missing.
 bool TakeClips(const char* const* names, int count, CAnimator** animators, bool* loops) {
@@ -42,7 +41,7 @@ CInventLuna::CInventLuna() { Reset(); }
 
 CInventLuna::~CInventLuna() { Unload(); }
 
-void CInventLuna::NewWait() { m_fWait = m_fMinWait + (m_fMaxWait - m_fMinWait) * RandomFraction(); }
+void CInventLuna::NewWait() { m_fWait = m_fMinWait + (m_fMaxWait - m_fMinWait) * RandomFloat(0, 1); }
 
 void CInventLuna::Reset() {
   m_iState = IL_StateIdle;
@@ -66,11 +65,11 @@ bool CInventLuna::Load() {
   bool clips = TakeClips(CLIP_NAMES, CLIP_COUNT, m_apClips, lunaLoops);
   clips = TakeClips(JOYSTICK_CLIP_NAMES, JOYSTICK_CLIP_COUNT, m_apJoystickClips, stickLoops) && clips;
   for (CAnimatedObj* part : m_apParts) {
-    CHitItClips::AddTracks(part->GetModel(), m_apClips, lunaLoops, CLIP_COUNT);
+    CClipTable::AddTracks(part->GetModel(), m_apClips, lunaLoops, CLIP_COUNT);
     m_Clips.AddModel(part->GetModel(), m_apClips);
   }
   if (m_pJoystick) {
-    CHitItClips::AddTracks(m_pJoystick->GetModel(), m_apJoystickClips, stickLoops, JOYSTICK_CLIP_COUNT);
+    CClipTable::AddTracks(m_pJoystick->GetModel(), m_apJoystickClips, stickLoops, JOYSTICK_CLIP_COUNT);
     m_JoystickClips.AddModel(m_pJoystick->GetModel(), m_apJoystickClips);
   }
   CSoundRes* clap = FindResource<CSoundRes>(CResManager::GROUP_SOUND, "clap");

@@ -4,7 +4,7 @@
 // and the machine's joystick "Joystick" play the clips side by side; the model files
 // place them at the machine, so they stay at the origin. Main thread only.
 #pragma once
-#include "minigames/hitit/CHitItClips.h"
+#include "minigames/common/CClipTable.h"
 #include "platform/d3d/PlatMath.h"
 
 class CAnimatedObj;
@@ -52,7 +52,7 @@ class CInventLuna {
   int GetJoystickClip() const { return m_iJoystickClip; }
   float GetWait() const { return m_fWait; }
   bool IsLoaded() const { return m_bLoaded; }
-  const CHitItClips& GetClips() const { return m_Clips; }
+  const CClipTable& GetClips() const { return m_Clips; }
   // The joystick clip that goes with a clip of hers.
   static int JoystickClipOf(int clip) { return clip >= 5 && clip <= 8 ? clip - 4 : 0; }
 
@@ -84,6 +84,6 @@ class CInventLuna {
   CSoundRes* m_pClapSound = nullptr;
   CSoundRes* m_pWinSound = nullptr;
   // Her parts play the clips by her index; the joystick by its own.
-  CHitItClips m_Clips;
-  CHitItClips m_JoystickClips;
+  CClipTable m_Clips;
+  CClipTable m_JoystickClips;
 };

@@ -61,7 +61,7 @@ class CKitten : public CMiniGame {
   void Update() override;
   void Render() override;
   // The kitten game takes no action button: fatal.
-  virtual void InitActionButton();
+  void InitActionButton() override;
 
   int GetState() const { return m_iState; }
   bool IsPressToStart() const { return m_pfnState == &CKitten::StatePressToStart; }
@@ -162,6 +162,5 @@ class CKitten : public CMiniGame {
   CSoundRes* m_pSndKittenSaved = nullptr;
   CSoundRes* m_pSndKittenLost = nullptr;
   CSoundRes* m_pSndTrainDamaged = nullptr;
-  bool m_bShowGUI = true;
   void (CKitten::*m_pfnState)() = &CKitten::StatePlay;
 };

@@ -318,7 +318,7 @@ CKittenCat::CKittenCat(CKittenTrain* train, CKittenPillows* pillows, CKittenBobo
   AddPausedTracks(m_pModel, ANIM_NAMES, m_apAnims);
   StartFadingIn(m_pModel, m_apAnims[IDLE1], 5);
   m_iAnim = IDLE1;
-  m_fIdleTimer = 1 + 2 * static_cast<float>(Plat_Rand()) / 32767.0f;
+  m_fIdleTimer = 1 + RandomFloatMax(2);
   if (m_apAnims[JUMP])
     m_pModel->GetModel()->SetSpeed(m_apAnims[JUMP], JUMP_SPEED);
   m_pSndJump = FindResource<CSoundRes>(CResManager::GROUP_SOUND, "KittenJump");
@@ -448,7 +448,7 @@ void CKittenCat::Reset() {
   Pause(m_pModel, m_apAnims[m_iAnim]);
   StartFadingIn(m_pModel, m_apAnims[IDLE1], 5);
   m_iAnim = IDLE1;
-  m_fIdleTimer = 1 + 2 * static_cast<float>(Plat_Rand()) / 32767.0f;
+  m_fIdleTimer = 1 + RandomFloatMax(2);
   Place(m_vTowerPos);
   m_pModel->SetRotation(RotationZ(m_fRot));
 }

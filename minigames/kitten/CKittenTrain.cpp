@@ -11,11 +11,11 @@
 #include "game/CGameLogic.h"
 #include "game/CKeySet.h"
 #include "minigames/kitten/CKittenLevel.h"
-#include "platform/win/PlatRand.h"
 #include "resources/qwresource.h"
 #include "scene/animatedobj.h"
 #include "scene/qwcamera.h"
 #include "scene/smartrender.h"
+#include "world/modelobj.h"
 
 namespace {
 
@@ -246,7 +246,7 @@ void CKittenTrain::RandomRunDry() {
     m_bApproachHandled = false;
   if (t < 5 && !m_bApproachHandled) {
     // Never twice in a row without a dry one: at least every second approach.
-    const bool dry = !m_bRanDryLast || static_cast<float>(Plat_Rand()) / 32767.0f > 0.5f;
+    const bool dry = !m_bRanDryLast || RandomFloat(0, 1) > 0.5f;
     m_bRanDryLast = dry;
     m_bApproachHandled = true;
     if (dry)

@@ -519,9 +519,8 @@ void CLabClean::ChooseAtEnd(int choice, bool won) {
     return;
   ResetResultScreens();
   if (won) {
-    // A new run: level 1 set up at once, the score from nothing.
+    // A new run: level 1 set up at once; the total runs on from the last run.
     m_iLevel = 1;
-    m_iTotal = 0;
     m_iBonus = kBaseBonus[0];
     m_iPhase = PHASE_SETUP;
     m_fPhaseTimer = 1;

@@ -51,7 +51,7 @@ class CLabClean : public CMiniGame {
   void Update() override { (this->*m_pfnState)(); }
   void Render() override;
   void CommitObjects() override {}
-  [[noreturn]] void InitActionButton();
+  [[noreturn]] void InitActionButton() override;
 
   // The money of a level for the reward panel: from the main menu the bonuses, from
   // the world n x 4 x (n mod 10 + 1) for n tiles cleaned.
@@ -149,7 +149,6 @@ class CLabClean : public CMiniGame {
   int m_iBonus = 0;
   int m_iLevel = 1;
   bool m_bDebugOn = false;
-  bool m_bShowGUI = true;
   // Score play: the hi-score screen and the final screen "forscore"; story play:
   // the final screen "wonlimited".
   CScorePlayEnd m_ScoreEnd{NAME, HISCORE_TABLE, "too many choices", "labclean", 585};

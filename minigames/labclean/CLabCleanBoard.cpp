@@ -5,9 +5,9 @@
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Common/Render/Primitives/TriangleBatches.h"
 #include "Ostrel_src/CVertexShaderManager.h"
-#include "platform/win/PlatRand.h"
 #include "effects/EffectSupport.h"
 #include "resources/qwresource.h"
+#include "world/modelobj.h"
 
 namespace {
 
@@ -74,8 +74,8 @@ bool CLabCleanBoard::Init(float x0, float y0, float z0, float x1, float y1, floa
           vertex.tex[3] = 1;
         }
       }
-      cell.angle1 = static_cast<float>(Plat_Rand()) * kFullTurn / 32767;
-      cell.angle2 = static_cast<float>(Plat_Rand()) * kFullTurn / 32767;
+      cell.angle1 = RandomFloatMax(kFullTurn);
+      cell.angle2 = RandomFloatMax(kFullTurn);
     }
   }
   LoadTextures(offTexture, onTexture, fxTexture);

@@ -5,6 +5,7 @@
 #include "minigames/labclean/CLabCleanLevel.h"
 #include "platform/win/PlatRand.h"
 #include "scene/qwcamera.h"
+#include "world/modelobj.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ int TakeSlot(std::vector<int>* free, std::vector<std::unique_ptr<CSpriteSheetQua
   (arrays->emplace_back(), ...);
   return static_cast<int>(quads->size()) - 1;
 }
-
-float Random01() { return static_cast<float>(Plat_Rand()) / 32767; }
 
 // A tile's dirt as a bubble alpha. The dirt dips below 0 for a frame at the end of
 // its fade; that is no bubbles, not full ones.
@@ -113,7 +112,7 @@ void CLabCleanBubbles::Spawn() {
     return;
   auto quad = std::make_unique<CSpriteSheetQuad>();
   quad->Init(m_pTexture, m_pCamera, kSheetColumns, kSheetRows, -1);
-  const float r = Random01();
+  const float r = RandomFloat(0, 1);
   const float size = 20 - 10 * r;
   quad->SetSize(size, size);
   quad->SetFrameRate(13 + 4 * r);
@@ -131,8 +130,8 @@ void CLabCleanBubbles::Spawn() {
   float x = 0, y = 0;
   m_pLevel->GetTileCentre(column, row, &x, &y);
   const float c = m_pLevel->GetCellSize();
-  x += (c - 20) * Random01() - (c / 2 - 10);
-  y += (c - 20) * Random01() - (c / 2 - 10);
+  x += (c - 20) * RandomFloat(0, 1) - (c / 2 - 10);
+  y += (c - 20) * RandomFloat(0, 1) - (c / 2 - 10);
   quad->SetPosition(QVec3(x, y, 7));
   quad->SetAlpha(DirtAlpha(m_pLevel, column, row));
   quad->Play(true);

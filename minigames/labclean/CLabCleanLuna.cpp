@@ -28,10 +28,6 @@ CAnimatedObj* MakeModel(const char* name) {
   return animated;
 }
 
-int RandomInt(int minimum, int maximum) {
-  return minimum >= maximum ? minimum : minimum + Plat_Rand() % (maximum - minimum + 1);
-}
-
 }  // namespace
 
 const char* const CLabCleanLuna::kAnimNames[ANIM_COUNT] = {

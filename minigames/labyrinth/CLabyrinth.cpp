@@ -161,6 +161,7 @@ bool CLabyrinth::Activate() {
   m_Camera.MakeCurrent();
   m_pStarField->Reset(QVec3(200, 0, 0));
   m_pMagic->SetTarget(QVec3(40, 40, 40));
+  m_pMagic->SetParticleSize(5);
   m_pMagic->SetProgress(0.9f);
   return true;
 }

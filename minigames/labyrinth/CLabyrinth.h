@@ -46,13 +46,14 @@ class CLabyrinth : public CMiniGame {
   void Update() override;
   void Render() override;
   // The test level takes no action button.
-  virtual void InitActionButton() {}
+  void InitActionButton() override {}
 
   CFreeFlightCamera& GetCamera() { return m_Camera; }
   CNotificationList& GetNotices() { return m_Notices; }
   CQuestLog* GetQuestLog() const { return m_pQuestLog.get(); }
   CRingWaves* GetRings() const { return m_pRings.get(); }
   CBrokenTV* GetBrokenTV() const { return m_pBrokenTV.get(); }
+  CMagicChargeFx* GetMagic() const { return m_pMagic.get(); }
   CWorldTerrain* GetTerrain() const { return m_pTerrain.get(); }
   CLevelLoaderSector& GetLevel() { return m_Level; }
   // Frame time summed since the ring waves last restarted.

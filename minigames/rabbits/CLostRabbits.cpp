@@ -26,10 +26,10 @@
 #include "game/CPhraseManager.h"
 #include "game/CQWLoadScreen.h"
 #include "minigames/common/CRewardPanel.h"
-#include "platform/win/PlatRand.h"
 #include "resources/qwresource.h"
 #include "scene/mouseinput.h"
 #include "scene/screencapture.h"
+#include "world/modelobj.h"
 #include "world/path.h"
 
 namespace {
@@ -58,8 +58,8 @@ void CLostRabbits::InitActionButton() {
 }
 
 QVec3 CLostRabbits::RandomPointAround(const QVec3& centre, float radius) {
-  const float r = radius * static_cast<float>(Plat_Rand()) / 32767.0f;
-  const float a = 2 * kPi * static_cast<float>(Plat_Rand()) / 32767.0f;
+  const float r = RandomFloatMax(radius);
+  const float a = RandomFloatMax(2 * kPi);
   return centre + QVec3(std::sin(a) * r, std::cos(a) * r, 0);
 }
 

@@ -50,7 +50,7 @@ class CLostRabbits : public CScoredMiniGame {
   void Update() override;
   void Render() override;
   // No action button in this game: fatal.
-  void InitActionButton();
+  void InitActionButton() override;
 
   // A random point in the disc: the radius and the angle each from one rand().
   static QVec3 RandomPointAround(const QVec3& centre, float radius);
@@ -76,7 +76,6 @@ class CLostRabbits : public CScoredMiniGame {
   int m_iSelectedRabbit = 0;
   bool m_bShowVerticalBlur = false;
   bool m_bShowMagicGlow = true;
-  bool m_bShowGUI = true;
 
   // One step of the game state (public for the tests of its arithmetic).
   void SetElapsed(float elapsed) { m_fElapsed = elapsed; }

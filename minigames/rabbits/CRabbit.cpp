@@ -13,6 +13,7 @@
 #include "resources/qwresource.h"
 #include "scene/animatedobj.h"
 #include "scene/qwcamera.h"
+#include "world/modelobj.h"
 #include "world/path.h"
 
 namespace {
@@ -26,8 +27,6 @@ constexpr int kIdleChecks = 101;
 
 CSoundRes* g_pJumpSound = nullptr;
 CSoundRes* g_pEnterCageSound = nullptr;
-
-float Random() { return static_cast<float>(Plat_Rand()) / 32767.0f; }
 
 float Distance2DSq(const QVec3& a, const QVec3& b) {
   const float dx = a.x - b.x, dy = a.y - b.y;
@@ -134,7 +133,7 @@ void CRabbit::Reset() {
   m_vHousePos = QVec3(0, 0, 0);
   m_fHouseRadius = 50;
   m_byAlpha = 128;
-  m_fIdleInterval = m_fIdleMin + (m_fIdleMax - m_fIdleMin) * Random();
+  m_fIdleInterval = m_fIdleMin + (m_fIdleMax - m_fIdleMin) * RandomFloat(0, 1);
   m_fIdleTimer = m_fLeaveTimer = m_fJumpTime = 0;
   m_iJumpsLeft = 1;
   m_fJumpDistance = m_fBaseJumpDistance;
@@ -145,7 +144,7 @@ void CRabbit::Reset() {
   m_iCurrentSafetyPosNr = -1;
   m_vLunaPos = QVec3(0, 0, 0);
   m_fScareDistance = 0;
-  m_fLeaveInterval = m_fLeaveMin + (m_fLeaveMax - m_fLeaveMin) * Random();
+  m_fLeaveInterval = m_fLeaveMin + (m_fLeaveMax - m_fLeaveMin) * RandomFloat(0, 1);
 }
 
 void CRabbit::Activate(CQWCamera* camera, CLightPair* lights) {
@@ -183,12 +182,12 @@ QVec3 CRabbit::ModelPosition() const { return m_pModel ? m_pModel->GetModel()->m
 // ---------------------------------------------------------------- clips
 
 int CRabbit::RandomIdleAnim() {
-  const float r = Random();
+  const float r = RandomFloat(0, 1);
   return r < 0.4f ? ANIM_IDLE1 : r < 0.8f ? ANIM_IDLE2 : ANIM_IDLE3;
 }
 
 int CRabbit::RandomJumpAnim() {
-  const float r = Random();
+  const float r = RandomFloat(0, 1);
   return r < 0.4f ? ANIM_JUMP1 : r < 0.8f ? ANIM_JUMP2 : ANIM_JUMP3;
 }
 
@@ -273,7 +272,7 @@ QVec3 CRabbit::FindFreePoint(const QVec3& from, float* heading) const {
     return p;
   }
   for (int i = 0; i < kFreePointTries && m_pPathMesh; ++i) {
-    const float h = kTwoPi * Random();
+    const float h = kTwoPi * RandomFloat(0, 1);
     p = PointAtHeading(from, h);
     if (m_pPathMesh->GetHeight(p, &height) >= 0) {
       p.z = height;
@@ -341,7 +340,7 @@ void CRabbit::StartJump(int count, float heading, const QVec3& target) {
 void CRabbit::NextJump(float spread) {
   if (m_eState != STATE_JUMP)
     return;
-  const float h = m_fJumpAngle + spread * Random() - spread / 2;
+  const float h = m_fJumpAngle + spread * RandomFloat(0, 1) - spread / 2;
   QVec3 p = PointAtHeading(m_vPosition, h);
   float height = 0;
   if (!m_pPathMesh || m_pPathMesh->GetHeight(p, &height) < 0) {
@@ -379,7 +378,7 @@ bool CRabbit::PickHopBack() {
     return false;
   QVec3 target;
   if (m_iCurrentSafetyPosNr < 0) {
-    float h = kTwoPi * Random();
+    float h = kTwoPi * RandomFloat(0, 1);
     target = FindFreePoint(m_vPosition, &h);
     const float radiusSq = m_fHouseRadius * m_fHouseRadius;
     for (int tries = 0; Distance2DSq(target, m_vHousePos) <= radiusSq; ++tries) {
@@ -447,7 +446,7 @@ void CRabbit::UpdateIdle(float dt) {
   if (m_fIdleTimer < m_fIdleInterval)
     return;
   const int count = Plat_Rand() % 6 + 1;
-  float h = kTwoPi * Random();
+  float h = kTwoPi * RandomFloat(0, 1);
   QVec3 p = FindFreePoint(m_vPosition, &h);
   if (Same(p, m_vPosition))
     return;
@@ -461,7 +460,7 @@ void CRabbit::UpdateIdle(float dt) {
       return;
   }
   m_fIdleTimer = 0;
-  m_fIdleInterval = m_fIdleMin + (m_fIdleMax - m_fIdleMin) * Random();
+  m_fIdleInterval = m_fIdleMin + (m_fIdleMax - m_fIdleMin) * RandomFloat(0, 1);
 }
 
 void CRabbit::UpdateJump(float dt) {
@@ -548,7 +547,7 @@ void CRabbit::UpdateLeaveTimer(float dt) {
     return;
   m_fLeaveTimer = 0;
   --m_iCurrentSafetyPosNr;
-  m_fLeaveInterval = m_fLeaveMin + (m_fLeaveMax - m_fLeaveMin) * Random();
+  m_fLeaveInterval = m_fLeaveMin + (m_fLeaveMax - m_fLeaveMin) * RandomFloat(0, 1);
   if (leaving && m_iCurrentSafetyPosNr < 1)
     m_bCaged = false;
 }
@@ -596,7 +595,7 @@ void CRabbit::ReactToLuna() {
   const float distance = std::sqrt(Dot(d, d));
   const float flee = HeadingTo(m_vLunaPos, m_vPosition);
   float spread = kPi / 4;
-  float h = flee + spread * Random() - spread / 2;
+  float h = flee + spread * RandomFloat(0, 1) - spread / 2;
   if (IsHop(m_eCurrentAnim)) {
     if (IsAnimFinished(m_eCurrentAnim)) {
       PlayJumpSound();
@@ -627,7 +626,7 @@ void CRabbit::ReactToLuna() {
         return;
       break;
     }
-    h = flee + spread * Random() - spread / 2;
+    h = flee + spread * RandomFloat(0, 1) - spread / 2;
     p = PointAtHeading(m_vPosition, h);
   }
   SetAnimSpeed(ANIM_PREPARE, 4);

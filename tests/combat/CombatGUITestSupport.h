@@ -67,6 +67,18 @@ class CombatGUIWorld : public CResourceWorld {
   static uint32_t AtVirtual(const std::vector<uint32_t>& p, float vx, float vy) {
     return At(p, static_cast<int>((vx - 1792) * 800 / 512), static_cast<int>((vy - 1920) * 600 / 256));
   }
+  // Leftmost and rightmost columns of bright green (the test digits) on a pixel row;
+  // -1 for both when there is none.
+  static std::pair<int, int> GreenSpanOnRow(const std::vector<uint32_t>& p, int row) {
+    int first = -1, last = -1;
+    for (int x = 0; x < 800; ++x)
+      if (((At(p, x, row) >> 8) & 0xFF) > 200 && ((At(p, x, row) >> 16) & 0xFF) < 60) {
+        if (first < 0)
+          first = x;
+        last = x;
+      }
+    return {first, last};
+  }
   static bool Near(uint32_t argb, uint32_t want) {
     for (int shift : {16, 8, 0})
       if (std::abs(static_cast<int>((argb >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > 3)

@@ -239,6 +239,27 @@ TEST_F(WakeTurbulence, DeactivatedTurbulenceDrawsUntilItsLastParticleDies) {
   EXPECT_EQ(manager.GetCount(), 0);
 }
 
+// ClearState keeps the turbulences (and their switches) but drops their streams.
+TEST_F(WakeTurbulence, ClearStateDropsTheParticlesAndKeepsTheTurbulences) {
+  LoadTextures();
+  CTurbulenceManager manager;
+  manager.Add(QVec3(0, 0, 0));
+  manager.Add(QVec3(100, 0, 0));
+  manager.DeactivateAt(1);
+  for (int i = 0; i < 50; ++i)
+    manager.Update(0.01f, QVec3(0, 0, 0), QVec3(0, 1, 0));
+  ASSERT_GT(manager.Get(0).GetLiveCount(), 0u);
+  manager.ClearState();
+  EXPECT_EQ(manager.GetCount(), 2);
+  EXPECT_EQ(manager.Get(0).GetLiveCount(), 0u);
+  EXPECT_EQ(manager.Get(0).GetTimer(), 0.0f);
+  EXPECT_TRUE(manager.Get(0).IsActive());
+  EXPECT_FALSE(manager.Get(1).IsActive());
+  EXPECT_EQ(manager.Get(0).GetPosition(), QVec3(0, 0, 0));
+  manager.Update(0.01f, QVec3(0, 0, 0), QVec3(0, 1, 0));
+  EXPECT_EQ(manager.Get(0).GetLiveCount(), 1u);  // emits again at once
+}
+
 TEST_F(WakeTurbulence, MissingTurbulenceTextureIsFatal) {
   LoadTextures("turbulence");
   EXPECT_EXIT(CTurbulenceManager(), testing::ExitedWithCode(1), ConsoleTextPattern("Texture turbulence not found"));

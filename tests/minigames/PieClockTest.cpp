@@ -174,15 +174,7 @@ class PieClockDraw : public CombatGUIWorld {
   }
   // Leftmost and rightmost columns of digit green on the row through (x, y) units.
   static std::pair<int, int> GreenSpan(const std::vector<uint32_t>& p, float y) {
-    const int row = static_cast<int>(y * kPixelsPerUnit);
-    int first = -1, last = -1;
-    for (int x = 0; x < 800; ++x)
-      if (((At(p, x, row) >> 8) & 0xFF) > 200 && ((At(p, x, row) >> 16) & 0xFF) < 60) {
-        if (first < 0)
-          first = x;
-        last = x;
-      }
-    return {first, last};
+    return GreenSpanOnRow(p, static_cast<int>(y * kPixelsPerUnit));
   }
 };
 

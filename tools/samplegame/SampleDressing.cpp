@@ -32,11 +32,13 @@ const std::pair<const char*, const char*> kClips[] = {
     {"luna-turn_left", "luna_pose1"},      {"luna-turn_right", "luna_pose2"},
     {"luna-breath_once", "luna_breathe2"}};
 
-// A ring of light with a soft gold rim: the gauge's texture.
+// The gauge's texture: a disc of light, full at the top and dimming towards the
+// bottom, so that a gauge drawn upside down shows.
 SArgbImage PaintOpinion() {
   return Paint(64, [](float u, float v) {
     const float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
-    return d > 1 ? Pack(0, 0, 0, 0) : Pack(1, 1, 1, 1);
+    const float light = 1 - 0.6f * v;
+    return d > 1 ? Pack(0, 0, 0, 0) : Pack(1, light, light, light);
   });
 }
 

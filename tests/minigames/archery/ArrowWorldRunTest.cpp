@@ -23,6 +23,8 @@
 #include "game/CGameData.h"
 #include "game/CHintMessage.h"
 #include "game/CMainMenu.h"
+#include "game/CMyFont.h"
+#include "game/GameServices.h"
 #include "game/MainWindowProc.h"
 #include "game/CSubMenuGames.h"
 #include "game/CPauseScreen.h"
@@ -295,6 +297,8 @@ TEST_F(ArcheryRun, IsylasRoundOfNineBullsEyesAndTheApplePays2268MoonsIntoTheWall
 TEST_F(ArcheryRun, ThreeMissesFromTheChapterPageEndWellDoneWithTwoMoonsInTableSix) {
   CArrowWorld* mode = EnterFromChapterPage();
   ASSERT_NE(mode, nullptr);
+  // The mode's font (the flying points) keeps its glyphs' shape on a 4:3 display.
+  EXPECT_NEAR(mode->GetFont()->m_fScaleX / mode->GetFont()->m_fScaleY, 4.0f / 3.0f / GetAspectRatio(), 1e-5f);
   StoreHiScoreTable(CArrowWorld::HISCORE_TABLE, [] {
     CHiScoreTable table;
     const int scores[5] = {500, 400, 300, 200, 1};
@@ -379,6 +383,58 @@ TEST_F(ArcheryRun, ThreeMissesFromTheChapterPageEndWellDoneWithTwoMoonsInTableSi
   PressNow("Menu", "Right");
   PressNow("Menu", "Select");
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
+}
+
+// Round 2 not cleared: six bull's-eyes, then three misses end the game after round
+// 2 with 60 points, "welldone" and 638 moons; played again, nine bull's-eyes and a
+// missed apple end it after the bonus round with 90 points, "excellent" and 1496
+// moons, the apple still hanging.
+TEST_F(ArcheryRun, AFailedRoundTwoAndAMissedAppleEndTheGame) {
+  CArrowWorld* mode = EnterFromChapterPage();
+  ASSERT_NE(mode, nullptr);
+  auto shootRound = [&](float ox, int arrows) {
+    for (int arrow = 0; arrow < arrows && !HasFatalFailure(); ++arrow)
+      Shoot(mode, ox, 0);
+  };
+  shootRound(0, 3);
+  shootRound(0, 3);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(Wait([&] { return mode->GetRound() == 2; }, 30));
+  EXPECT_EQ(mode->GetPoints(), 60);
+  EXPECT_EQ(mode->GetTargetPoints(), 85);
+  shootRound(70, 3);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_REWARD; }, 10));
+  EXPECT_EQ(mode->GetRound(), 2);
+  EXPECT_EQ(mode->GetPoints(), 60);
+  EXPECT_EQ(mode->GetRewardPanel()->GetAmount(), 638);
+  EXPECT_EQ(mode->GetRewardPanel()->GetRating(), CRewardPanel::RATING_WELLDONE);
+
+  // The table, a name, the final screen, and play again.
+  PressNow("Menu", "Select");
+  ASSERT_EQ(mode->GetState(), CArrowWorld::STATE_HISCORE);
+  while (mode->GetEnd().IsEnteringName() && FrameIndex() < 100000)
+    PressKeyNow(kReturn);
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(mode->GetEnd().GetFinalScreen()->IsActive());
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_READY && mode->GetRound() == 0; }, 10));
+
+  for (int round = 0; round < 3; ++round)
+    shootRound(0, 3);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(Wait([&] { return mode->GetRound() == 3; }, 30));
+  EXPECT_EQ(mode->GetPoints(), 90);
+  shootRound(70, 1);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(mode->GetRing(), CArrowWorld::RING_MISS);
+  ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_REWARD; }, 20));
+  EXPECT_EQ(mode->GetPoints(), 90);
+  EXPECT_FALSE(mode->GetGround()->IsAppleShot());
+  EXPECT_EQ(Sounds().Count("ArrowWorld\\Sounds\\hitapple"), 0);
+  EXPECT_EQ(mode->GetRewardPanel()->GetAmount(), 1496);
+  EXPECT_EQ(mode->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
 }
 
 // Every screen of a score play left standing for 1,200 frames (20 s) before it is

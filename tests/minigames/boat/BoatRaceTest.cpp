@@ -210,6 +210,22 @@ TEST_F(BoatRace, StoryRaceLostWithFiveLiliesOffersTheLostScreen) {
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
 }
 
+// After the race the player's girl lives on at twice the pace: the mode steps her
+// once more after her boat has (the hi-score state shares that step).
+TEST_F(BoatRace, AfterTheRaceThePlayersGirlIsSteppedTwiceAFrame) {
+  CBoat* boat = EnterAndStart("World");
+  ASSERT_NE(boat, nullptr);
+  SetDrawing(false);
+  PickLilies(boat, 0);
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RESULT);
+  const CCompositeBoatGirl& girl = boat->GetPlayerBoat()->GetGirl();
+  ASSERT_TRUE(RunUntil([&] { return girl.GetIdleTimer() > 1; }, 1200));
+  const float before = girl.GetIdleTimer();
+  Run(10);
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RESULT);
+  EXPECT_NEAR(before - girl.GetIdleTimer(), 20.0f / 60, 1e-3f);
+}
+
 // Outside the story every race is won: two lilies give "welldone" and "victory".
 TEST_F(BoatRace, LaterRacesAreAlwaysWon) {
   CBoat* boat = EnterAndStart("World", 1);
@@ -280,6 +296,39 @@ TEST_F(BoatRace, ScorePlayEntersTableFourWithANameAndOffersTheFinalScreen) {
   PressNow("Menu", "Down");
   PressNow("Menu", "Select");
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 400));
+}
+
+// The final screen of score play: choice 0 saves and stays, choice 1 fades out and
+// lays out a new race with the hi-score screen gone.
+TEST_F(BoatRace, ScorePlaysFirstChoiceSavesAndItsSecondRacesAgain) {
+  std::remove("Halvereen.sav");
+  CBoat* boat = EnterAndStart("MainMenu");
+  ASSERT_NE(boat, nullptr);
+  SetDrawing(false);
+  PickLilies(boat, 4);
+  ASSERT_TRUE(CountToTheEnd(boat));
+  Run(1);
+  PressNow("Menu", "Select");
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_HISCORE);
+  while (boat->GetHiScoreScreen()->IsEnteringName() && FrameIndex() < 100000) {
+    Script().PressKey(kReturn, FrameIndex());
+    Run(2);
+  }
+  Run(1);
+  ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(std::ifstream("Halvereen.sav").good());
+  EXPECT_EQ(boat->GetState(), CBoat::STATE_HISCORE);
+  EXPECT_TRUE(boat->GetFinalScreen()->IsActive());
+  PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  EXPECT_EQ(boat->GetState(), CBoat::STATE_RESTART);
+  EXPECT_FALSE(boat->GetHiScoreScreen()->IsActive());
+  ASSERT_TRUE(RunUntil([&] { return boat->GetState() == CBoat::STATE_WAIT_START; }, 400));
+  EXPECT_FALSE(boat->GetFinalScreen()->IsActive());
+  EXPECT_EQ(boat->GetLilyField().CountActive(), 12);
+  EXPECT_EQ(boat->GetPlayerBoat()->GetLilies(), 0);
+  EXPECT_TRUE(Manager()->IsCurrentMode("Boat"));
 }
 
 // Score play from the chapter page with every screen left standing 1,200 frames
@@ -510,7 +559,8 @@ using BoatRaceDeathTest = BoatRace;
 TEST_F(BoatRaceDeathTest, ActionButtonAndChoicesOutsideTheSetAreFatal) {
   CBoat* boat = EnterAndStart("World", 1);
   ASSERT_NE(boat, nullptr);
-  EXPECT_EXIT(boat->InitActionButton(), testing::ExitedWithCode(1), "Action button inicialization not implemented");
+  CMiniGame* mode = boat;  // the base's slot reaches the race's own
+  EXPECT_EXIT(mode->InitActionButton(), testing::ExitedWithCode(1), "Action button inicialization not implemented");
   SetDrawing(false);
   PickLilies(boat, 3);
   ASSERT_TRUE(CountToTheEnd(boat));

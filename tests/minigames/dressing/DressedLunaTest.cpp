@@ -15,7 +15,7 @@
 #include "game/CGameData.h"
 #include "game/MainWindowProc.h"
 #include "minigames/dressing/CDressedLuna.h"
-#include "minigames/dressing/DressingRecord.h"
+#include "game/CDressingState.h"
 #include "platform/win/PlatKeyboard.h"
 #include "scene/lightpair.h"
 #include "scene/qwcamera.h"
@@ -101,7 +101,7 @@ class DressedLunaWorld : public CombatGUIWorld {
 };
 
 TEST_F(DressedLunaWorld, CatalogueFromTheModelsAndTheRecord) {
-  SetDressingAvailable(1, 1, false);
+  GetDressingState().SetAvailable(1, 1, false);
   CDressedLuna luna;
   Start(luna);
   EXPECT_TRUE(luna.GetRecord(1, 0)->available);
@@ -124,7 +124,7 @@ TEST_F(DressedLunaWorld, CatalogueFromTheModelsAndTheRecord) {
 TEST_F(DressedLunaWorld, ChangeRunsItsFourPhasesAndCommitsAFrameLater) {
   CDressedLuna luna;
   Start(luna);
-  SetDressingAvailable(1, 1, true);
+  GetDressingState().SetAvailable(1, 1, true);
   EXPECT_FALSE(luna.StartChange(2, 0)) << "no such item";
   ASSERT_TRUE(luna.StartChange(1, 1));
   EXPECT_FALSE(luna.StartChange(0, 0)) << "refused while changing";
@@ -162,7 +162,7 @@ TEST_F(DressedLunaWorld, ChangeRunsItsFourPhasesAndCommitsAFrameLater) {
 }
 
 TEST_F(DressedLunaWorld, UnavailableItemIsRefused) {
-  SetDressingAvailable(1, 1, false);
+  GetDressingState().SetAvailable(1, 1, false);
   CDressedLuna luna;
   Start(luna);
   EXPECT_FALSE(luna.StartChange(1, 1));

@@ -13,7 +13,7 @@
 #include "minigames/dressing/CDressingLuna.h"
 #include "minigames/dressing/COpinionTable.h"
 #include "minigames/dressing/CWardrobeGUI.h"
-#include "minigames/dressing/DressingRecord.h"
+#include "game/CDressingState.h"
 #include "support/MiniGameBench.h"
 #include "world/lunahome.h"
 
@@ -75,7 +75,7 @@ TEST_F(DressingGame, FromLunasHomeAndTheChapterPageWithTheOutfitSavedAndTheWorld
   ASSERT_TRUE(DressInTop2(dressing));
   ASSERT_EQ(Manager()->GetCurrentMode(), home);
   SOutfitRecord stored[4];
-  ReadDressingOutfit(stored);
+  GetDressingState().ReadOutfit(stored);
   EXPECT_EQ(stored[1].style, 1);
   EXPECT_LT(std::hypot(home->GetLunaPosition().x - wardrobe.x, home->GetLunaPosition().y - wardrobe.y), 40.0f)
       << "back where she went in";
@@ -87,12 +87,12 @@ TEST_F(DressingGame, FromLunasHomeAndTheChapterPageWithTheOutfitSavedAndTheWorld
   SOutfitRecord plain[4];
   for (int g = 0; g < 4; ++g)
     plain[g] = {g, 0, 0, 1.0f, 1};
-  WriteDressingOutfit(plain);
+  GetDressingState().WriteOutfit(plain);
   CMainMenu* menu = PauseToMainMenu();
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(LoadFromTheLoadPage(menu, slot), home);
   SOutfitRecord loaded[4];
-  ReadDressingOutfit(loaded);
+  GetDressingState().ReadOutfit(loaded);
   for (int g = 0; g < 4; ++g) {
     EXPECT_EQ(loaded[g].style, stored[g].style) << g;
     EXPECT_EQ(loaded[g].sector, stored[g].sector) << g;
@@ -100,7 +100,7 @@ TEST_F(DressingGame, FromLunasHomeAndTheChapterPageWithTheOutfitSavedAndTheWorld
 
   // Out of the door: the world scores the stored outfit for every villager.
   for (int npc = 0; npc < 12; ++npc)
-    WriteDressingMood(npc, 0.0f);
+    GetDressingState().SetMood(npc, 0.0f);
   const QVec3 door(-350, -250, 0);
   for (int i = 0; i < 600 && std::hypot(home->GetLunaPosition().x - door.x, home->GetLunaPosition().y - door.y) > 30;
        ++i)
@@ -112,7 +112,7 @@ TEST_F(DressingGame, FromLunasHomeAndTheChapterPageWithTheOutfitSavedAndTheWorld
   COpinionTable opinions;
   opinions.Load();
   for (int npc = 0; npc < 12; ++npc)
-    EXPECT_FLOAT_EQ(ReadDressingMood(npc), opinions.GetOpinion(npc, loaded)) << npc;
+    EXPECT_FLOAT_EQ(GetDressingState().GetMood(npc), opinions.GetOpinion(npc, loaded)) << npc;
 
   // The main menu's chapter page starts the game too, and it returns there.
   menu = PauseToMainMenu();

@@ -17,7 +17,7 @@
 #include "minigames/dressing/CDressingLuna.h"
 #include "minigames/dressing/COpinionTable.h"
 #include "minigames/dressing/CWardrobeGUI.h"
-#include "minigames/dressing/DressingRecord.h"
+#include "game/CDressingState.h"
 #include "Ostrel_src/CTextureManager.h"
 #include "platform/d3d/PlatTexture.h"
 #include "effects/EffectSupport.h"
@@ -118,7 +118,7 @@ TEST_F(DressingRun, TheWardrobeOnTheKeysAndTheMouse) {
     // Locked 2: styles 1 and 2 of every group, either way round.
     for (int g = 0; g < 4; ++g)
       for (int s = 0; s < 4; ++s)
-        EXPECT_EQ(GetDressingAvailable(g, s), s < 2) << g << " " << s;
+        EXPECT_EQ(GetDressingState().IsAvailable(g, s), s < 2) << g << " " << s;
     Script().Hold("Dressing", "PrevClothes", FrameIndex(), FrameIndex() + 4);
     Run(4);
     EXPECT_EQ(w->GetStyle(1), 0) << "held: not yet";
@@ -320,7 +320,7 @@ TEST_F(DressingRun, ConfirmedOutfitIsStoredWithTheMoodsAndTheGameLeaves) {
   EXPECT_EQ(w->GetState(), CWardrobeGUI::STATE_CONFIRMED);
   ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
   SOutfitRecord stored[4];
-  ReadDressingOutfit(stored);
+  GetDressingState().ReadOutfit(stored);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(stored[i].group, worn[i].group);
     EXPECT_EQ(stored[i].style, worn[i].style);
@@ -330,7 +330,7 @@ TEST_F(DressingRun, ConfirmedOutfitIsStoredWithTheMoodsAndTheGameLeaves) {
   COpinionTable opinions;
   opinions.Load();
   for (int npc = 0; npc < 12; ++npc)
-    EXPECT_FLOAT_EQ(ReadDressingMood(npc), opinions.GetOpinion(npc, worn)) << npc;
+    EXPECT_FLOAT_EQ(GetDressingState().GetMood(npc), opinions.GetOpinion(npc, worn)) << npc;
   EXPECT_EQ(Sounds().Count("DressingLuna\\Sounds\\Wear"), 1);
   EXPECT_EQ(Sounds().Count("DressingLuna\\Sounds\\OK"), 1);
 }

@@ -14,6 +14,7 @@
 #include "combat/CombatGUITestSupport.h"
 #include "dialog/CDialogVars.h"
 #include "game/CGameData.h"
+#include "minigames/dressing/CDressingLuna.h"
 #include "minigames/dressing/CDressingNPC.h"
 #include "minigames/dressing/COpinionBoard.h"
 #include "tools/formats/OpinionFiles.h"
@@ -107,6 +108,32 @@ TEST_F(OpinionBoardDraw, GaugeFillsWholeAndPartialSegmentsClockwise) {
   p = AtRect(Pixels(), rect, 0.95f, 0.6f);
   EXPECT_GT((p >> 16) & 0xFF, (p >> 8) & 0xFF) << std::hex << p;
   EXPECT_EQ(gauge.GetColour()[0], 224);  // 255 + trunc(-255 / 8)
+}
+
+// The full gauge shows its texture the way up a plain rectangle shows it.
+TEST_F(OpinionBoardDraw, TheGaugeTextureStandsUpright) {
+  SArgbImage image{8, 8, std::vector<uint32_t>(64)};
+  for (int i = 0; i < 64; ++i)
+    image.pixels[static_cast<size_t>(i)] = i / 8 < 4 ? 0xFFFFFFFFu : 0xFF000000u;
+  Data("Combat\\halves.tga", WriteTga(image, true));
+  List("Combat\\halves_test.xml", {{"Texture", "halves", "Combat\\halves.tga", {}}});
+  ASSERT_TRUE(g_pResManager->LoadList("Combat\\halves_test.xml"));
+  const CScreenRect rect = Rect();
+  Clear();
+  DrawScreenRect(Texture("halves"), rect, 128, 128, 128, 128, 0, 0, 1, 1, true, false);
+  std::vector<uint32_t> p = Pixels();
+  const bool topBright = (AtRect(p, rect, 0.5f, 0.25f) & 0xFF00) > 0x8000;
+  ASSERT_NE(topBright, (AtRect(p, rect, 0.5f, 0.75f) & 0xFF00) > 0x8000);
+  COpinionGauge gauge;
+  gauge.SetTexture(Texture("halves"));
+  gauge.SetRect(rect);
+  Clear();
+  gauge.Render(1, false);
+  p = Pixels();
+  // The full gauge is green over the texture's bright half, dark over the other.
+  EXPECT_EQ((AtRect(p, rect, 0.5f, 0.25f) & 0xFF00) > 0x8000, topBright) << std::hex << AtRect(p, rect, 0.5f, 0.25f);
+  EXPECT_EQ((AtRect(p, rect, 0.5f, 0.75f) & 0xFF00) > 0x8000, !topBright) << std::hex << AtRect(p, rect, 0.5f, 0.75f);
+  g_pResManager->UnloadList("Combat\\halves_test.xml");
 }
 
 TEST_F(OpinionBoardDraw, StarsLightOnlyTheFilledPart) {
@@ -229,7 +256,7 @@ TEST_F(OpinionBoardColumn, RecordsFromTheFile) {
   CDialogVars::GetInstance()->SetInt("HitIt.Lock", 1);
   CDialogVars::GetInstance()->SetInt("Rabbits.Lock", 0);
   CDressingNPC npcs[12];
-  LoadDressingNPCRecords(npcs);
+  CDressingLuna::LoadNPCRecords(npcs);
   CGameData::GetInstance()->SetGameLock("Rabbits", 0);
   CDialogVars::GetInstance()->SetInt("HitIt.Lock", 0);
   EXPECT_EQ(std::string(npcs[0].m_szName), std::string(254, 'x'));
@@ -244,7 +271,7 @@ TEST_F(OpinionBoardColumn, RecordsFromTheFile) {
   // No file: every record empty.
   Data("DressingLuna\\Config\\Opinions.xml", "");
   CDressingNPC none[12];
-  LoadDressingNPCRecords(none);
+  CDressingLuna::LoadNPCRecords(none);
   EXPECT_EQ(none[0].m_pPortrait, nullptr);
   EXPECT_STREQ(none[0].m_szName, "");
 }
@@ -254,7 +281,7 @@ TEST_F(OpinionBoardColumn, NoPortraitNoEntry) {
   v[7].fileName = "nobody";
   WriteVillagers(v);
   CDressingNPC npcs[12];
-  LoadDressingNPCRecords(npcs);
+  CDressingLuna::LoadNPCRecords(npcs);
   COpinionTable table;
   COpinionBoard board;
   board.Setup(npcs, &table);
@@ -270,7 +297,7 @@ TEST_F(OpinionBoardColumn, NoPortraitNoEntry) {
 TEST_F(OpinionBoardColumn, ScrollGlidesExceptAcrossTheEnds) {
   WriteVillagers(Twelve());
   CDressingNPC npcs[12];
-  LoadDressingNPCRecords(npcs);
+  CDressingLuna::LoadNPCRecords(npcs);
   COpinionTable table;
   COpinionBoard board;
   board.Setup(npcs, &table);
@@ -307,7 +334,7 @@ TEST_F(OpinionBoardColumn, ScrollGlidesExceptAcrossTheEnds) {
 TEST_F(OpinionBoardColumn, OpinionsPreviewTheHighlightedItemUnlessAtOK) {
   WriteVillagers(Twelve());
   CDressingNPC npcs[12];
-  LoadDressingNPCRecords(npcs);
+  CDressingLuna::LoadNPCRecords(npcs);
   COpinionTable table;
   table.SetPart(3, 1, 2, 0.9f, 0.0f);  // Joe loves top style 2
   COpinionBoard board;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "minigames/dressing/CDressedLuna.h"
+#include "minigames/dressing/CDressingLuna.h"
 #include "minigames/dressing/CDressingNPC.h"
 #include "minigames/dressing/COpinionBoard.h"
 #include "support/BenchGameMode.h"
@@ -27,7 +28,7 @@ TEST_F(SampleDressing, LunaAndTheBoardLoadInFull) {
     EXPECT_NE(luna.GetShoesBody(s), nullptr) << s;
   }
   CDressingNPC npcs[12];
-  LoadDressingNPCRecords(npcs);
+  CDressingLuna::LoadNPCRecords(npcs);
   COpinionTable table;
   table.Load();
   COpinionBoard board;

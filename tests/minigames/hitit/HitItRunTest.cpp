@@ -24,6 +24,8 @@
 #include "game/CSaveSlot.h"
 #include "game/CKeySet.h"
 #include "game/CMainMenu.h"
+#include "game/CMyFont.h"
+#include "game/GameServices.h"
 #include "game/CPauseScreen.h"
 #include "minigames/common/CRewardPanel.h"
 #include "minigames/hitit/CHitIt.h"
@@ -242,6 +244,11 @@ TEST_F(HitItRun, TheReplayChoiceRestartsTheGameWithoutReloading) {
   PressNow("Menu", "Down");
   PressNow("Menu", "Select");
   EXPECT_EQ(mode->GetState(), CHitIt::STATE_REPLAY_FADE);
+  // Both end screens stay on while the screen fades to white; the restart hides them.
+  EXPECT_TRUE(mode->GetScorePlayEnd().GetFinalScreen()->IsActive());
+  EXPECT_TRUE(mode->GetScorePlayEnd().GetHiScoreScreen()->IsActive());
+  ASSERT_TRUE(RunUntil([&] { return mode->GetState() != CHitIt::STATE_REPLAY_FADE; }, 100));
+  EXPECT_FALSE(mode->GetScorePlayEnd().IsActive());
   ASSERT_TRUE(RunUntil([&] { return mode->GetState() == CHitIt::STATE_INTRO; }, 100));
   EXPECT_TRUE(Manager()->IsCurrentMode("HitIt"));
   EXPECT_EQ(mode->GetTotalDistance(), 0);
@@ -367,6 +374,17 @@ TEST_F(HitItRun, TheActionButtonSlotAndAChoiceOutsideTheSetAreFatal) {
   EXPECT_EXIT(mode->InitActionButton(), testing::ExitedWithCode(1),
               "HitIt:159> Action button inicialization not implemented");
   EXPECT_EXIT(mode->GetScorePlayEnd().Choose(3), testing::ExitedWithCode(1), "HitIt:652> too many choices");
+}
+
+// The mode's font (the distance popup's digits) is as wide as its glyphs on a 4:3
+// display: narrowed by 4/3 over the game's default font width.
+TEST_F(HitItRun, TheModeFontKeepsItsGlyphsShape) {
+  SetDrawing(false);
+  CHitIt* mode = Enter<CHitIt>(CHitIt::NAME);
+  ASSERT_NE(mode, nullptr);
+  const CMyFont* font = mode->GetFont();
+  EXPECT_NEAR(font->m_fScaleX / font->m_fScaleY, 4.0f / 3.0f / GetAspectRatio(), 1e-5f);
+  EXPECT_NEAR(font->m_fScaleY * static_cast<float>(font->GetLineHeight()), 12.0f, 1e-4f);
 }
 
 // The player's way in from the main menu: the game page, the chapter page, "HitIt".

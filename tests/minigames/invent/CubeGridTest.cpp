@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -271,6 +272,24 @@ TEST(CubeBoard, LevelsGiveHiddenFreshGrids) {
   EXPECT_FLOAT_EQ(board.GetTarget()->GetPivot().x, -20);
   board.ShowGrids();
   EXPECT_EQ(board.GetGridState(), 2);
+}
+
+// A new level's grids stand at their places and sway on from there: the next
+// update moves them by the wobbles' small change, not by their whole offset.
+TEST(CubeBoard, ANewLevelSwaysOnWithoutAJump) {
+  CCubeBoard board(0, kOffset, kCentre);
+  const QVec3 place = board.GetBuilt()->GetPivot();
+  auto away = [&] {
+    const QVec3 d = board.GetBuilt()->GetPivot() - place;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  };
+  for (int i = 0; i < 2000 && away() < 1.5f; ++i)
+    board.Update(0.05f, nullptr);
+  ASSERT_GE(away(), 1.5f);
+  board.SetLevel(1);
+  EXPECT_LT(away(), 1e-4f);
+  board.Update(0.01f, nullptr);
+  EXPECT_LT(away(), 0.1f);
 }
 
 TEST(CubeBoard, TheTargetSwaysFasterThanTheConstruction) {

@@ -180,6 +180,7 @@ TEST_F(CubeKeys, MovingAndTurningNeverSolve) {
 TEST_F(CubeKeys, ThePointerRightOfTheCentreTurnsAThirdOfPiASecond) {
   // The engine's window is 800 x 600: 100 px right of the centre.
   const QMatrix before = m_pBuilt->GetWorld();
+  const QMatrix targetBefore = m_pTarget->GetWorld();
   Frame({PLAT_VK_LBUTTON});  // the press puts the pointer at the centre
   EXPECT_EQ(GetCursorClientPos().x, 400);
   EXPECT_EQ(GetCursorClientPos().y, 300);
@@ -194,9 +195,11 @@ TEST_F(CubeKeys, ThePointerRightOfTheCentreTurnsAThirdOfPiASecond) {
   const float angle = std::atan2(x1.y, x1.x) - std::atan2(x0.y, x0.x);
   EXPECT_NEAR(std::abs(angle), 3.14159265f / 3, 1e-3f);
   EXPECT_NEAR(x1.z, 0, 1e-4f) << "about the up vector only";
-  // The target answers to the right button only.
+  // The target answers to the right button only: the left one's turns left it alone.
   const QMatrix target = m_pTarget->GetWorld();
-  EXPECT_EQ(std::memcmp(&target, &m_pTarget->GetWorld(), sizeof target), 0);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(targetBefore.m[r][c], target.m[r][c]) << r << "," << c;
   Frame({PLAT_VK_RBUTTON});
   SetCursorClientPos(400, 200);
   Frame({PLAT_VK_RBUTTON});

@@ -228,6 +228,39 @@ TEST_F(InventRun, StoryVisitBuildsLevelOneAndSavesLevelTwo) {
   EXPECT_EQ(SavedLevel(), 2);
 }
 
+// Story play of the last level: solved from the world, it records
+// "Invent.Finished" and the saved level stays 5.
+TEST_F(InventRun, StoryVisitOfLevelFiveFinishesTheMachine) {
+  ASSERT_TRUE(LoadSaveSlot(0));
+  SetSavedLevel(5);
+  Manager()->LoadOrActivate("World", Manager()->GetCurrentMode() != nullptr);
+  FinishFade();
+  ASSERT_TRUE(g_pGameLogic->SwitchMode("World", CInvent::NAME));
+  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode(CInvent::NAME) && Manager()->GetFader().IsDone(); },
+                       400));
+  auto* mode = dynamic_cast<CInvent*>(Manager()->GetCurrentMode());
+  ASSERT_NE(mode, nullptr);
+  ResetScript();
+  EXPECT_FALSE(mode->IsScoreMode());
+  EXPECT_EQ(mode->GetLevel(), 5);
+  SetDrawing(false);
+  Clock().SetDelta(1.0 / 20.0);
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  PressNow("Menu", "Select");
+  ASSERT_EQ(mode->GetState(), 1);
+  Clock().SetDelta(1.0 / 30.0);
+  SolveByOperations(mode->GetBoard());
+  ASSERT_FALSE(HasFatalFailure());
+  Run(1);
+  ASSERT_EQ(mode->GetState(), 2);
+  ASSERT_TRUE(RunUntil([&] { return mode->IsTakeMoonsShown(); }, 400));
+  EXPECT_EQ(Var("Invent.Finished"), 0);
+  PressNow("Menu", "Select");
+  EXPECT_EQ(Var("Invent.Finished"), 1);
+  EXPECT_EQ(SavedLevel(), 5);
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
+}
+
 // Left through the pause menu as the intro's spiral turns white: the next visit's
 // spiral is on screen, not under white, and it goes on to the game as a first
 // visit does; no sound of either visit loops.

@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 
 #include "dialog/CChatFile.h"
@@ -249,6 +251,44 @@ TEST_F(KittenRun, ATimeOutLosesTheKittenAndTheSecondChoiceLeaves) {
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
 }
 
+// Lost from the world, the "lost" screen's first choice tries again: a fade, then
+// Bobo's greeting and a new play with the whole time.
+TEST_F(KittenRun, ATimeOutsFirstChoiceTriesAgain) {
+  Clock().SetDelta(0.1);
+  SetDrawing(false);
+  CKitten* k = EnterAndStart("World");
+  ASSERT_NE(k, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return k->GetState() == CKitten::STATE_LOST; }, 4200));
+  Run(1);
+  ASSERT_TRUE(k->GetLostScreen()->IsActive());
+  Clock().SetDelta(1.0 / 30);
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(k->IsRestartFading());
+  ASSERT_TRUE(RunUntil([&] { return k->GetState() == CKitten::STATE_GREETING; }, 400));
+  EXPECT_FALSE(k->GetLostScreen()->IsActive());
+  ASSERT_TRUE(RunUntil([&] { return k->GetState() == CKitten::STATE_PLAY; }, 600));
+  EXPECT_NEAR(k->GetGUI()->GetTimeLeft(), 396.0f, 0.5f);
+  EXPECT_TRUE(Manager()->IsCurrentMode(CKitten::NAME));
+}
+
+// The "lost" screen with a choice beyond its two stops the game with the mode's
+// own report. (The death test runs the game again in a fresh program: forking a
+// process with the loading threads behind it would not be safe.)
+TEST_F(KittenRun, ALostScreenChoiceOutsideItsSetIsFatal) {
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Clock().SetDelta(0.1);
+  SetDrawing(false);
+  CKitten* k = EnterAndStart("World");
+  ASSERT_NE(k, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return k->GetState() == CKitten::STATE_LOST; }, 4200));
+  Run(1);
+  ASSERT_TRUE(k->GetLostScreen()->IsActive());
+  k->GetLostScreen()->GetChoiceList()->Select(2);
+  EXPECT_EXIT(PressNow("Menu", "Select"), testing::ExitedWithCode(1), "kitten:[0-9]+> too many choices");
+  GTEST_FLAG_SET(death_test_style, style);
+}
+
 // From the main menu: the win pays (int)(seconds left x 10); Select takes the
 // score into table 2 above the first row not above it (the rows below move down)
 // with the name entry on it; the next confirm stores the table and opens the
@@ -295,6 +335,12 @@ TEST_F(KittenRun, FromTheMainMenuTheScoreGoesIntoTableTwoAndARetryGreets) {
   EXPECT_EQ(stored.GetScore(4), 500);
   EXPECT_STREQ(stored.GetEntry(2)->name, "LUN");
   EXPECT_EQ(Wallet(), 0);
+  // Choice 0 saves the game and the screen stays.
+  std::remove("Halvereen.sav");
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(std::ifstream("Halvereen.sav").good());
+  EXPECT_EQ(k->GetState(), CKitten::STATE_HISCORE);
+  EXPECT_TRUE(k->GetScoreEnd().GetFinalScreen()->IsActive());
 
   PressNow("Menu", "Down");
   PressNow("Menu", "Select");

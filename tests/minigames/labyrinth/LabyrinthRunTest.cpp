@@ -9,6 +9,7 @@
 #include "Ostrel_src/CTextConsole.h"
 #include "dialog/CNotificationList.h"
 #include "dialog/CQuestLog.h"
+#include "effects/CMagicChargeFx.h"
 #include "game/CGameData.h"
 #include "game/CMainMenu.h"
 #include "minigames/labyrinth/CLabyrinth.h"
@@ -53,6 +54,10 @@ TEST_F(LabyrinthRun, FromTheChapterPageWithNoticesRingsAndCoordinates) {
   ASSERT_NE(level, nullptr);
   EXPECT_TRUE(level->GetTerrain()->IsSectorLoaded(CLabyrinth::SECTOR_BIT));
   ASSERT_GT(level->GetQuestLog()->GetCount(), 0);
+  // The magic charge: 45 motes of size 5 round (40, 40, 40).
+  EXPECT_EQ(level->GetMagic()->GetFlyingCount(), 45u);
+  EXPECT_EQ(level->GetMagic()->GetMote(0).size, 5.0f);
+  EXPECT_EQ(level->GetMagic()->GetMote(44).size, 5.0f);
 
   // Keypad 4 three times: three notices of the log's first objective.
   for (int i = 0; i < 3; ++i)
@@ -82,7 +87,11 @@ TEST_F(LabyrinthRun, FromTheChapterPageWithNoticesRingsAndCoordinates) {
   const std::vector<uint32_t> frame = DrawnFrame();
   ASSERT_EQ(frame.size(), 800u * 600u);
   ASSERT_NE(g_pTextConsole, nullptr);
-  EXPECT_EQ(std::string(g_pTextConsole->GetRow(0)).rfind("Labyrinth test", 0), 0u);
+  // The first row, up to its line end and without the padding, is the title.
+  std::string title(g_pTextConsole->GetRow(0));
+  title = title.substr(0, title.find('\n'));
+  title.erase(title.find_last_not_of(' ') + 1);
+  EXPECT_EQ(title, "Labyrinth test");
   const char* const heads[4] = {"Cam pos:   ", "Cam up:    ", "Cam right: ", "Cam at:    "};
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(std::string(g_pTextConsole->GetRow(i + 1)).rfind(heads[i], 0), 0u) << g_pTextConsole->GetRow(i + 1);

@@ -1,9 +1,9 @@
-#include "minigames/hitit/CHitItClips.h"
+#include "minigames/common/CClipTable.h"
 
 #include "Ostrel_src/CModelInstance.h"
 #include "scene/animatedobj.h"
 
-void CHitItClips::AddTracks(CModelInstance* instance, CAnimator* const* clips, const bool* loops, int count) {
+void CClipTable::AddTracks(CModelInstance* instance, CAnimator* const* clips, const bool* loops, int count) {
   instance->m_bKeepTracks = 1;
   for (int i = 0; i < count; ++i) {
     if (!clips[i])
@@ -15,7 +15,7 @@ void CHitItClips::AddTracks(CModelInstance* instance, CAnimator* const* clips, c
   }
 }
 
-void CHitItClips::CrossFadeTo(int from, int to, bool backwards) {
+void CClipTable::CrossFadeTo(int from, int to, bool backwards) {
   const int mode = backwards ? PLAY_BACKWARD : PLAY_FORWARD;
   for (const SModel& m : m_Models) {
     CAnimator* next = m.clips[to];
@@ -34,7 +34,7 @@ void CHitItClips::CrossFadeTo(int from, int to, bool backwards) {
   }
 }
 
-void CHitItClips::CutTo(int from, int to) {
+void CClipTable::CutTo(int from, int to) {
   for (const SModel& m : m_Models) {
     if (CAnimator* old = from >= 0 ? m.clips[from] : nullptr)
       m.instance->SetPaused(old, true);
@@ -48,7 +48,7 @@ void CHitItClips::CutTo(int from, int to) {
   }
 }
 
-void CHitItClips::Restart(int clip) {
+void CClipTable::Restart(int clip) {
   for (const SModel& m : m_Models) {
     if (CAnimator* a = m.clips[clip]) {
       m.instance->SetPaused(a, false);
@@ -58,30 +58,30 @@ void CHitItClips::Restart(int clip) {
   }
 }
 
-void CHitItClips::SetSpeed(int clip, float speed) {
+void CClipTable::SetSpeed(int clip, float speed) {
   for (const SModel& m : m_Models)
     if (CAnimator* a = m.clips[clip])
       m.instance->SetSpeed(a, speed);
 }
 
-float CHitItClips::GetPhase(int clip) const {
+float CClipTable::GetPhase(int clip) const {
   return m_Models.empty() || !m_Models[0].clips[clip] ? -1 : m_Models[0].instance->GetPhase(m_Models[0].clips[clip]);
 }
 
-float CHitItClips::GetElapsed(int clip) const {
+float CClipTable::GetElapsed(int clip) const {
   return m_Models.empty() || !m_Models[0].clips[clip] ? -1
                                                       : m_Models[0].instance->GetElapsedTime(m_Models[0].clips[clip]);
 }
 
-float CHitItClips::GetTimeLeft(int clip) const {
+float CClipTable::GetTimeLeft(int clip) const {
   return m_Models.empty() || !m_Models[0].clips[clip] ? -1 : m_Models[0].instance->GetTimeLeft(m_Models[0].clips[clip]);
 }
 
-bool CHitItClips::IsFinished(int clip) const {
+bool CClipTable::IsFinished(int clip) const {
   return m_Models.empty() || !m_Models[0].clips[clip] ||
          IsTrackFinished(m_Models[0].instance, m_Models[0].clips[clip]);
 }
 
-float CHitItClips::GetLength(int clip) const {
+float CClipTable::GetLength(int clip) const {
   return m_Models.empty() || !m_Models[0].clips[clip] ? -1 : GetAnimLength(m_Models[0].clips[clip]);
 }

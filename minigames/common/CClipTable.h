@@ -1,4 +1,5 @@
-// CHitItClips: the clip sets Hit It's characters switch between. Every model plays
+// CClipTable: the clip sets the mini-games' characters switch between (Hit It's
+// robot and Luna, the archery Luna, the invention Luna). Every model plays
 // its own animator of a clip index; a cross-fade or a cut reaches all models at
 // once so that the parts of one character stay in step. Main thread only.
 #pragma once
@@ -7,7 +8,7 @@
 class CAnimator;
 class CModelInstance;
 
-class CHitItClips {
+class CClipTable {
  public:
   // The model plays clips[index]; `clips` outlives this set.
   void AddModel(CModelInstance* instance, CAnimator* const* clips) { m_Models.push_back({instance, clips}); }
