@@ -216,6 +216,17 @@ class CMiniGameBench : public CSampleModesTest {
     PressNow("Menu", "Right");
     PressNow("Menu", "Select");
   }
+  // At play: the pause key, leave (yes to the pause's question) back to the world
+  // until its fade is over, then the mode `name` entered from the world again until
+  // its own fade is over.
+  void LeaveToTheWorldAndEnterAgain(const CMiniGamePause& pause, const char* name) {
+    PressNow("Common", "Pause");
+    ASSERT_TRUE(pause.IsActive());
+    ConfirmLeaveFromPause(pause);
+    ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World") && Manager()->GetFader().IsDone(); }, 400));
+    ASSERT_TRUE(g_pGameLogic->SwitchMode("World", name));
+    ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode(name) && Manager()->GetFader().IsDone(); }, 400));
+  }
   // A new script whose frame 0 is the next frame.
   void ResetScript() {
     m_Script.Clear();

@@ -5,6 +5,8 @@
 // layout is read: the scene round it has colours of its own. Header only, for the
 // game test program.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -42,4 +44,14 @@ inline SQuestionBoxPixels ReadQuestionBox(const std::vector<uint32_t>& pixels, c
         box.maxRed = r;
     }
   return box;
+}
+
+// The box as it shows with No selected: its own picture, the question's letters
+// (at least `letters` of them), No pulsing at full red and Yes resting at half its green.
+inline void ExpectQuestionWithNoSelected(const SQuestionBoxPixels& shown, int letters) {
+  EXPECT_GT(shown.ground, 40000) << "the box's own picture";
+  EXPECT_GT(shown.letters, letters) << "the question";
+  EXPECT_GT(shown.maxRed, 220) << "No, selected";
+  EXPECT_GT(shown.maxGreen, 100) << "Yes";
+  EXPECT_LT(shown.maxGreen, 180) << "Yes, at rest";
 }

@@ -609,12 +609,7 @@ TEST_F(LunaHomeTest, SavingOverASavedGameAsksWithItsQuestionAndBothButtons) {
   }
   ASSERT_GE(CExitScreen::ButtonAlpha(box->GetButton(CSaveLoadMessage::BUTTON_NO).phase), 124);
   g_pGameLogic->SetDrawingSkipped(false);
-  const SQuestionBoxPixels shown = ReadQuestionBox(DrawnFrame(), kMessageBox);
-  EXPECT_GT(shown.ground, 40000) << "the box's own picture";
-  EXPECT_GT(shown.letters, 100) << "the question";
-  EXPECT_GT(shown.maxRed, 220) << "No, selected";
-  EXPECT_GT(shown.maxGreen, 100) << "Yes";
-  EXPECT_LT(shown.maxGreen, 180) << "Yes, at rest";
+  ExpectQuestionWithNoSelected(ReadQuestionBox(DrawnFrame(), kMessageBox), 100);
   GameFrame({PLAT_VK_RETURN});
   EXPECT_EQ(page->GetMessage(), nullptr);
   EXPECT_EQ(CGameData::GetInstance()->GetSlotDescription(0), before);

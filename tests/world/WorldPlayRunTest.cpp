@@ -131,12 +131,7 @@ TEST_F(WorldPlayRun, QuitToTheMainMenuAsksWithItsQuestionAndBothButtons) {
   for (int i = 0; i < 120 && CExitScreen::ButtonAlpha(box->GetButton(CExitScreen::ANSWER_NO).phase) < 124; ++i)
     GameFrame({}, 1 / 60.0f);
   g_pGameLogic->SetDrawingSkipped(false);
-  const SQuestionBoxPixels shown = ReadQuestionBox(DrawnFrame(), kLeaveQuestionBox);
-  EXPECT_GT(shown.ground, 40000) << "the box's own picture";
-  EXPECT_GT(shown.letters, 300) << "the question";
-  EXPECT_GT(shown.maxRed, 220) << "No, selected";
-  EXPECT_GT(shown.maxGreen, 100) << "Yes";
-  EXPECT_LT(shown.maxGreen, 180) << "Yes, at rest";
+  ExpectQuestionWithNoSelected(ReadQuestionBox(DrawnFrame(), kLeaveQuestionBox), 300);
   GameFrame({PLAT_VK_RETURN});
   GameFrame({});
   EXPECT_TRUE(world->IsPauseShown());

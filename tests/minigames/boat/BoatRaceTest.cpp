@@ -453,11 +453,7 @@ TEST_F(BoatRace, ThePausesLeaveQuestionShowsTheQuestionAndBothButtonsWithTheSele
       return ReadQuestionBox(DrawnFrame(), kLeaveQuestionBox);
     };
     SQuestionBoxPixels shown = showing(CExitScreen::ANSWER_NO);
-    EXPECT_GT(shown.ground, 40000) << "the box's own picture";
-    EXPECT_GT(shown.letters, 300) << "the question";
-    EXPECT_GT(shown.maxRed, 220) << "No, selected";
-    EXPECT_GT(shown.maxGreen, 100) << "Yes";
-    EXPECT_LT(shown.maxGreen, 180) << "Yes, at rest";
+    ExpectQuestionWithNoSelected(shown, 300);
     PressNow("Menu", "Right");
     ASSERT_EQ(box->GetChoice(), CExitScreen::ANSWER_YES);
     shown = showing(CExitScreen::ANSWER_YES);

@@ -336,15 +336,8 @@ TEST_F(HitItRun, ASecondVisitAfterLeavingInTheWhiteFadeOfRoundTwoPlaysFresh) {
   ASSERT_TRUE(RunUntil([&] { return mode->GetState() == CHitIt::STATE_FLIGHT; }, 200));
   ASSERT_TRUE(RunUntil([&] { return mode->GetState() == CHitIt::STATE_HIT_END; }, 900));
   ASSERT_EQ(mode->GetFader().GetState(), CScreenFader::STATE_COVERING);
-  PressNow("Common", "Pause");
-  ASSERT_TRUE(mode->GetPause()->IsActive());
-  ConfirmLeaveFromPause(*mode->GetPause());
-  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World") && Manager()->GetFader().IsDone(); }, 400));
-
-  // The second visit, from the world again.
-  ASSERT_TRUE(g_pGameLogic->SwitchMode("World", CHitIt::NAME));
-  ASSERT_TRUE(
-      RunUntil([&] { return Manager()->IsCurrentMode(CHitIt::NAME) && Manager()->GetFader().IsDone(); }, 400));
+  LeaveToTheWorldAndEnterAgain(*mode->GetPause(), CHitIt::NAME);
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(Manager()->GetCurrentMode(), mode);
   EXPECT_EQ(mode->GetState(), CHitIt::STATE_INTRO);
   EXPECT_EQ(mode->GetRound(), 0);

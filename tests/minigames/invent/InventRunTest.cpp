@@ -281,14 +281,8 @@ TEST_F(InventRun, ASecondVisitAfterLeavingInTheIntrosWhiteFadeShowsItsSpiral) {
   Run(10);
   expectSpiral();
   ASSERT_TRUE(RunUntil([&] { return mode->GetFader().GetState() == CScreenFader::STATE_COVERING; }, 400));
-  PressNow("Common", "Pause");
-  ASSERT_TRUE(mode->GetPause()->IsActive());
-  ConfirmLeaveFromPause(*mode->GetPause());
-  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World") && Manager()->GetFader().IsDone(); }, 400));
-
-  ASSERT_TRUE(g_pGameLogic->SwitchMode("World", CInvent::NAME));
-  ASSERT_TRUE(
-      RunUntil([&] { return Manager()->IsCurrentMode(CInvent::NAME) && Manager()->GetFader().IsDone(); }, 400));
+  LeaveToTheWorldAndEnterAgain(*mode->GetPause(), CInvent::NAME);
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(Manager()->GetCurrentMode(), mode);
   ResetScript();
   Run(10);  // half a second into the spiral
