@@ -108,9 +108,7 @@ bool BuildHitItMeadow(const SSampleGame& game) {
     ok = ok && WriteSampleTexture(game, kTextures, picture.name, picture.argb, &res);
   // The motes round the camera: soft dots, as the camera flies through them with
   // the robot.
-  const std::string mote = std::string(kTextures) + "magic2.tga";
-  ok = ok && WriteGameFile(game.Data(), mote, WriteTga(PaintMote(1, 1, 0.75f), true));
-  res.push_back({"Texture", "magic2", mote, {}});
+  ok = ok && WriteSampleMote(game, kTextures, &res);
   ok = ok && WriteSampleTone(game, kSounds, "round", 520, 0.2f, &res);
   // The panels' list written with the characters, and these.
   const std::string panels = ListBody(ReadSampleData(game, "HitIt\\Config\\res.xml"));

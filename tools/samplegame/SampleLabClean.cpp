@@ -342,13 +342,14 @@ bool BuildLabClean(const SSampleGame& game) {
       {"dirty_tiles", DirtyTile()},
       {"Time-Money", MoneyBox(0.1f, 0.25f, 0.45f)},
       {"bonus_bg", MoneyBox(0.35f, 0.15f, 0.4f)},
-      {"magic2", PaintSolid(0xFFFFF0C0u)},
   };
   for (const auto& [name, image] : pictures) {
     if (!Write(game, textures + name + ".tga", WriteTga(image, true)))
       return false;
     list.push_back({"Texture", name, textures + name + ".tga", {}});
   }
+  if (!WriteSampleMote(game, textures, &list))
+    return false;
   const double pitches[8] = {520, 540, 600, 620, 880, 900, 660, 700};
   for (int i = 0; i < 8; ++i)
     if (!WriteSampleTone(game, "LabClean\\Sounds\\", kLabSoundNames[i], pitches[i], 0.3f, &list))
