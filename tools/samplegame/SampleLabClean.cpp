@@ -223,9 +223,10 @@ std::vector<SLabGuiEntry> GuiParams() {
   return {{"clock", {20, 20, 0}, 127, 129},
           {"clock_pizza", {20, 20, 0}, 127, 129},
           {"clock_number", {85, 91, 0}, 35, 35},
-          {"dirty_tiles", {520, 24, 0}, 72, 72},
-          {"total_dirty_tiles_number", {620, 92, 0}, 30, 30},
-          {"dirty_tiles_left_number", {620, 48, 0}, 44, 44}};
+          // the counter right of its picture, its two digits clear of the screen's edge
+          {"dirty_tiles", {470, 24, 0}, 72, 72},
+          {"total_dirty_tiles_number", {590, 92, 0}, 30, 30},
+          {"dirty_tiles_left_number", {590, 48, 0}, 44, 44}};
 }
 
 // Luna: feet, hips, spine, head and hands; the pump: a tank on her back and its
