@@ -3,7 +3,8 @@
 // and shows its key; the pause menu's bind rows stand clear of its choices; the
 // character page writes each description line on a line of its own; the
 // gallery's view button shows its whole caption; every mini-game's sparkle picture
-// is a soft dot, not a square.
+// is a soft dot, not a square; the loading pictures' and title cards' names stay
+// inside them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -281,6 +282,40 @@ TEST_F(SampleScreens, EveryMiniGamesSparkleIsASoftDot) {
       cover += (p >> 24) / 255.0;
     EXPECT_LT(cover / static_cast<double>(argb.size()), 0.25);
   }
+}
+
+// A loading picture fills the screen and its title card is drawn whole: a name
+// stamped past the picture's right edge is cut off on screen. The names' ink (white
+// on the pictures, pale yellow on the cards) ends short of the right edge.
+TEST_F(SampleScreens, LoadingNamesStayInsideTheirPictures) {
+  const char* const names[] = {"Loadboat",  "SaveTheKitten", "Dressing",       "main",       "Luna'sHouse",
+                               "Battle",    "Lab-Clean",     "WorldOfArrows_loading", "HitMe", "LostRabbits",
+                               "Olis_Invention", "loaddefault"};
+  const struct {
+    const char* folder;
+    const char* suffix;
+    uint32_t ink;
+  } kinds[] = {{"Textures/", ".bmp", 0xFFFFFFu}, {"Textures/LoadingNames/", "_hint.bmp", 0xFFE0A0u}};
+  for (const auto& kind : kinds)
+    for (const char* name : names) {
+      const std::string file = s_pDir->Path() + "/QW_BigFile/" + kind.folder + name + kind.suffix;
+      SCOPED_TRACE(file);
+      SPlatImage image;
+      std::string error;
+      ASSERT_TRUE(Plat_LoadImageFile(file, &image, &error)) << error;
+      const unsigned w = image.Width(), h = image.Height();
+      const std::vector<uint32_t> argb = Plat_ImageLevelToARGB(image, 0);
+      ASSERT_EQ(argb.size(), static_cast<size_t>(w) * h);
+      int inked = 0, nearEdge = 0;
+      for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x)
+          if ((argb[static_cast<size_t>(y) * w + x] & 0xFFFFFFu) == kind.ink) {
+            ++inked;
+            nearEdge += x + 3 >= w ? 1 : 0;
+          }
+      EXPECT_GT(inked, 20);
+      EXPECT_EQ(nearEdge, 0);
+    }
 }
 
 }  // namespace
