@@ -267,6 +267,18 @@ bool CBoat::CreateMiniMap() {
   m_pMiniMap = std::make_unique<CCenteredMiniMap>(MAP_TEXTURE, MAP_WORLD_SIZE);
   m_pMiniMap->SetOffsetX(MAP_OFFSET_X);
   m_pMiniMap->MakeCurrent();
+  // Both boats on the map; the newest icon is drawn first, so the boats, added
+  // before the lilies, are drawn over them.
+  const struct {
+    const char* texture;
+    CMovingBoat* boat;
+  } marks[] = {{RIVAL_ICON, m_pRivalBoat.get()}, {PLAYER_ICON, m_pPlayerBoat.get()}};
+  for (const auto& mark : marks) {
+    CTexRes* texture = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, mark.texture);
+    if (texture && mark.boat && mark.boat->GetModel())
+      m_pMiniMap->AddIcon(texture->m_pTexture, BOAT_ICON_SIZE, &mark.boat->GetModel()->m_vPosition.x,
+                          &mark.boat->GetModel()->m_mRotation, mark.texture, false);
+  }
   m_LilyField.AddMiniMapIcons(m_pMiniMap.get(), flower->m_pTexture);
   m_pMiniMap->Show();
   return true;

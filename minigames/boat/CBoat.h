@@ -54,6 +54,10 @@ class CBoat : public CSecondaryGame {
   static constexpr const char* PAUSE_FILE = "Boat\\Config\\pause.xml";
   static constexpr const char* MAP_TEXTURE = "lakemap";
   static constexpr const char* LILY_ICON = "flower";
+  // The boats' marks on the map; a list without them leaves the boats unmarked.
+  static constexpr const char* PLAYER_ICON = "boatmark";
+  static constexpr const char* RIVAL_ICON = "enemyboatmark";
+  static constexpr float BOAT_ICON_SIZE = 0.1f;
   static constexpr float MAP_WORLD_SIZE = 9000.0f;
   static constexpr float MAP_OFFSET_X = -1.05f;
 
@@ -93,7 +97,7 @@ class CBoat : public CSecondaryGame {
   CScene* GetGround() const { return m_pGround.get(); }
   CScene* GetHorizon() const { return m_pHorizon.get(); }
   CScene* GetLakeBottom() const { return m_pLakeBottom.get(); }
-  // Icons on the minimap: the twelve lilies' while they are in play.
+  // Icons on the minimap: both boats' and the twelve lilies' while they are in play.
   int CountMiniMapIcons() const;
 
   // The debug switch "Show GUI".

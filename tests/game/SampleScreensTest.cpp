@@ -2,7 +2,9 @@
 // pixels: every picture a pause screen or the hint line's markup asks for exists
 // and shows its key; the pause menu's bind rows stand clear of its choices; the
 // character page writes each description line on a line of its own; the
-// gallery's view button shows its whole caption.
+// gallery's view button shows its whole caption; every mini-game's sparkle picture
+// is a soft dot, not a square; the loading pictures' and title cards' names stay
+// inside them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/Render/Primitives/RenderStates.h"
@@ -25,6 +28,7 @@
 #include "game/CPhraseManager.h"
 #include "game/CSubMenuCharacters.h"
 #include "game/CSubMenuGallery.h"
+#include "platform/d3d/PlatImage.h"
 #include "resources/qwresource.h"
 #include "support/SampleGameFixture.h"
 
@@ -245,6 +249,73 @@ TEST_F(SampleScreens, PauseRowsStandClearOfTheChoices) {
     EXPECT_LT(y, h) << "no answer drawn";
   }
   g_pResManager->UnloadList("Pause\\Config\\res.xml");
+}
+
+// The mini-games draw "magic2" as additive quads that may come close before the
+// camera: a solid picture there shows as a big white square. Each mini-game's own
+// copy is a round dot, clear and black at its rim, brightest in the middle.
+TEST_F(SampleScreens, EveryMiniGamesSparkleIsASoftDot) {
+  const char* const folders[] = {"HitIt", "ArrowWorld", "Invent", "LabClean", "Kitten", "Boat"};
+  for (const char* folder : folders) {
+    SCOPED_TRACE(folder);
+    SPlatImage image;
+    std::string error;
+    ASSERT_TRUE(Plat_LoadImageFile(s_pDir->Path() + "/QW_BigFile/" + folder + "/Textures/magic2.tga", &image, &error))
+        << error;
+    const unsigned w = image.Width(), h = image.Height();
+    ASSERT_GE(w, 8u);
+    ASSERT_GE(h, 8u);
+    const std::vector<uint32_t> argb = Plat_ImageLevelToARGB(image, 0);
+    ASSERT_EQ(argb.size(), static_cast<size_t>(w) * h);
+    auto at = [&](unsigned x, unsigned y) { return argb[static_cast<size_t>(y) * w + x]; };
+    // The rim: corners and edge middles add nothing.
+    for (const auto& [x, y] : std::vector<std::pair<unsigned, unsigned>>{
+             {0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {w / 2, 0}, {0, h / 2}, {w - 1, h / 2}, {w / 2, h - 1}})
+      EXPECT_EQ(at(x, y), 0u) << x << "," << y;
+    // The middle glows.
+    const uint32_t mid = at(w / 2, h / 2);
+    EXPECT_GT(mid >> 24, 200u);
+    EXPECT_GT((mid >> 16) & 0xFF, 200u);
+    // Little of the square is covered: a dot, not a square with soft corners.
+    double cover = 0;
+    for (uint32_t p : argb)
+      cover += (p >> 24) / 255.0;
+    EXPECT_LT(cover / static_cast<double>(argb.size()), 0.25);
+  }
+}
+
+// A loading picture fills the screen and its title card is drawn whole: a name
+// stamped past the picture's right edge is cut off on screen. The names' ink (white
+// on the pictures, pale yellow on the cards) ends short of the right edge.
+TEST_F(SampleScreens, LoadingNamesStayInsideTheirPictures) {
+  const char* const names[] = {"Loadboat",  "SaveTheKitten", "Dressing",       "main",       "Luna'sHouse",
+                               "Battle",    "Lab-Clean",     "WorldOfArrows_loading", "HitMe", "LostRabbits",
+                               "Olis_Invention", "loaddefault"};
+  const struct {
+    const char* folder;
+    const char* suffix;
+    uint32_t ink;
+  } kinds[] = {{"Textures/", ".bmp", 0xFFFFFFu}, {"Textures/LoadingNames/", "_hint.bmp", 0xFFE0A0u}};
+  for (const auto& kind : kinds)
+    for (const char* name : names) {
+      const std::string file = s_pDir->Path() + "/QW_BigFile/" + kind.folder + name + kind.suffix;
+      SCOPED_TRACE(file);
+      SPlatImage image;
+      std::string error;
+      ASSERT_TRUE(Plat_LoadImageFile(file, &image, &error)) << error;
+      const unsigned w = image.Width(), h = image.Height();
+      const std::vector<uint32_t> argb = Plat_ImageLevelToARGB(image, 0);
+      ASSERT_EQ(argb.size(), static_cast<size_t>(w) * h);
+      int inked = 0, nearEdge = 0;
+      for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x)
+          if ((argb[static_cast<size_t>(y) * w + x] & 0xFFFFFFu) == kind.ink) {
+            ++inked;
+            nearEdge += x + 3 >= w ? 1 : 0;
+          }
+      EXPECT_GT(inked, 20);
+      EXPECT_EQ(nearEdge, 0);
+    }
 }
 
 }  // namespace

@@ -34,6 +34,10 @@
 #include "game/CMiniGameManager.h"
 #include "game/CSaveSlot.h"
 #include "game/CSlideShow.h"
+#include "minigames/boat/CAIMovingBoat.h"
+#include "minigames/boat/CBoat.h"
+#include "minigames/boat/CLily.h"
+#include "minigames/boat/CMovingBoat.h"
 #include "minigames/kitten/CKitten.h"
 #include "platform/win/PlatKeyboard.h"
 #include "scene/freeflightcamera.h"
@@ -971,4 +975,130 @@ TEST_F(WorldQuestRun, IsylasPlayItemStartsTheKittenGame) {
   const std::vector<uint32_t> back = Draw(m_pWorld);
   ASSERT_EQ(back.size(), 800u * 600u);
   ExpectTheWorldsSky(back);
+}
+
+namespace {
+
+// The boat's pilot: rows toward the nearest lily on the "Boat" keys, each stroke
+// held for 38 frames and let go for two. A lily's swirl pushes
+// boats away except on the side its turning direction points at, so the pilot
+// first makes for a spot 7 m out on that side and rows in from there.
+class CLilyPilot {
+ public:
+  explicit CLilyPilot(CBoat* boat) : m_pBoat(boat) {}
+  // The keys to hold in this frame.
+  std::vector<int> Keys() {
+    if (m_iFrame++ % kCycle == 0)
+      m_Stroke = Choose();
+    if (m_iFrame % kCycle >= kCycle - 2)
+      return {};
+    return m_Stroke;
+  }
+  const CLily* Target() const { return m_pTarget; }
+
+ private:
+  static constexpr int kCycle = 40;
+  static constexpr int kLeftForward = 'Q', kLeftBackward = 'A', kRightForward = 'E', kRightBackward = 'D';
+  std::vector<int> Choose() {
+    CMovingBoat* boat = m_pBoat->GetPlayerBoat();
+    const QVec3 at = boat->GetBoatPosition();
+    m_pTarget = m_pBoat->GetLilyField().FindNearest(at, nullptr);
+    const QVec3 centre = m_pTarget->GetCentre(), calm = m_pTarget->GetSwirlDirection();
+    QVec3 aim = centre;
+    const QVec3 approach = centre + calm * 275.6f;  // 7 m out on the calm side
+    if (std::hypot(at.x - centre.x, at.y - centre.y) > 354 && std::hypot(approach.x, approach.y) < 3900)
+      aim = approach;
+    // The boat travels toward minus its facing axis; the right oar turns it left.
+    const QVec3 facing = boat->GetFacing();
+    const float hx = -facing.x, hy = -facing.y, tx = aim.x - at.x, ty = aim.y - at.y;
+    const float turn = std::atan2(hx * ty - hy * tx, hx * tx + hy * ty);
+    // Far off course the other oar backs water, so the boat turns on the spot.
+    if (std::fabs(turn) < 0.3f)
+      return {kLeftForward, kRightForward};
+    if (std::fabs(turn) < 0.9f)
+      return {turn > 0 ? kRightForward : kLeftForward};
+    return turn > 0 ? std::vector<int>{kRightForward, kLeftBackward} : std::vector<int>{kLeftForward, kRightBackward};
+  }
+  CBoat* m_pBoat;
+  const CLily* m_pTarget = nullptr;
+  std::vector<int> m_Stroke;
+  int m_iFrame = 0;
+};
+
+// Whether the lily shows on the drawn frame: its green pad and its pink flower,
+// neither of which the blue water has, round the point where the race camera
+// sees its centre.
+bool LilyOnScreen(CBoat* boat, const CLily& lily, const std::vector<uint32_t>& pixels) {
+  const QMatrix& vp = boat->GetMainCamera().GetViewProjection();
+  const QVec3 c = lily.GetCentre();
+  const float x = c.x * vp._11 + c.y * vp._21 + c.z * vp._31 + vp._41;
+  const float y = c.x * vp._12 + c.y * vp._22 + c.z * vp._32 + vp._42;
+  const float w = c.x * vp._14 + c.y * vp._24 + c.z * vp._34 + vp._44;
+  if (w <= 0)
+    return false;
+  const int sx = static_cast<int>((x / w + 1) * 400), sy = static_cast<int>((1 - y / w) * 300);
+  int pad = 0, flower = 0;
+  for (int py = sy - 40; py < sy + 40; ++py)
+    for (int px = sx - 40; px < sx + 40; ++px) {
+      if (px < 0 || px >= 800 || py < 0 || py >= 600)
+        continue;
+      const uint32_t p = pixels[static_cast<size_t>(py) * 800 + static_cast<size_t>(px)];
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      pad += g > b + 30 && g > r + 30 ? 1 : 0;
+      flower += r > g + 60 && b > g + 20 ? 1 : 0;
+    }
+  return pad >= 20 && flower >= 10;
+}
+
+}  // namespace
+
+// Isyla's race on the keys (story play): her fourth answer, "Race me on the
+// lake.", starts the rowing race; from behind the boat a lily shows on the water,
+// the map marks both boats, and rowing on the race's keys picks a lily.
+TEST_F(WorldQuestRun, IsylasRaceIsRowedToALilyOnTheKeys) {
+  CTestClock clock;
+  SetSlideShowPlayer(&SkipTutorialOnTheKeys);
+  struct SRestore {
+    ~SRestore() {
+      g_pGameLogic->SetDrawingSkipped(false);
+      SetSlideShowPlayer(nullptr);
+      CDialogVars::GetInstance()->SetInt("SpeedBoatGP.PlayCount", 0);
+      g_bGamePaused = 0;
+    }
+  } restore;
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  WalkUpTo("Isyla");
+  ASSERT_FALSE(HasFatalFailure());
+  PlayFromIsylasMenu(3);  // the fourth answer: the race
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "Boat");
+  g_pGameLogic->SetDrawingSkipped(true);
+  ASSERT_TRUE(FinishSwitch());
+  auto* boat = dynamic_cast<CBoat*>(Manager()->GetCurrentMode());
+  ASSERT_NE(boat, nullptr);
+  EXPECT_TRUE(boat->IsStoryRace());
+  GameFrame({kReturnKey});
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RACE);
+  // The map marks the two boats besides the twelve lilies.
+  EXPECT_EQ(boat->CountMiniMapIcons(), 14);
+
+  CLilyPilot pilot(boat);
+  bool seen = false;
+  int frame = 0;
+  for (; frame < 60 * 120 && boat->GetPlayerBoat()->GetLilies() == 0; ++frame) {
+    Hold(pilot.Keys());
+    // Once the orbiting camera has come round behind the boat, the nearest lily,
+    // when it lies within 30 m ahead, is looked for on the screen.
+    const CLily* lily = pilot.Target();
+    if (seen || !lily || boat->GetOrbitCamera().IsActive() || frame % 30 != 0)
+      continue;
+    const QVec3 to = lily->GetCentre() - boat->GetPlayerBoat()->GetBoatPosition();
+    const QVec3 facing = boat->GetPlayerBoat()->GetFacing();
+    if (std::hypot(to.x, to.y) > 1200 || -(to.x * facing.x + to.y * facing.y) < 0.7f * std::hypot(to.x, to.y))
+      continue;
+    const std::vector<uint32_t> pixels = DrawnFrame();
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    seen = LilyOnScreen(boat, *lily, pixels);
+  }
+  EXPECT_TRUE(seen) << "no lily seen from behind the boat";
+  EXPECT_GE(boat->GetPlayerBoat()->GetLilies(), 1) << "no lily picked in " << frame / 60 << " s";
 }

@@ -34,6 +34,17 @@ inline SArgbImage Paint(unsigned size, const std::function<uint32_t(float, float
 // One colour, 4 x 4.
 inline SArgbImage PaintSolid(uint32_t argb) { return SArgbImage{4, 4, std::vector<uint32_t>(16, argb)}; }
 
+// A faint glowing mote: a round spot of that colour, brightest in the middle and
+// fading to black and clear at its rim, so that an additive quad of it shows as
+// a soft dot however big it is drawn.
+inline SArgbImage PaintMote(float r, float g, float b) {
+  return Paint(32, [r, g, b](float u, float v) {
+    const float d = std::fmin(1.0f, std::hypot(u - 0.5f, v - 0.5f) * 2);
+    const float k = (1 - d) * (1 - d);
+    return Pack(k, r * k, g * k, b * k);
+  });
+}
+
 // The soft round ground shadow under a character.
 inline SArgbImage PaintBlobShadow() {
   return Paint(64, 64, [](float u, float v) {

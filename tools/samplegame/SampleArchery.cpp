@@ -215,7 +215,7 @@ bool BuildArchery(const SSampleGame& game) {
        WritePicture(game, "arrow_bg", PaintSolid(0xC0403020u), &res) &&
        WritePicture(game, "points_bg", PaintSolid(0xC0203040u), &res) &&
        WritePicture(game, "gui-num", MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u), &res) &&
-       WritePicture(game, "magic2", PaintSolid(0xFFFFFFC0u), &res) &&
+       WriteSampleMote(game, kTextures, &res) &&
        WritePicture(game, "round1", PaintSolid(0xFFFFD040u), &res) &&
        WritePicture(game, "round2", PaintSolid(0xFFFFB040u), &res) &&
        WritePicture(game, "round3", PaintSolid(0xFFFF9040u), &res) &&

@@ -1,5 +1,5 @@
 // The rowing race's sample content: the oars and the two oarsmen with every clip
-// they play, the lily with its clip, the pick sound, the counters' back plate and
+// they play, the lily (a green pad with a pink flower) with its clip, the pick sound, the counters' back plate and
 // the portraits, the lilies' effect pictures and the lake's walk mesh.
 //
 // Stroke clips last 1.5 s and rest clips 2 s (the game speeds them to a second);
@@ -21,12 +21,14 @@
 //   Boat\Levels\main.blv                             the level: one marker at the lake's centre
 //   Boat\Config\pause.xml                            the race's pause screen: the oars' keys
 //   the phrase "presstoleave", added to every phrase file
-//   Boat\Textures\ "flower", "lakemap", "star", "cloud"; Boat\Sounds\victory.wav; the
+//   Boat\Textures\ "flower", "lakemap", "star", "cloud", the boats' map marks
+//                                                    "boatmark" and "enemyboatmark"; Boat\Sounds\victory.wav; the
 //                                                    world's "water" in the list
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "tools/formats/BmoWriter.h"
 #include "tools/formats/BpaWriter.h"
 #include "tools/formats/BscWriter.h"
 #include "tools/formats/MatWriter.h"
@@ -120,6 +122,34 @@ SSampleFigure Figure(const std::string& name) {
   return {name, {{"Body", "", {0, 0, 30}}, {"Head", "Body", {0, 0, 50}}, {"Legs", "Body", {0, 15, 20}}}};
 }
 
+// The lily as a player knows one: a broad green pad flat on the water (3.5 m
+// across at the game's scale of 7) with a pink flower on it, on the bones its
+// clip moves.
+bool WriteLily(const SSampleGame& game, const SSampleFigure& figure, std::vector<SResEntry>* list) {
+  const uint8_t ownBone[4] = {255, 0, 0, 0};
+  SBmoModel model;
+  model.name = figure.name;
+  model.bones.push_back(BmoBone("Stem", 0, 0, 2, 1));
+  model.bones.push_back(BmoBone("Petal", 6, 0, 5));
+  SBmoMesh pad;
+  pad.material = "lilypad";
+  pad.palette = {0};
+  BmoAddBox(pad, -10, -10, 0, 10, 10, 1.5f, ownBone);
+  SBmoMesh flower;
+  flower.material = "lily";
+  flower.palette = {1};
+  BmoAddBox(flower, -4, -4, 1.5f, 4, 4, 5, ownBone);
+  model.meshes = {pad, flower};
+  const std::string file = std::string(kModels) + figure.name + ".bmo";
+  const std::string materials = std::string(kModels) + "Materials\\";
+  if (!WriteGameFile(game.Data(), file, WriteBmo(model, 0x0202)) ||
+      !WriteGameFile(game.Data(), materials + "lilypad.mat", WriteMat(MatDiffuse("DiffuseSkin", 40, 190, 50))) ||
+      !WriteGameFile(game.Data(), materials + "lily.mat", WriteMat(MatDiffuse("DiffuseSkin", 255, 90, 190))))
+    return false;
+  list->push_back({"Model", figure.name, file, {}});
+  return true;
+}
+
 // A flat disc of water, 32 triangles round the centre.
 std::string LakeMesh() {
   SBpaMesh mesh;
@@ -189,7 +219,7 @@ bool BuildBoat(const SSampleGame& game) {
   std::vector<SResEntry> list;
   for (const SClipSet& set : ClipSets()) {
     const SSampleFigure figure = Figure(set.figure);
-    bool ok = WriteSampleFigure(game, kModels, figure, &list);
+    bool ok = figure.name == "lily" ? WriteLily(game, figure, &list) : WriteSampleFigure(game, kModels, figure, &list);
     for (const SSampleClip& clip : set.clips)
       ok = ok && WriteSampleClip(game, kAnims, figure, clip, &list);
     if (!ok)
@@ -214,11 +244,15 @@ bool BuildBoat(const SSampleGame& game) {
     const char* name;
     uint32_t argb;
   } textures[] = {{"gui-back", 0xFF3060A0u}, {"luna", 0xFFF0A0C0u},       {"ailo", 0xFF60C060u},
-                  {"turbulence", 0x80FFFFC0u}, {"magic2", 0xC0FFE080u}, {"flower", 0xFFFF80C0u},
-                  {"star", 0xC0FFFFE0u},       {"cloud", 0x80FFFFFFu}};
+                  {"turbulence", 0x80FFFFC0u}, {"flower", 0xFFFF80C0u},
+                  {"star", 0xC0FFFFE0u},       {"cloud", 0x80FFFFFFu},
+                  // the boats' marks on the map: Luna's yellow, the rival's red
+                  {"boatmark", 0xFFFFE040u},   {"enemyboatmark", 0xFFE03020u}};
   for (const auto& t : textures)
     if (!WriteSampleTexture(game, kTextures, t.name, t.argb, &list))
       return false;
+  if (!WriteSampleMote(game, kTextures, &list))
+    return false;
   if (!WriteSampleTone(game, "Boat\\Sounds\\", "sorval_cvetok", 1320, 0.3f, &list) ||
       !WriteSampleTone(game, "Boat\\Sounds\\", "victory", 784, 0.5f, &list))
     return false;

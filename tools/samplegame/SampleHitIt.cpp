@@ -35,6 +35,7 @@
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/LevelFiles.h"
 #include "tools/formats/PauseFiles.h"
+#include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
 #include "tools/samplegame/SampleMiniGameKit.h"
 
@@ -102,9 +103,12 @@ bool BuildHitItMeadow(const SSampleGame& game) {
     const char* name;
     uint32_t argb;
   } pictures[] = {{"round1", 0xFFFFD040u}, {"round2", 0xFFFFB040u}, {"round3", 0xFFFF9040u},
-                  {"magic2", 0xFFFFFFC0u}, {"cloud", 0x80FFFFFFu},  {"birds", 0x00000000u}};
+                  {"cloud", 0x80FFFFFFu},  {"birds", 0x00000000u}};
   for (const auto& picture : pictures)
     ok = ok && WriteSampleTexture(game, kTextures, picture.name, picture.argb, &res);
+  // The motes round the camera: soft dots, as the camera flies through them with
+  // the robot.
+  ok = ok && WriteSampleMote(game, kTextures, &res);
   ok = ok && WriteSampleTone(game, kSounds, "round", 520, 0.2f, &res);
   // The panels' list written with the characters, and these.
   const std::string panels = ListBody(ReadSampleData(game, "HitIt\\Config\\res.xml"));

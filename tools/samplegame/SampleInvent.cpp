@@ -270,7 +270,7 @@ bool BuildInvent(const SSampleGame& game) {
   if (!WritePicture(game, "cubes_bg", PaintPanel(0.3f, 0.7f, 1), &list) ||
       !WritePicture(game, "bonus_bg", PaintPanel(1, 0.8f, 0.3f), &list) ||
       !WritePicture(game, "Time-Money", PaintPanel(0.9f, 0.9f, 0.5f), &list) ||
-      !WritePicture(game, "magic2", PaintSolid(0xFFFFFFC0u), &list))
+      !WriteSampleMote(game, kTextures, &list))
     return false;
   return WriteRoom(game) && WriteRoomLooks(game) && WriteLuna(game) &&
          WriteGameFile(game.Data(), "Bg\\kubiki.wav", WriteWave(Hum())) && WritePause(game) &&

@@ -236,9 +236,10 @@ bool BuildKitten(const SSampleGame& game) {
     const char* name;
     uint32_t argb;
   } kFlat[] = {{"smoke", 0xC0E0E0E0u}, {"smoke_black", 0xC0202020u}, {"score_bg", 0xFFF0D0A0u},
-               {"feather", 0xE0FFFFFFu}, {"sky", 0xFF80C0F0u}, {"cloud", 0xA0FFFFFFu}, {"magic2", 0xC0FFF0A0u}};
+               {"feather", 0xE0FFFFFFu}, {"sky", 0xFF80C0F0u}, {"cloud", 0xA0FFFFFFu}};
   for (const auto& t : kFlat)
     ok = ok && WriteSampleTexture(game, kTextures, t.name, t.argb, &list);
+  ok = ok && WriteSampleMote(game, kTextures, &list);
   const char* const kRail[4] = {"rail_back", "rail_rail", "rail_platform", "rail_shine"};
   for (int i = 0; i < 4 && ok; ++i) {
     const std::string file = std::string(kTextures) + kRail[i] + ".tga";

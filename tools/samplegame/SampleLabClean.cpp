@@ -223,9 +223,10 @@ std::vector<SLabGuiEntry> GuiParams() {
   return {{"clock", {20, 20, 0}, 127, 129},
           {"clock_pizza", {20, 20, 0}, 127, 129},
           {"clock_number", {85, 91, 0}, 35, 35},
-          {"dirty_tiles", {520, 24, 0}, 72, 72},
-          {"total_dirty_tiles_number", {620, 92, 0}, 30, 30},
-          {"dirty_tiles_left_number", {620, 48, 0}, 44, 44}};
+          // the counter right of its picture, its two digits clear of the screen's edge
+          {"dirty_tiles", {470, 24, 0}, 72, 72},
+          {"total_dirty_tiles_number", {590, 92, 0}, 30, 30},
+          {"dirty_tiles_left_number", {590, 48, 0}, 44, 44}};
 }
 
 // Luna: feet, hips, spine, head and hands; the pump: a tank on her back and its
@@ -342,13 +343,14 @@ bool BuildLabClean(const SSampleGame& game) {
       {"dirty_tiles", DirtyTile()},
       {"Time-Money", MoneyBox(0.1f, 0.25f, 0.45f)},
       {"bonus_bg", MoneyBox(0.35f, 0.15f, 0.4f)},
-      {"magic2", PaintSolid(0xFFFFF0C0u)},
   };
   for (const auto& [name, image] : pictures) {
     if (!Write(game, textures + name + ".tga", WriteTga(image, true)))
       return false;
     list.push_back({"Texture", name, textures + name + ".tga", {}});
   }
+  if (!WriteSampleMote(game, textures, &list))
+    return false;
   const double pitches[8] = {520, 540, 600, 620, 880, 900, 660, 700};
   for (int i = 0; i < 8; ++i)
     if (!WriteSampleTone(game, "LabClean\\Sounds\\", kLabSoundNames[i], pitches[i], 0.3f, &list))

@@ -9,6 +9,7 @@
 //   MainMenu\Textures\*.bmp                the pictures the lists name
 //   Textures\<picture>.bmp                 loading pictures (_w, language variants)
 //   Textures\LoadingNames\*_hint<sfx>.bmp  title cards; Textures\loading<sfx>.bmp captions
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,24 @@ void Stamp(SArgbImage& image, const std::string& text, int x, int y, int scale, 
 
 int TextWidth(const std::string& text, int scale) {
   return LabelFont().ok ? static_cast<int>(text.size()) * LabelFont().glyphs.cellWidth * scale : 0;
+}
+
+// Stamps text from (x, y) so that it ends before column `right`: at the largest
+// scale up to `scale` that keeps it on one line, else at scale 1 with each part
+// between underscores on a line of its own.
+void StampWithin(SArgbImage& image, const std::string& text, int x, int y, int right, int scale, uint32_t colour) {
+  for (int s = scale; s >= 1; --s)
+    if (x + TextWidth(text, s) <= right) {
+      Stamp(image, text, x, y, s, colour);
+      return;
+    }
+  const int step = LabelFont().ok ? LabelFont().glyphs.cellHeight + 2 : 0;
+  size_t start = 0;
+  for (int line = 0; start <= text.size(); ++line) {
+    const size_t end = std::min(text.find('_', start), text.size());
+    Stamp(image, text.substr(start, end - start), x, y + line * step, 1, colour);
+    start = end + 1;
+  }
 }
 
 SArgbImage Filled(unsigned w, unsigned h, uint32_t colour) {
@@ -336,7 +355,8 @@ bool BuildMainMenu(const SSampleGame& game) {
     const std::string base = pictures[i][0], title = pictures[i][1];
     const uint32_t shade = 0xFF202020u + static_cast<uint32_t>(i * 0x00080408u);
     SArgbImage picture = Gradient(128, 96, shade, 0xFF101018u);
-    Stamp(picture, title, 4, 40, 1, 0xFFFFFFFFu);
+    // The picture fills the screen: its name stays inside it.
+    StampWithin(picture, title, 4, 36, 124, 1, 0xFFFFFFFFu);
     std::vector<std::string> names = {base, base + "_w"};
     if (base == "main" || base == "SaveTheKitten")
       for (const char* suffix : kSuffixes)
@@ -349,7 +369,8 @@ bool BuildMainMenu(const SSampleGame& game) {
         return false;
     for (const char* suffix : kSuffixes) {
       SArgbImage card = Filled(256, 64, 0xFF000000u);
-      Stamp(card, title, 4, 20, 2, 0xFFFFE0A0u);
+      // The title card: its name stays inside it.
+      StampWithin(card, title, 4, 20, 252, 2, 0xFFFFE0A0u);
       if (!Bmp(game, "Textures\\LoadingNames\\" + base + "_hint" + suffix + ".bmp", card))
         return false;
     }

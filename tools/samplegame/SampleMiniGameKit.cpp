@@ -106,6 +106,15 @@ bool WriteSampleTexture(const SSampleGame& game, const std::string& folder, cons
   return true;
 }
 
+bool WriteSampleMote(const SSampleGame& game, const std::string& folder, std::vector<SResEntry>* list) {
+  const std::string file = folder + "magic2.tga";
+  if (!Write(game, file, WriteTga(PaintMote(1, 1, 0.75f), true)))
+    return false;
+  if (list)
+    list->push_back({"Texture", "magic2", file, {}});
+  return true;
+}
+
 bool WriteSampleLevel(const SSampleGame& game, const std::string& file, const std::vector<SSampleDummy>& dummies) {
   SLevelScene scene;
   int32_t id = 1;

@@ -56,6 +56,10 @@ bool WriteSampleClip(const SSampleGame& game, const std::string& folder, const S
 // A 16 x 16 ".tga" of one colour (0xAARRGGBB) under that name.
 bool WriteSampleTexture(const SSampleGame& game, const std::string& folder, const std::string& name, uint32_t argb,
                         std::vector<SResEntry>* list);
+// The mini-games' sparkle "magic2": a soft glowing dot (Painting.h's PaintMote) that
+// fades to black and clear at its rim, so that an additive quad of it close before
+// the camera shows as a faint glow and not as a white square.
+bool WriteSampleMote(const SSampleGame& game, const std::string& folder, std::vector<SResEntry>* list);
 // A tag-text level of the dummies, each with its one property.
 bool WriteSampleLevel(const SSampleGame& game, const std::string& file, const std::vector<SSampleDummy>& dummies);
 // One layer of a mini-game's layered terrain: a flat rectangle at height z in the

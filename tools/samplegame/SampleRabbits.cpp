@@ -211,7 +211,11 @@ bool BuildRabbits(const SSampleGame& game) {
        picture("clock", Paint(64, [](float u, float v) {
          return std::hypot(u - 0.5f, v - 0.5f) < 0.48f ? 0xFFF0F0F0u : 0x00000000u;
        })) &&
-       picture("clock_pizza", PaintSolid(0xFFFFFFFFu)) && picture("magic2", PaintSolid(0xFFFFFFC0u));
+       // The elapsed sector is cut from this picture: the face's disc, clear round it.
+       picture("clock_pizza", Paint(64, [](float u, float v) {
+         return std::hypot(u - 0.5f, v - 0.5f) < 0.48f ? 0xFFFFFFFFu : 0x00000000u;
+       })) &&
+       picture("magic2", PaintSolid(0xFFFFFFC0u));
   // With the shared widgets: the reward panel's, the hi-score and final screens'.
   std::string resList = WriteResList(res), widgets;
   for (const std::string& line : ResourceLines(game, {"Widgets\\Config\\res.xml"}, {}))

@@ -184,12 +184,12 @@ TEST_F(BoatRace, StoryRaceLostWithFiveLiliesOffersTheLostScreen) {
   std::vector<QVec3> before;
   for (int i = 0; i < CLilyField::LILY_COUNT; ++i)
     before.push_back(boat->GetLilyField().GetLily(i)->GetCentre());
-  EXPECT_EQ(boat->CountMiniMapIcons(), 0);
+  EXPECT_EQ(boat->CountMiniMapIcons(), 2);  // the boats' marks alone
   PressNow("Menu", "Select");
   EXPECT_EQ(boat->GetState(), CBoat::STATE_RESTART);
   ASSERT_TRUE(RunUntil([&] { return boat->GetState() == CBoat::STATE_WAIT_START; }, 400));
   EXPECT_EQ(boat->GetLilyField().CountActive(), 12);
-  EXPECT_EQ(boat->CountMiniMapIcons(), 12);
+  EXPECT_EQ(boat->CountMiniMapIcons(), 14);
   int moved = 0;
   for (int i = 0; i < CLilyField::LILY_COUNT; ++i) {
     const QVec3 d = boat->GetLilyField().GetLily(i)->GetCentre() - before[static_cast<size_t>(i)];

@@ -488,3 +488,33 @@ TEST_F(HitItRun, FromJoesMenuInTheWorldOnTheKeys) {
 }
 
 }  // namespace
+
+// Through a robot's flight the camera flies with the robot through the motes
+// round it: the meadow stays in view, not washed out by a mote close before the
+// camera.
+TEST_F(HitItRun, TheMeadowStaysInViewThroughTheFlight) {
+  CHitIt* mode = EnterAndStart("MainMenu");
+  ASSERT_NE(mode, nullptr);
+  const int start = FrameIndex();
+  Script().Hold("HitIt", "Hit", start, start + 100000);
+  Script().Hold("HitIt", "Jump", start, start + kCrouchFrames);
+  Run(kCrouchFrames + 1);
+  ASSERT_TRUE(RunUntil([&] { return mode->GetRobot().IsInHitZone(); }, 200));
+  ResetScript();
+  ASSERT_TRUE(RunUntil([&] { return mode->GetState() != CHitIt::STATE_SWING; }, 200));
+  ASSERT_EQ(mode->GetState(), CHitIt::STATE_FLIGHT);
+  for (int look = 0; look < 3 && mode->GetState() == CHitIt::STATE_FLIGHT; ++look) {
+    Run(10);
+    const std::vector<uint32_t> frame = DrawnFrame();
+    ASSERT_EQ(frame.size(), 800u * 600u);
+    // The grass in the screen's lower left, beside the flight lane.
+    int washed = 0, count = 0;
+    for (int y = 450; y < 590; y += 4)
+      for (int x = 20; x < 260; x += 4) {
+        const uint32_t p = frame[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
+        washed += static_cast<int>((p >> 16) & 0xFF) > 140 ? 1 : 0;
+        ++count;
+      }
+    EXPECT_LT(washed, count / 10) << "frame " << look << ": " << washed << " of " << count << " grass pixels washed";
+  }
+}

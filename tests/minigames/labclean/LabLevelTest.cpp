@@ -459,6 +459,28 @@ TEST_F(LabLevel, TheCounterShowsTwoDigitsAndTheTotalFainter) {
   EXPECT_GT(Brightest(pixels, PixelsOf(rect)), 150);
 }
 
+// The counter at the top right keeps clear of the screen's right edge, whatever the
+// two digits: a strip of 16 pixels along the edge stays dark and every cell ends
+// before it.
+TEST_F(LabLevel, TheCounterStandsClearOfTheRightEdge) {
+  CLabCleanGUI gui;
+  gui.Load(false);
+  for (int number : {10, 54, 88, 99}) {
+    SCOPED_TRACE(number);
+    gui.GetValues().dirtyLeft = number;
+    gui.GetValues().dirtyAll = number;
+    const std::vector<uint32_t> pixels = DrawnFrame([&] { gui.DrawCounter(); });
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    EXPECT_LT(Brightest(pixels, {784, 0, 800, 200}), 20);
+    for (int element : {CLabCleanGUI::EL_LEFT_NUMBER, CLabCleanGUI::EL_TOTAL_NUMBER}) {
+      CScreenRect cells[2];
+      const int count = gui.GetCounterRects(element, number, cells);
+      for (int i = 0; i < count; ++i)
+        EXPECT_LE(PixelsOf(cells[i]).x1, 784) << "element " << element << " cell " << i;
+    }
+  }
+}
+
 TEST_F(LabLevel, TheClockCountsOneSecondPer1Point3AndScorePlayShowsTheBoxesInstead) {
   CLabCleanGUI gui;
   gui.Load(false);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -590,6 +591,17 @@ TEST_F(LostRabbitsRun, ErlasRabbitsFromTheWorld) {
             100 * 50 * 9 / 10);
   EXPECT_GT(count(40, 40, 60, 60, [](int r, int g, int b) { return r > 0xE0 && g > 0xE0 && b > 0xE0; }),
             20 * 20 * 9 / 10);
+  // With most of the time gone the elapsed sector covers the face's disc but not
+  // the corners of its square: there the sky shows.
+  Clock().SetDelta(0.5);
+  ASSERT_TRUE(RunUntil([&] { return mode->GetGUI().GetClock().GetElapsedFraction() > 0.6f; }, 2000));
+  const std::vector<uint32_t> late = DrawnFrame();
+  ASSERT_EQ(late.size(), 800u * 600u);
+  for (const auto& [x, y] : {std::pair{160, 20}, std::pair{160, 158}}) {
+    const uint32_t p = late[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
+    EXPECT_GT(static_cast<int>(p & 0xFF), static_cast<int>((p >> 16) & 0xFF) + 10)
+        << "the clock's corner at " << x << "," << y << " is " << std::hex << p;
+  }
   // The pause menu's last choice, Yes: back in the world.
   PressNow("Common", "Pause");
   ASSERT_TRUE(mode->GetPause()->IsActive());
