@@ -365,7 +365,7 @@ TEST_F(DressingRun, AChangeLeftUnfinishedIsDroppedOnTheNextVisit) {
   CDressingLuna* mode = EnterWith(2);
   ASSERT_NE(mode, nullptr);
   SOutfitRecord stored[4];
-  ReadDressingOutfit(stored);
+  GetDressingState().ReadOutfit(stored);
   Press("PrevClothes");
   Press("DressUp");
   ASSERT_TRUE(mode->GetLuna().IsChanging());
