@@ -13,16 +13,6 @@ function(qw_collect_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# Precompiled headers: nearly all of what a source file parses is the standard
-# library (and, in the tests, GoogleTest), so each library and test program parses
-# these once. The game's own headers stay out: they change often.
-option(QW_PCH "Precompile the standard library's and the test framework's headers" ON)
-set(QW_PCH_STD <algorithm> <array> <atomic> <cassert> <cctype> <chrono> <cmath> <cstddef> <cstdint>
-  <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <functional> <initializer_list> <iterator>
-  <limits> <list> <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view>
-  <thread> <tuple> <type_traits> <unordered_map> <utility> <variant> <vector>)
-set(QW_PCH_TESTS ${QW_PCH_STD} <gtest/gtest.h> <gmock/gmock.h>)
-
 # qw_add_library(name DIRS dir... DEPS target...)
 function(qw_add_library name)
   cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
@@ -36,9 +26,6 @@ function(qw_add_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
-  if(QW_PCH)
-    target_precompile_headers(${name} PRIVATE ${QW_PCH_STD})
-  endif()
 endfunction()
 
 # qw_add_tests(name [SHARDS n] DIRS dir... DEPS target...): one GoogleTest program
@@ -58,16 +45,10 @@ function(qw_add_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE qw_testsupport ${A_DEPS})
-  if(QW_PCH)
-    target_precompile_headers(${name} PRIVATE ${QW_PCH_TESTS})
-  endif()
   # A test program is started many times (shards, death tests run anew): linked at a
   # fixed address it starts without relocating each of its pointers, seconds a start
   # for a sanitized program of this size.
   target_link_options(${name} PRIVATE -no-pie)
-  # In an optimised build the game's libraries are what is optimised; the tests' own
-  # code compiles at a light level, which builds much faster.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_brief=1

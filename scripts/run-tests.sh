@@ -18,10 +18,8 @@ phase() {
 }
 start=$SECONDS
 # ccache keeps compiled objects between builds and between work trees of one machine:
-# paths under the checkout are hashed relative to it, so every checkout shares them;
-# precompiled headers need the two sloppinesses to be cached at all.
+# paths under the checkout are hashed relative to it, so every checkout shares them.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 build="$root/build/test"
