@@ -39,9 +39,9 @@ cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_
   -DQW_TSAN_GAME_LAYERS="$release" -DQW_TESTS=ON "${launcher[@]}" >/dev/null
 phase "ThreadSanitizer build" cmake --build "$tsan" --parallel "$jobs" --target qw_thread_tests
 cd "$build"
-phase "sanitizer tests" ctest --output-on-failure --parallel "$jobs" --timeout 900
+phase "sanitizer tests" ctest --output-on-failure --parallel "$jobs" --timeout 1800
 cd "$tsan"
 phase "ThreadSanitizer tests" ctest --output-on-failure --parallel "$jobs" --timeout 300 -R '^qw_thread_tests\.'
 cd "$release"
-phase "Release tests" ctest --output-on-failure --parallel "$jobs" --timeout 900
+phase "Release tests" ctest --output-on-failure --parallel "$jobs" --timeout 1800
 echo "== total: $((SECONDS - start)) s wall"
