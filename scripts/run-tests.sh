@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
-# Builds every test (with AddressSanitizer and UndefinedBehaviorSanitizer), then runs
-# them. Every test is also built optimised and without sanitizers in
-# build/release-test, with the benchmarks, and run in parallel the same way: faults
-# the sanitizers' allocator hides (an address used again after it was freed) show
-# there. The benchmarks are built only there: each links the whole game, and
-# sanitized that is a large program. The threaded tests (the loading-screen thread)
-# are built alone with ThreadSanitizer in build/tsan and run there. Each phase prints
-# its wall and CPU time, and the whole command its total, so a run shows where the
-# time goes.
+# Builds every test, then runs them: the game's layers with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build/test, and again optimised and without
+# sanitizers in build/release-test, with the benchmarks, where faults the
+# sanitizers' allocator hides (an address used again after it was freed) show. The
+# test files themselves are compiled once, in build/test without instrumentation,
+# and linked into both. The benchmarks are built only in the optimised build: each
+# links the whole game, and sanitized that is a large program. The threaded tests
+# (the loading-screen thread) are built alone with ThreadSanitizer in build/tsan and
+# run there. Each phase prints its wall and CPU time, and the whole command its
+# total, so a run shows where the time goes.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/deps.sh"
 phase() {
   local TIMEFORMAT="== phase done: $1: %R s wall, %U s user, %S s system"
   echo "== phase: $1"
   time "${@:2}"
 }
 start=$SECONDS
+phase "packages" "$root/scripts/deps.sh"
 # ccache keeps compiled objects between builds and between work trees of one machine:
 # paths under the checkout are hashed relative to it, so every checkout shares them.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
@@ -26,12 +27,18 @@ build="$root/build/test"
 tsan="$root/build/tsan"
 release="$root/build/release-test"
 jobs="$(nproc)"
+# The game tests run in four shards a core, at most sixteen: enough to keep every
+# core busy to the end, few enough that each shard's start-up is paid seldom.
+game_shards=$((jobs * 4 < 16 ? jobs * 4 : 16))
 # Line tables are all a sanitizer's report needs (files and lines); full debug
 # information would double the compile and link time.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-  -DQW_SANITIZE=ON -DQW_TESTS=ON -DQW_BENCH=OFF "${launcher[@]}" >/dev/null
+  -DQW_SANITIZE=ON -DQW_TESTS=ON -DQW_BENCH=OFF -DQW_GAME_TEST_SHARDS="$game_shards" "${launcher[@]}" >/dev/null
 phase "sanitizer build" cmake --build "$build" --parallel "$jobs"
-cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQW_TESTS=ON -DQW_BENCH=ON "${launcher[@]}" >/dev/null
+# The test files were compiled once, without instrumentation, in the sanitizer
+# build: the optimised build links those objects to its own game layers.
+cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQW_TESTS=ON -DQW_BENCH=ON \
+  -DQW_TEST_OBJECTS="$build" -DQW_GAME_TEST_SHARDS="$game_shards" "${launcher[@]}" >/dev/null
 phase "Release build" cmake --build "$release" --parallel "$jobs"
 # The threaded tests exercise the engine's layers: those are built with ThreadSanitizer,
 # and the game's layers, which the engine only names, are linked from the Release build.

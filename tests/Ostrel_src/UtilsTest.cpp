@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Ostrel_src/Utils.h"
+#include "support/BuildKind.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ TEST(SetStringTest, ShrinksAHeldStringToTheNewLength) {
   SetString(&field, "sixsix");
   SetString(&field, "ab");
   EXPECT_STREQ(field, "ab");
-#if defined(__SANITIZE_ADDRESS__)
   // Under AddressSanitizer the usable size is exactly the requested size.
-  EXPECT_EQ(malloc_usable_size(field), 3u);
-#endif
+  if (QwBuiltWithAddressSanitizer()) {
+    EXPECT_EQ(malloc_usable_size(field), 3u);
+  }
   FreeString(&field);
 }
 

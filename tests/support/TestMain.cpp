@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "support/BuildKind.h"
 #include "support/TempDir.h"
 
 // The leak check exists only in builds with AddressSanitizer; a plain (Release)
@@ -29,6 +30,14 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=1:leak_ch
 // The suppressions of leaks inside the system's libraries come with every program
 // of a sanitizer build (platform/main/PlatSanitizerOptions.cpp).
 #endif
+
+bool QwBuiltWithAddressSanitizer() {
+#ifdef QW_LEAK_CHECK
+  return true;
+#else
+  return false;
+#endif
+}
 
 namespace {
 [[maybe_unused]] int CountThreads() {
