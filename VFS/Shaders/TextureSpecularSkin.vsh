@@ -7,7 +7,7 @@
 ; c32..c35: object-to-clip matrix as stored (rows; point as a row vector).
 ; c36, c37: directions toward light 1 and light 2, in object space.
 ; c38, c39: colours of light 1 and light 2 (1.0 = full).
-; c40:      ambient colour; w is the level that scales the lighting and gives alpha.
+; c40:      ambient colour; w is the level that scales the ambient light and gives alpha.
 vs.1.1
 dcl_position v0
 dcl_normal v3
@@ -53,14 +53,15 @@ dp3 r6.w, r6, r6
 rsq r6.w, r6.w
 mul r6.xyz, r6, r6.w
 
-; Two directional lights and the ambient colour, scaled by the level in c40.w.
+; Two directional lights and the ambient colour scaled by the level in c40.w: at
+; level 0 an object keeps the lights' shading, without the ambient light.
 dp3 r7.x, r6, c36
 dp3 r7.y, r6, c37
 max r7.xy, r7.xy, c95.x
 mul r8.xyz, r7.x, c38
 mad r8.xyz, r7.y, c39, r8
-add r8.xyz, r8, c40
-mul r8.xyz, r8, c40.w
+mul r9.xyz, c40, c40.w
+add r8.xyz, r8, r9
 mov r8.w, c40.w
 
 ; Highlight: lit gives (facing factor)^16 in z where the surface faces light 1.
@@ -68,7 +69,6 @@ mov r9.xy, r7.x
 mov r9.w, c95.z
 lit r9, r9
 mul r10.xyz, r9.z, c38
-mul r10.xyz, r10, c40.w
 mad oD0.xyz, r8, c95.y, r10
 mov oD0.w, r8.w
 mov oT0, v7

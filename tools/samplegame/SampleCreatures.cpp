@@ -258,17 +258,19 @@ const SGlyphs& Glyphs() {
   return font;
 }
 
-// Row i of the names: the name in white, two texels per font pixel across, centred,
-// on a transparent row.
-SArgbImage NamesTexture() {
-  SArgbImage image{256, 256, std::vector<uint32_t>(256 * 256, 0x00FFFFFFu)};
+}  // namespace
+
+// Row i of the names: the name in white, `stretch` texels per font pixel across,
+// centred, on a row of `backing`.
+SArgbImage NameLabelAtlas(int stretch, uint32_t backing) {
+  SArgbImage image{256, 256, std::vector<uint32_t>(256 * 256, backing)};
   const SGlyphs& font = Glyphs();
   if (!font.ok)
     return image;
   const SMonoGlyphs& g = font.glyphs;
   for (int row = 0; row < 12; ++row) {
     const std::string name = kNameRows[row];
-    const int width = static_cast<int>(name.size()) * g.cellWidth * 2;
+    const int width = static_cast<int>(name.size()) * g.cellWidth * stretch;
     const int x0 = (256 - width) / 2, y0 = row * 17 + (17 - g.cellHeight) / 2;
     for (size_t c = 0; c < name.size(); ++c) {
       const int glyph = static_cast<unsigned char>(name[c]) - g.first;
@@ -276,8 +278,8 @@ SArgbImage NamesTexture() {
         const uint8_t bits = g.rows[static_cast<size_t>(glyph * g.cellHeight + y)];
         for (int x = 0; x < g.cellWidth; ++x)
           if (bits & (0x80 >> x))
-            for (int d = 0; d < 2; ++d) {
-              const int px = x0 + (static_cast<int>(c) * g.cellWidth + x) * 2 + d, py = y0 + y;
+            for (int d = 0; d < stretch; ++d) {
+              const int px = x0 + (static_cast<int>(c) * g.cellWidth + x) * stretch + d, py = y0 + y;
               if (px >= 0 && px < 256 && py >= row * 17 && py < row * 17 + 17)
                 image.pixels[static_cast<size_t>(py) * 256 + px] = 0xFFFFFFFFu;
             }
@@ -286,6 +288,8 @@ SArgbImage NamesTexture() {
   }
   return image;
 }
+
+namespace {
 
 SArgbImage GlowTexture() {
   SArgbImage image{64, 64, std::vector<uint32_t>(64 * 64)};
@@ -421,7 +425,7 @@ bool BuildCreatures(const SSampleGame& game) {
     }
   }
   const SLevelScene scene = CreatureScene();
-  return WriteGameFile(data, "World\\Textures\\names.tga", WriteTga(NamesTexture(), true)) &&
+  return WriteGameFile(data, "World\\Textures\\names.tga", WriteTga(NameLabelAtlas(2, 0x00FFFFFFu), true)) &&
          WriteGameFile(data, "World\\Textures\\glow.tga", WriteTga(GlowTexture(), true)) &&
          WriteGameFile(data, "World\\Sounds\\Buzzz.wav", Sound(220, 35, 1.0)) &&
          WriteGameFile(data, "World\\Sounds\\Zizizi.wav", Sound(660, 50, 1.0)) &&

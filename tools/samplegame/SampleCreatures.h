@@ -3,6 +3,14 @@
 // glow textures of the labels, the creatures' sounds, the sector scene
 // "World\Levels\Creatures.txt" and its list "World\Config\res_creatures.xml".
 #pragma once
+#include <cstdint>
+
+#include "tools/formats/ImageFiles.h"
 #include "tools/samplegame/SampleGame.h"
 
 bool BuildCreatures(const SSampleGame& game);
+
+// The villagers' name labels, 256 x 256: row r (17 texels high) holds the name of
+// label row r (Artus, Matt, Atli, Joe, Bobo, Ailo, Isyla, Oli, Ket, Hoka, Erla, Nil)
+// in white, `stretch` texels a font pixel across, centred on a row of `backing`.
+SArgbImage NameLabelAtlas(int stretch, uint32_t backing);

@@ -2,10 +2,11 @@
 // dressed models (the outfit-part files of her world figure: "luna", "top1" ..
 // "shoes4", "top1_body" .. "shoes4_body"), a clip of each model's own name and her
 // nine "luna-*" clips (her world clips under new names), the board's textures (the
-// villagers' portraits, "opinion", "stars", "blick", "shade", "names", the service
+// villagers' portraits, "opinion", "stars", "blick", "shade", its own "names", the service
 // and mini-game icons) and her shadow; and the board's path "DressingLuna\spline.spl".
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tools/formats/ParticleFiles.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/samplegame/Painting.h"
+#include "tools/samplegame/SampleCreatures.h"
 #include "tools/samplegame/SampleGame.h"
 #include "tools/samplegame/SampleLunaFigure.h"
 
@@ -32,13 +34,14 @@ const std::pair<const char*, const char*> kClips[] = {
     {"luna-turn_left", "luna_pose1"},      {"luna-turn_right", "luna_pose2"},
     {"luna-breath_once", "luna_breathe2"}};
 
-// The gauge's texture: a disc of light, full at the top and dimming towards the
-// bottom, so that a gauge drawn upside down shows.
+// The gauge's texture: a ring of light round the portrait's face, clear inside so
+// that the face shows through the filled gauge, full at the top and dimming
+// towards the bottom, so that a gauge drawn upside down shows.
 SArgbImage PaintOpinion() {
   return Paint(64, [](float u, float v) {
     const float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
     const float light = 1 - 0.6f * v;
-    return d > 1 ? Pack(0, 0, 0, 0) : Pack(1, light, light, light);
+    return d > 1 || d < 0.78f ? Pack(0, 0, 0, 0) : Pack(1, light, light, light);
   });
 }
 
@@ -72,6 +75,37 @@ SArgbImage PaintIcon(float r, float g, float b) {
       return Pack(0, 0, 0, 0);
     return d < 0.3f ? Pack(1, 1, 1, 1) : Pack(1, r, g, b);
   });
+}
+
+// The board's path. The board puts a portrait's top-left corner at (x + 777.452,
+// 1166.738 - z) of the layout 1270 high, and stacks three villagers at t = 0 and
+// two at t = 1. Those two stacks and the seven places between (t = 0.17 .. 0.85)
+// zig-zag down the right edge in two columns, each place a row of its own, so that
+// every portrait with its name below it and its icons on its left stays whole and
+// on the screen, clear of the others. The path runs straight from place to place;
+// a point every 0.01 of t puts every place exactly on one.
+SSplFile PortraitPath() {
+  constexpr float kRight = 1470, kLeft = 1190, kTop = 10, kRow = 125;
+  struct SPlace {
+    float t, x, y;
+  };
+  const float ts[] = {0, 0.17f, 0.26f, 0.35f, 0.46f, 0.62f, 0.75f, 0.85f, 1};
+  std::vector<SPlace> places;
+  for (size_t i = 0; i < std::size(ts); ++i)
+    places.push_back({ts[i], i % 2 ? kLeft : kRight, kTop + kRow * static_cast<float>(i)});
+  SSplFile spline;
+  size_t at = 0;
+  for (int i = 0; i <= 100; ++i) {
+    const float t = static_cast<float>(i) / 100;
+    while (at + 2 < places.size() && t > places[at + 1].t)
+      ++at;
+    const SPlace& a = places[at];
+    const SPlace& b = places[at + 1];
+    const float f = (t - a.t) / (b.t - a.t);
+    const float x = a.x + (b.x - a.x) * f, y = a.y + (b.y - a.y) * f;
+    spline.points.push_back(QVec3(x - 777.452f, 0, 1166.738f - y));
+  }
+  return spline;
 }
 
 bool Texture(const SSampleGame& game, const std::string& name, const SArgbImage& image, std::vector<SResEntry>* list) {
@@ -116,8 +150,10 @@ bool BuildDressingLuna(const SSampleGame& game) {
     const std::string name = std::string(npc) + "_normal";
     list.push_back({"Texture", name, "Dialogs\\Portraits\\" + name + ".tga", {}});
   }
-  list.push_back({"Texture", "names", "World\\Textures\\names.tga", {}});
-  ok = ok && Texture(game, "opinion", PaintOpinion(), &list) && Texture(game, "stars", PaintStars(), &list) &&
+  // The names under the portraits: wide letters on a dark band, readable over the
+  // room and the board at the label's size.
+  ok = ok && Texture(game, "names", NameLabelAtlas(5, 0xD8181020u), &list) &&
+       Texture(game, "opinion", PaintOpinion(), &list) && Texture(game, "stars", PaintStars(), &list) &&
        Texture(game, "blick", PaintBlick(), &list) && Texture(game, "shade", PaintShade(), &list) &&
        Texture(game, "trade", PaintIcon(0.95f, 0.8f, 0.2f), &list) &&
        Texture(game, "learn", PaintIcon(0.3f, 0.6f, 1.0f), &list) &&
@@ -126,13 +162,7 @@ bool BuildDressingLuna(const SSampleGame& game) {
        Texture(game, "icon_arrow", PaintIcon(0.8f, 0.4f, 0.9f), &list) &&
        Texture(game, "icon_kitten", PaintIcon(1.0f, 0.6f, 0.8f), &list) &&
        Texture(game, "shadow", PaintBlobShadow(), &list);
-  // The portraits' path: down the right edge, bending in towards the middle.
-  SSplFile spline;
-  for (int i = 0; i <= 6; ++i) {
-    const float t = static_cast<float>(i) / 6;
-    spline.points.push_back(QVec3(560 + 120 * std::sin(3.14159265f * t), 0, 1150 - 1130 * t));
-  }
-  ok = ok && WriteGameFile(data, std::string(kFolder) + "spline.spl", WriteSpl(spline));
+  ok = ok && WriteGameFile(data, std::string(kFolder) + "spline.spl", WriteSpl(PortraitPath()));
   const std::string text = WriteResList(list);
   ok = ok && !text.empty() && WriteGameFile(data, std::string(kFolder) + "Config\\res.xml", text);
   if (!ok)

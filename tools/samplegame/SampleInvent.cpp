@@ -100,7 +100,7 @@ bool WriteScene(const SSampleGame& game, const std::string& name, std::vector<SB
   return WriteGameFile(game.Data(), std::string(kTerrain) + name + ".bsc", WriteBsc(scene, 261));
 }
 
-// The room: a floor, a back wall and the machine's two plinths; the glass
+// The room: a floor, a back wall and two side walls and the machine's two plinths; the glass
 // cylinders round the two grids (x -20 and 20, from the floor to 130), light
 // stripes on their fronts, and a small glass dome on the machine.
 bool WriteRoom(const SSampleGame& game) {
@@ -109,6 +109,10 @@ bool WriteRoom(const SSampleGame& game) {
               Vertex(-300, 300, 0, 0, 4));
   AddTwoSided(wall, Vertex(-300, -120, 250, 0, 0), Vertex(300, -120, 250, 4, 0), Vertex(300, -120, 0, 4, 2),
               Vertex(-300, -120, 0, 0, 2));
+  // The side walls, so that the intro's sweep never looks out of the room.
+  for (float x : {-300.0f, 300.0f})
+    AddTwoSided(wall, Vertex(x, -120, 250, 0, 0), Vertex(x, 300, 250, 3, 0), Vertex(x, 300, 0, 3, 2),
+                Vertex(x, -120, 0, 0, 2));
   SBscBatch plinth{"Wall", {}};
   AddCylinder(plinth, -20, 0, 26, 0, 12);
   AddCylinder(plinth, 20, 0, 26, 0, 12);
@@ -123,25 +127,32 @@ bool WriteRoom(const SSampleGame& game) {
          WriteScene(game, "Other_glasses", {dome});
 }
 
+// The room's pictures carry their own light: the mode sets no scene light for its
+// scenes (its light file is only looked up), so materials lit by the scene light
+// would draw with whatever light the mode before it left, black after the main
+// menu. Its materials are the unlit "Texture1".
 bool WriteRoomLooks(const SSampleGame& game) {
   const struct {
     const char* material;
     const char* texture;
     SArgbImage image;
   } looks[] = {
-      {"Floor", "floor", Paint(32, [](float u, float v) {
-         const bool dark = (static_cast<int>(u * 4) + static_cast<int>(v * 4)) % 2;
-         return Pack(1, dark ? 0.25f : 0.35f, dark ? 0.22f : 0.3f, dark ? 0.3f : 0.4f);
-       })},
+      {"Floor", "floor",
+       Paint(32,
+             [](float u, float v) {
+               const bool dark = (static_cast<int>(u * 4) + static_cast<int>(v * 4)) % 2;
+               return Pack(1, dark ? 0.25f : 0.35f, dark ? 0.22f : 0.3f, dark ? 0.3f : 0.4f);
+             })},
       {"Wall", "wall", Paint(32, [](float, float v) { return Pack(1, 0.3f + 0.2f * v, 0.25f, 0.45f); })},
       {"Glass", "glass", Paint(16, [](float u, float) { return Pack(0.5f, 0.6f, 0.85f, 0.9f + 0.1f * u); })},
-      {"Shine", "shine", Paint(16, [](float u, float) { return Pack(1, 0.5f * (1 - std::fabs(u * 2 - 1)), 0.5f, 0.5f); })},
+      {"Shine", "shine",
+       Paint(16, [](float u, float) { return Pack(1, 0.3f * (1 - std::fabs(u * 2 - 1)), 0.3f, 0.3f); })},
   };
   for (const auto& look : looks) {
     const std::string texture = std::string(look.texture) + ".tga";
     if (!WriteGameFile(game.Data(), std::string(kTerrain) + "Textures\\" + texture, WriteTga(look.image, true)) ||
         !WriteGameFile(game.Data(), std::string(kTerrain) + "Materials\\" + look.material + ".mat",
-                       WriteMat(MatTextured("DirectionalLight", texture))))
+                       WriteMat(MatTextured("Texture1", texture))))
       return false;
   }
   return WriteGameFile(game.Data(), "Invent\\Config\\shader_light.xml",

@@ -1,4 +1,5 @@
 // The lost rabbits' sample content: a flat square meadow in three terrain layers
+// at height -20, below the game's fixed start camera (at -1.811, looking out level),
 // with two ponds (their masks), the rabbit house in its north-east corner with a
 // fence and a grate, the walk meshes of Luna and of the camera, the level with the
 // house, its safety points, the cage places, the start places, Luna's start and
@@ -50,6 +51,7 @@ const char kTextures[] = "LostRabbits\\Textures\\";
 const char kSounds[] = "LostRabbits\\Sounds\\";
 const char kConfig[] = "LostRabbits\\Config\\";
 constexpr float kHalf = kRabbitMeadowHalf;
+constexpr float kGround = kRabbitMeadowHeight;
 const float kPond[2][4] = {{-450, 250, -250, 450}, {-450, -450, -250, -250}};
 
 bool Write(const SSampleGame& game, const std::string& file, const std::string& bytes) {
@@ -105,17 +107,17 @@ std::vector<SBscVertex> Upright(float x0, float y0, float x1, float y1, float z0
 }  // namespace
 
 QVec3 RabbitHousePoint(int index) {
-  static const QVec3 kPoints[4] = {{350, 350, 0}, {360, 370, 0}, {380, 385, 0}, {395, 395, 0}};
+  static const QVec3 kPoints[4] = {{350, 350, kGround}, {360, 370, kGround}, {380, 385, kGround}, {395, 395, kGround}};
   return kPoints[index < 0 ? 0 : index > 3 ? 3 : index];
 }
 
-QVec3 RabbitCagePlace(int i) { return QVec3(385 + 8.0f * (i % 4), 400 + 8.0f * (i / 4), 0); }
+QVec3 RabbitCagePlace(int i) { return QVec3(385 + 8.0f * (i % 4), 400 + 8.0f * (i / 4), kGround); }
 
-QVec3 RabbitStartPlace(int i) { return QVec3(-300 + 80.0f * i, 0, 0); }
+QVec3 RabbitStartPlace(int i) { return QVec3(-300 + 80.0f * i, 0, kGround); }
 
-QVec3 RabbitLunaStart() { return QVec3(0, -400, 0); }
+QVec3 RabbitLunaStart() { return QVec3(0, -400, kGround); }
 
-QVec3 RabbitWaterPos(int i) { return i == 0 ? QVec3(-350, 350, -3) : QVec3(-350, -350, 1); }
+QVec3 RabbitWaterPos(int i) { return i == 0 ? QVec3(-350, 350, kGround - 3) : QVec3(-350, -350, kGround + 1); }
 
 const float* RabbitPondSquare(int i) { return kPond[i == 0 ? 0 : 1]; }
 
@@ -127,13 +129,16 @@ SBpaMesh RabbitWalkMesh(float x0, float y0, float x1, float y1) {
   mesh.cells = cells;
   mesh.cellWidth = (x1 - x0) / cells;
   mesh.cellDepth = (y1 - y0) / cells;
-  auto at = [&](int i, int j) { return QVec3(x0 + i * mesh.cellWidth, y0 + j * mesh.cellDepth, 0); };
+  auto at = [&](int i, int j) { return QVec3(x0 + i * mesh.cellWidth, y0 + j * mesh.cellDepth, kGround); };
   for (int j = 0; j < cells; ++j)
     for (int i = 0; i < cells; ++i) {
       BpaAddTriangle(mesh, at(i, j), at(i + 1, j), at(i + 1, j + 1));
       BpaAddTriangle(mesh, at(i, j), at(i + 1, j + 1), at(i, j + 1));
     }
-  const QVec3 c[4] = {{x0 + 10, y0 + 10, 0}, {x1 - 10, y0 + 10, 0}, {x1 - 10, y1 - 10, 0}, {x0 + 10, y1 - 10, 0}};
+  const QVec3 c[4] = {{x0 + 10, y0 + 10, kGround},
+                      {x1 - 10, y0 + 10, kGround},
+                      {x1 - 10, y1 - 10, kGround},
+                      {x0 + 10, y1 - 10, kGround}};
   for (int k = 0; k < 4; ++k)
     mesh.walls.push_back({c[k], c[(k + 1) % 4], 0});
   return mesh;
@@ -162,29 +167,32 @@ std::string RabbitLevel(const QVec3& lunaStart, bool ponds) {
 bool BuildRabbits(const SSampleGame& game) {
   const std::string models = kModels;
   // The meadow: grass, with sand along the path the mask opens.
-  bool ok = WriteQuads(game, models + "Terrain\\Layer1\\", "terrain1.bsc", {Flat(-kHalf, -kHalf, kHalf, kHalf, 0, 8)},
-                       "meadow", 0xFF4C9A3Cu) &&
-            WriteSampleMaskLayer(game, models + "Terrain\\Layer2\\", "Terrain_Mask.bsc", {-kHalf, -kHalf, kHalf, kHalf}, 0,
-                                 "path", {{-60, -kHalf, 60, 300}}) &&
-            WriteQuads(game, models + "Terrain\\Layer3\\", "terrain2.bsc", {Flat(-kHalf, -kHalf, kHalf, kHalf, 0, 8)},
-                       "sand", 0xFFC8B478u);
+  bool ok = WriteQuads(game, models + "Terrain\\Layer1\\", "terrain1.bsc",
+                       {Flat(-kHalf, -kHalf, kHalf, kHalf, kGround, 8)}, "meadow", 0xFF4C9A3Cu) &&
+            WriteSampleMaskLayer(game, models + "Terrain\\Layer2\\", "Terrain_Mask.bsc", {-kHalf, -kHalf, kHalf, kHalf},
+                                 kGround, "path", {{-60, -kHalf, 60, 300}}) &&
+            WriteQuads(game, models + "Terrain\\Layer3\\", "terrain2.bsc",
+                       {Flat(-kHalf, -kHalf, kHalf, kHalf, kGround, 8)}, "sand", 0xFFC8B478u);
   ok = ok && Write(game, std::string(kConfig) + "shader_light.xml", "<Lights>\r\n</Lights>\r\n");
   // The ponds' masks lie on the meadow; the water stands a little above it.
   ok = ok &&
        WriteQuads(game, models + "UpperWaterMask\\", "upper_water_mask.bsc",
-                  {Flat(kPond[0][0], kPond[0][1], kPond[0][2], kPond[0][3], 0.5f)}, "mask", 0xFFFFFFFFu, false) &&
+                  {Flat(kPond[0][0], kPond[0][1], kPond[0][2], kPond[0][3], kGround + 0.5f)}, "mask", 0xFFFFFFFFu,
+                  false) &&
        WriteQuads(game, models + "LowerWaterMask\\", "lower_water_mask.bsc",
-                  {Flat(kPond[1][0], kPond[1][1], kPond[1][2], kPond[1][3], 0.5f)}, "mask", 0xFFFFFFFFu, false);
+                  {Flat(kPond[1][0], kPond[1][1], kPond[1][2], kPond[1][3], kGround + 0.5f)}, "mask", 0xFFFFFFFFu,
+                  false);
   // The house: a fence round it with a gap towards the meadow, a grate over the cage.
   const QVec3 h = RabbitHousePoint(0);
   const float r = 70;
   ok = ok &&
        WriteQuads(game, models + "FenceDecoration\\", "Terrain_Decoration.bsc",
-                  {Upright(h.x - r, h.y + r, h.x + r, h.y + r, 0, 20), Upright(h.x + r, h.y - r, h.x + r, h.y + r, 0, 20),
-                   Upright(h.x - r, h.y - r, h.x - 20, h.y - r, 0, 20)},
+                  {Upright(h.x - r, h.y + r, h.x + r, h.y + r, h.z, h.z + 20),
+                   Upright(h.x + r, h.y - r, h.x + r, h.y + r, h.z, h.z + 20),
+                   Upright(h.x - r, h.y - r, h.x - 20, h.y - r, h.z, h.z + 20)},
                   "fence", 0xFF8A5A2Au) &&
-       WriteQuads(game, models + "Grate\\", "Terrain_transparent.bsc", {Flat(h.x + 20, h.y + 30, h.x + 60, h.y + 65, 25)},
-                  "grate", 0x80303030u);
+       WriteQuads(game, models + "Grate\\", "Terrain_transparent.bsc",
+                  {Flat(h.x + 20, h.y + 30, h.x + 60, h.y + 65, h.z + 25)}, "grate", 0x80303030u);
   // Luna's walk mesh and the camera's: the same square.
   const SBpaMesh meadow = RabbitWalkMesh(-kHalf, -kHalf, kHalf, kHalf);
   ok = ok && Write(game, models + "Path\\lost-rabbits-luna-path.bpa", WriteBpa(meadow)) &&

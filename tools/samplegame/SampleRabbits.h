@@ -6,9 +6,13 @@
 #include "platform/d3d/PlatMath.h"
 #include "tools/formats/BpaWriter.h"
 
-// The meadow and both walk meshes cover this square (x and y), flat at height 0;
-// the walk mesh answers heights of 2.
+// The meadow and both walk meshes cover this square (x and y), flat at height
+// kRabbitMeadowHeight; the walk mesh answers heights 2 above it.
 constexpr float kRabbitMeadowHalf = 600;
+// The game's start camera stands at height -1.811 looking out level over the
+// meadow: the grass lies below it, at a rabbit's eye height under the lens.
+constexpr float kRabbitMeadowHeight = -20;
+// The places below lie on the meadow (at kRabbitMeadowHeight).
 // "RabbitHouse" "0": the house centre; "1".."3" the safety points.
 QVec3 RabbitHousePoint(int index);
 // "RabbitPos" i: rabbit i's cage place.
@@ -17,9 +21,9 @@ QVec3 RabbitCagePlace(int i);
 QVec3 RabbitStartPlace(int i);
 // "LunaPos" "0".
 QVec3 RabbitLunaStart();
-// "WaterPos" 0 and 1.
+// "WaterPos" 0 and 1 (3 below and 1 above the meadow).
 QVec3 RabbitWaterPos(int i);
-// A walk mesh over the rectangle [x0, x1] x [y0, y1], flat at height 0, walled 10
+// A walk mesh over the rectangle [x0, x1] x [y0, y1], flat on the meadow, walled 10
 // inside its border (the sample's Luna and camera meshes cover the whole meadow).
 SBpaMesh RabbitWalkMesh(float x0, float y0, float x1, float y1);
 // The level "LostRabbits.blv": the house and its points, the cage and start places,

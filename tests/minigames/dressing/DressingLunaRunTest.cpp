@@ -3,7 +3,8 @@
 // what a change or a drag holds back, the pad's reset, one client width of drag
 // round the colour wheel), the working texture rewritten from two variants, a
 // confirmed outfit stored with the villagers' moods, the pause's exit storing
-// nothing, and the colour wheel drawn.
+// nothing, the colour wheel drawn, and a top put on and the villagers' board on
+// screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,17 +12,20 @@
 #include <cstring>
 #include <vector>
 
+#include "Common/Render/Primitives/Quad2D.h"
 #include "Common/Render/Primitives/RenderStates.h"
+#include "Ostrel_src/CTextureManager.h"
+#include "effects/EffectSupport.h"
+#include "game/CDressingState.h"
 #include "game/CSaveSlot.h"
 #include "game/MainWindowProc.h"
 #include "minigames/dressing/CDressingLuna.h"
+#include "minigames/dressing/CDressingNPC.h"
+#include "minigames/dressing/COpinionBoard.h"
 #include "minigames/dressing/COpinionTable.h"
 #include "minigames/dressing/CWardrobeGUI.h"
-#include "game/CDressingState.h"
-#include "Ostrel_src/CTextureManager.h"
-#include "platform/d3d/PlatTexture.h"
-#include "effects/EffectSupport.h"
 #include "minigames/dressing/CWardrobeIndicators.h"
+#include "platform/d3d/PlatTexture.h"
 #include "resources/qwresource.h"
 #include "support/MiniGameBench.h"
 
@@ -62,6 +66,98 @@ class DressingRun : public CMiniGameBench {
     const int py = static_cast<int>((at.GetTop2D() - 1920) * 600 / 256);
     return pixels[static_cast<size_t>(py) * 800 + static_cast<size_t>(px)];
   }
+  static int Luminance(uint32_t argb) {
+    return (Channel(argb, 16) * 3 + Channel(argb, 8) * 5 + Channel(argb, 0) * 2) / 10;
+  }
+
+  // The frame after a top was put on. The top shows its colour: a newly worn item
+  // keeps ambient level 0, which dims only its ambient light. The board's nine
+  // places (the stacks at both ends and the seven between) lie whole on the
+  // screen in rows of their own, clear of one another; on each the face of the
+  // villager on top shows clear of its gauge, and its name stands in light letters
+  // on a dark band.
+  void ExpectTheTopAndTheBoardOnScreen(CDressingLuna* mode) {
+    const std::vector<uint32_t> frame = DrawnFrame();
+    ASSERT_EQ(frame.size(), 800u * 600u);
+    CDressingCloth* top = mode->GetLuna().GetCloth(1, mode->GetLuna().GetWornRecords()[1].style);
+    ASSERT_NE(top, nullptr);
+    const uint8_t level = top->m_uAmbientLevel;
+    EXPECT_EQ(level, 0);
+    top->m_uAmbientLevel = 128;  // the top's silhouette, drawn alone at full level
+    const std::vector<uint32_t> alone = DrawnFrame([&] { top->Render(); });
+    top->m_uAmbientLevel = level;
+    ASSERT_EQ(alone.size(), frame.size());
+    int covered = 0, dark = 0;
+    for (size_t i = 0; i < alone.size(); ++i)
+      if (alone[i] & 0xFFFFFFu) {
+        ++covered;
+        dark += Luminance(frame[i]) < 24;
+      }
+    EXPECT_GT(covered, 2000);
+    EXPECT_LT(dark, covered / 10) << "of the top's " << covered << " pixels";
+
+    const COpinionBoard& board = mode->GetWardrobe()->GetBoard();
+    const CDressingNPC* npcs = mode->GetNPCs();
+    struct SBox {
+      int npc;
+      float t, x0, y0, x1, y1;  // the portrait in pixels
+    };
+    std::vector<SBox> places;  // the villager on top at each place of the path
+    for (int npc = 0; npc < 12; ++npc) {
+      const CScreenRect& r = board.GetEntry(npc).GetRect();
+      const SBox box{npc,
+                     board.GetT(npc),
+                     (r.GetLeft2D() - 1792) * 800 / 512,
+                     (r.GetTop2D() - 1920) * 600 / 256,
+                     (r.GetLeft2D() + r.GetWidth2D() - 1792) * 800 / 512,
+                     (r.GetTop2D() + r.GetHeight2D() - 1920) * 600 / 256};
+      const float labelBottom = box.y1 + 0.15f * (box.y1 - box.y0);
+      EXPECT_TRUE(box.x0 >= 0 && box.y0 >= 0 && box.x1 <= 800 && labelBottom <= 600)
+          << "villager " << npc << " at " << box.x0 << "," << box.y0 << " - " << box.x1 << "," << labelBottom;
+      auto same = std::find_if(places.begin(), places.end(), [&](const SBox& b) { return b.t == box.t; });
+      if (same != places.end())
+        *same = box;  // drawn later, on top
+      else
+        places.push_back(box);
+    }
+    EXPECT_EQ(places.size(), 9u);
+    for (size_t i = 0; i < places.size(); ++i)
+      for (size_t j = i + 1; j < places.size(); ++j) {
+        const SBox &a = places[i], &b = places[j];
+        EXPECT_TRUE(a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0)
+            << "villagers " << a.npc << " and " << b.npc << " overlap";
+      }
+    // The portraits alone, to compare the faces with.
+    const std::vector<uint32_t> faces = DrawnFrame([&] {
+      SetZBufferState(false, false);
+      SetBlendAlpha();
+      for (const SBox& box : places)
+        DrawScreenRect(npcs[box.npc].m_pPortrait, board.GetEntry(box.npc).GetRect(), 128, 128, 128, 128, 0, 0, 1, 1,
+                       true, false);
+    });
+    ASSERT_EQ(faces.size(), frame.size());
+    auto at = [](const std::vector<uint32_t>& p, float x, float y) {
+      return p[static_cast<size_t>(std::clamp(static_cast<int>(y), 0, 599)) * 800 +
+               static_cast<size_t>(std::clamp(static_cast<int>(x), 0, 799))];
+    };
+    for (const SBox& box : places) {
+      const float w = box.x1 - box.x0, h = box.y1 - box.y0;
+      const uint32_t shown = at(frame, box.x0 + 0.5f * w, box.y0 + 0.4f * h);
+      const uint32_t face = at(faces, box.x0 + 0.5f * w, box.y0 + 0.4f * h);
+      for (int shift : {16, 8, 0})
+        EXPECT_NEAR(Channel(shown, shift), Channel(face, shift), 24)
+            << "the face of villager " << box.npc << std::hex << ": " << shown << " for " << face;
+      int light = 0, band = 0;
+      for (float y = box.y1 + 0.02f * h; y < box.y1 + 0.13f * h; y += 1)
+        for (float x = box.x0 + 0.15f * w; x < box.x1 + 0.05f * w; x += 1) {
+          const int l = Luminance(at(frame, x, y));
+          light += l > 190;
+          band += l < 70;
+        }
+      EXPECT_GT(light, 20) << "the name of villager " << box.npc;
+      EXPECT_GT(band, 200) << "the name of villager " << box.npc;
+    }
+  }
 };
 
 TEST_F(DressingRun, TheWardrobeOnTheKeysAndTheMouse) {
@@ -100,7 +196,11 @@ TEST_F(DressingRun, TheWardrobeOnTheKeysAndTheMouse) {
     Press("NextGroup");
     Press("PrevGroup");
     EXPECT_EQ(w->GetPosition(), 0);
+    // Its last frame drawn, as the game draws every frame: the new top takes the change's last level.
+    ASSERT_TRUE(RunUntil([&] { return mode->GetLuna().GetChangeState() == CDressedLuna::STATE_COMMIT; }, 120));
+    DrawnFrame();
     ASSERT_TRUE(RunUntil([&] { return !mode->GetLuna().IsChanging(); }, 120));
+    ExpectTheTopAndTheBoardOnScreen(mode);
     Press("NextGroup");
     EXPECT_EQ(w->GetPosition(), 1);
 

@@ -24,6 +24,7 @@
 #include "minigames/invent/CCubeBoard.h"
 #include "minigames/invent/CCubeMgr.h"
 #include "minigames/invent/CInvent.h"
+#include "Ostrel_src/CShader_DirectionalLight.h"
 #include "support/MiniGameBench.h"
 
 namespace {
@@ -297,7 +298,8 @@ TEST_F(InventRun, ASecondVisitAfterLeavingInTheIntrosWhiteFadeShowsItsSpiral) {
     EXPECT_FALSE(start.looping) << start.name;
 }
 
-// Score play from the chapter page, from saved level 4: keypad 1 turns the camera
+// Score play from the chapter page, from saved level 4: the fly-in shows the
+// machine room though nothing has set a scene light; keypad 1 turns the camera
 // 30 degrees, 1 and 3 together centre it; the cubes show inside the glass; level 4
 // solved waits 1 s and goes on to level 5 without an intro; level 5's offer plus
 // level 4's is the score, paid and entered into table 0 with its name; choice 1
@@ -313,6 +315,8 @@ TEST_F(InventRun, ScoreRunFromTheChapterPageSumsTheOffersIntoTableZero) {
       table.SetScore(row, scores[row]);
     StoreHiScoreTable(0, table);
   }
+  // The scene light as a game started into the main menu has it: nothing has set it.
+  g_vStaticLightDir = g_vStaticAmbient = g_vStaticDiffuse = QVec4(0, 0, 0, 0);
   Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr);
   FinishFade();
   auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
@@ -335,6 +339,21 @@ TEST_F(InventRun, ScoreRunFromTheChapterPageSumsTheOffersIntoTableZero) {
   EXPECT_STREQ(g_pGameLogic->GetReturnMode(), "MainMenu");
   SetDrawing(false);
   Clock().SetDelta(1.0 / 20.0);
+  {
+    // Half a second into the fly-in: the machine room, not a black screen.
+    Run(10);
+    const std::vector<uint32_t> frame = DrawnFrame();
+    ASSERT_EQ(frame.size(), 800u * 600u);
+    double sum = 0;
+    int black = 0;
+    for (uint32_t p : frame) {
+      const int light = static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
+      sum += light;
+      black += light < 16;
+    }
+    EXPECT_GT(sum / static_cast<double>(frame.size()), 50.0);
+    EXPECT_LT(black, 800 * 600 / 20);
+  }
   ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
   PressNow("Menu", "Select");
   ASSERT_EQ(mode->GetState(), 1);

@@ -267,7 +267,8 @@ TEST_F(LostRabbitsRun, PauseStopsTheClockAndItsLeaveChoiceLeaves) {
 
 // A leave confirmed in the first frames, while the switch still fades in, is
 // refused by the game logic at first; the mode asks again and goes. The next visit
-// is a fresh game with the meadow on screen, and no sound loops.
+// is a fresh game whose start screen looks out over the meadow from the start
+// camera, with the meadow on screen in play, and no sound loops.
 TEST_F(LostRabbitsRun, ALeaveDuringTheSwitchFadeGoesAndTheNextVisitIsFresh) {
   SetDrawing(false);
   ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr));
@@ -309,6 +310,19 @@ TEST_F(LostRabbitsRun, ALeaveDuringTheSwitchFadeGoesAndTheNextVisitIsFresh) {
   ASSERT_EQ(enter(), mode);
   ASSERT_TRUE(RunUntil([] { return Manager()->GetFader().IsDone(); }, 400));
   ASSERT_TRUE(mode->IsWaitingForStart());
+  {
+    // The start screen, from the fixed start camera: the sky above, the grass below.
+    const std::vector<uint32_t> pixels = DrawnFrame();
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    int grass = 0, sky = 0;
+    for (size_t x = 0; x < 800; ++x) {
+      const uint32_t low = pixels[560 * 800 + x], high = pixels[240 * 800 + x];
+      grass += ((low >> 8) & 0xFF) > ((low >> 16) & 0xFF) + 30 && ((low >> 8) & 0xFF) > (low & 0xFF) + 30;
+      sky += (high & 0xFF) > ((high >> 16) & 0xFF) + 20;
+    }
+    EXPECT_GT(grass, 700);
+    EXPECT_GT(sky, 400);
+  }
   PressNow("Menu", "Select");
   Run(1);
   ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_PLAY);
@@ -432,7 +446,7 @@ class LostRabbitsHerded : public LostRabbitsRun {
     ASSERT_TRUE(WriteGameFile("QW_BigFile", CLostRabbitsLuna::PATH_FILE,
                               WriteBpa(RabbitWalkMesh(100, 100, 600, 600))));
     ASSERT_TRUE(WriteGameFile("QW_BigFile", "LostRabbits\\Config\\LostRabbits.blv",
-                              RabbitLevel(QVec3(200, 200, 0))));
+                              RabbitLevel(QVec3(200, 200, kRabbitMeadowHeight))));
   }
 };
 

@@ -497,7 +497,7 @@ class LostRabbitsMeadowTest : public RabbitOnMeadow {
   }
   // The pixel a meadow point shows at.
   uint32_t At(const std::vector<uint32_t>& frame, float x, float y) {
-    const QVec3 point(x, y, 0);
+    const QVec3 point(x, y, kRabbitMeadowHeight);
     QVec4 clip;
     Vec3TransformVec4(&clip, &point, &m_Camera.GetViewProjection());
     const int px = static_cast<int>((clip.x / clip.w + 1) * 400), py = static_cast<int>((1 - clip.y / clip.w) * 300);
@@ -562,9 +562,14 @@ TEST_F(LostRabbitsMeadowTest, WithoutWaterMarksTheUpperPondLiesAtFiveAndTheLower
   EXPECT_TRUE(none.x == 0 && none.y == 0 && none.z == 0);
   EXPECT_FLOAT_EQ(m_pGround->GetUpperWater().GetWater()->GetLevel(), 5);
   EXPECT_FLOAT_EQ(m_pGround->GetLowerWater().GetWater()->GetLevel(), 0);
-  // The upper water stands above its mask (half a unit over the meadow) and shows;
-  // the lower lies at the meadow's height, under its mask, and does not.
-  const std::vector<uint32_t> frame = DrawGround();
+  // Both stand above their masks (half a unit over the sample meadow, which lies
+  // below 0) and show; a water at the meadow's height lies under its mask and does not.
+  std::vector<uint32_t> frame = DrawGround();
+  ASSERT_EQ(frame.size(), 800u * 600u);
+  EXPECT_TRUE(Watery(At(frame, PondMiddle(0).x, PondMiddle(0).y)));
+  EXPECT_TRUE(Watery(At(frame, PondMiddle(1).x, PondMiddle(1).y)));
+  m_pGround->GetLowerWater().SetLevel(kRabbitMeadowHeight);
+  frame = DrawGround();
   ASSERT_EQ(frame.size(), 800u * 600u);
   EXPECT_TRUE(Watery(At(frame, PondMiddle(0).x, PondMiddle(0).y)));
   EXPECT_FALSE(Watery(At(frame, PondMiddle(1).x, PondMiddle(1).y)));

@@ -125,12 +125,20 @@ TEST_F(GameShaders, SkinnedNormalLightsFromObjectSpaceLights) {
   m_constants[36] = V(0, -1, 0, 1);  // light 1 now faces the rotated normal
   SVertexRun run = Run("TextureSkin.vsh", {{kPos, V(0, 0, 0, 1)}, {kNormal, V(0, 0, 2, 0)},
                                             {kColor, V(0, 0, 0, 1)}, {kTex, V(0, 0, 0, 1)}});
-  // (ambient + 1 * light 1 + 0 * light 2) * level, alpha = level.
-  ExpectVec(run.d0, V(0.3f, 0.35f, 0.4f, 0.5f), "oD0");
+  // 1 * light 1 + 0 * light 2 + ambient * level, alpha = level: the level dims the
+  // ambient light only.
+  ExpectVec(run.d0, V(0.55f, 0.6f, 0.65f, 0.5f), "oD0");
 
   m_constants[41] = V(0.5f, 1, 0.25f, 1);
   run = Run("DiffuseSkin.vsh", {{kPos, V(0, 0, 0, 1)}, {kNormal, V(0, 0, 2, 0)}, {kColor, V(0, 0, 0, 1)}});
-  ExpectVec(run.d0, V(0.15f, 0.35f, 0.1f, 0.5f), "oD0 x material");
+  ExpectVec(run.d0, V(0.275f, 0.6f, 0.1625f, 0.5f), "oD0 x material");
+
+  // At level 0 the lights still shade: nothing goes black.
+  SetLights(0);
+  m_constants[36] = V(0, -1, 0, 1);
+  run = Run("TextureSkin.vsh", {{kPos, V(0, 0, 0, 1)}, {kNormal, V(0, 0, 2, 0)}, {kColor, V(0, 0, 0, 1)},
+                                {kTex, V(0, 0, 0, 1)}});
+  ExpectVec(run.d0, V(0.5f, 0.5f, 0.5f, 0), "oD0 at level 0");
 }
 
 TEST_F(GameShaders, SpecularSkinHalvesLightAndAddsHighlight) {

@@ -62,9 +62,9 @@ TEST_F(ViewerMeadow, ShowsThePondsTheRabbitsAndLuna) {
   ASSERT_EQ(p.size(), 800u * 600u);
   for (int i = 0; i < 2; ++i) {
     const QVec3 pond = RabbitWaterPos(i);
-    EXPECT_GT(Around(p, QVec3(pond.x, pond.y, 0), 4, Water), 70) << i;
+    EXPECT_GT(Around(p, QVec3(pond.x, pond.y, kRabbitMeadowHeight), 4, Water), 70) << i;
   }
-  EXPECT_EQ(Around(p, QVec3(150, 150, 0), 10, Water), 0);
+  EXPECT_EQ(Around(p, QVec3(150, 150, kRabbitMeadowHeight), 10, Water), 0);
   // A rabbit at its start place, and none beside it.
   const QVec3 rabbit = RabbitStartPlace(1);
   EXPECT_GT(Around(p, rabbit + QVec3(0, 0, 5), 4, Fur), 3);
