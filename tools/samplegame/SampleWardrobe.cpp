@@ -231,7 +231,7 @@ bool BuildWardrobe(const SSampleGame& game) {
     phrases += std::string("  <Phrase Name=\"bind_dress_") + b[0] + "\" Text=\"" + b[1] + "\" />\r\n";
   }
   pause.binds.push_back({"Coded_Mouse", "bind_dress_mouse"});
-  phrases += "  <Phrase Name=\"bind_dress_mouse\" Text=\"Right button: colour, left button: turn Luna\" />\r\n";
+  phrases += "  <Phrase Name=\"bind_dress_mouse\" Text=\"Right button: colour, left: turn Luna\" />\r\n";
   phrases += "  <Phrase Name=\"act_dress\" Text=\"Select: the wardrobe\" />\r\n";
   const std::string choices = WriteFinalChoices({{"dressingpause", {"Resume", "Leave the wardrobe"}}});
   const size_t from = choices.find('\n') + 1, to = choices.rfind("</FinalChoices>");
