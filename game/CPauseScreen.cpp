@@ -186,7 +186,11 @@ float CPauseScreen::GetFirstRowY() const {
   if (IsScrollable())
     return LIST_TOP - static_cast<float>(GetRowCount() - VISIBLE_ROWS) * h * (m_fScroll - LIST_TOP) /
                           (LIST_BOTTOM - LIST_TOP);
-  return 2048.0f - h * static_cast<float>(GetRowCount()) / 2.0f;
+  // Centred on the list: the row lines, not the rows' tops, are spread evenly about
+  // its middle, so that seven rows fill it from top to bottom as a scrolled list
+  // does. Centring the tops (2048 - h x rows / 2) put the first of seven rows more
+  // than its fade above the top, and it was never drawn.
+  return (LIST_TOP + LIST_BOTTOM) / 2.0f - h * static_cast<float>(GetRowCount() - 1) / 2.0f;
 }
 
 void CPauseScreen::UpdateDragging() {

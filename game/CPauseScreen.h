@@ -67,6 +67,7 @@ class CPauseScreen {
   const SBindRow& GetRow(int i) const { return m_rows[static_cast<size_t>(i)]; }
   bool IsScrollable() const { return GetRowCount() > VISIBLE_ROWS; }
   float GetRowHeight() const { return (LIST_BOTTOM - LIST_TOP) / 6.0f; }
+  // The first row's line: scrolled by the knob, else the rows centred on the list.
   float GetFirstRowY() const;
   float GetScroll() const { return m_fScroll; }
   void SetScroll(float y) { m_fScroll = y; }

@@ -188,11 +188,16 @@ TEST_F(PauseTest, BindRowsReadTheirKeysFromDigitOneOn) {
   EXPECT_EQ(screen.GetChoiceList()->CountEnabled(), 3);
 }
 
-TEST_F(PauseTest, SevenRowsCentreEightScrollBetweenTopAndBottom) {
+// Seven rows fill the list from its top to its bottom, as a scrolled list shows
+// seven; fewer are centred on its middle; eight scroll.
+TEST_F(PauseTest, SevenRowsFillTheListFewerCentreEightScrollBetweenTopAndBottom) {
   CPauseScreen seven(PauseFile({}, 7));
   const float h = seven.GetRowHeight();
   EXPECT_FALSE(seven.IsScrollable());
-  EXPECT_FLOAT_EQ(seven.GetFirstRowY() + 7 * h / 2, 2048.0f);
+  EXPECT_FLOAT_EQ(seven.GetFirstRowY(), 1980.0f);
+  EXPECT_FLOAT_EQ(seven.GetFirstRowY() + 6 * h, 2120.0f);
+  CPauseScreen three(PauseFile({}, 3));
+  EXPECT_FLOAT_EQ(three.GetFirstRowY() + h, 2050.0f);
   CPauseScreen eight(PauseFile({}, 8));
   EXPECT_TRUE(eight.IsScrollable());
   EXPECT_FLOAT_EQ(eight.GetScroll(), 1980.0f);
@@ -338,8 +343,8 @@ TEST_F(PauseTest, BackdropTitleAndKeyPictureOnPixels) {
   EXPECT_NEAR(channel(780, middle, 8), blend(6, 89), 3);
   // The white title over x 0.0177..0.982 of the width, y 0.043..0.150 of the height.
   EXPECT_GE(channel(400, 50, 8), 250);
-  // The one row, centred: at 2048 - half a row; its 'KeyW' picture (red) ends at x 1968.
-  const int rowY = VirtualToPixelY(2048.0f - mode.m_Pause.GetScreen()->GetRowHeight() / 2);
+  // The one row, on the list's middle (2050); its 'KeyW' picture (red) ends at x 1968.
+  const int rowY = VirtualToPixelY(2050.0f);
   const int pictureX = VirtualToPixelX(1960.0f);
 
   EXPECT_GE(channel(pictureX, rowY, 16), 250);

@@ -1,6 +1,7 @@
 // The sample game's key pictures and the layout of the screens that show them, on
 // pixels: every picture a pause screen or the hint line's markup asks for exists
-// and shows its key; the pause menu's bind rows stand clear of its choices; the
+// and shows its key; the pause menu's bind rows stand clear of its choices, each
+// row of every pause menu is shown whole under a title in letters; the
 // character page writes each description line on a line of its own; the
 // gallery's view button shows its whole caption; every mini-game's sparkle picture
 // is a soft dot, not a square; the loading pictures' and title cards' names stay
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -60,6 +62,20 @@ class SampleScreens : public CSampleGameTest {
   static CTexture* Texture(const char* name) {
     CTexRes* res = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name);
     return res ? res->m_pTexture : nullptr;
+  }
+  // The pause screen drawn alone over black and read back. Two frames: the second
+  // is drawn with the font as the first left it.
+  static std::vector<uint32_t> DrawnPause(CPauseScreen& screen, unsigned* width, unsigned* height) {
+    std::vector<uint32_t> pixels;
+    for (int frame = 0; frame < 2; ++frame) {
+      if (!Ostrel_FrameStart())
+        return {};
+      ResetRenderStates();
+      screen.Render(0);
+      pixels = Pixels(width, height);
+      Ostrel_FrameFinish();
+    }
+    return pixels;
   }
 };
 
@@ -215,16 +231,9 @@ TEST_F(SampleScreens, PauseRowsStandClearOfTheChoices) {
   ASSERT_TRUE(g_pResManager->LoadList("Pause\\Config\\res.xml"));
   {
     CPauseScreen screen("World\\Config\\pause.xml");
-    std::vector<uint32_t> pixels;
     unsigned w = 0, h = 0;
-    // Two frames: the second is drawn with the font as the first left it.
-    for (int frame = 0; frame < 2; ++frame) {
-      ASSERT_TRUE(Ostrel_FrameStart());
-      ResetRenderStates();
-      screen.Render(0);
-      pixels = Pixels(&w, &h);
-      Ostrel_FrameFinish();
-    }
+    const std::vector<uint32_t> pixels = DrawnPause(screen, &w, &h);
+    ASSERT_EQ(w, 800u);
     Dump(pixels, w, h, "pause");
     // Rows of light text right of the key pictures. The last bind row sits on the
     // list's bottom (2120); the first answer is laid out from its top at 2128.
@@ -247,6 +256,91 @@ TEST_F(SampleScreens, PauseRowsStandClearOfTheChoices) {
     EXPECT_LE(rowEnd, row(2128.0f) + 1) << "the bind row ends above the answers";
     EXPECT_GE(y + 1, row(2128.0f)) << "the first answer starts at its place";
     EXPECT_LT(y, h) << "no answer drawn";
+  }
+  g_pResManager->UnloadList("Pause\\Config\\res.xml");
+}
+
+// The pause menus of the sample game (every "...pause.xml" of the data folder),
+// each drawn alone at 800 x 600, a scrolling list once at each end of its scroll.
+// The title above the list is a word: its letters have strokes across them (a
+// column meets the ink two or three times), where upright bars meet it once. Every
+// bind row shows its text on its line, and the text ends before the screen's right
+// edge.
+TEST_F(SampleScreens, EveryPauseMenuShowsItsTitleAndEachRowWhole) {
+  g_pGameLogic->Start();
+  ASSERT_TRUE(g_pResManager->LoadList("Pause\\Config\\res.xml"));
+  std::vector<std::string> files;
+  const std::filesystem::path data = std::filesystem::path(s_pDir->Path()) / "QW_BigFile";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() >= 9 && name.compare(name.size() - 9, 9, "pause.xml") == 0 && name.find("res_") != 0) {
+      std::string file = std::filesystem::relative(entry.path(), data).string();
+      std::replace(file.begin(), file.end(), '/', '\\');
+      files.push_back(file);
+    }
+  }
+  std::sort(files.begin(), files.end());
+  ASSERT_EQ(files.size(), 13u);
+  auto light = [](uint32_t p) { return ((p >> 16) & 255) > 150 && ((p >> 8) & 255) > 150 && (p & 255) > 150; };
+  // The title's warm ink over the dark band, above the list and clear of the
+  // pointer in the top left corner.
+  auto expectTitleWord = [](const std::vector<uint32_t>& pixels) {
+    auto ink = [&](int x, int y) {
+      const uint32_t p = pixels[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
+      return ((p >> 16) & 255) > 150 && ((p >> 8) & 255) > 150;
+    };
+    const int bottom = VirtualToPixelY(CPauseScreen::LIST_TOP - 12.0f);
+    int inked = 0, crossed = 0, left = 800, right = -1;
+    for (int x = 40; x < 800; ++x) {
+      int runs = 0;
+      for (int y = 0; y < bottom; ++y)
+        runs += ink(x, y) && (y == 0 || !ink(x, y - 1));
+      inked += runs > 0;
+      crossed += runs >= 2;
+      if (runs > 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    EXPECT_GT(inked, 60) << "a title is drawn";
+    EXPECT_GT(crossed, 20) << "the title shows letters, not bars";
+    EXPECT_NEAR((left + right) / 2, 400, 30) << "the title is centred";
+  };
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    CPauseScreen screen(file.c_str());
+    const float h = screen.GetRowHeight();
+    std::vector<bool> seen(static_cast<size_t>(screen.GetRowCount()), false);
+    for (float scroll : {CPauseScreen::LIST_TOP, CPauseScreen::LIST_BOTTOM}) {
+      screen.SetScroll(scroll);
+      unsigned w = 0, height = 0;
+      const std::vector<uint32_t> pixels = DrawnPause(screen, &w, &height);
+      ASSERT_EQ(w, 800u);
+      if (scroll == CPauseScreen::LIST_TOP)
+        expectTitleWord(pixels);
+      for (int i = 0; i < screen.GetRowCount(); ++i) {
+        const float y = screen.GetFirstRowY() + static_cast<float>(i) * h;
+        if (y < CPauseScreen::LIST_TOP || y > CPauseScreen::LIST_BOTTOM)
+          continue;
+        seen[static_cast<size_t>(i)] = true;
+        const std::string& text = screen.GetRow(i).description;
+        // Its line from half a row above to half a row below, right of the key
+        // pictures; the scroll bar's knob is not text.
+        int shown = 0, atEdge = 0;
+        for (int py = VirtualToPixelY(y - h / 2) + 1; py < VirtualToPixelY(y + h / 2); ++py)
+          for (int x = VirtualToPixelX(1978.0f); x < 800; ++x)
+            if (light(pixels[static_cast<size_t>(py) * w + static_cast<size_t>(x)])) {
+              shown += x < VirtualToPixelX(2264.0f);
+              atEdge += x >= 790;
+            }
+        EXPECT_GT(shown, 20) << "row " << i << " \"" << text << "\" is not shown";
+        EXPECT_EQ(atEdge, 0) << "row " << i << " \"" << text << "\" runs to the right edge";
+      }
+      if (!screen.IsScrollable())
+        break;
+    }
+    for (size_t i = 0; i < seen.size(); ++i)
+      EXPECT_TRUE(seen[i]) << "row " << i << " never inside the list";
   }
   g_pResManager->UnloadList("Pause\\Config\\res.xml");
 }

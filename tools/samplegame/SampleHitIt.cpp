@@ -121,13 +121,14 @@ bool BuildHitItMeadow(const SSampleGame& game) {
   ok = ok && !shared.empty() &&
        WriteGameFile(game.Data(), "HitIt\\Config\\res_m.xml", "<Resources>\r\n" + shared + "</Resources>\r\n");
 
-  // The pause menu lists the game's keys.
+  // The pause menu lists the game's keys; each text fits between the key pictures
+  // and the screen's right edge.
   SPauseFile pause;
   pause.choicesId = "hititpause";
   pause.gameSection = "HitIt";
   std::string phrases;
-  const char* const binds[][2] = {{"Jump", "The robot crouches, and jumps when let go"},
-                                  {"Hit", "Luna raises the bat, and swings when let go"},
+  const char* const binds[][2] = {{"Jump", "Hold to crouch, let go to jump"},
+                                  {"Hit", "Hold to raise the bat, let go to swing"},
                                   {"Left", "Steer the robot left"},
                                   {"Right", "Steer the robot right"},
                                   {"Up", "Steer the robot up"},

@@ -78,12 +78,13 @@ SArgbImage KeyCap(const std::string& caption, int tint) {
   return SampleKeyCap(caption, caption.size() > 3 ? 96 : 64, 32, Rgb(r, g, b));
 }
 
-// The title: a wide light band with darker stripes standing for the letters.
+// The title: the word "PAUSED" in warm yellow letters with a dark shadow, on a
+// clear ground.
 SArgbImage Title() {
-  return Paint(256, 64, [](float u, float v) {
-    const bool letter = v > 0.25f && v < 0.75f && std::fmod(u * 12, 1.0f) < 0.6f && u > 0.2f && u < 0.8f;
-    return letter ? Rgb(255, 230, 140) : Rgb(0, 0, 0, 0);
-  });
+  SArgbImage image = Paint(256, 64, [](float, float) { return Rgb(0, 0, 0, 0); });
+  PaintSampleLabel(image, "PAUSED", 130, 34, 3, Rgb(40, 20, 0));
+  PaintSampleLabel(image, "PAUSED", 128, 32, 3, Rgb(255, 230, 140));
+  return image;
 }
 
 SArgbImage Congratulations(bool wide) {

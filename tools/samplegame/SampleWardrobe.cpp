@@ -8,7 +8,8 @@
 //   DressingLuna\Sounds\             their chimes
 //   <item>_n0.tga, <item>_icon_n0.tga at the data folder's top: copies of the
 //                                    working textures (see below)
-//   DressingLuna\Config\res_m.xml    an empty first list
+//   DressingLuna\Config\res_m.xml    the pause's pictures and sounds (key pictures,
+//                                    title, scroll bar), as the pause list has them
 //   DressingLuna\Config\pause.xml    the pause with the "Dressing" keys
 //   DressingLuna\Models\             the icon models, their materials and textures
 //   DressingLuna\Textures\           the panel's pictures
@@ -214,8 +215,11 @@ bool BuildWardrobe(const SSampleGame& game) {
   }
   const size_t first = entries.find('\n', open) + 1;
   res.insert(end, entries.substr(first, close - first));
-  ok = ok && Write(game, "DressingLuna\\Config\\res.xml", res) &&
-       Write(game, "DressingLuna\\Config\\res_m.xml", WriteResList({}));
+  // The first list is the pause's: its key pictures, title, scroll bar and sounds,
+  // as the pause screens' step wrote them.
+  const std::string pauseList = ReadData(game, "Pause\\Config\\res.xml");
+  ok = ok && !pauseList.empty() && Write(game, "DressingLuna\\Config\\res.xml", res) &&
+       Write(game, "DressingLuna\\Config\\res_m.xml", pauseList);
 
   // The pause: its keys, its two choices, their phrases.
   SPauseFile pause;
@@ -231,7 +235,7 @@ bool BuildWardrobe(const SSampleGame& game) {
     phrases += std::string("  <Phrase Name=\"bind_dress_") + b[0] + "\" Text=\"" + b[1] + "\" />\r\n";
   }
   pause.binds.push_back({"Coded_Mouse", "bind_dress_mouse"});
-  phrases += "  <Phrase Name=\"bind_dress_mouse\" Text=\"Right button: colour, left button: turn Luna\" />\r\n";
+  phrases += "  <Phrase Name=\"bind_dress_mouse\" Text=\"Right button: colour, left: turn Luna\" />\r\n";
   phrases += "  <Phrase Name=\"act_dress\" Text=\"Select: the wardrobe\" />\r\n";
   const std::string choices = WriteFinalChoices({{"dressingpause", {"Resume", "Leave the wardrobe"}}});
   const size_t from = choices.find('\n') + 1, to = choices.rfind("</FinalChoices>");

@@ -30,6 +30,7 @@
 #include "minigames/common/CRewardPanel.h"
 #include "Ostrel_src/CTextureManager.h"
 #include "resources/qwresource.h"
+#include "support/KeyPictures.h"
 #include "support/MiniGameBench.h"
 #include "support/QuestionBox.h"
 #include "tools/samplegame/SampleBoat.h"
@@ -493,13 +494,7 @@ TEST_F(BoatRace, ThePauseListsTheOarsWithTheirKeyPictures) {
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(row.pictures[0], picture->m_pTexture);
     // The key cap's light face just left of x 1968 on the row's line.
-    const int y = VirtualToPixelY(screen->GetFirstRowY() + static_cast<float>(i) * screen->GetRowHeight());
-    int light = 0;
-    for (int x = VirtualToPixelX(1950.0f); x < VirtualToPixelX(1966.0f); ++x) {
-      const uint32_t p = pixels[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
-      light += ((p >> 16) & 0xFF) > 140 && ((p >> 8) & 0xFF) > 140 && (p & 0xFF) > 140;
-    }
-    EXPECT_GT(light, 5);
+    EXPECT_GT(KeyCapTexelsOfRow(pixels, *screen, i), 5);
   }
   EXPECT_EQ(screen->GetRow(4).kind, 0);
 }

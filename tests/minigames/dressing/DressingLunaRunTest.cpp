@@ -2,9 +2,9 @@
 // "Dressing" keys and the mouse (positions, styles as "Outfits.Locked" opens them,
 // what a change or a drag holds back, the pad's reset, one client width of drag
 // round the colour wheel), the working texture rewritten from two variants, a
-// confirmed outfit stored with the villagers' moods, the pause's exit storing
-// nothing, the colour wheel drawn, and a top put on and the villagers' board on
-// screen.
+// confirmed outfit stored with the villagers' moods, the pause's key pictures and
+// its exit storing nothing, the colour wheel drawn, and a top put on and the
+// villagers' board on screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +27,7 @@
 #include "minigames/dressing/CWardrobeIndicators.h"
 #include "platform/d3d/PlatTexture.h"
 #include "resources/qwresource.h"
+#include "support/KeyPictures.h"
 #include "support/MiniGameBench.h"
 
 namespace {
@@ -435,7 +436,9 @@ TEST_F(DressingRun, ConfirmedOutfitIsStoredWithTheMoodsAndTheGameLeaves) {
   EXPECT_EQ(Sounds().Count("DressingLuna\\Sounds\\OK"), 1);
 }
 
-TEST_F(DressingRun, LeavingThroughThePauseStoresNothing) {
+// The pause lists the wardrobe's keys, each row with its key's own picture drawn
+// left of its text; leaving through it stores nothing.
+TEST_F(DressingRun, ThePauseShowsTheKeysPicturesAndLeavingThroughItStoresNothing) {
   CDressingLuna* mode = EnterWith(2);
   ASSERT_NE(mode, nullptr);
   const std::vector<uint8_t> before(Live().Region(CSaveSlot::OFS_DRESSING_STATE + 16),
@@ -447,6 +450,28 @@ TEST_F(DressingRun, LeavingThroughThePauseStoresNothing) {
   Script().Press("Common", "Pause", FrameIndex());
   Run(2);
   ASSERT_TRUE(mode->GetPause().IsActive());
+  {
+    const CPauseScreen* screen = mode->GetPause().GetScreen();
+    // Not the fallback picture either.
+    const CTexRes* undefined = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, "Undefined");
+    const CTexture* fallback = undefined ? undefined->m_pTexture : nullptr;
+    ASSERT_EQ(screen->GetRowCount(), 8);
+    const std::vector<uint32_t> pixels = DrawnFrame();
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    // The list stands at its top: the first seven rows are on screen.
+    for (int i = 0; i < 7; ++i) {
+      const CPauseScreen::SBindRow& row = screen->GetRow(i);
+      SCOPED_TRACE(row.description);
+      ASSERT_GE(row.kind, 1);
+      for (int p = 0; p < row.kind; ++p) {
+        EXPECT_NE(row.pictures[p], nullptr);
+        if (fallback) {
+          EXPECT_NE(row.pictures[p], fallback);
+        }
+      }
+      EXPECT_GT(KeyCapTexelsOfRow(pixels, *screen, i), 5);
+    }
+  }
   for (const char* action : {"Up", "Select", "Right", "Select"}) {
     Script().Press("Menu", action, FrameIndex());
     Run(2);
