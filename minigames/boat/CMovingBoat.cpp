@@ -251,11 +251,7 @@ bool CMovingBoat::CollectLilies(CLilyField& field, CMiniMap* minimap) {
   const bool picked = field.PickAt(position, minimap);
   if (picked)
     ++m_iLilies;
-  // The swirl is measured in world units (up to 19.685, half a metre) while the
-  // boat's forces are metric (an oar pushes with 5): taken as it is, it would
-  // outpush a one-oar turning stroke nearly fourfold at the picking distance and
-  // a boat turning in on one oar would circle the lily for ever.
-  AddForce(Scale(field.SwirlForceAt(position), 1 / UNITS_PER_METRE), QVec3(0, 0, 0));
+  AddForce(field.SwirlForceAt(position), QVec3(0, 0, 0));
   return picked;
 }
 

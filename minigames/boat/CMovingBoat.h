@@ -89,8 +89,9 @@ class CMovingBoat : public CAnimatedObj {
   // One step: strokes, animations and physics (no strokes, animations or input
   // while the game is paused).
   virtual void Simulate(CFrameTime* frame, bool withInput);
-  // Picks a lily within reach (true) and feels the swirls of the others, in metric
-  // force (the swirl's world units / 39.37).
+  // Picks a lily within reach (true) and feels the swirls of the active lilies as
+  // they push, up to 19.685 near a lily: nearly four times an oar's 5, so a boat
+  // gets in only where the turning swirl leaves it alone.
   virtual bool CollectLilies(CLilyField& field, CMiniMap* minimap);
   // A new race: no lilies, the girl back at her idle.
   virtual void Reset();

@@ -11,6 +11,7 @@
 #include "effects/CBirdManager.h"
 #include "effects/CWaterSurface.h"
 #include "platform/d3d/PlatDevice.h"
+#include "scene/levelloader.h"
 #include "scene/qwcamera.h"
 #include "scene/smartrender.h"
 
@@ -163,7 +164,9 @@ void CLostRabbitsGround::RenderObjects(const SView& view) {
   m_UpperWater.Render();
   m_LowerWater.Render();
   ResetRenderStates();
+  // The second pass: the meadow's scenery with the level's water falls.
   SubmitScenery(view, renderer);
+  m_pLevel->RenderWaterFalls(renderer, view.eye, view.target, view.viewProjection, m_fFrameTime, &m_Frustum);
   DrawQueued(renderer, view.eye);
 }
 

@@ -1,6 +1,7 @@
 // The rabbits' meadow: CLostRabbitsGround, the meadow (CMeadowGround) with the two
-// ponds and the rabbit house's fence decoration and grate; and CWaterMask, one pond: a water surface that shows only
-// where its mask mesh wrote the frame's alpha. The level
+// ponds, the level's water falls drawn with its scenery, and the rabbit house's
+// fence decoration and grate; and CWaterMask, one pond: a water surface that shows
+// only where its mask mesh wrote the frame's alpha. The level
 // "LostRabbits\Config\LostRabbits.blv" marks:
 //
 //   "RabbitHouse" "0"         the house centre; "1".."3" the safety points inside

@@ -1,10 +1,10 @@
 // The lost rabbits' sample content: a flat square meadow in three terrain layers
 // at height -20, below the game's fixed start camera (at -1.811, looking out level),
-// with two ponds (their masks), the rabbit house in its north-east corner with a
-// fence and a grate, the walk meshes of Luna and of the camera, the level with the
-// house, its safety points, the cage places, the start places, Luna's start and
-// the ponds, the rabbit and its eight clips, the counter's and clock's pictures,
-// and the sounds.
+// with two ponds (their masks) and a waterfall pouring into the upper one, the
+// rabbit house in its north-east corner with a fence and a grate, the walk meshes
+// of Luna and of the camera, the level with the house, its safety points, the cage
+// places, the start places, Luna's start, the ponds and the waterfall, the rabbit
+// and its eight clips, the counter's, clock's and drops' pictures, and the sounds.
 //
 // Files, under the data folder:
 //   LostRabbits\Models\Terrain\Layer1..3       terrain1.bsc, Terrain_Mask.bsc, terrain2.bsc
@@ -121,6 +121,12 @@ QVec3 RabbitWaterPos(int i) { return i == 0 ? QVec3(-350, 350, kGround - 3) : QV
 
 const float* RabbitPondSquare(int i) { return kPond[i == 0 ? 0 : 1]; }
 
+QVec3 RabbitFallMarker(int i) {
+  static const QVec3 kMarkers[3] = {
+      {-560, 460, kGround + 150}, {-460, 560, kGround + 150}, {-430, 430, kGround + 2}};
+  return kMarkers[i < 0 ? 0 : i > 2 ? 2 : i];
+}
+
 SBpaMesh RabbitWalkMesh(float x0, float y0, float x1, float y1) {
   SBpaMesh mesh;
   const int cells = 12;
@@ -161,6 +167,15 @@ std::string RabbitLevel(const QVec3& lunaStart, bool ponds) {
     mark(RabbitWaterPos(0), "WaterPos", "0");
     mark(RabbitWaterPos(1), "WaterPos", "1");
   }
+  // The waterfall: a group of its three markers.
+  SLevelGroup fall{"fall", {}};
+  const char* markers[3] = {"WaterFall_Left", "WaterFall_Right", "WaterFall_Bottom"};
+  for (int i = 0; i < 3; ++i) {
+    const QVec3 p = RabbitFallMarker(i);
+    level.dummies.push_back({id, markers[i], LevelMatrix(p.x, p.y, p.z), {{markers[i], "1"}, {"ParticleScale", "0.3"}}});
+    fall.members.push_back(id++);
+  }
+  level.groups.push_back(fall);
   return WriteBlv(level);
 }
 
@@ -223,7 +238,11 @@ bool BuildRabbits(const SSampleGame& game) {
        picture("clock_pizza", Paint(64, [](float u, float v) {
          return std::hypot(u - 0.5f, v - 0.5f) < 0.48f ? 0xFFFFFFFFu : 0x00000000u;
        })) &&
-       picture("magic2", PaintSolid(0xFFFFFFC0u));
+       picture("magic2", PaintSolid(0xFFFFFFC0u)) && picture("water_spater", Paint(32, [](float u, float v) {
+         // A streak long along u, which the fall stretches its drops along: the
+         // drop's colour inside, clear round it.
+         return std::hypot((u - 0.5f) * 2.2f, (v - 0.5f) * 4.4f) < 1 ? kRabbitFallDrop : 0x00000000u;
+       }));
   // With the shared widgets: the reward panel's, the hi-score and final screens'.
   std::string resList = WriteResList(res), widgets;
   for (const std::string& line : ResourceLines(game, {"Widgets\\Config\\res.xml"}, {}))

@@ -1,6 +1,7 @@
 // The rabbits' meadow of the sample game: where the house, its points, the cage
 // places, Luna's start and the ponds lie, shared by the builder and the tests.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/d3d/PlatMath.h"
@@ -27,7 +28,14 @@ QVec3 RabbitWaterPos(int i);
 // inside its border (the sample's Luna and camera meshes cover the whole meadow).
 SBpaMesh RabbitWalkMesh(float x0, float y0, float x1, float y1);
 // The level "LostRabbits.blv": the house and its points, the cage and start places,
-// Luna's start at `lunaStart` and, with `ponds`, the two "WaterPos" marks.
+// Luna's start at `lunaStart`, with `ponds` the two "WaterPos" marks, and the
+// waterfall's three markers.
 std::string RabbitLevel(const QVec3& lunaStart, bool ponds = true);
+// The waterfall pouring into the upper pond's north-west corner: its left and
+// right markers at the top edge and its bottom marker in the pond.
+QVec3 RabbitFallMarker(int i);
+// The colour of the drops' picture "water_spater", a streak opaque inside and
+// clear round it: a drop's middle shows the fall's (200, 200, 255) times this.
+constexpr uint32_t kRabbitFallDrop = 0xFFC0E0FFu;
 // The ponds' squares (x0, y0, x1, y1) under their masks: 0 the upper, 1 the lower.
 const float* RabbitPondSquare(int i);

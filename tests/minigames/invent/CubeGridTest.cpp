@@ -70,21 +70,47 @@ bool Connected(const CCubeMgr& grid) {
 
 void BuildFrame(CCubeMgr& grid, const QVec3& eye) { grid.UpdateView(0, kUp, QVec3(-1, 0, 0), eye, nullptr); }
 
-TEST(CubeGrid, TargetShapesAreWholeAndFitTheBox) {
+// The five levels' target cells, as the game's design lists them (each shape's box
+// already has its middle on cell 5, so re-centring leaves them in place).
+std::vector<std::tuple<int, int, int>> LevelCells(int level) {
+  switch (level) {
+    case 0:
+      return {{4, 4, 4}, {4, 4, 5}, {4, 5, 4}, {4, 5, 5}, {5, 4, 4}, {5, 4, 5}, {5, 5, 4}, {5, 5, 5}};
+    case 1:
+      return {{4, 4, 4}, {5, 4, 4}, {5, 4, 5}, {5, 4, 6}, {5, 5, 4}, {5, 5, 6}, {5, 6, 4}, {5, 6, 5}, {5, 6, 6}, {6, 6, 6}};
+    case 2:
+      return {{4, 4, 4}, {4, 4, 5}, {4, 4, 6}, {4, 5, 4}, {4, 5, 6}, {4, 6, 4}, {4, 6, 6}, {5, 6, 4},
+              {5, 6, 6}, {6, 4, 4}, {6, 4, 6}, {6, 5, 4}, {6, 5, 6}, {6, 6, 4}, {6, 6, 6}};
+    case 3:
+      return {{3, 4, 4}, {3, 4, 6}, {3, 5, 4}, {3, 5, 5}, {3, 5, 6}, {4, 5, 5}, {5, 5, 4}, {5, 5, 5}, {5, 5, 6},
+              {5, 6, 4}, {5, 6, 6}, {6, 5, 5}, {7, 4, 4}, {7, 4, 6}, {7, 5, 4}, {7, 5, 5}, {7, 5, 6}};
+    case 4:
+      return {{3, 4, 4}, {3, 4, 5}, {3, 4, 6}, {3, 5, 4}, {3, 5, 6}, {3, 6, 4}, {3, 6, 5}, {3, 6, 6}, {4, 4, 4},
+              {4, 4, 6}, {4, 6, 4}, {4, 6, 6}, {5, 4, 4}, {5, 4, 5}, {5, 4, 6}, {5, 5, 4}, {5, 5, 6}, {5, 6, 4},
+              {5, 6, 5}, {5, 6, 6}, {6, 4, 6}, {6, 6, 4}, {7, 4, 6}, {7, 5, 4}, {7, 5, 6}, {7, 6, 4}};
+    default:
+      return {};
+  }
+}
+
+TEST(CubeGrid, TargetShapesAreTheLevelsCellsWholeInTheBox) {
   const int counts[5] = {8, 10, 15, 17, 26};
   for (int level = 0; level < 5; ++level) {
+    SCOPED_TRACE(level);
     auto grid = Target(level);
+    auto cells = LevelCells(level);
+    std::sort(cells.begin(), cells.end());
+    EXPECT_EQ(Cells(*grid), cells);
     int minimum[3], size[3];
-    EXPECT_EQ(grid->GetBounds(minimum, size), counts[level]) << "level " << level;
+    EXPECT_EQ(grid->GetBounds(minimum, size), counts[level]);
     EXPECT_EQ(CCubeBoard::LimitOf(level), counts[level]);
-    EXPECT_TRUE(Connected(*grid)) << "level " << level;
+    EXPECT_TRUE(Connected(*grid));
     for (int a = 0; a < 3; ++a) {
-      EXPECT_LE(size[a], 7) << "level " << level;
+      EXPECT_LE(size[a], 7);
       EXPECT_GE(minimum[a], 1);
       EXPECT_LE(minimum[a] + size[a] - 1, 10);
     }
     EXPECT_TRUE(grid->Matches(*Target(level)));
-    EXPECT_TRUE(level == 0 || !grid->Matches(*Target(level - 1)));
   }
   // An index outside the table builds nothing.
   EXPECT_EQ(Target(5)->CountCubes(), 0);

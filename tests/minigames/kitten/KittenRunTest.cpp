@@ -4,7 +4,7 @@
 // circles, Bobo's explanations read on with Select, the repair tunnel steered by
 // the mouse. A story win from the world, a time-out, a crash and its repair, a
 // score game from the main menu with its table, the pause, the held-Select latch,
-// the retry, and the two fatal errors.
+// the retry, and the fatal errors.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <string>
 
 #include "dialog/CChatFile.h"
 #include "game/CFinalScreen.h"
@@ -292,8 +293,9 @@ TEST_F(KittenRun, ALostScreenChoiceOutsideItsSetIsFatal) {
 // From the main menu: the win pays (int)(seconds left x 10); Select takes the
 // score into table 2 above the first row not above it (the rows below move down)
 // with the name entry on it; the next confirm stores the table and opens the
-// "forscore" screen; its second choice fades out and starts again in state 0 with
-// Bobo's two greetings 1.5 s and 1.0 s apart.
+// "forscore" screen, where a choice beyond its three is fatal; its second choice
+// fades out and starts again in state 0 with Bobo's two greetings 1.5 s and 1.0 s
+// apart.
 TEST_F(KittenRun, FromTheMainMenuTheScoreGoesIntoTableTwoAndARetryGreets) {
   CHiScoreTable table;
   const int scores[5] = {9000, 8000, 1000, 500, 100};
@@ -341,6 +343,15 @@ TEST_F(KittenRun, FromTheMainMenuTheScoreGoesIntoTableTwoAndARetryGreets) {
   EXPECT_TRUE(std::ifstream("Halvereen.sav").good());
   EXPECT_EQ(k->GetState(), CKitten::STATE_HISCORE);
   EXPECT_TRUE(k->GetScoreEnd().GetFinalScreen()->IsActive());
+  // A choice beyond the screen's three stops the game with the hi-score state's own
+  // report. (The death test runs the game again in a fresh program, as the lost
+  // screen's does.)
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  k->GetScoreEnd().GetFinalScreen()->GetChoiceList()->Select(3);
+  EXPECT_EXIT(PressNow("Menu", "Select"), testing::ExitedWithCode(1), "kitten:414> too many choices");
+  k->GetScoreEnd().GetFinalScreen()->GetChoiceList()->Select(0);
+  GTEST_FLAG_SET(death_test_style, style);
 
   PressNow("Menu", "Down");
   PressNow("Menu", "Select");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -518,7 +519,7 @@ class LostRabbitsMeadowTest : public RabbitOnMeadow {
   std::unique_ptr<CLostRabbitsGround> m_pGround;
 };
 
-TEST_F(LostRabbitsMeadowTest, WaterAndSandShowOnlyWhereTheirMasksWroteAlpha) {
+TEST_F(LostRabbitsMeadowTest, WaterAndSandShowOnlyWhereTheirMasksWroteAlphaAndTheFallPours) {
   ASSERT_TRUE(LoadGround());
   EXPECT_FLOAT_EQ(m_pGround->GetUpperWater().GetWater()->GetLevel(), RabbitWaterPos(0).z + 5);
   EXPECT_FLOAT_EQ(m_pGround->GetLowerWater().GetWater()->GetLevel(), RabbitWaterPos(1).z);
@@ -547,6 +548,23 @@ TEST_F(LostRabbitsMeadowTest, WaterAndSandShowOnlyWhereTheirMasksWroteAlpha) {
   for (const QVec3& grass : {QVec3(-90, 0, 0), QVec3(90, -500, 0), QVec3(0, 330, 0), QVec3(400, 0, 0)})
     EXPECT_FALSE(sandy(At(frame, grass.x, grass.y))) << grass.x << " " << grass.y << std::hex << " "
                                                      << At(frame, grass.x, grass.y);
+
+  // The level's waterfall goes with the meadow's scenery: seen from the south-east
+  // its drops pour from the top edge into the upper pond's corner, in the colour the
+  // fall gives them ((200, 200, 255) times the inside of the sample's drop picture).
+  ASSERT_EQ(m_pGround->GetLevel()->GetWaterFallCount(), 1);
+  const QVec3 top = (RabbitFallMarker(0) + RabbitFallMarker(1)) * 0.5f, bottom = RabbitFallMarker(2);
+  m_Camera.SetPosition(QVec3(-250, 200, 300));
+  m_Camera.LookAt((top + bottom) * 0.5f, QVec3(0, 0, 1));
+  m_Camera.Update();
+  const std::vector<uint32_t> fall = DrawGround();
+  ASSERT_EQ(fall.size(), 800u * 600u);
+  const auto channel = [](uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+  const int r = 200 * channel(kRabbitFallDrop, 16) / 255, g = 200 * channel(kRabbitFallDrop, 8) / 255;
+  int drops = 0;
+  for (uint32_t c : fall)
+    drops += std::abs(channel(c, 16) - r) <= 4 && std::abs(channel(c, 8) - g) <= 4 && channel(c, 0) >= 250;
+  EXPECT_GT(drops, 2000);
 }
 
 TEST_F(LostRabbitsMeadowTest, WithoutWaterMarksTheUpperPondLiesAtFiveAndTheLowerAtZero) {
