@@ -40,6 +40,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -56,14 +57,18 @@
 #include "Ostrel_src/CSoundManager.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
+#include "Ostrel_src/OstrelTimer.h"
 #include "dialog/CDialogVars.h"
 #include "dialog/CInventoryData.h"
 #include "dialog/CLunaData.h"
+#include "game/CFinalScreen.h"
+#include "game/CHiScoreScreen.h"
 #include "game/CKeySet.h"
 #include "game/CMainMenu.h"
 #include "game/CMiniGameManager.h"
 #include "game/CSubMenuGames.h"
 #include "game/CPauseScreen.h"
+#include "game/CSlideShow.h"
 #include "minigames/common/CScorePlayEnd.h"
 #include "platform/win/PlatKeyboard.h"
 #include "platform/win/PlatRand.h"
@@ -74,11 +79,16 @@
 
 class CMiniGameBench : public CSampleModesTest {
  protected:
+  // The virtual-key code of Return.
+  static constexpr int kReturnKey = 13;
+
   void SetUp() override {
     CSampleModesTest::SetUp();
     if (HasFatalFailure())
       return;
     SetSlideShowPlayer(&NoSlideShow);
+    s_iTutorialPasses = 0;
+    s_strHeldTutorial.clear();
     CreateGamePads();
     m_pClock = std::make_unique<CTestClock>();
     Plat_SRand(1);
@@ -197,6 +207,108 @@ class CMiniGameBench : public CSampleModesTest {
     }
     SetDrawing(!skipped);
   }
+  // The pause key, the menu held open `frames` frames (HoldOpen with `draw`) and
+  // resumed with its first choice; the pause key again, its leave question (its last
+  // choice) held as long and answered no, which leaves the menu open, and the pause
+  // key to close it.
+  void HoldPauseThenItsLeaveQuestion(const CMiniGamePause& pause, int frames, const std::function<void()>& draw) {
+    PressNow("Common", "Pause");
+    ASSERT_TRUE(pause.IsActive());
+    HoldOpen(frames, draw);
+    ASSERT_TRUE(pause.IsActive());
+    PressNow("Menu", "Select");
+    ASSERT_FALSE(pause.IsActive());
+    PressNow("Common", "Pause");
+    PressNow("Menu", "Up");
+    PressNow("Menu", "Select");
+    ASSERT_TRUE(pause.IsConfirmingExit());
+    HoldOpen(frames, draw);
+    ASSERT_TRUE(pause.IsConfirmingExit());
+    PressNow("Menu", "Select");
+    ASSERT_TRUE(pause.IsActive());
+    ASSERT_FALSE(pause.IsConfirmingExit());
+    PressNow("Common", "Pause");
+    ASSERT_FALSE(pause.IsActive());
+  }
+  // The end of a score play from its name entry: the entry held `frames` frames, the
+  // name "LUN" typed and ended with Return; the final screen, opened by that Return
+  // (`byReturn` tells whether it was) or else by a Select after it, held as long.
+  void HoldNameEntryThenFinalScreen(const CHiScoreScreen& scores, const CFinalScreen& final, int frames,
+                                    const std::function<void()>& draw, bool* byReturn = nullptr) {
+    ASSERT_TRUE(scores.IsEnteringName());
+    HoldOpen(frames, draw);
+    ASSERT_TRUE(scores.IsEnteringName());
+    for (int key : {int{'L'}, int{'U'}, int{'N'}, kReturnKey})
+      PressKeyNow(key);
+    ASSERT_FALSE(scores.IsEnteringName());
+    Run(1);
+    if (byReturn)
+      *byReturn = final.IsActive();
+    if (!final.IsActive())
+      PressNow("Menu", "Select");
+    ASSERT_TRUE(final.IsActive());
+    HoldOpen(frames, draw);
+    ASSERT_TRUE(final.IsActive());
+  }
+  // The first end of a score play held (HoldNameEntryThenFinalScreen), its last held
+  // frame drawn whole (ExpectFinalChoicesDrawn), then the final screen's first
+  // choice: the game saved into its file, and the screen stays.
+  void HoldScoreEndThenSave(const CHiScoreScreen& scores, const CFinalScreen& final, int frames,
+                            const std::function<void()>& draw) {
+    ASSERT_NO_FATAL_FAILURE(HoldNameEntryThenFinalScreen(scores, final, frames, draw));
+    ExpectFinalChoicesDrawn();
+    std::remove(kSaveFile);
+    PressNow("Menu", "Select");
+    EXPECT_TRUE(std::ifstream(kSaveFile).good());
+    ASSERT_TRUE(final.IsActive());
+  }
+  // A later end of a score play: a name given, and the final screen's last choice
+  // leaves for the main menu.
+  void NameThenLeaveForTheMainMenu(const CHiScoreScreen& scores, const CFinalScreen& final) {
+    ASSERT_NO_FATAL_FAILURE(HoldNameEntryThenFinalScreen(scores, final, 0, [] {}));
+    ASSERT_NO_FATAL_FAILURE(TakeFinalChoice(final, final.GetChoiceList()->GetCount() - 1));
+    EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 400));
+  }
+  // On the final screen: Down until choice `index` is the current one, then Select.
+  void TakeFinalChoice(const CFinalScreen& final, int index) {
+    for (int i = 0; i <= final.GetChoiceList()->GetCount() && final.GetSelectedChoice() != index; ++i)
+      PressNow("Menu", "Down");
+    ASSERT_EQ(final.GetSelectedChoice(), index);
+    PressNow("Menu", "Select");
+  }
+  // The frame drawn whole with a final screen on: its choices' white letters stand
+  // over the darkened picture in the middle of the screen.
+  static void ExpectFinalChoicesDrawn() {
+    const std::vector<uint32_t> pixels = DrawnFrame();
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    int white = 0;
+    for (size_t i = 150 * 800; i < 450 * 800; ++i)
+      white += ((pixels[i] >> 16) & 0xFF) > 200 && ((pixels[i] >> 8) & 0xFF) > 200 && (pixels[i] & 0xFF) > 200;
+    EXPECT_GT(white, 100);
+  }
+  // The next entry of `mode` shows its tutorial, as a first visit does, and holds it
+  // open: the show runs pass by pass as the game runs it, and its first picture,
+  // once faded in, stands for `passes` more passes (drawn between frames, as
+  // HoldOpen draws) before Escape ends the show. HeldTutorial tells which show that
+  // was and whether a picture stood.
+  static void HoldTutorialOnTheWayIn(const char* mode, int passes) {
+    // The mode's flag is the save data's tutorial byte that makes it unseen.
+    CGameData* data = CGameData::GetInstance();
+    uint8_t* flags = data->GetSaveBuffer() + CGameData::OFS_TUTORIALS;
+    for (int i = 0; i < CGameData::TUTORIAL_COUNT && data->IsTutorialSeen(mode); ++i) {
+      const uint8_t seen = flags[i];
+      flags[i] = 0;
+      if (data->IsTutorialSeen(mode))
+        flags[i] = seen;
+    }
+    EXPECT_FALSE(data->IsTutorialSeen(mode)) << mode;
+    s_iTutorialPasses = passes;
+    s_strHeldTutorial.clear();
+    SetSlideShowPlayer(&HeldSlideShow);
+  }
+  // The show HoldTutorialOnTheWayIn held ("" for none), followed by " picture" when
+  // its first picture stood through the passes.
+  static const std::string& HeldTutorial() { return s_strHeldTutorial; }
   CKeyScript& Script() { return m_Script; }
   // An action (or a key) pressed on the next frame and let go on the one after.
   void PressNow(const char* section, const char* action) {
@@ -271,6 +383,35 @@ class CMiniGameBench : public CSampleModesTest {
       std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
   }
   std::string m_strSave, m_strSettings;
+
+  static void HeldSlideShow(const char* folder, const char* titles, const char* key) {
+    constexpr int kMostPasses = 600;
+    const int escape = FindActionKey("Menu", "Escape");
+    CSlideShow show(folder, titles, key);
+    show.Begin();
+    // Each pass a frame of 0.1 s.
+    auto pass = [&show] {
+      Ostrel_StepClock(0.1);
+      return show.Step();
+    };
+    bool more = true;
+    for (int i = 0; i < kMostPasses && more && !(show.GetCurrentPicture() && show.GetFade() >= 1.0f); ++i)
+      more = pass();
+    for (int i = 0; i < s_iTutorialPasses && more; ++i)
+      show.Draw();
+    s_strHeldTutorial = std::string(key) + (more && show.GetCurrentPicture() ? " picture" : "");
+    Plat_SetKeyState(escape, true);
+    for (int i = 0; i < 2 && more; ++i)
+      more = pass();
+    Plat_SetKeyState(escape, false);
+    for (int i = 0; i < kMostPasses && more; ++i)
+      more = pass();
+    EXPECT_FALSE(more) << "the show did not end";
+    show.End();
+    SetSlideShowPlayer(&NoSlideShow);
+  }
+  static inline int s_iTutorialPasses = 0;
+  static inline std::string s_strHeldTutorial;
 
   std::unique_ptr<CTestClock> m_pClock;
   CKeyScript m_Script;

@@ -166,7 +166,9 @@ std::string FinalChoices() {
     const char* id;
     std::vector<const char*> texts;
   } sets[] = {{"forscore", {"Save the score", "Play again", "Leave"}},
-              {"wonlimited", {"Continue", "Play again", "Leave"}},
+              // The lab's screen of a level lost in the story: the first choice plays
+              // the level again, the other two move the saved level on and leave.
+              {"wonlimited", {"Try again", "Continue", "Leave"}},
               {"wonunlimited", {"Play again", "Leave"}},
               {"lost", {"Try again", "Leave"}},
               {"finalbattle", {"Fight again", "Leave"}}};

@@ -465,25 +465,16 @@ TEST_F(ArcheryRun, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
     HoldOpen(kHeld, screens);
     ASSERT_EQ(mode->GetState(), CArrowWorld::STATE_REWARD);
     PressNow("Menu", "Select");
-    ASSERT_TRUE(mode->GetEnd().IsEnteringName());
-    HoldOpen(kHeld, screens);
-    ASSERT_TRUE(mode->GetEnd().IsEnteringName());
     // Return ends the name and, as the menu's Select, opens the final screen.
-    for (int key : {int{'L'}, int{'U'}, int{'N'}, kReturn})
-      PressKeyNow(key);
-    ASSERT_TRUE(mode->GetEnd().GetFinalScreen()->IsActive());
-    HoldOpen(kHeld, screens);
-    ASSERT_TRUE(mode->GetEnd().GetFinalScreen()->IsActive());
+    bool byReturn = false;
+    HoldNameEntryThenFinalScreen(*mode->GetEnd().GetHiScoreScreen(), *mode->GetEnd().GetFinalScreen(), kHeld,
+                                 screens, &byReturn);
+    EXPECT_TRUE(byReturn);
   };
   toTheFinalScreen();
   ASSERT_FALSE(HasFatalFailure());
-  {
-    // The last held frame drawn whole: the darkened meadow with the choices' white letters.
-    const std::vector<uint32_t> pixels = DrawnFrame();
-    ASSERT_EQ(pixels.size(), 800u * 600u);
-    EXPECT_GT(Count(pixels, 0, 150, 800, 450, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }),
-              100);
-  }
+  // The last held frame drawn whole: the darkened meadow with the choices' white letters.
+  ExpectFinalChoicesDrawn();
   // Save and stay; then play again.
   PressNow("Menu", "Select");
   ASSERT_TRUE(mode->GetEnd().GetFinalScreen()->IsActive());
@@ -493,29 +484,13 @@ TEST_F(ArcheryRun, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
   ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_READY; }, 5));
 
   // The pause menu held, resumed; held again with its leave question, answered no.
-  PressNow("Common", "Pause");
-  ASSERT_TRUE(mode->GetPause()->IsActive());
-  HoldOpen(kHeld, screens);
-  PressNow("Menu", "Select");
-  ASSERT_FALSE(mode->GetPause()->IsActive());
-  PressNow("Common", "Pause");
-  PressNow("Menu", "Up");
-  PressNow("Menu", "Select");
-  ASSERT_TRUE(mode->GetPause()->IsConfirmingExit());
-  HoldOpen(kHeld, screens);
-  PressNow("Menu", "Select");
-  ASSERT_TRUE(mode->GetPause()->IsActive());
-  ASSERT_FALSE(mode->GetPause()->IsConfirmingExit());
-  PressNow("Common", "Pause");
-  ASSERT_FALSE(mode->GetPause()->IsActive());
+  HoldPauseThenItsLeaveQuestion(*mode->GetPause(), kHeld, screens);
+  ASSERT_FALSE(HasFatalFailure());
 
   // The second game ends on the final screen too, and its last choice leaves.
   toTheFinalScreen();
   ASSERT_FALSE(HasFatalFailure());
-  for (int i = 0; i < 3 && mode->GetEnd().GetFinalScreen()->GetSelectedChoice() != 2; ++i)
-    PressNow("Menu", "Down");
-  ASSERT_EQ(mode->GetEnd().GetFinalScreen()->GetSelectedChoice(), 2);
-  PressNow("Menu", "Select");
+  TakeFinalChoice(*mode->GetEnd().GetFinalScreen(), 2);
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
 }
 

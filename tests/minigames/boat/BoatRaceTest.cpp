@@ -363,27 +363,14 @@ TEST_F(BoatRace, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
     ASSERT_TRUE(boat->GetRewardPanel()->IsDone());
     PressNow("Menu", "Select");
     ASSERT_EQ(boat->GetState(), CBoat::STATE_HISCORE);
-    ASSERT_TRUE(boat->GetHiScoreScreen()->IsEnteringName());
-    HoldOpen(kHeld, screens);
-    ASSERT_TRUE(boat->GetHiScoreScreen()->IsEnteringName());
-    for (int key : {int{'R'}, int{'O'}, int{'W'}, kReturn})
-      PressKeyNow(key);
-    Run(1);
-    ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
-    HoldOpen(kHeld, screens);
-    ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
+    bool byReturn = false;
+    HoldNameEntryThenFinalScreen(*boat->GetHiScoreScreen(), *boat->GetFinalScreen(), kHeld, screens, &byReturn);
+    EXPECT_TRUE(byReturn);
   };
   raceToTheFinalScreen();
   ASSERT_FALSE(HasFatalFailure());
-  {
-    // The last held frame drawn whole: the choices' white letters over the darkened lake.
-    const std::vector<uint32_t> pixels = DrawnFrame();
-    ASSERT_EQ(pixels.size(), 800u * 600u);
-    int white = 0;
-    for (size_t i = 150 * 800; i < 450 * 800; ++i)
-      white += ((pixels[i] >> 16) & 0xFF) > 200 && ((pixels[i] >> 8) & 0xFF) > 200 && (pixels[i] & 0xFF) > 200;
-    EXPECT_GT(white, 100);
-  }
+  // The last held frame drawn whole: the choices' white letters over the darkened lake.
+  ExpectFinalChoicesDrawn();
   // Save and stay; then race again.
   PressNow("Menu", "Select");
   ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
@@ -395,21 +382,8 @@ TEST_F(BoatRace, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
   ASSERT_EQ(boat->GetState(), CBoat::STATE_RACE);
 
   // The pause menu held, resumed; held again with its leave question, answered no.
-  PressNow("Common", "Pause");
-  ASSERT_TRUE(boat->GetPause().IsActive());
-  HoldOpen(kHeld, screens);
-  PressNow("Menu", "Select");
-  ASSERT_FALSE(boat->GetPause().IsActive());
-  PressNow("Common", "Pause");
-  PressNow("Menu", "Up");
-  PressNow("Menu", "Select");
-  ASSERT_TRUE(boat->GetPause().IsConfirmingExit());
-  HoldOpen(kHeld, screens);
-  PressNow("Menu", "Select");
-  ASSERT_TRUE(boat->GetPause().IsActive());
-  ASSERT_FALSE(boat->GetPause().IsConfirmingExit());
-  PressNow("Common", "Pause");
-  ASSERT_FALSE(boat->GetPause().IsActive());
+  HoldPauseThenItsLeaveQuestion(boat->GetPause(), kHeld, screens);
+  ASSERT_FALSE(HasFatalFailure());
 
   // The second race ends on the final screen too, and its last choice leaves.
   PickLilies(boat, 7);
@@ -417,15 +391,7 @@ TEST_F(BoatRace, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
   ASSERT_TRUE(CountToTheEnd(boat));
   PressNow("Menu", "Select");
   ASSERT_EQ(boat->GetState(), CBoat::STATE_HISCORE);
-  for (int key : {int{'R'}, int{'O'}, int{'W'}, kReturn})
-    PressKeyNow(key);
-  Run(1);
-  ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
-  for (int i = 0; i < 3 && boat->GetFinalScreen()->GetSelectedChoice() != 2; ++i)
-    PressNow("Menu", "Down");
-  ASSERT_EQ(boat->GetFinalScreen()->GetSelectedChoice(), 2);
-  PressNow("Menu", "Select");
-  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 400));
+  NameThenLeaveForTheMainMenu(*boat->GetHiScoreScreen(), *boat->GetFinalScreen());
 }
 
 // The pause's leave question, in score play ("Exit-MainMenu") and in a race from

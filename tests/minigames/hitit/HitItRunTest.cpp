@@ -93,20 +93,26 @@ class HitItRun : public CMiniGameBench {
   }
   // One hit: the bat raised while the robot crouches, the robot let go, the swing
   // let go as it enters its hit zone; through the flight `steer` is held (an arrow
-  // action), or with "Counter" the arrows fight the drift as a player steering
-  // straight does. Runs until the hit is over; the robot's distance, or -1 when the
-  // robot was not launched.
+  // action, held from `steerFrom` frames into the flight), or with "Counter" the
+  // arrows fight the drift as a player steering straight does. Runs until the hit is
+  // over; the robot's distance, or -1 when the robot was not launched.
   int Hit(CHitIt* mode, const char* steer = nullptr, int steerFrom = 0) {
+    return Launch(mode) ? Fly(mode, steer, steerFrom) : -1;
+  }
+  // The first half of a hit: true once the robot flies.
+  bool Launch(CHitIt* mode) {
     const int start = FrameIndex();
     Script().Hold("HitIt", "Hit", start, start + 100000);
     Script().Hold("HitIt", "Jump", start, start + kCrouchFrames);
     Run(kCrouchFrames + 1);
     if (!RunUntil([&] { return mode->GetRobot().IsInHitZone(); }, 200))
-      return -1;
+      return false;
     ResetScript();
-    if (!RunUntil([&] { return mode->GetState() != CHitIt::STATE_SWING; }, 200) ||
-        mode->GetState() != CHitIt::STATE_FLIGHT)
-      return -1;
+    return RunUntil([&] { return mode->GetState() != CHitIt::STATE_SWING; }, 200) &&
+           mode->GetState() == CHitIt::STATE_FLIGHT;
+  }
+  // The second half: the flight steered, to the end of the hit; the distance.
+  int Fly(CHitIt* mode, const char* steer = nullptr, int steerFrom = 0) {
     Clock().SetDelta(kStep);
     const bool counter = steer && std::strcmp(steer, "Counter") == 0;
     if (steer && !counter)
@@ -487,6 +493,81 @@ TEST_F(HitItRun, FromJoesMenuInTheWorldOnTheKeys) {
   EXPECT_EQ(Var("HitIt"), 119);
 }
 
+// Score play with every screen left standing 1,200 frames (20 s) before it is
+// answered: the tutorial on the way in, "presstostart" after the intro sweep, the
+// pause menu and its leave question at the ready and, in a flight, the flight's own
+// pause menu and question; the reward panel, the name entry and the final screen
+// (save, play again, and after a second game leave). Each lays its texts out anew
+// every frame, so none runs out of room for them; the last held frame of the final
+// screen is drawn.
+TEST_F(HitItRun, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
+  constexpr int kHeld = 1200;
+  StoreHiScoreTable(CHitIt::HISCORE_TABLE, CHiScoreTable());
+  SetDrawing(false);
+  Clock().SetDelta(kStep);
+  HoldTutorialOnTheWayIn(CHitIt::NAME, kHeld);
+  CHitIt* mode = Enter<CHitIt>(CHitIt::NAME, "MainMenu");
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(HeldTutorial(), "HITIT.PSS picture");
+  Clock().SetDelta(kStep);
+  CScorePlayEnd& end = mode->GetScorePlayEnd();
+  // The 2D part of the mode's drawing, over the scene.
+  auto screens = [&] {
+    if (mode->GetState() == CHitIt::STATE_RESULT)
+      mode->GetRewardPanel()->Render();
+    CHintMessage::GetInstance()->Draw();
+    mode->GetGUI().Render();
+    end.Render();
+    mode->GetPause()->Render();
+    mode->GetFlightPause()->Render();
+  };
+  // Hits steered left (about 40 each) until a round ends short of its goal; then
+  // Select on the reward panel opens the name entry.
+  auto playToTheEnd = [&](bool holdPanel) {
+    for (int hit = 0; hit < 9 && mode->GetState() != CHitIt::STATE_RESULT; ++hit) {
+      ASSERT_TRUE(WaitReady(mode));
+      ASSERT_GT(Hit(mode, "Left"), 0);
+    }
+    ASSERT_EQ(mode->GetState(), CHitIt::STATE_RESULT);
+    if (holdPanel) {
+      HoldOpen(kHeld, screens);
+      ASSERT_EQ(mode->GetState(), CHitIt::STATE_RESULT);
+    }
+    PressNow("Menu", "Select");
+    ASSERT_EQ(mode->GetState(), CHitIt::STATE_HISCORE);
+  };
+
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  HoldOpen(kHeld, screens);
+  ASSERT_TRUE(mode->IsWaitingForStart());
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(WaitReady(mode));
+  HoldPauseThenItsLeaveQuestion(*mode->GetPause(), kHeld, screens);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(Launch(mode));
+  HoldPauseThenItsLeaveQuestion(*mode->GetFlightPause(), kHeld, screens);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_FALSE(mode->GetPause()->IsActive());
+  ASSERT_GT(Fly(mode, "Left"), 0);
+  playToTheEnd(true);
+  ASSERT_FALSE(HasFatalFailure());
+  HoldScoreEndThenSave(*end.GetHiScoreScreen(), *end.GetFinalScreen(), kHeld, screens);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(mode->GetState(), CHitIt::STATE_HISCORE);
+  // Play again: through white to a new intro.
+  TakeFinalChoice(*end.GetFinalScreen(), 1);
+  ASSERT_EQ(mode->GetState(), CHitIt::STATE_REPLAY_FADE);
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  EXPECT_FALSE(end.IsActive());
+  EXPECT_EQ(mode->GetTotalDistance(), 0);
+  PressNow("Menu", "Select");
+
+  // The second game ends on the final screen too, and its last choice leaves.
+  playToTheEnd(false);
+  ASSERT_FALSE(HasFatalFailure());
+  NameThenLeaveForTheMainMenu(*end.GetHiScoreScreen(), *end.GetFinalScreen());
+}
+
 }  // namespace
 
 // Through a robot's flight the camera flies with the robot through the motes
@@ -495,14 +576,7 @@ TEST_F(HitItRun, FromJoesMenuInTheWorldOnTheKeys) {
 TEST_F(HitItRun, TheMeadowStaysInViewThroughTheFlight) {
   CHitIt* mode = EnterAndStart("MainMenu");
   ASSERT_NE(mode, nullptr);
-  const int start = FrameIndex();
-  Script().Hold("HitIt", "Hit", start, start + 100000);
-  Script().Hold("HitIt", "Jump", start, start + kCrouchFrames);
-  Run(kCrouchFrames + 1);
-  ASSERT_TRUE(RunUntil([&] { return mode->GetRobot().IsInHitZone(); }, 200));
-  ResetScript();
-  ASSERT_TRUE(RunUntil([&] { return mode->GetState() != CHitIt::STATE_SWING; }, 200));
-  ASSERT_EQ(mode->GetState(), CHitIt::STATE_FLIGHT);
+  ASSERT_TRUE(Launch(mode));
   for (int look = 0; look < 3 && mode->GetState() == CHitIt::STATE_FLIGHT; ++look) {
     Run(10);
     const std::vector<uint32_t> frame = DrawnFrame();

@@ -442,6 +442,78 @@ TEST_F(InventRun, ScoreRunFromTheChapterPageSumsTheOffersIntoTableZero) {
   EXPECT_EQ(Wallet(), before + score);
 }
 
+// Score play from saved level 5 with every screen left standing 1,200 frames (20 s)
+// before it is answered: the tutorial on the way in, "presstostart" after the intro,
+// the pause menu and its leave question while building, the reward panel, the name
+// entry and the final screen (save, play again from level 1 with the intro, and
+// after the five levels of that run leave). Each lays its texts out anew every
+// frame, so none runs out of room for them; the last held frame of the final screen
+// is drawn.
+TEST_F(InventRun, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
+  constexpr int kHeld = 1200;
+  SetSavedLevel(5);
+  StoreHiScoreTable(0, CHiScoreTable());
+  HoldTutorialOnTheWayIn(CInvent::NAME, kHeld);
+  CInvent* mode = Enter<CInvent>(CInvent::NAME, "MainMenu");
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(HeldTutorial(), "INVENT.PSS picture");
+  ASSERT_TRUE(mode->IsScoreMode());
+  SetDrawing(false);
+  Clock().SetDelta(1.0 / 20.0);
+  CScorePlayEnd& end = mode->GetEnd();
+  // The 2D part of the mode's drawing, over the scene.
+  auto screens = [&] {
+    if (mode->GetState() == 2)
+      mode->GetRewardPanel()->Render();
+    end.Render();
+    CHintMessage::GetInstance()->Draw();
+    mode->GetGUI().Render();
+    mode->GetPause()->Render();
+  };
+  // The built shape solved level after level up to 5; Select on the reward panel
+  // opens the name entry.
+  auto buildToTheEnd = [&](bool holdPanel) {
+    for (int level = mode->GetLevel(); level <= 5; ++level) {
+      ASSERT_TRUE(RunUntil([&] { return mode->GetState() == 1 && mode->GetLevel() == level; }, 100)) << level;
+      SolveByOperations(mode->GetBoard());
+      ASSERT_FALSE(HasFatalFailure());
+      Run(1);
+    }
+    ASSERT_EQ(mode->GetState(), 2);
+    if (holdPanel) {
+      HoldOpen(kHeld, screens);
+      ASSERT_EQ(mode->GetState(), 2);
+    }
+    PressNow("Menu", "Select");
+    ASSERT_EQ(mode->GetState(), 3);
+  };
+
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  HoldOpen(kHeld, screens);
+  ASSERT_TRUE(mode->IsWaitingForStart());
+  PressNow("Menu", "Select");
+  ASSERT_EQ(mode->GetState(), 1);
+  HoldPauseThenItsLeaveQuestion(*mode->GetPause(), kHeld, screens);
+  ASSERT_FALSE(HasFatalFailure());
+  buildToTheEnd(true);
+  ASSERT_FALSE(HasFatalFailure());
+  HoldScoreEndThenSave(*end.GetHiScoreScreen(), *end.GetFinalScreen(), kHeld, screens);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(mode->GetState(), 3);
+  // Play again: from level 1, through white to the intro.
+  TakeFinalChoice(*end.GetFinalScreen(), 1);
+  ASSERT_EQ(mode->GetState(), 4);
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  EXPECT_EQ(mode->GetLevel(), 1);
+  EXPECT_FALSE(end.IsActive());
+  PressNow("Menu", "Select");
+
+  // The run of the five levels ends on the final screen too, and its last choice leaves.
+  buildToTheEnd(false);
+  ASSERT_FALSE(HasFatalFailure());
+  NameThenLeaveForTheMainMenu(*end.GetHiScoreScreen(), *end.GetFinalScreen());
+}
+
 TEST(InventFatal, TooManyChoicesAndTheActionButton) {
   EXPECT_EXIT(CInvent().GetEnd().Choose(3), testing::ExitedWithCode(1), "invent:814> too many choices");
   EXPECT_EXIT(CInvent().InitActionButton(), testing::ExitedWithCode(1),

@@ -445,6 +445,96 @@ TEST_F(KittenRun, SelectStillHeldAfterThePauseBlocksRaiseHand) {
   EXPECT_EQ(k->GetLuna()->GetPart(0)->GetState(), CKittenLuna::HAND_UP);
 }
 
+// Score play with every screen left standing 1,200 frames (20 s) before it is
+// answered: the tutorial on the way in, "presstostart", the pause menu and its leave
+// question, Bobo's first explanation (it waits for Select), the repair tunnel after
+// a crash at red (the point kept still), the reward panel of the win, the name entry
+// and the final screen (save, play again); the "lost" screen when the clock runs out
+// (try again); and after a second win the final screen's last choice, which records
+// 1 and leaves. Each lays its texts out anew every frame, so none runs out of room
+// for them; the last held frame of the final screen is drawn.
+TEST_F(KittenRun, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
+  constexpr int kHeld = 1200;
+  StoreHiScoreTable(CKitten::HISCORE_TABLE, CHiScoreTable());
+  Clock().SetDelta(1.0 / 30);
+  SetDrawing(false);
+  HoldTutorialOnTheWayIn(CKitten::NAME, kHeld);
+  CKitten* k = Enter<CKitten>(CKitten::NAME, "MainMenu");
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(HeldTutorial(), "KITTEN.PSS picture");
+  CScorePlayEnd& end = k->GetScoreEnd();
+  // The 2D part of the mode's drawing, over the scene.
+  auto screens = [&] {
+    if (!k->GetPause()->IsActive())
+      k->GetRepair().Render();
+    k->GetGUI()->Render();
+    k->GetLetterbox()->Draw();
+    if (k->GetState() == CKitten::STATE_LOST || k->GetState() == CKitten::STATE_WON)
+      k->GetRewardPanel()->Render();
+    if (k->GetLostScreen()->IsActive())
+      k->GetLostScreen()->Render();
+    end.Render();
+    CHintMessage::GetInstance()->Draw();
+    k->GetChat()->Render();
+    k->GetPause()->Render();
+  };
+  // Played to the win; Select on the reward panel opens the name entry.
+  auto winAndEnterTheScore = [&](bool holdPanel) {
+    ASSERT_TRUE(PlayUntil(k, [&] { return k->GetState() == CKitten::STATE_WON; }, 15000));
+    if (holdPanel) {
+      HoldOpen(kHeld, screens);
+      ASSERT_EQ(k->GetState(), CKitten::STATE_WON);
+    }
+    PressNow("Menu", "Select");
+    ASSERT_EQ(k->GetState(), CKitten::STATE_HISCORE);
+  };
+  auto playAgain = [&](const CFinalScreen& screen, int choice) {
+    TakeFinalChoice(screen, choice);
+    ASSERT_TRUE(k->IsRestartFading());
+    ASSERT_TRUE(RunUntil([&] { return k->GetState() == CKitten::STATE_PLAY; }, 900));
+    EXPECT_FALSE(end.IsActive());
+    EXPECT_FALSE(k->GetLostScreen()->IsActive());
+  };
+
+  ASSERT_TRUE(k->IsPressToStart());
+  HoldOpen(kHeld, screens);
+  ASSERT_TRUE(k->IsPressToStart());
+  PressNow("Menu", "Select");
+  ASSERT_FALSE(k->IsPressToStart());
+  HoldPauseThenItsLeaveQuestion(*k->GetPause(), kHeld, screens);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetChat()->IsPlaying(); }, 3400));
+  HoldOpen(kHeld, screens);
+  ASSERT_TRUE(k->GetChat()->IsPlaying());
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetState() == CKitten::STATE_PLAY; }, 1000));
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetRepair().IsActive(); }, 3200, true));
+  HoldOpen(kHeld, screens);
+  ASSERT_TRUE(k->GetRepair().IsActive());
+  winAndEnterTheScore(true);
+  ASSERT_FALSE(HasFatalFailure());
+  HoldScoreEndThenSave(*end.GetHiScoreScreen(), *end.GetFinalScreen(), kHeld, screens);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(k->GetState(), CKitten::STATE_HISCORE);
+  // Play again: through the fade to a new game.
+  playAgain(*end.GetFinalScreen(), 1);
+  ASSERT_FALSE(HasFatalFailure());
+
+  // Nobody signals Bobo until the clock runs out; the "lost" screen tries again.
+  Clock().SetDelta(0.1);
+  ASSERT_TRUE(RunUntil([&] { return k->GetLostScreen()->IsActive(); }, 4200));
+  HoldOpen(kHeld, screens);
+  ASSERT_TRUE(k->GetLostScreen()->IsActive());
+  Clock().SetDelta(1.0 / 30);
+  playAgain(*k->GetLostScreen(), 0);
+  ASSERT_FALSE(HasFatalFailure());
+
+  // The second win ends on the final screen too; its last choice records the win and leaves.
+  winAndEnterTheScore(false);
+  ASSERT_FALSE(HasFatalFailure());
+  NameThenLeaveForTheMainMenu(*end.GetHiScoreScreen(), *end.GetFinalScreen());
+  EXPECT_EQ(CGameResults::GetInstance()->GetResult("Kitten"), 1);
+}
+
 // Neither fatal error needs the game loaded: the kitten is made alone, so that
 // each death test's fresh run of the program (earlier tests leave threads behind,
 // which a fork would not survive safely) is not a whole sample game.

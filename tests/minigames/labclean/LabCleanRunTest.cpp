@@ -18,6 +18,7 @@
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Common/Render/Primitives/TriangleBatches.h"
 #include "dialog/CDialogVars.h"
+#include "dialog/CWordArray.h"
 #include "game/CFinalScreen.h"
 #include "game/CFrameTime.h"
 #include "game/CHintMessage.h"
@@ -510,6 +511,117 @@ TEST_F(LabCleanRun, ScoreRunOfTheFiveRoutesEndsInTableOneWithItsChoices) {
   PressNow("Menu", "Select");
   Clock().SetDelta(1.0 / 60);
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
+}
+
+// Every screen left standing 1,200 frames (20 s) before it is answered. Score play:
+// the tutorial on the way in, "presstostart", the pause menu and its leave question,
+// the reward panel of a lost level, the name entry and the final screen "forscore"
+// (save, play again: the same level, and after it is lost again leave). Story play
+// from the world: the final screen of a lost level, whose "Try again" plays the
+// level again, while "Continue" and "Leave" each move the saved level on and go back
+// to the world. Each screen lays its texts out anew every frame, so none runs out of
+// room for them; the last held frame of the score play's final screen is drawn.
+TEST_F(LabCleanRun, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
+  constexpr int kHeld = 1200;
+  StoreHiScoreTable(CLabClean::HISCORE_TABLE, CHiScoreTable());
+  HoldTutorialOnTheWayIn(CLabClean::NAME, kHeld);
+  ASSERT_NE(EnterLab("MainMenu"), nullptr);
+  EXPECT_EQ(HeldTutorial(), "LAB.PSS picture");
+  CScorePlayEnd& end = m_pLab->GetScoreEnd();
+  // The 2D part of the mode's drawing, over the scene (story play has no hi-score screen).
+  auto screens = [&] {
+    if (CFinalScreen* final = m_pLab->GetFinalScreen(); final && final->IsActive())
+      final->Render();
+    if (m_pLab->AreResultsShown())
+      m_pLab->GetRewardPanel()->Render();
+    if (CHiScoreScreen* scores = m_pLab->GetScoreEnd().GetHiScoreScreen(); scores && scores->IsActive())
+      scores->Render();
+    m_pLab->GetGUI().Render();
+    CHintMessage::GetInstance()->Draw();
+    m_pLab->GetPause()->Render();
+  };
+  // Luna cleans a dirty tile beside her and steps onto it while it is wet; the
+  // results wait for Select.
+  auto lose = [&] {
+    int direction = 0;
+    while (direction < 4 && !Level()->IsDirty(L()->GetColumn() + kDc[direction], L()->GetRow() + kDr[direction]))
+      ++direction;
+    ASSERT_LT(direction, 4) << "no dirty tile beside Luna";
+    ASSERT_TRUE(CleanAndStepOn(direction));
+    ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
+    Run(2);
+    ASSERT_TRUE(m_pLab->AreResultsHeld());
+  };
+  Clock().SetDelta(0.1);
+  ASSERT_TRUE(RunUntil([&] { return m_pLab->IsWaitingForStart(); }, 300));
+  HoldOpen(kHeld, screens);
+  ASSERT_TRUE(m_pLab->IsWaitingForStart());
+  ASSERT_TRUE(StartLevel());
+  HoldPauseThenItsLeaveQuestion(*m_pLab->GetPause(), kHeld, screens);
+  ASSERT_FALSE(HasFatalFailure());
+  lose();
+  ASSERT_FALSE(HasFatalFailure());
+  HoldOpen(kHeld, screens);
+  ASSERT_TRUE(m_pLab->AreResultsHeld());
+  PressNow("Menu", "Select");
+  HoldScoreEndThenSave(*end.GetHiScoreScreen(), *end.GetFinalScreen(), kHeld, screens);
+  ASSERT_FALSE(HasFatalFailure());
+  // Play again: the same level from its start.
+  TakeFinalChoice(*end.GetFinalScreen(), 1);
+  EXPECT_FALSE(end.IsActive());
+  ASSERT_TRUE(RunToPhase(CLabClean::PHASE_PLAY, 100));
+  EXPECT_EQ(Level()->GetLevelNumber(), 1);
+  // Lost again: the last choice leaves.
+  ASSERT_TRUE(StartLevel());
+  lose();
+  ASSERT_FALSE(HasFatalFailure());
+  PressNow("Menu", "Select");
+  NameThenLeaveForTheMainMenu(*end.GetHiScoreScreen(), *end.GetFinalScreen());
+  ASSERT_FALSE(HasFatalFailure());
+
+  // Story play: each lost level ends on the final screen, whose words say what its
+  // choices do.
+  auto words = [&](int choice) {
+    std::string text;
+    const CWordArray& list = m_pLab->GetFinalScreen()->GetChoiceList()->GetChoice(choice)->m_msg.GetWords();
+    for (int i = 0; i < list.GetCount(); ++i)
+      text += list.GetWord(i);
+    return text;
+  };
+  auto loseInTheStory = [&] {
+    ASSERT_TRUE(StartLevel());
+    lose();
+    ASSERT_FALSE(HasFatalFailure());
+    PressNow("Menu", "Select");
+    ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
+  };
+  ASSERT_NE(EnterLab("World"), nullptr);
+  ASSERT_FALSE(m_pLab->IsFromMainMenu());
+  ASSERT_EQ(LiveLevel(), 1);
+  loseInTheStory();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(words(0), "Try again ");
+  EXPECT_EQ(words(1), "Continue ");
+  EXPECT_EQ(words(2), "Leave ");
+  HoldOpen(kHeld, screens);
+  ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
+  TakeFinalChoice(*m_pLab->GetFinalScreen(), 0);
+  ASSERT_TRUE(RunToPhase(CLabClean::PHASE_PLAY, 100));
+  EXPECT_EQ(LiveLevel(), 1);
+  for (int choice : {1, 2}) {
+    SCOPED_TRACE(choice);
+    if (choice == 2) {
+      ASSERT_TRUE(g_pGameLogic->SwitchMode("World", CLabClean::NAME));
+      ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode(CLabClean::NAME); }, 600));
+      m_pLab = dynamic_cast<CLabClean*>(Manager()->GetCurrentMode());
+      ASSERT_NE(m_pLab, nullptr);
+    }
+    loseInTheStory();
+    ASSERT_FALSE(HasFatalFailure());
+    TakeFinalChoice(*m_pLab->GetFinalScreen(), choice);
+    EXPECT_EQ(LiveLevel(), choice + 1);
+    ASSERT_TRUE(BackInTheWorld());
+  }
 }
 
 // ---- on screen

@@ -20,6 +20,7 @@
 #include "dialog/CLunaData.h"
 #include "game/CFinalScreen.h"
 #include "game/CHiScoreScreen.h"
+#include "game/CHintMessage.h"
 #include "game/CPauseScreen.h"
 #include "minigames/common/CRewardPanel.h"
 #include "minigames/rabbits/CLostRabbits.h"
@@ -332,6 +333,70 @@ TEST_F(LostRabbitsRun, ALeaveDuringTheSwitchFadeGoesAndTheNextVisitIsFresh) {
   expectMeadow(true);
   for (const SSoundStart& start : Sounds().starts)
     EXPECT_FALSE(start.looping) << start.name;
+}
+
+// Score play with every screen left standing 1,200 frames (20 s) before it is
+// answered: the tutorial on the way in, "presstostart", the pause menu and its leave
+// question, the reward panel when the clock has run out, the name entry and the
+// final screen (save, play again, and after a second game leave). Each lays its
+// texts out anew every frame, so none runs out of room for them; the last held frame
+// of the final screen is drawn.
+TEST_F(LostRabbitsRun, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
+  constexpr int kHeld = 1200;
+  StoreHiScoreTable(CLostRabbits::HISCORE_TABLE, CHiScoreTable());
+  HoldTutorialOnTheWayIn(CLostRabbits::NAME, kHeld);
+  auto* mode = Enter<CLostRabbits>(CLostRabbits::NAME, "MainMenu");
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(HeldTutorial(), "RABBITS.PSS picture");
+  ASSERT_TRUE(mode->IsScorePlay());
+  SetDrawing(false);
+  CScorePlayEnd& end = mode->GetEnd();
+  // The 2D part of the mode's drawing, over the scene.
+  auto screens = [&] {
+    if (mode->GetState() == CLostRabbits::STATE_RESULT)
+      mode->GetRewardPanel()->Render();
+    mode->GetGUI().Render();
+    mode->GetLuna().RenderGauge();
+    CHintMessage::GetInstance()->Draw();
+    end.Render();
+    mode->GetPause()->Render();
+  };
+  // The clock run out; Select on the reward panel opens the name entry.
+  auto playToTheEnd = [&](bool holdPanel) {
+    ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_PLAY);
+    mode->SetElapsed(98.99f);
+    ASSERT_TRUE(PlayUntilState(mode, CLostRabbits::STATE_RESULT, 10));
+    if (holdPanel) {
+      HoldOpen(kHeld, screens);
+      ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_RESULT);
+    }
+    PressNow("Menu", "Select");
+    ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_HISCORE);
+  };
+
+  ASSERT_TRUE(mode->IsWaitingForStart());
+  HoldOpen(kHeld, screens);
+  ASSERT_TRUE(mode->IsWaitingForStart());
+  PressNow("Menu", "Select");
+  Run(1);
+  HoldPauseThenItsLeaveQuestion(*mode->GetPause(), kHeld, screens);
+  ASSERT_FALSE(HasFatalFailure());
+  playToTheEnd(true);
+  ASSERT_FALSE(HasFatalFailure());
+  HoldScoreEndThenSave(*end.GetHiScoreScreen(), *end.GetFinalScreen(), kHeld, screens);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_HISCORE);
+  // Play again: through white straight into a new game.
+  TakeFinalChoice(*end.GetFinalScreen(), 1);
+  ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_REPLAY_FADE);
+  ASSERT_TRUE(PlayUntilState(mode, CLostRabbits::STATE_PLAY, 120));
+  EXPECT_FALSE(end.IsActive());
+  EXPECT_LT(mode->GetElapsed(), 0.1f);
+
+  // The second game ends on the final screen too, and its last choice leaves.
+  playToTheEnd(false);
+  ASSERT_FALSE(HasFatalFailure());
+  NameThenLeaveForTheMainMenu(*end.GetHiScoreScreen(), *end.GetFinalScreen());
 }
 
 TEST_F(LostRabbitsRun, TheModeHasNoActionButton) {
