@@ -230,8 +230,11 @@ void CHiScoreScreen::LayoutTable(CFontLayout* font) const {
     font->AddText(number.c_str());
     float x = left + font->GetTextWidth(number.c_str());
     // The name's characters stand in cells of a fixed pitch, each centred in its cell.
+    // The pitch is one of the 4:3 layout, narrowed on a wider screen as the font and
+    // the table's frame are, so that the score stays inside the frame in 16:9 too.
+    const float pitch = kNamePitch * (4.0f / 3.0f) / GetAspectRatio();
     font->SetFixedPitch(true, 0);
-    for (int k = 0; k < 3; ++k, x += kNamePitch) {
+    for (int k = 0; k < 3; ++k, x += pitch) {
       const char letter[2] = {name[k], 0};
       font->m_fPenX = x;
       font->AddText(letter);

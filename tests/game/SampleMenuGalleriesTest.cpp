@@ -30,6 +30,7 @@
 #include "game/CSubMenuCredits.h"
 #include "game/CSubMenuGallery.h"
 #include "game/CSubMenuGames.h"
+#include "game/GameServices.h"
 #include "platform/win/PlatKeyboard.h"
 #include "resources/xml.h"
 #include "support/SampleGameFixture.h"
@@ -78,7 +79,7 @@ using SampleChapterPage = CSampleModesTest;
 // On the chapter page each game shows its own table beside it and a chapter
 // without one (the dressing, the labyrinth) shows none, rather than the table of
 // the chapter before it. Every row, five digits of score included, stands inside
-// the table's frame.
+// the table's frame, on a 4:3 and on a 16:9 screen.
 TEST_F(SampleChapterPage, EachChapterShowsItsOwnTableOrNoneAndTheRowsStayInTheFrame) {
   ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", false));
   ASSERT_TRUE(FinishSwitch());
@@ -106,7 +107,8 @@ TEST_F(SampleChapterPage, EachChapterShowsItsOwnTableOrNoneAndTheRowsStayInTheFr
   }
   EXPECT_TRUE(seen.count("Dressing1") && seen.count("Labyrinth") && seen.count("Boat"));
 
-  // The widest rows: five nines in every row, laid out as the screen draws them.
+  // The widest rows: five nines in every row, laid out as the screen draws them,
+  // on a 4:3 and on a 16:9 screen.
   CHiScoreTable wide;
   for (int row = 0; row < CHiScoreTable::ROWS; ++row) {
     wide.SetName(row, "WWW");
@@ -114,15 +116,20 @@ TEST_F(SampleChapterPage, EachChapterShowsItsOwnTableOrNoneAndTheRowsStayInTheFr
   }
   screen->SetTable(wide);
   screen->SetActive(true);
-  const std::vector<uint32_t> pixels = DrawnFrame([&] { screen->Render(); });
-  ASSERT_EQ(pixels.size(), 800u * 600u);
-  CMyFont& font = *screen->GetFont();
-  float right = 0;
-  for (int v = 0; v < font.GetVertexCount(); ++v)
-    right = std::max(right, font.GetVertices()[v].x);
-  // The sample box's frame is its outer 3 % on each side.
-  const CScreenRect& box = screen->GetBoxRect();
-  EXPECT_LE(right, box.GetLeft2D() + box.GetWidth2D() * 0.97f);
+  for (bool widescreen : {false, true}) {
+    SCOPED_TRACE(widescreen ? "16:9" : "4:3");
+    SetWidescreen(widescreen);
+    const std::vector<uint32_t> pixels = DrawnFrame([&] { screen->Render(); });
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    CMyFont& font = *screen->GetFont();
+    float right = 0;
+    for (int v = 0; v < font.GetVertexCount(); ++v)
+      right = std::max(right, font.GetVertices()[v].x);
+    // The sample box's frame is its outer 3 % on each side.
+    const CScreenRect& box = screen->GetBoxRect();
+    EXPECT_LE(right, box.GetLeft2D() + box.GetWidth2D() * 0.97f);
+  }
+  SetWidescreen(false);
 }
 
 // The boat's show: two pictures with the first title, Select twice, then the end.

@@ -83,8 +83,8 @@ CSectorTrigger* WorldMode::Sensor(CWorld* world, const char* id) {
   return nullptr;
 }
 
-// The sample terrain's height at (1300, 1200), where the first saved game leaves
-// Luna in the village: 60 sin(x / 700) cos(y / 900) + 25 sin((x + y) / 300) + 30.
+// The sample terrain's height at (1300, 1200), in the village east of its green
+// (which does not reach there): 60 sin(x / 700) cos(y / 900) + 25 sin((x + y) / 300) + 30.
 const float kGroundAtFirstPlace = static_cast<float>(60 * std::sin(1300.0 / 700) * std::cos(1200.0 / 900) +
                                                      25 * std::sin(2500.0 / 300) + 30);
 

@@ -560,11 +560,12 @@ namespace {
 // step on the keys: from the main menu a new game on easy; in Luna's home the
 // welcome answered and Komi on his pillow; the pause menu held open for three
 // seconds; the game saved at the home's save spot; back to the main menu and that
-// game loaded again from its load page; out of the door into the world and its
-// welcome talk, which turns the plasma balls on; each villager of sector 1 on foot; the quest log; a trade at Matt's; into the plasma
-// ball, and the battle fought out and won, back in the world; the world's pause
-// menu held open; on foot into the exit to sector 2 and through it. The sound
-// log's loop flags are checked at the end.
+// game loaded again from its load page; out of the door into the world, the
+// villagers ahead on screen, and its welcome talk, which turns the plasma balls
+// on; each villager of sector 1 on foot; the quest log; a trade at Matt's; into the
+// plasma ball, and the battle fought out and won, back in the world; the world's
+// pause menu held open; on foot into the exit to sector 2 and through it. The
+// sound log's loop flags are checked at the end.
 TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
   CTestClock clock;
   // The battle's slide show shows nothing, for this test only. The game's frames
@@ -626,6 +627,11 @@ TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
   Frame();
   ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
   ExpectOnDrawnGround("the arrival");
+  // A second on (the villagers' figures have come in), the camera behind her
+  // shows them ahead.
+  for (int i = 0; i < 60; ++i)
+    Frame();
+  EXPECT_GE(VillagersSeen(m_pWorld).size(), 5u);
   // Five seconds after a new game's first arrival the world's welcome talk starts.
   for (int i = 0; i < 400 && m_pWorld->GetState() == CWorld::STATE_PLAY; ++i)
     Frame();

@@ -1,12 +1,15 @@
 // Runs over the sample game's world as a player plays it: a saved game loaded into
-// the world, frames with keys held down, Luna placed on the ground facing a target.
+// the world, frames with keys held down, Luna placed on the ground facing a target,
+// the villagers a drawn frame shows.
 // For the game test program (header only).
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "Common/Render/Primitives/RenderStates.h"
@@ -21,6 +24,7 @@
 #include "world/CWorld.h"
 #include "world/CWorldGirl.h"
 #include "world/path.h"
+#include "world/worldnpc.h"
 
 class CWorldRunTest : public CSampleModesTest {
  protected:
@@ -67,6 +71,42 @@ class CWorldRunTest : public CSampleModesTest {
   // The world drawn as a frame of the game draws it: the back buffer's 800 x 600
   // pixels (0xAARRGGBB), empty when the frame could not be drawn.
   static std::vector<uint32_t> Draw(CWorld* world) { return DrawnFrame([world] { world->Render(); }); }
+  // The villagers the world's frame shows: the frame drawn with them and again
+  // without their figures; a villager is seen where the pixels around the middle
+  // of its figure, as the world camera projects it, differ between the two.
+  static std::vector<std::string> VillagersSeen(CWorld* world) {
+    CWorldNPCList& npcs = world->GetNPCs();
+    // First a frame drawn and one more update, as the game draws every frame: the
+    // drawing makes the world's camera the current one, which the villagers take
+    // at their update (a run whose frames are update-only never drew one).
+    Draw(world);
+    Walk(world);
+    const std::vector<uint32_t> with = Draw(world);
+    for (int i = 0; i < npcs.GetCount(); ++i)
+      npcs.Get(i)->GetObject()->SetVisible(false);
+    const std::vector<uint32_t> without = Draw(world);
+    for (int i = 0; i < npcs.GetCount(); ++i)
+      npcs.Get(i)->GetObject()->SetVisible(true);
+    std::vector<std::string> seen;
+    if (with.empty() || without.empty())
+      return seen;
+    const QMatrix& viewProjection = world->GetCamera().GetViewProjection();
+    for (int i = 0; i < npcs.GetCount(); ++i) {
+      const QVec3 middle = npcs.Get(i)->GetPosition() + QVec3(0, 0, 35);
+      QVec4 clip;
+      Vec3TransformVec4(&clip, &middle, &viewProjection);
+      if (clip.w <= 1)
+        continue;
+      const int x = static_cast<int>((clip.x / clip.w + 1) * 400), y = static_cast<int>((1 - clip.y / clip.w) * 300);
+      bool differs = false;
+      for (int v = std::max(0, y - 4); v < std::min(600, y + 5); ++v)
+        for (int u = std::max(0, x - 4); u < std::min(800, x + 5); ++u)
+          differs = differs || with[static_cast<size_t>(v) * 800 + u] != without[static_cast<size_t>(v) * 800 + u];
+      if (differs)
+        seen.push_back(npcs.Get(i)->GetName());
+    }
+    return seen;
+  }
   // Mean of red + green + blue over the pixels of [x0, x1) x [y0, y1).
   static double Brightness(const std::vector<uint32_t>& pixels, int x0, int y0, int x1, int y1) {
     double sum = 0;

@@ -1,11 +1,12 @@
 // Scripted runs over the sample game on the keys, as a player plays: across the
-// river of sector 6 on the stepping stones, and into a plasma ball that swallows
-// Luna and starts a battle.
+// river of sector 6 on the stepping stones, into a plasma ball that swallows Luna
+// and starts a battle, and the villagers ahead where a player first stands.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <initializer_list>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Ostrel_src/OstrelKeyboard.h"
@@ -264,6 +265,37 @@ TEST_F(WorldRunGame, SavedInTheWorldLoadsAtTheSameSpotAndCamera) {
   QVec3 viewAfter;
   world->GetCamera().GetDirection(&viewAfter);
   EXPECT_GT(Vec3Dot(&view, &viewAfter), 0.99f);
+}
+
+// Where a player first stands in the world, the camera behind Luna shows the
+// villagers of sector 1 ahead: each saved game of the sample save, and a new game
+// out of the home's door (the live slot as a new game leaves it; the switch from
+// the home puts Luna where the way from the home arrives). Seen is what the drawn
+// frame shows of their figures.
+TEST_F(WorldRunGame, EveryFirstPlaceShowsTheVillagersAhead) {
+  const int slots[] = {0, 1, -1};
+  for (int slot : slots) {
+    SCOPED_TRACE(slot < 0 ? std::string("a new game") : "saved game " + std::to_string(slot));
+    CWorld* world = nullptr;
+    if (slot >= 0) {
+      ASSERT_TRUE(LoadSaveSlot(slot));
+      world = EnterWorld();
+    } else {
+      Live().Reset();
+      ASSERT_TRUE(g_pGameLogic->SwitchMode("LunaHome", "World"));
+      ASSERT_TRUE(FinishSwitch());
+      world = dynamic_cast<CWorld*>(Manager()->GetCurrentMode());
+    }
+    ASSERT_TRUE(world && world->IsLoaded());
+    ASSERT_EQ(world->GetSectorBit(), 1);
+    for (int i = 0; i < 60; ++i)  // a second on: the villagers' figures have come in
+      Walk(world);
+    const std::vector<std::string> seen = VillagersSeen(world);
+    std::string names;
+    for (const std::string& name : seen)
+      names += name + " ";
+    EXPECT_GE(seen.size(), 5u) << "seen: " << names;
+  }
 }
 
 }  // namespace

@@ -29,18 +29,19 @@ constexpr double kPi = 3.14159265358979;
 
 struct SSampleMark {
   const char* id;
-  float x, y;
+  const char* villager;  // the mark stands where this villager stands, or
+  float x, y;            // here when there is none
   int sector;
 };
 
 // World units: the map covers -7500..7500 on both axes. The marks the quests and
 // the mission set stand where their villagers stand in sector 1 (SampleWorld):
 // Ket's meadow, Hoka, Nil and Atli.
-constexpr float kVX = kSampleVillageX, kVY = kSampleVillageY;
 const SSampleMark kMarks[] = {
-    {"Mark.Meadow", kVX - 150, kVY - 680, 1}, {"Mark.Mill", kVX - 450, kVY - 500, 1}, {"Mark.Bridge", 4500, 3500, 3},
-    {"Mark.Lake", kVX - 180, kVY - 420, 1},   {"Mark.Cave", 500, -5000, 5},           {"Mark.Tower", kVX - 640, kVY - 420, 1},
-    {"Mark.Well", kVX, kVY, 1},
+    {"Mark.Meadow", "Ket", 0, 0, 1},    {"Mark.Mill", "Hoka", 0, 0, 1},
+    {"Mark.Bridge", nullptr, 4500, 3500, 3}, {"Mark.Lake", "Nil", 0, 0, 1},
+    {"Mark.Cave", nullptr, 500, -5000, 5},   {"Mark.Tower", "Atli", 0, 0, 1},
+    {"Mark.Well", nullptr, kSampleVillageX, kSampleVillageY, 1},
 };
 
 SArgbImage Filled(unsigned size, uint32_t argb) {
@@ -150,7 +151,8 @@ std::string MarksLevel() {
     SLevelDummy d;
     d.id = id++;
     d.name = m.id;
-    d.matrix = LevelMatrix(m.x, m.y, 0);
+    const SSampleVillager* at = m.villager ? &SampleVillager(m.villager) : nullptr;
+    d.matrix = LevelMatrix(at ? at->x : m.x, at ? at->y : m.y, 0);
     d.properties = {{"Loader", "mark"}, {"ID", m.id}, {"Sector", std::to_string(m.sector)}};
     scene.dummies.push_back(d);
   }

@@ -1,6 +1,7 @@
 // The sample game's perk grid, phrases and an optional save file.
 #include "tools/samplegame/SampleSaveData.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -108,12 +109,17 @@ bool WriteSampleSaveFile(const std::string& root, int usedSlots) {
   for (int slot = 0; slot < usedSlots && slot < 5; ++slot) {
     builder.UsedSlot(slot, 150 + 250 * slot, 35 + 70 * slot, slot, slot > 0);
     builder.Text(CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_MODE_NAME), 32, "World");
-    // Saved in sector 1, Luna on the ground a little further east in each slot,
-    // facing east with the camera behind and above her.
+    // Saved in sector 1, Luna on the ground south of the villagers, a little further
+    // east in each slot, facing the middle of the village with the camera behind
+    // and above her: a loaded game shows the villagers ahead.
     const size_t pose = CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_POSITION);
-    const float x = kSampleVillageX + 300.0f + 100.0f * static_cast<float>(slot), y = kSampleVillageY + 200.0f;
+    const float x = kSampleVillageX - 370.0f + 100.0f * static_cast<float>(slot), y = kSampleVillageY + 460.0f;
     const float z = SampleTerrainHeight(x, y);
-    const float values[12] = {x, y, z, 1, 0, 0, x - 150, y, z + 60, 1, 0, 0};
+    float mx = 0, my = 0;
+    SampleVillageMiddle(&mx, &my);
+    const float length = std::hypot(mx - x, my - y);
+    const float fx = (mx - x) / length, fy = (my - y) / length;
+    const float values[12] = {x, y, z, fx, fy, 0, x - 150 * fx, y - 150 * fy, z + 60, fx, fy, 0};
     for (int i = 0; i < 12; ++i)
       builder.Float(pose + 4 * static_cast<size_t>(i), values[i]);
     builder.Int(CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_MODE_STATE), 1);

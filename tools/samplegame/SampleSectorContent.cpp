@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -110,13 +111,32 @@ SArgbImage Teleport() {
 
 const std::vector<SSampleVillager>& SampleVillagers() {
   // Ket keeps the meadow where Luna picks flowers and herbs; Artus keeps the lab.
+  // They stand north and north-east of the village's corner, ahead of where a new
+  // game arrives from Luna's home (730, 1556.76) with the camera behind her, and
+  // ahead of the saved games' first places (SampleSaveData.cpp).
   constexpr float ax = kSampleVillageX, ay = kSampleVillageY;
   static const std::vector<SSampleVillager> kVillagers = {
-      {"Joe", ax - 320, ay - 120}, {"Matt", ax - 480, ay + 40},  {"Isyla", ax - 350, ay - 350},
-      {"Erla", ax - 600, ay - 200}, {"Ailo", ax - 700, ay + 100}, {"Hoka", ax - 450, ay - 500},
-      {"Nil", ax - 180, ay - 420},  {"Atli", ax - 640, ay - 420}, {"Ket", ax - 150, ay - 680},
-      {"Artus", ax - 820, ay - 250}};
+      {"Joe", ax - 20, ay + 900},   {"Matt", ax + 170, ay + 790}, {"Isyla", ax - 50, ay + 1130},
+      {"Erla", ax + 230, ay + 1050}, {"Ailo", ax + 400, ay + 790}, {"Hoka", ax, ay + 1300},
+      {"Nil", ax - 230, ay + 1150},  {"Atli", ax + 210, ay + 1270}, {"Ket", ax - 330, ay + 1400},
+      {"Artus", ax + 430, ay + 1150}};
   return kVillagers;
+}
+
+void SampleVillageMiddle(float* x, float* y) {
+  const auto& villagers = SampleVillagers();
+  *x = *y = 0;
+  for (const SSampleVillager& v : villagers) {
+    *x += v.x / static_cast<float>(villagers.size());
+    *y += v.y / static_cast<float>(villagers.size());
+  }
+}
+
+const SSampleVillager& SampleVillager(const char* name) {
+  for (const SSampleVillager& v : SampleVillagers())
+    if (std::strcmp(v.name, name) == 0)
+      return v;
+  return SampleVillagers().front();
 }
 
 void SampleSectorOrigin(int sector, float* x, float* y) {

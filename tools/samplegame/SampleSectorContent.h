@@ -30,6 +30,10 @@ struct SSampleVillager {
   float x, y;
 };
 const std::vector<SSampleVillager>& SampleVillagers();
+// The villager of that name (the first one for a name that is none).
+const SSampleVillager& SampleVillager(const char* name);
+// The middle of the villagers' places, where the saved games look.
+void SampleVillageMiddle(float* x, float* y);
 
 // The level of sector n (1..6), "World\Levels\sector<n>.blv" (SampleWorld.cpp),
 // and the shared sensors level "World\Levels\sensors.blv".

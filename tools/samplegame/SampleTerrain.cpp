@@ -67,7 +67,19 @@ SArgbImage Texture(Texel texel) {
 }  // namespace
 
 float SampleTerrainHeight(float x, float y) {
-  return 60 * std::sin(x / 700) * std::cos(y / 900) + 25 * std::sin((x + y) / 300) + 30;
+  const float rolling = 60 * std::sin(x / 700) * std::cos(y / 900) + 25 * std::sin((x + y) / 300) + 30;
+  // The village green: level at its height within its inner radius, easing back into
+  // the rolling land by its outer one (a squared cosine): open, dry ground where
+  // a pond and a ridge would lie between Luna's first places and the villagers.
+  const float d = std::hypot(x - kSampleGreenX, y - kSampleGreenY);
+  if (d >= kSampleGreenOuter)
+    return rolling;
+  float w = 1;
+  if (d > kSampleGreenInner) {
+    const float c = std::cos(1.5707964f * (d - kSampleGreenInner) / (kSampleGreenOuter - kSampleGreenInner));
+    w = c * c;
+  }
+  return rolling + w * (kSampleGreenHeight - rolling);
 }
 
 SBscScene MakeHeightFieldGround(const SHeightField& f, int firstRow, int lastRow) {

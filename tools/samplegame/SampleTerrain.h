@@ -22,8 +22,15 @@ struct SHeightField {
   int chunkCells = 10;
 };
 
-// The landscape's height at a world point.
+// The landscape's height at a world point: rolling hills with ponds in their dips,
+// and in sector 1 the village green, level ground low enough that the camera of a
+// new game (60 above the ground the way from Luna's home assumes, z 0) looks over it
+// to the villagers standing there.
 float SampleTerrainHeight(float x, float y);
+constexpr float kSampleGreenX = 1050, kSampleGreenY = 2050;       // its middle
+constexpr float kSampleGreenInner = 560, kSampleGreenOuter = 800;  // level within, rolling beyond
+constexpr float kSampleGreenHeight = 8;                            // just above the ponds' water (5)
+
 // The ground of a square as one scene: chunk rows [firstRow, lastRow) of the
 // square (all of them by default), grass and rock batches per chunk, vertex
 // colours lit by the sun, the frame around the square and its height grid.

@@ -195,8 +195,8 @@ SLevelScene SampleSectorLevel(int n) {
     // An ambient sound zone east of Luna's first place.
     dummy(ax + 450, ay - 150, 0, {{"loader", "sound"}, {"radius", "80"}, {"sound", "test"}});
     // The villagers of the dialog menus, the quests, the mission and the chat
-    // options, west of Luna's first places, behind the camera that looks east at
-    // the start.
+    // options, north and north-east of Luna's first places, before the camera
+    // that looks at them at the start.
     for (const SSampleVillager& v : SampleVillagers()) {
       s.clones.push_back(Prop(v.name, v.name, id, v.x, v.y, 0));
       ++id;
