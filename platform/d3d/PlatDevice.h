@@ -285,6 +285,8 @@ class CPlatDevice : public CPlatRefCounted {
   void UploadBuffer(CPlatBuffer* buffer, uint32_t offset, uint32_t size);
   void DeleteBufferObject(unsigned name);
   void ForgetBufferBindings();
+  // One of the context's buffers for draws from memory, made on first use.
+  unsigned UserPointerBuffer(unsigned* buffer);
   SFixedFunctionKey CurrentFixedFunctionKey() const;
   SDrawProgram* ProgramFor(const SFixedFunctionKey& key);
   // Sets the constant registers the program's copy does not have yet.

@@ -99,8 +99,6 @@ struct CPlatDevice::SDrawData {
   CPlatTexture* textures[PLAT_MAX_TEXTURE_STAGES] = {};
   uint64_t textureEpoch = 1;  // moves on when a texture goes (its name may come back)
   // Shared OpenGL objects.
-  GLuint stateBuffer = 0, upBuffer = 0, upIndexBuffer = 0;
-  GLsizeiptr upSize = 0;
   GLuint sampler = 0;
   uint32_t appliedSampler[PLAT_SAMP_SLOT_COUNT] = {};
   bool samplerKnown = false;
@@ -136,8 +134,6 @@ void CPlatDevice::DeleteDrawData() {
       GL(DeleteProgram)(program->name);
     for (auto& [key, shader] : d.fragmentShaders)
       GL(DeleteShader)(shader);
-    GLuint buffers[3] = {d.stateBuffer, d.upBuffer, d.upIndexBuffer};
-    GL(DeleteBuffers)(3, buffers);
     if (d.sampler)
       GL(DeleteSamplers)(1, &d.sampler);
   }
@@ -361,6 +357,14 @@ PLAT_RESULT CPlatDevice::SetIndices(CPlatIndexBuffer* buffer) {
 
 void CPlatDevice::ForgetBufferBindings() { ++m_uBufferEpoch; }
 
+GLuint CPlatDevice::UserPointerBuffer(unsigned* buffer) {
+  if (!*buffer) {
+    GL(GenBuffers)(1, buffer);
+    ForgetBufferBindings();
+  }
+  return *buffer;
+}
+
 // Drawing --------------------------------------------------------------------------
 
 SFixedFunctionKey CPlatDevice::CurrentFixedFunctionKey() const {
@@ -465,14 +469,15 @@ bool CPlatDevice::PrepareDraw(SPlatGLContext* ctx) {
   if (program->constantsVersion != d.constantsVersion)
     UploadConstants(program);
 
-  // The shared buffer of the draw-state block, made on first use.
-  if (!d.stateBuffer) {
-    GL(GenBuffers)(1, &d.stateBuffer);
-    GL(BindBuffer)(GL_UNIFORM_BUFFER, d.stateBuffer);
+  // The context's own buffer of the draw-state block, made on first use.
+  SPlatContextState& s = ctx->device;
+  if (!s.stateBuffer) {
+    GL(GenBuffers)(1, &s.stateBuffer);
+    GL(BindBuffer)(GL_UNIFORM_BUFFER, s.stateBuffer);
     GL(BufferData)(GL_UNIFORM_BUFFER, sizeof(SDrawStateBlock), nullptr, GL_DYNAMIC_DRAW);
   }
   if (!c.blocksBound) {
-    GL(BindBufferBase)(GL_UNIFORM_BUFFER, kStateBinding, d.stateBuffer);
+    GL(BindBufferBase)(GL_UNIFORM_BUFFER, kStateBinding, s.stateBuffer);
     c.blocksBound = true;
   }
   SDrawStateInput in;
@@ -489,7 +494,7 @@ bool CPlatDevice::PrepareDraw(SPlatGLContext* ctx) {
   Plat_FillDrawState(in, &block);
   static_assert(sizeof block == sizeof c.state, "the context keeps the whole block");
   if (!c.stateKnown || std::memcmp(&block, &c.state, sizeof block) != 0) {
-    GL(BindBuffer)(GL_UNIFORM_BUFFER, d.stateBuffer);
+    GL(BindBuffer)(GL_UNIFORM_BUFFER, s.stateBuffer);
     GL(BufferSubData)(GL_UNIFORM_BUFFER, 0, sizeof block, &block);
     std::memcpy(c.state, &block, sizeof block);
     c.stateKnown = true;
@@ -599,14 +604,10 @@ PLAT_RESULT CPlatDevice::DrawPrimitiveUP(uint32_t type, uint32_t count, const vo
   SPlatGLContext* ctx = PrepareContext();
   if (!ctx || !PrepareDraw(ctx))
     return PLAT_ERR_DRIVERINTERNALERROR;
-  SDrawData& d = *m_draw;
   GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices) * stride;
-  if (!d.upBuffer) {
-    GL(GenBuffers)(1, &d.upBuffer);
-    ForgetBufferBindings();
-  }
-  BindLayout(ctx, d.upBuffer, 0, stride);
-  GL(BindBuffer)(GL_ARRAY_BUFFER, d.upBuffer);
+  const GLuint upBuffer = UserPointerBuffer(&ctx->device.upBuffer);
+  BindLayout(ctx, upBuffer, 0, stride);
+  GL(BindBuffer)(GL_ARRAY_BUFFER, upBuffer);
   // A fresh store each draw, so the driver need not wait for the last draw to finish.
   GL(BufferData)(GL_ARRAY_BUFFER, bytes, data, GL_STREAM_DRAW);
   GL(DrawArrays)(PrimitiveMode(type), 0, static_cast<GLsizei>(vertices));
@@ -729,18 +730,12 @@ PLAT_RESULT CPlatDevice::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex
   SPlatGLContext* ctx = PrepareContext();
   if (!ctx || !PrepareDraw(ctx))
     return PLAT_ERR_DRIVERINTERNALERROR;
-  SDrawData& d = *m_draw;
-  if (!d.upBuffer || !d.upIndexBuffer) {
-    if (!d.upBuffer)
-      GL(GenBuffers)(1, &d.upBuffer);
-    if (!d.upIndexBuffer)
-      GL(GenBuffers)(1, &d.upIndexBuffer);
-    ForgetBufferBindings();
-  }
-  BindLayout(ctx, d.upBuffer, 0, stride);
-  GL(BindBuffer)(GL_ARRAY_BUFFER, d.upBuffer);
+  const GLuint upBuffer = UserPointerBuffer(&ctx->device.upBuffer);
+  const GLuint upIndexBuffer = UserPointerBuffer(&ctx->device.upIndexBuffer);
+  BindLayout(ctx, upBuffer, 0, stride);
+  GL(BindBuffer)(GL_ARRAY_BUFFER, upBuffer);
   GL(BufferData)(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(end * stride), data, GL_STREAM_DRAW);
-  GL(BindBuffer)(GL_ELEMENT_ARRAY_BUFFER, d.upIndexBuffer);
+  GL(BindBuffer)(GL_ELEMENT_ARRAY_BUFFER, upIndexBuffer);
   GL(BufferData)(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices) * indexSize, indexData, GL_STREAM_DRAW);
   GL(DrawElementsBaseVertex)(PrimitiveMode(type), static_cast<GLsizei>(indices),
                              indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr, 0);

@@ -91,6 +91,12 @@ struct SPlatContextState {
   GLuint copyFramebuffers[2] = {0, 0};  // read and draw sides of StretchRect
   GLuint boundFramebuffer = 0;      // what GL_FRAMEBUFFER is bound to
   uint64_t appliedVersion = 0;      // device state version applied here
+  // The buffers the draws fill (the draw-state block, the vertices and indices of
+  // draws from memory), one set per context: another context's draws need not see
+  // what this one wrote until it rebinds them, and the caches in `draw` take it
+  // that only this context writes them. Kept for every device of the window.
+  GLuint stateBuffer = 0;
+  GLuint upBuffer = 0, upIndexBuffer = 0;
   SPlatGLState applied;
   bool clearKnown = false;          // the clear values below were sent
   uint32_t clearColor = 0;

@@ -1,11 +1,14 @@
 // The main menu of the sample game entered in this process through the game logic
 // (its Load runs the loading thread), and its first page read back from the screen:
-// background, header and the two turning squares.
+// background, header and the two turning squares; then a loading screen drawn from
+// the loading thread after the menu's frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,12 +21,14 @@
 #include "Ostrel_src/OstrelTimer.h"
 #include "game/CGameData.h"
 #include "game/CGameLogic.h"
+#include "game/CQWLoadScreen.h"
 #include "game/CKeySet.h"
 #include "game/CMainMenu.h"
 #include "game/CMiniGameManager.h"
 #include "game/CPhraseManager.h"
 #include "game/CSubMenuOptions.h"
 #include "game/CSubMenuSaveLoad.h"
+#include "platform/win/PlatTime.h"
 #include "resources/xml.h"
 #include "support/SampleGameFixture.h"
 
@@ -39,12 +44,42 @@ class MainMenuDraw : public CSampleGameTest {
 
 int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
 
+// The frame `draw` draws over black, read back (800 x 600, top row first).
+std::vector<uint32_t> DrawnOnThisThread(const std::function<void()>& draw) {
+  std::vector<uint32_t> pixels;
+  if (!Ostrel_FrameStart())
+    return pixels;
+  ResetRenderStates();
+  g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+  draw();
+  g_Engine.pDevice->ReadBackBuffer(&pixels, nullptr, nullptr);
+  Ostrel_FrameFinish();
+  return pixels;
+}
+
+// Pixels of `a` farther than a rounding step from `b` in some channel.
+int DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  int differing = 0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    for (int shift : {0, 8, 16})
+      if (std::abs(Channel(a[i], shift) - Channel(b[i], shift)) > 2) {
+        ++differing;
+        break;
+      }
+  return differing;
+}
+
+// The menu's first frame; after it a new game's loading screen runs on the loading
+// thread, as the menu's "start" begins it: its picture fills the screen as it does
+// drawn on the main thread (it once showed squeezed into the band of the menu's header).
 TEST_F(MainMenuDraw, PageZeroShowsBackgroundHeaderAndSpinners) {
   g_pGameLogic->Start();
   auto* menu = dynamic_cast<CMainMenu*>(g_pGameLogic->GetMiniGameManager()->GetCurrentMode());
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(menu->IsLoaded());
   ASSERT_EQ(menu->GetCurrentIndex(), 0);
+  auto screen = std::make_unique<CQWLoadScreen>("MainMenu", false);
+  const std::vector<uint32_t> expected = DrawnOnThisThread([&] { screen->Draw(); });
   g_fFrameTime = 0.1f;
   ASSERT_TRUE(Ostrel_FrameStart());
   ResetRenderStates();
@@ -82,6 +117,19 @@ TEST_F(MainMenuDraw, PageZeroShowsBackgroundHeaderAndSpinners) {
     const uint32_t inside = at(mx + (2048.0f - mx) * 0.3f, my + (2048.0f - my) * 0.3f);
     EXPECT_GT(Channel(rim, 8), Channel(inside, 8) + 40) << "square " << i;
   }
+
+  ASSERT_EQ(expected.size(), pixels.size());
+  EXPECT_NE(expected[595 * width + 5] & 0xFFFFFFu, 0u) << "the picture reaches the bottom-left corner";
+  screen->Start();
+  const int framesBefore = screen->m_iFramesDrawn;
+  for (int wait = 0; wait < 2500 && screen->m_iFramesDrawn < framesBefore + 2; ++wait)
+    Plat_Sleep(2);
+  screen->Stop();
+  EXPECT_GE(screen->m_iFramesDrawn, framesBefore + 2);
+  std::vector<uint32_t> shown;
+  ASSERT_EQ(g_Engine.pDevice->ReadBackBuffer(&shown, nullptr, nullptr), PLAT_OK);
+  ASSERT_EQ(shown.size(), expected.size());
+  EXPECT_EQ(DifferingPixels(shown, expected), 0);
 }
 
 // Page 4 reloads the save data first and is not shown without a save file; after
