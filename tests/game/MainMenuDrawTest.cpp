@@ -44,19 +44,6 @@ class MainMenuDraw : public CSampleGameTest {
 
 int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
 
-// The frame `draw` draws over black, read back (800 x 600, top row first).
-std::vector<uint32_t> DrawnOnThisThread(const std::function<void()>& draw) {
-  std::vector<uint32_t> pixels;
-  if (!Ostrel_FrameStart())
-    return pixels;
-  ResetRenderStates();
-  g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-  draw();
-  g_Engine.pDevice->ReadBackBuffer(&pixels, nullptr, nullptr);
-  Ostrel_FrameFinish();
-  return pixels;
-}
-
 // Pixels of `a` farther than a rounding step from `b` in some channel.
 int DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
   int differing = 0;
@@ -79,19 +66,16 @@ TEST_F(MainMenuDraw, PageZeroShowsBackgroundHeaderAndSpinners) {
   ASSERT_TRUE(menu->IsLoaded());
   ASSERT_EQ(menu->GetCurrentIndex(), 0);
   auto screen = std::make_unique<CQWLoadScreen>("MainMenu", false);
-  const std::vector<uint32_t> expected = DrawnOnThisThread([&] { screen->Draw(); });
+  const std::vector<uint32_t> expected = DrawnFrame([&] { screen->Draw(); }, 1.0f);
   g_fFrameTime = 0.1f;
-  ASSERT_TRUE(Ostrel_FrameStart());
-  ResetRenderStates();
-  g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-  menu->Update();
-  menu->Render();
-  std::vector<uint32_t> pixels;
-  unsigned width = 0, height = 0;
-  ASSERT_EQ(g_Engine.pDevice->ReadBackBuffer(&pixels, &width, &height), PLAT_OK);
-  Ostrel_FrameFinish();
-  ASSERT_EQ(width, 800u);
-  ASSERT_EQ(height, 600u);
+  const std::vector<uint32_t> pixels = DrawnFrame(
+      [&] {
+        menu->Update();
+        menu->Render();
+      },
+      1.0f);
+  ASSERT_EQ(pixels.size(), 800u * 600u);
+  const unsigned width = 800;
   auto at = [&](float x2d, float y2d) {
     return pixels[static_cast<size_t>(VirtualToPixelY(y2d)) * width + VirtualToPixelX(x2d)];
   };

@@ -81,6 +81,26 @@ class CSampleGameTest : public testing::Test {
     GetQuestPath().Clear();
   }
 
+  // The current mode drawn once more, without an update (or `draw` alone), over a
+  // black frame whose depth is cleared to `depth`, and read back: 800 x 600 pixels
+  // 0xAARRGGBB, top row first; empty when no frame could be drawn.
+  static std::vector<uint32_t> DrawnFrame(const std::function<void()>& draw = {}, float depth = 0.0f) {
+    std::vector<uint32_t> pixels;
+    if (!Ostrel_FrameStart())
+      return pixels;
+    ResetRenderStates();
+    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, depth, 0);
+    if (draw)
+      draw();
+    else
+      g_pGameLogic->GetMiniGameManager()->Render();
+    unsigned width = 0, height = 0;
+    if (g_Engine.pDevice->ReadBackBuffer(&pixels, &width, &height) != PLAT_OK || width != 800 || height != 600)
+      pixels.clear();
+    Ostrel_FrameFinish();
+    return pixels;
+  }
+
   static inline CTempDir* s_pDir = nullptr;
   static inline bool s_bBuilt = false;
   std::unique_ptr<CScopedWorkingDir> m_cwd;
@@ -103,25 +123,6 @@ class CSampleModesTest : public CSampleGameTest {
   static CSaveSlot& Live() { return CGameData::GetInstance()->GetLiveSlot(); }
   // A slide-show player that shows nothing: a mode's first entry goes straight on.
   static void NoSlideShow(const char*, const char*, const char*) {}
-  // The current mode drawn once more, without an update (or `draw` alone), over a
-  // black frame and read back: 800 x 600 pixels 0xAARRGGBB, top row first; empty
-  // when no frame could be drawn.
-  static std::vector<uint32_t> DrawnFrame(const std::function<void()>& draw = {}) {
-    std::vector<uint32_t> pixels;
-    if (!Ostrel_FrameStart())
-      return pixels;
-    ResetRenderStates();
-    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
-    if (draw)
-      draw();
-    else
-      Manager()->Render();
-    unsigned width = 0, height = 0;
-    if (g_Engine.pDevice->ReadBackBuffer(&pixels, &width, &height) != PLAT_OK || width != 800 || height != 600)
-      pixels.clear();
-    Ostrel_FrameFinish();
-    return pixels;
-  }
   // Saved game `slot` of the sample save file made the live game; false when the
   // save file does not load.
   static bool LoadSaveSlot(int slot) {
