@@ -54,3 +54,14 @@ inline int RunWithRatios(int argc, char** argv, std::vector<std::pair<std::strin
   benchmark::Shutdown();
   return 0;
 }
+
+// Runs every registered benchmark and compares a mode's frame with the bare replay of
+// its OpenGL calls, at full size and at a small back buffer: `<prefix>Frame` over
+// `<prefix>BareSameList` and `<prefix>FrameSmall` over `<prefix>BareSameListSmall`
+// (all timed in real time), each under 1.3.
+inline int RunWithFrameRatios(int argc, char** argv, const std::string& prefix) {
+  return RunWithRatios(argc, argv,
+                       {{prefix + "Frame/real_time", prefix + "BareSameList/real_time"},
+                        {prefix + "FrameSmall/real_time", prefix + "BareSameListSmall/real_time"}},
+                       1.3);
+}

@@ -133,3 +133,9 @@ class CBenchSampleModes {
   std::unique_ptr<CEngineSession> m_session;
   std::unique_ptr<CSampleGameServices> m_services;
 };
+
+// Registers `name` as a benchmark in milliseconds of real time that runs the file's
+// own `Frames(state, ...)` with the given arguments.
+#define QW_FRAME_BENCH(name, ...)                                  \
+  void name(benchmark::State& state) { Frames(state, __VA_ARGS__); } \
+  BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime();

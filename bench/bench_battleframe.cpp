@@ -83,26 +83,18 @@ void Frames(benchmark::State& state, EFrame what, bool small) {
     CBenchSampleModes::Frames(state, draw);
 }
 
-#define BATTLE_BENCH(name, what, small)                                        \
-  void name(benchmark::State& state) { Frames(state, EFrame::what, small); }   \
-  BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-BATTLE_BENCH(BM_BattleArenaOnly, ARENA, false)
-BATTLE_BENCH(BM_BattleBareSameList, BARE, false)
-BATTLE_BENCH(BM_BattleFrame, WHOLE, false)
-BATTLE_BENCH(BM_BattleBareSameListSmall, BARE, true)
-BATTLE_BENCH(BM_BattleFrameSmall, WHOLE, true)
+QW_FRAME_BENCH(BM_BattleArenaOnly, EFrame::ARENA, false)
+QW_FRAME_BENCH(BM_BattleBareSameList, EFrame::BARE, false)
+QW_FRAME_BENCH(BM_BattleFrame, EFrame::WHOLE, false)
+QW_FRAME_BENCH(BM_BattleBareSameListSmall, EFrame::BARE, true)
+QW_FRAME_BENCH(BM_BattleFrameSmall, EFrame::WHOLE, true)
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Bench_UseHeadlessDrivers();
   g_pFixture = new SFixture;
-  const int result =
-      RunWithRatios(argc, argv,
-                    {{"BM_BattleFrame/real_time", "BM_BattleBareSameList/real_time"},
-                     {"BM_BattleFrameSmall/real_time", "BM_BattleBareSameListSmall/real_time"}},
-                    1.3);
+  const int result = RunWithFrameRatios(argc, argv, "BM_Battle");
   delete g_pFixture;
   SetSlideShowPlayer(nullptr);
   return result;

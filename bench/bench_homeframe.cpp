@@ -53,26 +53,18 @@ void Frames(benchmark::State& state, EFrame what, bool small) {
     CBenchSampleModes::Frames(state, draw);
 }
 
-#define HOME_BENCH(name, what, small)                                                   \
-  void name(benchmark::State& state) { Frames(state, EFrame::what, small); }            \
-  BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-HOME_BENCH(BM_HomeRoomOnly, ROOM, false)
-HOME_BENCH(BM_HomeBareSameList, BARE, false)
-HOME_BENCH(BM_HomeFrame, WHOLE, false)
-HOME_BENCH(BM_HomeBareSameListSmall, BARE, true)
-HOME_BENCH(BM_HomeFrameSmall, WHOLE, true)
+QW_FRAME_BENCH(BM_HomeRoomOnly, EFrame::ROOM, false)
+QW_FRAME_BENCH(BM_HomeBareSameList, EFrame::BARE, false)
+QW_FRAME_BENCH(BM_HomeFrame, EFrame::WHOLE, false)
+QW_FRAME_BENCH(BM_HomeBareSameListSmall, EFrame::BARE, true)
+QW_FRAME_BENCH(BM_HomeFrameSmall, EFrame::WHOLE, true)
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Bench_UseHeadlessDrivers();
   g_pFixture = new SFixture;
-  const int result =
-      RunWithRatios(argc, argv,
-                    {{"BM_HomeFrame/real_time", "BM_HomeBareSameList/real_time"},
-                     {"BM_HomeFrameSmall/real_time", "BM_HomeBareSameListSmall/real_time"}},
-                    1.3);
+  const int result = RunWithFrameRatios(argc, argv, "BM_Home");
   delete g_pFixture;
   return result;
 }

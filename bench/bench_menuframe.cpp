@@ -46,25 +46,17 @@ void Frames(benchmark::State& state, bool bare, bool small) {
     CBenchSampleModes::Frames(state, draw);
 }
 
-#define MENU_BENCH(name, bare, small)                                         \
-  void name(benchmark::State& state) { Frames(state, bare, small); }          \
-  BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-MENU_BENCH(BM_MenuBareSameList, true, false)
-MENU_BENCH(BM_MenuFrame, false, false)
-MENU_BENCH(BM_MenuBareSameListSmall, true, true)
-MENU_BENCH(BM_MenuFrameSmall, false, true)
+QW_FRAME_BENCH(BM_MenuBareSameList, true, false)
+QW_FRAME_BENCH(BM_MenuFrame, false, false)
+QW_FRAME_BENCH(BM_MenuBareSameListSmall, true, true)
+QW_FRAME_BENCH(BM_MenuFrameSmall, false, true)
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Bench_UseHeadlessDrivers();
   g_pFixture = new SFixture;
-  const int result =
-      RunWithRatios(argc, argv,
-                    {{"BM_MenuFrame/real_time", "BM_MenuBareSameList/real_time"},
-                     {"BM_MenuFrameSmall/real_time", "BM_MenuBareSameListSmall/real_time"}},
-                    1.3);
+  const int result = RunWithFrameRatios(argc, argv, "BM_Menu");
   delete g_pFixture;
   return result;
 }

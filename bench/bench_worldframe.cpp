@@ -65,18 +65,14 @@ void Frames(benchmark::State& state, EFrame what, EVariant variant) {
   world->SetGlow(true);
 }
 
-#define WORLD_BENCH(name, what, variant)                                                          \
-  void name(benchmark::State& state) { Frames(state, EFrame::what, EVariant::variant); }      \
-  BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-WORLD_BENCH(BM_SectorOneTerrainOnly, TERRAIN, FULL)
-WORLD_BENCH(BM_SectorOneBareSameList, BARE, FULL)
-WORLD_BENCH(BM_SectorOneRenderOnly, RENDER, FULL)
-WORLD_BENCH(BM_SectorOneWorldFrame, WHOLE, FULL)
-WORLD_BENCH(BM_SectorOneBareSameListGlowOff, BARE, GLOW_OFF)
-WORLD_BENCH(BM_SectorOneRenderOnlyGlowOff, RENDER, GLOW_OFF)
-WORLD_BENCH(BM_SectorOneBareSameListSmall, BARE, SMALL)
-WORLD_BENCH(BM_SectorOneRenderOnlySmall, RENDER, SMALL)
+QW_FRAME_BENCH(BM_SectorOneTerrainOnly, EFrame::TERRAIN, EVariant::FULL)
+QW_FRAME_BENCH(BM_SectorOneBareSameList, EFrame::BARE, EVariant::FULL)
+QW_FRAME_BENCH(BM_SectorOneRenderOnly, EFrame::RENDER, EVariant::FULL)
+QW_FRAME_BENCH(BM_SectorOneWorldFrame, EFrame::WHOLE, EVariant::FULL)
+QW_FRAME_BENCH(BM_SectorOneBareSameListGlowOff, EFrame::BARE, EVariant::GLOW_OFF)
+QW_FRAME_BENCH(BM_SectorOneRenderOnlyGlowOff, EFrame::RENDER, EVariant::GLOW_OFF)
+QW_FRAME_BENCH(BM_SectorOneBareSameListSmall, EFrame::BARE, EVariant::SMALL)
+QW_FRAME_BENCH(BM_SectorOneRenderOnlySmall, EFrame::RENDER, EVariant::SMALL)
 
 }  // namespace
 
