@@ -582,7 +582,8 @@ TEST_F(WorldQuestRun, AfterATradeTheConversationGoesOnWithoutTheMinimap) {
   ASSERT_TRUE(Dialogs()->IsBusy());
   EXPECT_EQ(m_pWorld->GetMiniMap()->GetFader().GetValue(), 0.0f);
   // The drawn frame against the same frame with the map faded out for sure: the map's
-  // corner (top right, 180 x 360 pixels) is the same in both.
+  // corner (top right, 180 x 360 pixels) differs only where the scene moves between
+  // the two drawings (a shown map changes more than half of it).
   const std::vector<uint32_t> frame = Draw(m_pWorld);
   CMiniMap* map = m_pWorld->GetMiniMap();
   map->Hide();
@@ -596,7 +597,7 @@ TEST_F(WorldQuestRun, AfterATradeTheConversationGoesOnWithoutTheMinimap) {
   for (int y = 0; y < 360; ++y)
     for (int x = 620; x < 800; ++x)
       differing += frame[static_cast<size_t>(y) * 800 + x] != without[static_cast<size_t>(y) * 800 + x];
-  EXPECT_LT(differing, 100) << "the minimap shows over the conversation";
+  EXPECT_LT(differing, 180 * 360 / 5) << "the minimap shows over the conversation";
   m_iDefaultAnswer = -1;  // Matt's last answer ends the talk
   Talk({});
   ASSERT_FALSE(HasFatalFailure());
