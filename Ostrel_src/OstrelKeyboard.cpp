@@ -9,6 +9,7 @@ uint8_t CKeyboard::s_abPrevious[256];
 uint8_t CKeyboard::s_abChanged[256];
 uint8_t CKeyboard::s_abLock[256];
 uint8_t CKeyboard::s_bLastPressed = 0;
+bool CKeyboard::s_bForgetTaps = false;
 
 namespace {
 CKeyboard g_Keyboard;
@@ -38,16 +39,29 @@ CKeyboard::CKeyboard() {
 
 void CKeyboard::Update() {
   s_bLastPressed = 0;
-  uint8_t state[256];
+  uint8_t state[256], wentDown[256];
   Plat_GetKeyboardState(state);
+  Plat_TakeKeyPresses(wentDown);
+  // Presses made while nothing polled (a mode's load) belong to no screen.
+  if (s_bForgetTaps)
+    for (uint8_t& k : wentDown)
+      k = 0;
+  s_bForgetTaps = false;
   for (int k = 0; k < 256; ++k) {
     if (s_abLock[k] > 0)
       --s_abLock[k];
-    s_abDown[k] = (state[k] & 0x80) ? 1 : 0;
-    s_abChanged[k] = s_abDown[k] != s_abPrevious[k];
+    // A key that went down since the last poll is pressed at this one, even when it
+    // is up again already (it then reads as released at the next poll) or was also
+    // down at the last poll (let go and pressed again in between).
+    const bool tapped = wentDown[k] != 0;
+    s_abDown[k] = (state[k] & 0x80) || tapped ? 1 : 0;
+    s_abChanged[k] = s_abDown[k] != s_abPrevious[k] || tapped;
     s_abPrevious[k] = s_abDown[k];
-    if (s_abChanged[k] && s_abDown[k])
+    if (s_abChanged[k] && s_abDown[k]) {
       s_bLastPressed = static_cast<uint8_t>(k);
+      // A lock hides the press that closed a screen, not a new one.
+      s_abLock[k] = 0;
+    }
   }
   if (s_abDown[PLAT_VK_MENU] && s_abDown[PLAT_VK_F4])
     Plat_DestroyWindow(g_Engine.hWnd);
@@ -78,6 +92,8 @@ int CKeyboard::GetLastPressed() { return s_bLastPressed; }
 void CKeyboard::Lock(int key) { s_abLock[key & 0xFF] = 2; }
 
 void CKeyboard::SetDown(int key, bool down) { s_abDown[key & 0xFF] = down ? 1 : 0; }
+
+void CKeyboard::ForgetTaps() { s_bForgetTaps = true; }
 
 void UpdateKeyboard() { CKeyboard::Update(); }
 

@@ -1,8 +1,10 @@
 // Keyboard state and the two logical pads. The keyboard is read once per frame
 // (UpdateKeyboard) into per-key state indexed by virtual-key code, and answers
-// whether a key is down, changed, went down or went up at the last poll. A key
-// can be locked for two polls so that a press that closes one screen is not seen
-// again by the next. The two pads map fourteen buttons each to fixed keys.
+// whether a key is down, changed, went down or went up at the last poll. A press
+// is seen once by the poll after it, even when the key went up again before that
+// poll. A key can be locked for two polls so that a press that closes one screen
+// is not seen again by the next; a new press of the key ends its lock. The two
+// pads map fourteen buttons each to fixed keys.
 // Key codes are taken modulo 256. Main thread only.
 #pragma once
 #include <cstdint>
@@ -25,6 +27,9 @@ class CKeyboard {
   // The window procedure's key and mouse-button messages write the down array
   // between polls; the next poll overwrites it with the system's state.
   static void SetDown(int key, bool down);
+  // The next poll takes only what is held, not the presses that came and went
+  // before it: they were made while nothing read the keys (a mode loading).
+  static void ForgetTaps();
 
  private:
   static uint8_t s_abDown[256];
@@ -32,6 +37,7 @@ class CKeyboard {
   static uint8_t s_abChanged[256];
   static uint8_t s_abLock[256];
   static uint8_t s_bLastPressed;
+  static bool s_bForgetTaps;
 };
 
 // The keyboard poll of every frame loop.

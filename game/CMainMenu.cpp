@@ -194,6 +194,8 @@ bool CMainMenu::Activate() {
   m_pCurrent = GetSubMenu(m_iCurrent);
   if ((m_iCurrent == 5 || m_iCurrent == 9) && m_pCurrent)
     m_pCurrent->SelectById(m_szRemembered);
+  if (m_pCurrent)
+    m_pCurrent->WatchPointerFromHere();
   SetBackground(m_iCurrent, IsWidescreen());
   m_FrameTime = CFrameTime{};
   if (g_pSoundManager)
@@ -219,6 +221,7 @@ void CMainMenu::SelectSubMenu(int index) {
   SetBackground(index, IsWidescreen());
   m_pCurrent = page;
   m_iCurrent = index;
+  page->WatchPointerFromHere();
   if (index == 3)
     static_cast<CSubMenuOptions*>(page)->TakeSnapshot();
 }

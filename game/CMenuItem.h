@@ -125,6 +125,9 @@ class CSubMenu {
 
   void SelectPrevious();
   void SelectNext();
+  // The page comes on screen: the pointer where it rests now has not moved, so it
+  // takes no selection from the keys until it moves.
+  void WatchPointerFromHere() { m_Pointer = CPointerMotion(); }
   ItemList& GetItems() { return m_Items; }
   CTexture* GetHeaderTexture() const { return m_pHeaderTexture; }
 

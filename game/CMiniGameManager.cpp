@@ -11,6 +11,7 @@
 #include "Ostrel_src/CTextureManager.h"
 #include "Ostrel_src/CVFS.h"
 #include "Ostrel_src/Ostrel_Error.h"
+#include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "dialog/CDialogVars.h"
 #include "effects/CDecorationFactory.h"
@@ -310,6 +311,9 @@ bool CMiniGameManager::LoadOrActivate(const char* name, bool unloadPrevious) {
   g_pResManager->ReloadGroups(g_bWorldReload ? CResManager::RELOAD_SOUNDS_ONLY : CResManager::RELOAD_MODE_SWITCH);
   if (IsModeLoaded(name) || LoadMode(name)) {
     g_pSoundManager->Flush();
+    // Keys tapped during the load belong to no screen; the mode's first poll
+    // takes only the keys held.
+    CKeyboard::ForgetTaps();
     if (ActivateMode(name))
       return true;
   }

@@ -252,9 +252,13 @@ void PlayVideo(const char* fileName, bool notSkippable, const char* overlayName)
   while (player->Poll()) {
     if (!Ostrel_PumpMessages())
       break;
-    if (CKeyboard::IsDown(PLAT_VK_ESCAPE))
+    // The keys are polled here as in every frame loop: a press ends this video only,
+    // and a key still held from an earlier screen (or from the video before) is
+    // no press here, nor for the screen after.
+    UpdateKeyboard();
+    if (CKeyboard::IsPressed(PLAT_VK_ESCAPE))
       break;
-    if (!notSkippable && (CKeyboard::IsDown(PLAT_VK_RETURN) || CKeyboard::IsDown(PLAT_VK_RBUTTON)))
+    if (!notSkippable && (CKeyboard::IsPressed(PLAT_VK_RETURN) || CKeyboard::IsPressed(PLAT_VK_RBUTTON)))
       break;
     Plat_Sleep(std::min(50u, player->GetWaitTime()));
   }

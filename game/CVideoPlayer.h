@@ -79,7 +79,8 @@ class CVideoPlayer {
 };
 
 // Plays "Videos\" + file name to its end. With an overlay name, the pictures listed
-// in ".\QW_BigFile\" + name + "play.ini" fade in and out over the video. Escape always ends it; Enter or the right
-// mouse button end it unless notSkippable. Music is stopped first. A file that
-// cannot be played returns at once.
+// in ".\QW_BigFile\" + name + "play.ini" fade in and out over the video. A press of Escape always ends it; a
+// press of Enter or the right mouse button ends it unless notSkippable (a key held
+// since before the video ends nothing). Music is stopped first. A file that cannot
+// be played returns at once.
 void PlayVideo(const char* fileName, bool notSkippable, const char* overlayName);

@@ -356,10 +356,12 @@ void CWorld::StateInventory() {
     // A plasma ball took over: the screen goes, the new state stays.
     ShowMiniMap();
     m_Inventory.Close();
-  } else if (!m_Inventory.IsOpen()) {
+  } else if (!m_Inventory.IsOpen() && entered != &CWorld::StateTalk) {
     ShowMiniMap();
     m_pState = &CWorld::StatePlay;
   }
+  // A trade closes inside its conversation, which goes on: the map stays hidden
+  // until the conversation ends.
 }
 
 void CWorld::StateCollect() {

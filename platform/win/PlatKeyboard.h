@@ -113,6 +113,11 @@ int Plat_MessageVirtualKey(int virtualKey);
 // byte k has its top bit set while key k is down. Both the sided and the plain
 // codes of Shift, Control and Alt are kept. Any thread.
 bool Plat_GetKeyboardState(uint8_t state[256]);
-// Tests: marks every key up, or sets one key as if its message had been delivered.
+// The keys whose down message was delivered since the last call (1 each), even
+// when their up message followed before this call; the record starts empty again.
+// A held key's repeats do not count. Any thread.
+void Plat_TakeKeyPresses(uint8_t wentDown[256]);
+// Tests: marks every key up (and forgets the presses not yet taken), or sets one
+// key's state as if its message had been delivered, without counting a press.
 void Plat_ClearKeyboardState();
 void Plat_SetKeyState(int virtualKey, bool down);

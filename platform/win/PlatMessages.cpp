@@ -19,6 +19,9 @@ bool g_bQuitPosted = false;
 int g_iQuitCode = 0;
 bool g_bAppActive = false;
 uint8_t g_keyState[256] = {};
+// Keys whose down message was taken since the last Plat_TakeKeyPresses: a press
+// whose down and up both arrive between two keyboard polls is still a press.
+uint8_t g_keyWentDown[256] = {};
 
 // Ctrl+C and SIGTERM: the handler only raises a flag, which the queue turns into
 // a close of the main window. While a fatal box waits for a click the process
@@ -183,6 +186,14 @@ void TranslateEvent(const SDL_Event& e) {
 
 void SetKey(int vk, bool down) { g_keyState[vk & 0xFF] = down ? 0x80 : 0x00; }
 
+// A delivered message: a key that was up and goes down is remembered as pressed
+// (the repeats of a held key are not new presses).
+void DeliverKey(int vk, bool down) {
+  if (down && !(g_keyState[vk & 0xFF] & 0x80))
+    g_keyWentDown[vk & 0xFF] = 1;
+  SetKey(vk, down);
+}
+
 // Updates the key state as a message leaves the queue, the way the desktop keeps
 // the state of what the application has seen.
 void Apply(const PLAT_MSG& m) {
@@ -196,23 +207,23 @@ void Apply(const PLAT_MSG& m) {
       int vk = Plat_VirtualKeyFromScancode(scancode);
       if (vk == 0)
         vk = static_cast<int>(m.wParam);
-      SetKey(vk, down);
-      SetKey(PLAT_VK_SHIFT, (g_keyState[PLAT_VK_LSHIFT] | g_keyState[PLAT_VK_RSHIFT]) != 0);
-      SetKey(PLAT_VK_CONTROL, (g_keyState[PLAT_VK_LCONTROL] | g_keyState[PLAT_VK_RCONTROL]) != 0);
-      SetKey(PLAT_VK_MENU, (g_keyState[PLAT_VK_LMENU] | g_keyState[PLAT_VK_RMENU]) != 0);
+      DeliverKey(vk, down);
+      DeliverKey(PLAT_VK_SHIFT, (g_keyState[PLAT_VK_LSHIFT] | g_keyState[PLAT_VK_RSHIFT]) != 0);
+      DeliverKey(PLAT_VK_CONTROL, (g_keyState[PLAT_VK_LCONTROL] | g_keyState[PLAT_VK_RCONTROL]) != 0);
+      DeliverKey(PLAT_VK_MENU, (g_keyState[PLAT_VK_LMENU] | g_keyState[PLAT_VK_RMENU]) != 0);
       break;
     }
     case PLAT_WM_LBUTTONDOWN:
     case PLAT_WM_LBUTTONUP:
-      SetKey(PLAT_VK_LBUTTON, m.message == PLAT_WM_LBUTTONDOWN);
+      DeliverKey(PLAT_VK_LBUTTON, m.message == PLAT_WM_LBUTTONDOWN);
       break;
     case PLAT_WM_RBUTTONDOWN:
     case PLAT_WM_RBUTTONUP:
-      SetKey(PLAT_VK_RBUTTON, m.message == PLAT_WM_RBUTTONDOWN);
+      DeliverKey(PLAT_VK_RBUTTON, m.message == PLAT_WM_RBUTTONDOWN);
       break;
     case PLAT_WM_MBUTTONDOWN:
     case PLAT_WM_MBUTTONUP:
-      SetKey(PLAT_VK_MBUTTON, m.message == PLAT_WM_MBUTTONDOWN);
+      DeliverKey(PLAT_VK_MBUTTON, m.message == PLAT_WM_MBUTTONDOWN);
       break;
     default:
       break;
@@ -351,9 +362,19 @@ bool Plat_GetKeyboardState(uint8_t state[256]) {
   return true;
 }
 
+void Plat_TakeKeyPresses(uint8_t wentDown[256]) {
+  std::lock_guard<std::recursive_mutex> lock(g_queueLock);
+  for (int i = 0; i < 256; ++i) {
+    wentDown[i] = g_keyWentDown[i];
+    g_keyWentDown[i] = 0;
+  }
+}
+
 void Plat_ClearKeyboardState() {
   std::lock_guard<std::recursive_mutex> lock(g_queueLock);
   for (uint8_t& b : g_keyState)
+    b = 0;
+  for (uint8_t& b : g_keyWentDown)
     b = 0;
 }
 

@@ -1,9 +1,11 @@
 // Keyboard polls over the platform's key state: down, pressed, toggled, released,
-// two-poll locks, the last-pressed key, codes modulo 256, the pads' key map and
-// Alt+F4.
+// two-poll locks, presses whose key messages come and go between two polls, the
+// last-pressed key, codes modulo 256, the pads' key map and Alt+F4.
 #include "Ostrel_src/OstrelKeyboard.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "Ostrel_src/Ostrel.h"
 #include "game/MainWindowProc.h"
@@ -58,6 +60,67 @@ TEST_F(KeyboardTest, LockHidesAKeyForTheRestOfTheFrameAndTheNext) {
   EXPECT_TRUE(CKeyboard::IsDown(key));
   EXPECT_FALSE(CKeyboard::IsPressed(key));  // the press is old news
 }
+
+// Key messages taken from the queue between two polls, as the message pump takes
+// them: 'd' a down message, 'u' an up message.
+void Deliver(const std::string& messages, int key) {
+  for (char m : messages) {
+    const bool down = m == 'd';
+    Plat_PostMessage(nullptr, down ? PLAT_WM_KEYDOWN : PLAT_WM_KEYUP, static_cast<PLAT_WPARAM>(key),
+                     down ? 1 : static_cast<PLAT_LPARAM>(1u | (1u << 30) | (1u << 31)));
+  }
+  PLAT_MSG message;
+  while (Plat_PeekMessage(&message, nullptr, PLAT_WM_KEYDOWN, PLAT_WM_KEYUP, PLAT_PM_REMOVE)) {
+  }
+}
+
+struct SBetweenPolls {
+  const char* name;
+  const char* before;  // messages before the first poll
+  bool lock;           // the first poll's press locks the key
+  const char* between;  // messages between the first and the second poll
+  bool forget;         // ForgetTaps before the second poll
+  bool pressed, down;  // at the second poll
+  bool releasedNext;   // at the third poll, with no message in between
+};
+void PrintTo(const SBetweenPolls& c, std::ostream* os) { *os << c.name; }
+
+class KeyMessagesBetweenPolls : public KeyboardTest, public testing::WithParamInterface<SBetweenPolls> {};
+
+// Each press is seen once, by the poll after it, however short it was; a held key's
+// repeats are no new press; a lock hides the press it was made for, not the next.
+TEST_P(KeyMessagesBetweenPolls, EachPressIsSeenOnce) {
+  const SBetweenPolls& c = GetParam();
+  const int key = PLAT_VK_RETURN;
+  Deliver(c.before, key);
+  Poll();
+  if (c.lock)
+    CKeyboard::Lock(key);
+  Deliver(c.between, key);
+  if (c.forget)
+    CKeyboard::ForgetTaps();
+  Poll();
+  EXPECT_EQ(CKeyboard::IsPressed(key), c.pressed);
+  EXPECT_EQ(CKeyboard::IsDown(key), c.down);
+  if (c.pressed) {
+    EXPECT_EQ(CKeyboard::GetLastPressed(), key);
+  }
+  Poll();
+  EXPECT_EQ(CKeyboard::IsReleased(key), c.releasedNext);
+  EXPECT_FALSE(CKeyboard::IsPressed(key));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, KeyMessagesBetweenPolls,
+    testing::Values(SBetweenPolls{"DownAndUpBetweenTwoPolls", "", false, "du", false, true, true, true},
+                    SBetweenPolls{"HeldThenUpAndDownAgain", "d", false, "ud", false, true, true, false},
+                    SBetweenPolls{"HeldThenUpDownUp", "d", false, "udu", false, true, true, true},
+                    SBetweenPolls{"HeldWithRepeats", "d", false, "dd", false, false, true, false},
+                    SBetweenPolls{"ANewPressEndsTheLock", "d", true, "ud", false, true, true, false},
+                    SBetweenPolls{"TheLockedPressStaysHidden", "d", true, "", false, false, false, false},
+                    SBetweenPolls{"ForgottenTapIsNoPress", "", false, "du", true, false, false, false},
+                    SBetweenPolls{"ForgettingKeepsAHeldKey", "", false, "d", true, true, true, false}),
+    [](const testing::TestParamInfo<SBetweenPolls>& info) { return std::string(info.param.name); });
 
 TEST_F(KeyboardTest, LastPressedIsTheHighestCodeThatWentDown) {
   Plat_SetKeyState('A', true);

@@ -25,6 +25,8 @@ struct SHookRecord {
   uint32_t left = 0, right = 0, top = 0;
 };
 SHookRecord g_Record;
+// A key (or mouse button) the player presses as the first picture shows; 0 for none.
+int g_iPressAtFirstPicture = 0;
 
 int Channel(uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
 
@@ -32,6 +34,13 @@ int Channel(uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF
 void RecordFrame(const CVideoPlayer& player) {
   ++g_Record.calls;
   g_Record.shown = player.GetFramesShown();
+  if (g_Record.shown == 1 && g_iPressAtFirstPicture) {
+    const int key = g_iPressAtFirstPicture;
+    if (key == PLAT_VK_RBUTTON)
+      Plat_PostMessage(g_Engine.hWnd, PLAT_WM_RBUTTONDOWN, 0, 0);
+    else
+      Plat_PostMessage(g_Engine.hWnd, PLAT_WM_KEYDOWN, static_cast<PLAT_WPARAM>(key), 1);
+  }
   std::vector<uint32_t> pixels;
   unsigned w = 0, h = 0;
   if (g_Engine.pDevice->ReadBackBuffer(&pixels, &w, &h) != PLAT_OK || w == 0)
@@ -76,9 +85,11 @@ class VideoPlayerTest : public DrawSessionTest {
   void TearDown() override {
     Plat_SetMillisecondSource({});
     CVideoPlayer::SetFrameHook(nullptr);
+    g_iPressAtFirstPicture = 0;
     CKeyboard::SetDown(PLAT_VK_ESCAPE, false);
     CKeyboard::SetDown(PLAT_VK_RETURN, false);
     Plat_ClearKeyboardState();
+    UpdateKeyboard();
     DrawSessionTest::TearDown();
   }
   // A clip in Videos\ of the given length, 25 pictures a second, 16:9 when wide.
@@ -139,9 +150,10 @@ TEST_F(VideoPlayerTest, PlaysEveryPictureLetterboxedWithItsTone) {
 
 struct SKeyCase {
   const char* name;
-  int key;  // held during the video; 0 for none
+  int key;  // pressed as the first picture shows; 0 for none
   bool notSkippable;
   bool playsToTheEnd;
+  bool heldBefore;  // instead: down since before the video, as a screen before it left it
 };
 void PrintTo(const SKeyCase& c, std::ostream* os) { *os << c.name; }
 
@@ -149,26 +161,33 @@ class PlayVideoKeyTest : public VideoPlayerTest, public testing::WithParamInterf
 
 TEST_P(PlayVideoKeyTest, KeysEndTheVideo) {
   WriteClip("keys.mpg", 15, false, 0.0);
-  if (GetParam().key)
+  if (GetParam().heldBefore) {
+    Plat_SetKeyState(GetParam().key, true);
+    UpdateKeyboard();
     CKeyboard::SetDown(GetParam().key, true);
+  } else {
+    g_iPressAtFirstPicture = GetParam().key;
+  }
   g_uClockStep = 10;
   PlayVideo("keys.mpg", GetParam().notSkippable, nullptr);
   if (GetParam().playsToTheEnd) {
     EXPECT_EQ(g_Record.shown, 15);
     EXPECT_GE(g_iClockReads.load(), 60);  // 0.6 s of the clock at 20 ms or less a pass
   } else {
-    EXPECT_LE(g_Record.shown, 1);  // left after the first pass
-    EXPECT_LT(g_iClockReads.load(), 20);
+    EXPECT_LE(g_Record.shown, 2);  // left at the pass after the press
+    EXPECT_LT(g_iClockReads.load(), 25);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PlayVideoKeyTest,
-    testing::Values(SKeyCase{"NoKey", 0, false, true},
-                    SKeyCase{"EscapeEndsAnUnskippableVideo", PLAT_VK_ESCAPE, true, false},
-                    SKeyCase{"EnterDoesNotEndAnUnskippableVideo", PLAT_VK_RETURN, true, true},
-                    SKeyCase{"EnterEndsASkippableVideo", PLAT_VK_RETURN, false, false},
-                    SKeyCase{"RightButtonEndsASkippableVideo", PLAT_VK_RBUTTON, false, false}),
+    testing::Values(SKeyCase{"NoKey", 0, false, true, false},
+                    SKeyCase{"EscapeEndsAnUnskippableVideo", PLAT_VK_ESCAPE, true, false, false},
+                    SKeyCase{"EnterDoesNotEndAnUnskippableVideo", PLAT_VK_RETURN, true, true, false},
+                    SKeyCase{"EnterEndsASkippableVideo", PLAT_VK_RETURN, false, false, false},
+                    SKeyCase{"RightButtonEndsASkippableVideo", PLAT_VK_RBUTTON, false, false, false},
+                    SKeyCase{"EnterHeldSinceBeforeEndsNothing", PLAT_VK_RETURN, false, true, true},
+                    SKeyCase{"EscapeHeldSinceBeforeEndsNothing", PLAT_VK_ESCAPE, true, true, true}),
     [](const testing::TestParamInfo<SKeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(VideoPlayerTest, FilesThatCannotPlayReturnAtOnce) {

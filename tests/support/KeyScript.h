@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Ostrel_src/CSoundManager.h"
+#include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "game/CGameLogic.h"
 #include "game/CKeySet.h"
@@ -53,6 +54,18 @@ class CKeyScript {
   }
   void Press(const char* section, const char* action, int frame) { Hold(section, action, frame, frame + 1); }
   void PressKey(int key, int frame) { HoldKey(key, frame, frame + 1); }
+  // A quick tap: the key's down and up messages both arrive before that frame's poll.
+  void TapKey(int key, int frame) {
+    if (key == 0)
+      m_Missing.push_back("a tapped key with no code");
+    m_Taps.push_back({key, frame, frame + 1});
+  }
+  void Tap(const char* section, const char* action, int frame) {
+    const int key = FindActionKey(section, action);
+    if (key == 0)
+      m_Missing.push_back(std::string("[") + section + "]/" + action);
+    m_Taps.push_back({key, frame, frame + 1});
+  }
   // Button 0..13 of pad 0 or 1 (the key it is mapped to).
   void HoldPad(int pad, int button, int from, int to) { HoldKey(GetPadKey(pad, button), from, to); }
   // The cursor put at client pixels (x, y) at that frame.
@@ -72,6 +85,14 @@ class CKeyScript {
       m_EachFrame(frame, &keys);
     return keys;
   }
+  // The keys tapped before a frame's poll.
+  std::vector<int> TapsAt(int frame) const {
+    std::vector<int> keys;
+    for (const SHold& t : m_Taps)
+      if (t.from == frame)
+        keys.push_back(t.key);
+    return keys;
+  }
   const std::pair<int, int>* MoveAt(int frame) const {
     auto it = m_Moves.find(frame);
     return it == m_Moves.end() ? nullptr : &it->second;
@@ -79,6 +100,7 @@ class CKeyScript {
   void Clear() {
     m_EachFrame = nullptr;
     m_Holds.clear();
+    m_Taps.clear();
     m_Moves.clear();
     m_Missing.clear();
   }
@@ -90,6 +112,7 @@ class CKeyScript {
     int key, from, to;
   };
   std::vector<SHold> m_Holds;
+  std::vector<SHold> m_Taps;
   std::map<int, std::pair<int, int>> m_Moves;
   std::vector<std::string> m_Missing;
   std::function<void(int, std::set<int>*)> m_EachFrame;
@@ -117,12 +140,25 @@ inline bool operator==(const SSoundStart& a, const SSoundStart& b) {
 }
 
 // One game frame as the bench runs it: the keyboard as the script holds it on
-// `frame`, the cursor moved where the script moves it, a tick of the test clock,
+// `frame` (and its taps delivered), the cursor moved where the script moves it, a tick of the test clock,
 // and the game logic's frame (which polls the keys and starts the frame).
+// A key's down and up messages delivered to the game's window, as the message
+// pump of the main loop delivers them between two frames.
+inline void DeliverKeyTap(int key) {
+  constexpr PLAT_LPARAM kUp = static_cast<PLAT_LPARAM>(1u | (1u << 30) | (1u << 31));
+  Plat_PostMessage(g_Engine.hWnd, PLAT_WM_KEYDOWN, static_cast<PLAT_WPARAM>(key), 1);
+  Plat_PostMessage(g_Engine.hWnd, PLAT_WM_KEYUP, static_cast<PLAT_WPARAM>(key), kUp);
+  PLAT_MSG message;
+  while (Plat_PeekMessage(&message, nullptr, PLAT_WM_KEYDOWN, PLAT_WM_KEYUP, PLAT_PM_REMOVE))
+    Plat_DispatchMessage(&message);
+}
+
 inline void RunScriptedFrame(const CKeyScript& script, int frame, CTestClock& clock) {
   Plat_ClearKeyboardState();
   for (int key : script.KeysAt(frame))
     Plat_SetKeyState(key, true);
+  for (int key : script.TapsAt(frame))
+    DeliverKeyTap(key);
   if (const auto* move = script.MoveAt(frame))
     Plat_SetCursorPos(move->first, move->second);
   clock.Tick();

@@ -552,6 +552,60 @@ TEST_F(WorldQuestRun, EveryVillagerOfSectorOneOnFootAndATradeByKeys) {
   ASSERT_FALSE(HasFatalFailure());
 }
 
+// A trade at Matt's ends with the deal, and his conversation goes on: the minimap
+// stays hidden (it shows over the cinema bar's right end in play) until the
+// conversation is over, then it shows again.
+TEST_F(WorldQuestRun, AfterATradeTheConversationGoesOnWithoutTheMinimap) {
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  ASSERT_NE(m_pWorld->GetMiniMap(), nullptr);
+  WalkUpTo("Matt");
+  ASSERT_FALSE(HasFatalFailure());
+  CInventoryManager& trade = TradeFromTheTalk();
+  ASSERT_TRUE(trade.IsOpen());
+  EXPECT_EQ(m_pWorld->GetMiniMap()->GetFader().GetValue(), 0.0f);
+  const int tab = g_KeysInventory.Tab->GetKeys()[0], use = g_KeysInventory.Use->GetKeys()[0];
+  Press(tab);
+  Press(use);
+  for (int i = 0; i < 20; ++i)
+    Frame();
+  Press(g_KeysInventory.Escape->GetKeys()[0]);
+  Frame();
+  if (trade.IsOpen())
+    Press(kReturnKey);  // the deal stands
+  for (int i = 0; i < 100 && trade.IsOpen(); ++i)
+    Frame();
+  ASSERT_FALSE(trade.IsOpen());
+  // Half a second of the conversation after the trade, its chat on screen.
+  for (int i = 0; i < 30; ++i)
+    Frame();
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_TALK);
+  ASSERT_TRUE(Dialogs()->IsBusy());
+  EXPECT_EQ(m_pWorld->GetMiniMap()->GetFader().GetValue(), 0.0f);
+  // The drawn frame against the same frame with the map faded out for sure: the map's
+  // corner (top right, 180 x 360 pixels) differs only where the scene moves between
+  // the two drawings (a shown map changes more than half of it).
+  const std::vector<uint32_t> frame = Draw(m_pWorld);
+  CMiniMap* map = m_pWorld->GetMiniMap();
+  map->Hide();
+  for (int i = 0; i < 10; ++i)
+    map->Update(0.1f);
+  const std::vector<uint32_t> without = Draw(m_pWorld);
+  ASSERT_EQ(frame.size(), 800u * 600u);
+  ASSERT_EQ(without.size(), frame.size());
+  EXPECT_LT(Brightness(frame, 0, 0, 600, 50), 10.0) << "the top bar";
+  int differing = 0;
+  for (int y = 0; y < 360; ++y)
+    for (int x = 620; x < 800; ++x)
+      differing += frame[static_cast<size_t>(y) * 800 + x] != without[static_cast<size_t>(y) * 800 + x];
+  EXPECT_LT(differing, 180 * 360 / 5) << "the minimap shows over the conversation";
+  m_iDefaultAnswer = -1;  // Matt's last answer ends the talk
+  Talk({});
+  ASSERT_FALSE(HasFatalFailure());
+  for (int i = 0; i < 30; ++i)
+    Frame();
+  EXPECT_GT(m_pWorld->GetMiniMap()->GetFader().GetValue(), 0.9f) << "the minimap once the talk is over";
+}
+
 }  // namespace
 
 namespace {
