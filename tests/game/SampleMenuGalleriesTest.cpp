@@ -76,7 +76,7 @@ TEST_F(SampleMenuGalleries, EveryPageIsBuiltAndDrawn) {
 
 using SampleChapterPage = CSampleModesTest;
 
-// On the chapter page each game shows its own table beside it and a chapter
+// On the chapter page, under a header of its own, each game shows its own table beside it and a chapter
 // without one (the dressing, the labyrinth) shows none, rather than the table of
 // the chapter before it. Every row, five digits of score included, stands inside
 // the table's frame, on a 4:3 and on a 16:9 screen.
@@ -88,6 +88,9 @@ TEST_F(SampleChapterPage, EachChapterShowsItsOwnTableOrNoneAndTheRowsStayInTheFr
   menu->SelectSubMenu(5);
   auto* chapters = dynamic_cast<CSubMenuChapters*>(menu->GetCurrent());
   ASSERT_NE(chapters, nullptr);
+  // The page's header is its own title, not the game's on the first page.
+  ASSERT_NE(chapters->GetHeaderTexture(), nullptr);
+  EXPECT_NE(chapters->GetHeaderTexture(), menu->GetSubMenu(0)->GetHeaderTexture());
   CHiScoreScreen* screen = chapters->GetHiScoreScreen();
   std::set<std::string> seen;
   for (int i = 0; i < 12; ++i) {

@@ -345,6 +345,36 @@ TEST_F(SampleScreens, EveryPauseMenuShowsItsTitleAndEachRowWhole) {
   g_pResManager->UnloadList("Pause\\Config\\res.xml");
 }
 
+// A mini-game played from the world and from the chapter list reads one pause file
+// either way: its leave row goes back to the world in a story visit and to the main
+// menu in a chapter run, so in no language may it name the main menu.
+TEST_F(SampleScreens, TheMiniGamesLeaveRowsNameNoDestination) {
+  g_pGameLogic->Start();
+  ASSERT_TRUE(g_pResManager->LoadList("Pause\\Config\\res.xml"));
+  const std::filesystem::path data = std::filesystem::path(s_pDir->Path()) / "QW_BigFile";
+  for (const char* file : {"LostRabbits\\Config\\pause.xml", "HitIt\\Config\\pause.xml",
+                           "ArrowWorld\\Config\\pause.xml", "Boat\\Config\\pause.xml", "Invent\\Config\\pause.xml",
+                           "Kitten\\Config\\pause.xml", "LabClean\\Config\\pause.xml",
+                           "DressingLuna\\Config\\pause.xml"}) {
+    SCOPED_TRACE(file);
+    const std::string id = CPauseScreen(file).GetChoicesId();
+    ASSERT_FALSE(id.empty());
+    for (const char* language : {"Language", "Language_DE", "Language_ES", "Language_FR", "Language_IT"}) {
+      std::FILE* f = std::fopen((data / "Dialogs" / language / "finalchoices.xml").string().c_str(), "rb");
+      ASSERT_NE(f, nullptr) << language;
+      std::string text;
+      char buffer[4096];
+      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        text.append(buffer, n);
+      std::fclose(f);
+      const size_t open = text.find("<" + id + ">"), close = text.find("</" + id + ">");
+      ASSERT_TRUE(open != std::string::npos && close > open) << language << " has no set " << id;
+      EXPECT_EQ(text.substr(open, close - open).find("main menu"), std::string::npos) << language << ": " << id;
+    }
+  }
+  g_pResManager->UnloadList("Pause\\Config\\res.xml");
+}
+
 // The mini-games draw "magic2" as additive quads that may come close before the
 // camera: a solid picture there shows as a big white square. Each mini-game's own
 // copy is a round dot, clear and black at its rim, brightest in the middle.

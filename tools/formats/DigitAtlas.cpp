@@ -28,6 +28,11 @@ SArgbImage MakeDigitAtlas(unsigned cellWidth, unsigned cellHeight, uint32_t ink,
           image.pixels[static_cast<size_t>(y0 + y) * image.width + x0 + x] = ink;
     };
     const int s = DigitSegments(digit);
+    if (digit == 1) {
+      const unsigned x = (cellWidth - t) / 2;
+      fill(x, top, x + t, bottom);
+      continue;
+    }
     if (s & 1)
       fill(left, top, right, top + t);
     if (s & 2)

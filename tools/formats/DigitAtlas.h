@@ -1,7 +1,10 @@
 // The digit atlas the score indicators and number displays cut their digits from:
 // 3 columns x 4 rows of equal cells, digit d in column d mod 3, row d div 3 (rows
 // 0 1 2, 3 4 5, 6 7 8, 9); the last two cells stay empty. Each digit is drawn as
-// seven segments in the ink colour on the paper colour.
+// seven segments in the ink colour on the paper colour, except the one: its two
+// segments stand as one stroke in the middle of its cell, where a font's narrow one
+// sits, since the displays close a pair up around a one and a one at the cell's
+// right edge would run into the digit beside it.
 #pragma once
 #include <cstdint>
 

@@ -292,7 +292,7 @@ bool BuildBoat(const SSampleGame& game) {
   std::vector<SResEntry> digits = {{"Texture", "gui-num", std::string(kTextures) + "gui-num.tga", {}}};
   for (const char* name : {"welldone", "excellent", "failed", "HiScores_TextBox"})
     digits.push_back({"Texture", name, std::string("Widgets\\Textures\\") + name + ".tga", {}});
-  digits.push_back({"Texture", "Main_Header", "MainMenu\\Textures\\Main_Header.bmp", {}});
+  digits.push_back({"Texture", "Header_Chapters", "MainMenu\\Textures\\Header_Chapters.bmp", {}});
   digits.push_back({"Sound", "move", "General\\Sounds\\menumove.wav", {}});
   digits.push_back({"Sound", "select", "General\\Sounds\\menuX.wav", {}});
   std::string digitList = WriteResList(digits);

@@ -173,6 +173,7 @@ bool WritePictures(const SSampleGame& game) {
       !MenuBmp(game, "TutorialHeader", tutHeader))
     return false;
   const std::pair<const char*, const char*> headers[] = {{"Header_Credits", "CREDITS"},
+                                                         {"Header_Chapters", "CHAPTERS"},
                                                          {"Header_Gallery", "GALLERY"},
                                                          {"Header_Characters", "CHARACTERS"},
                                                          {"Header_Tutorials", "TUTORIALS"}};
@@ -301,8 +302,8 @@ SMenuPage SampleCreditsPage() { return Page("Credits", "Header_Credits"); }
 
 SMenuPage SampleChaptersPage() {
   // The hi-score screen draws this header wherever it shows, with the lists that
-  // hold "Main_Header".
-  SMenuPage page = Page("Chapters", "Main_Header");
+  // hold "Header_Chapters".
+  SMenuPage page = Page("Chapters", "Header_Chapters");
   for (const char* id : kChapters) {
     SMenuElement item;
     item.id = id;
@@ -358,6 +359,7 @@ SMenuElement SampleTutorialHeader() {
 std::vector<std::string> SampleMenuGalleryTextures() {
   std::vector<std::string> names = {"arrow1",          "arrow2",         "Locked",          "Cloudy_Borders",
                                     "HiScores_TextBox", "Gallery_View",  "CharacterItems",  "Header_Credits",
+                                    "Header_Chapters",
                                     "Header_Gallery", "Header_Characters", "Header_Tutorials"};
   for (const char* id : kChapters)
     names.push_back(std::string("Chapter_") + id);

@@ -38,6 +38,7 @@
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/LevelFiles.h"
 #include "tools/formats/MatWriter.h"
+#include "tools/formats/PauseFiles.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
@@ -288,9 +289,17 @@ bool BuildRabbits(const SSampleGame& game) {
   if (ok)
     list.insert(end, shared);
   ok = ok && Write(game, std::string(kConfig) + "res_luna.xml", list);
-  // The pause menu is the world's.
+  // The pause menu shows the world's keys, but its own choices: the same file serves a
+  // story visit, whose leave goes back to the world, and a chapter run, whose leave
+  // goes to the main menu, so the leave row names neither.
   std::ifstream pause(game.Data() + "/World/Config/pause.xml", std::ios::binary);
-  const std::string pauseText((std::istreambuf_iterator<char>(pause)), std::istreambuf_iterator<char>());
+  std::string pauseText((std::istreambuf_iterator<char>(pause)), std::istreambuf_iterator<char>());
+  const size_t id = pauseText.find("worldpause");
+  ok = ok && id != std::string::npos;
+  if (ok)
+    pauseText.replace(id, std::string("worldpause").size(), "rabbitspause");
   ok = ok && Write(game, std::string(kConfig) + "pause.xml", pauseText);
-  return ok;
+  const std::string choices = WriteFinalChoices({{"rabbitspause", {"Resume", "Leave the game"}}});
+  const size_t open = choices.find('\n') + 1, close = choices.rfind("</FinalChoices>");
+  return ok && AddSampleChoiceSets(game, choices.substr(open, close - open));
 }

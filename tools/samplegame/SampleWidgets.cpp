@@ -224,7 +224,7 @@ bool BuildWidgets(const SSampleGame& game) {
     entries.push_back({"Texture", p.name, std::string(kFolder) + p.name + ".tga", {}});
   }
   // The hi-score screen's header is the chapter page's; the choices' sounds are the menu's.
-  entries.push_back({"Texture", "Main_Header", "MainMenu\\Textures\\Main_Header.bmp", {}});
+  entries.push_back({"Texture", "Header_Chapters", "MainMenu\\Textures\\Header_Chapters.bmp", {}});
   entries.push_back({"Sound", "move", "General\\Sounds\\menumove.wav", {}});
   entries.push_back({"Sound", "select", "General\\Sounds\\menuX.wav", {}});
   if (!WriteGameFile(game.Data(), "Widgets\\Config\\res.xml", WriteResList(entries)))

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "Ostrel_src/CExtSoundManager.h"
@@ -457,6 +458,57 @@ TEST_F(LabLevel, TheCounterShowsTwoDigitsAndTheTotalFainter) {
   rect.m_fWidth = picture.width / 256;
   rect.m_fHeight = picture.height / 256;
   EXPECT_GT(Brightest(pixels, PixelsOf(rect)), 150);
+}
+
+// Runs of inked columns across a box (a pixel's red above `ink`): one run a glyph
+// that stands apart from its neighbours.
+std::vector<std::pair<int, int>> InkRuns(const std::vector<uint32_t>& pixels, const SPixelBox& box, int ink) {
+  std::vector<std::pair<int, int>> runs;
+  bool inRun = false;
+  for (int x = std::max(0, box.x0); x < std::min(800, box.x1); ++x) {
+    bool inked = false;
+    for (int y = std::max(0, box.y0); y < std::min(600, box.y1) && !inked; ++y)
+      inked = static_cast<int>((pixels[static_cast<size_t>(y) * 800 + x] >> 16) & 255) > ink;
+    if (inked && !inRun)
+      runs.push_back({x, x});
+    if (inked)
+      runs.back().second = x;
+    inRun = inked;
+  }
+  return runs;
+}
+
+// The dirty tiles left read digit by digit: each digit a glyph of its own, a one a
+// narrow stroke that does not run into the digit beside it (the pair closes up
+// around a one), whatever the number.
+TEST_F(LabLevel, TheCounterReadsOneTenElevenAndEighteenDigitByDigit) {
+  CLabCleanGUI gui;
+  gui.Load(false);
+  gui.GetValues().dirtyAll = 18;
+  const struct {
+    int number;
+    std::vector<bool> ones;  // left to right: whether the glyph is a one
+  } cases[] = {{1, {true}}, {10, {true, false}}, {11, {true, true}}, {18, {true, false}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    gui.GetValues().dirtyLeft = c.number;
+    const std::vector<uint32_t> pixels = DrawnFrame([&] { gui.DrawCounter(); });
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    CScreenRect cells[2];
+    const int count = gui.GetCounterRects(CLabCleanGUI::EL_LEFT_NUMBER, c.number, cells);
+    SPixelBox box = PixelsOf(cells[0]);
+    box.x1 = PixelsOf(cells[count - 1]).x1;
+    const int cell = box.y1 - box.y0;
+    const std::vector<std::pair<int, int>> runs = InkRuns(pixels, box, 150);
+    ASSERT_EQ(runs.size(), c.ones.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+      const int width = runs[i].second - runs[i].first + 1;
+      if (c.ones[i])
+        EXPECT_LT(width, cell / 4) << "glyph " << i;
+      else
+        EXPECT_GT(width, cell / 2) << "glyph " << i;
+    }
+  }
 }
 
 // The counter at the top right keeps clear of the screen's right edge, whatever the

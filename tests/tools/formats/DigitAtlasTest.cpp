@@ -21,11 +21,17 @@ TEST(DigitAtlasTest, DigitsInTheirCellsWithTheirSegments) {
   // lower right, bottom, lower left, upper left, middle.
   const unsigned points[7][2] = {{16, 7}, {26, 15}, {26, 33}, {16, 40}, {5, 33}, {5, 15}, {16, 24}};
   for (int d = 0; d <= 9; ++d)
-    for (int s = 0; s < 7; ++s)
+    for (int s = 0; s < 7 && d != 1; ++s)
       EXPECT_EQ(Inked(atlas, d, points[s][0], points[s][1]), (DigitSegments(d) >> s & 1) != 0)
           << "digit " << d << " segment " << s;
-  // 1 lights only its right side, 8 everything; the last two cells stay paper.
+  // 1 lights its right side, drawn as one stroke down the middle of its cell and
+  // nothing beside it; 8 everything; the last two cells stay paper.
   EXPECT_EQ(DigitSegments(1), 0x06);
+  for (unsigned y : {7u, 15u, 24u, 33u, 40u}) {
+    EXPECT_TRUE(Inked(atlas, 1, 16, y)) << y;
+    EXPECT_FALSE(Inked(atlas, 1, 5, y)) << y;
+    EXPECT_FALSE(Inked(atlas, 1, 26, y)) << y;
+  }
   EXPECT_EQ(DigitSegments(8), 0x7F);
   for (int cell : {10, 11})
     for (unsigned y = 0; y < 48; ++y)
