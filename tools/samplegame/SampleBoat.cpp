@@ -244,13 +244,18 @@ bool BuildBoat(const SSampleGame& game) {
     const char* name;
     uint32_t argb;
   } textures[] = {{"gui-back", 0xFF3060A0u}, {"luna", 0xFFF0A0C0u},       {"ailo", 0xFF60C060u},
-                  {"turbulence", 0x80FFFFC0u}, {"flower", 0xFFFF80C0u},
-                  {"star", 0xC0FFFFE0u},       {"cloud", 0x80FFFFFFu},
+                  {"flower", 0xFFFF80C0u},
                   // the boats' marks on the map: Luna's yellow, the rival's red
                   {"boatmark", 0xFFFFE040u},   {"enemyboatmark", 0xFFE03020u}};
   for (const auto& t : textures)
     if (!WriteSampleTexture(game, kTextures, t.name, t.argb, &list))
       return false;
+  // The effects' pictures: the oars' swirls, the sparkles hanging over the lake
+  // and the sky's clouds, each a soft shape clear at its rim.
+  if (!WriteSamplePicture(game, kTextures, "turbulence", PaintTurbulence(), &list) ||
+      !WriteSamplePicture(game, kTextures, "star", PaintSparkle(1, 1, 0.85f), &list) ||
+      !WriteSamplePicture(game, kTextures, "cloud", PaintCloud(), &list))
+    return false;
   if (!WriteSampleMote(game, kTextures, &list))
     return false;
   if (!WriteSampleTone(game, "Boat\\Sounds\\", "sorval_cvetok", 1320, 0.3f, &list) ||

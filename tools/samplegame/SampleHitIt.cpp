@@ -37,6 +37,7 @@
 #include "tools/formats/PauseFiles.h"
 #include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleLabels.h"
 #include "tools/samplegame/SampleMiniGameKit.h"
 
 namespace {
@@ -99,13 +100,16 @@ bool BuildHitItMeadow(const SSampleGame& game) {
   level.dummies.push_back({4, "RobotMarker", LevelMatrix(20, 1000, 0), {{"RobotPos", "2"}}});
   ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\HitIt.blv", WriteBlv(level));
 
-  const struct {
-    const char* name;
-    uint32_t argb;
-  } pictures[] = {{"round1", 0xFFFFD040u}, {"round2", 0xFFFFB040u}, {"round3", 0xFFFF9040u},
-                  {"cloud", 0x80FFFFFFu},  {"birds", 0x00000000u}};
-  for (const auto& picture : pictures)
-    ok = ok && WriteSampleTexture(game, kTextures, picture.name, picture.argb, &res);
+  // The round labels: the round's words on an orange band, deeper each round.
+  const uint32_t bands[3] = {0xFFFFD040u, 0xFFFFB040u, 0xFFFF9040u};
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i + 1);
+    ok = ok && WriteSamplePicture(game, kTextures, "round" + n, SampleWordBand("ROUND " + n, 256, 64, bands[i], 0xFFFFFFFFu),
+                                  &res);
+  }
+  // The sky's clouds, which circle the camera and cross the view as it climbs.
+  ok = ok && WriteSamplePicture(game, kTextures, "cloud", PaintCloud(), &res) &&
+       WriteSampleTexture(game, kTextures, "birds", 0x00000000u, &res);
   // The motes round the camera: soft dots, as the camera flies through them with
   // the robot.
   ok = ok && WriteSampleMote(game, kTextures, &res);
