@@ -379,7 +379,8 @@ TEST_F(SampleScreens, TheMiniGamesLeaveRowsNameNoDestination) {
 // camera: a solid picture there shows as a big white square. Each mini-game's own
 // copy is a round dot, clear and black at its rim, brightest in the middle.
 TEST_F(SampleScreens, EveryMiniGamesSparkleIsASoftDot) {
-  const char* const folders[] = {"HitIt", "ArrowWorld", "Invent", "LabClean", "Kitten", "Boat"};
+  const char* const folders[] = {"HitIt",  "ArrowWorld", "Invent",      "LabClean",
+                                 "Kitten", "Boat",       "LostRabbits", "DressingLuna"};
   for (const char* folder : folders) {
     SCOPED_TRACE(folder);
     SPlatImage image;

@@ -28,35 +28,6 @@ SArgbImage WhiteCircle() {
   return Paint(64, 64, [](float u, float v) { return Pack(Smooth(0.15f, Radius(u, v)), 1, 1, 1); });
 }
 
-// A feather: a slim leaf shape along v with a darker spine.
-SArgbImage Feather() {
-  return Paint(64, 64, [](float u, float v) {
-    const float half = 0.32f * std::sin(v * 3.1415927f);
-    const float d = std::fabs(u - 0.5f);
-    const float inside = half > 0 ? Smooth(0.3f, d / half) : 0.0f;
-    const float barbs = 0.85f + 0.15f * std::sin(v * 60 + d * 40);
-    const float spine = d < 0.02f ? 0.8f : 1.0f;
-    return Pack(inside * barbs, spine, spine, spine * 0.97f);
-  });
-}
-
-SArgbImage SmokeBlack() {
-  return Paint(64, 64, [](float u, float v) {
-    const float r = Radius(u, v);
-    const float n = 0.75f + 0.25f * std::sin(u * 17 + v * 5) * std::sin(v * 13 - u * 7);
-    return Pack(std::fmax(0.0f, 1 - r) * n, 0.12f, 0.11f, 0.1f);
-  });
-}
-
-// The turbulence arrow: bright along the diagonal from the tail (0, 1) toward the
-// corners, glowing at the head.
-SArgbImage Turbulence() {
-  return Paint(64, 64, [](float u, float v) {
-    const float head = std::exp(-((u - 0.6f) * (u - 0.6f) + (v - 0.6f) * (v - 0.6f)) * 12);
-    return Pack(std::fmin(1.0f, head * 1.4f), 0.9f, 0.95f, 1);
-  });
-}
-
 SArgbImage WaterSplatter() {
   return Paint(64, 64, [](float u, float v) {
     const float r = Radius(u, v);
@@ -101,8 +72,8 @@ struct STexture {
 
 bool BuildEffectTextures(const SSampleGame& game) {
   const std::vector<STexture> textures = {
-      {"white_circle", WhiteCircle()}, {"feather", Feather()},     {"shadow", PaintBlobShadow()},
-      {"smoke_black", SmokeBlack()},   {"turbulence", Turbulence()}, {"water_splatter", WaterSplatter()},
+      {"white_circle", WhiteCircle()}, {"feather", PaintFeather()},     {"shadow", PaintBlobShadow()},
+      {"smoke_black", PaintPuff(0.12f, 0.11f, 0.1f, 1)},   {"turbulence", PaintTurbulence()}, {"water_splatter", WaterSplatter()},
       {"water_wave", WaterWave()},     {"drop", Drop()},
   };
   std::vector<SResEntry> list;

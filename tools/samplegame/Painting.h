@@ -45,6 +45,64 @@ inline SArgbImage PaintMote(float r, float g, float b) {
   });
 }
 
+// A cloud for the sky: a lumpy pale puff, flatter at the bottom, fading to clear
+// at its rim, so that a cloud drawn across the screen is a soft shape and not a
+// square.
+inline SArgbImage PaintCloud() {
+  return Paint(128, [](float u, float v) {
+    const float x = (u - 0.5f) * 2, y = (v - 0.55f) * 2.4f;
+    const float r = std::hypot(x, y);
+    const float lumps = 0.5f + 0.2f * std::sin(u * 17 + v * 5) * std::sin(v * 13 - u * 7) +
+                        0.15f * std::sin((u - v) * 29) + 0.15f * std::cos(u * 41);
+    const float alpha = std::fmax(0.0f, 1 - r) * (0.55f + 0.45f * lumps) * (v < 0.85f ? 1.0f : (1 - v) / 0.15f);
+    const float shade = 0.85f + 0.15f * (1 - v);
+    return Pack(alpha, shade, shade, std::fmin(1.0f, shade + 0.05f));
+  });
+}
+
+// A sparkle: a small bright core with four soft rays, fading to black and clear
+// at its rim, for additive and alpha-blended quads alike.
+inline SArgbImage PaintSparkle(float r, float g, float b) {
+  return Paint(32, [r, g, b](float u, float v) {
+    const float x = std::fabs(u - 0.5f) * 2, y = std::fabs(v - 0.5f) * 2;
+    const float d = std::hypot(x, y);
+    const float core = std::exp(-d * d * 10);
+    const float rays = std::exp(-x * 14) * std::fmax(0.0f, 1 - y) + std::exp(-y * 14) * std::fmax(0.0f, 1 - x);
+    const float k = std::fmin(1.0f, core + 0.6f * rays) * (d < 1 ? 1.0f : 0.0f);
+    return Pack(k, r * k, g * k, b * k);
+  });
+}
+
+// A puff of smoke of that colour: round, ragged in its density, clear at its rim.
+inline SArgbImage PaintPuff(float r, float g, float b, float opacity) {
+  return Paint(64, [=](float u, float v) {
+    const float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
+    const float n = 0.75f + 0.25f * std::sin(u * 17 + v * 5) * std::sin(v * 13 - u * 7);
+    return Pack(std::fmax(0.0f, 1 - d) * n * opacity, r, g, b);
+  });
+}
+
+// A feather: a slim leaf shape along v with a darker spine and faint barbs.
+inline SArgbImage PaintFeather() {
+  return Paint(64, 64, [](float u, float v) {
+    const float half = 0.32f * std::sin(v * 3.1415927f);
+    const float d = std::fabs(u - 0.5f);
+    const float inside = half > 0 ? std::fmax(0.0f, std::fmin(1.0f, (1 - d / half) / 0.3f)) : 0.0f;
+    const float barbs = 0.85f + 0.15f * std::sin(v * 60 + d * 40);
+    const float spine = d < 0.02f ? 0.8f : 1.0f;
+    return Pack(inside * barbs, spine, spine, spine * 0.97f);
+  });
+}
+
+// The turbulence arrow: bright along the diagonal from the tail (0, 1) toward the
+// corners, glowing at the head.
+inline SArgbImage PaintTurbulence() {
+  return Paint(64, 64, [](float u, float v) {
+    const float head = std::exp(-((u - 0.6f) * (u - 0.6f) + (v - 0.6f) * (v - 0.6f)) * 12);
+    return Pack(std::fmin(1.0f, head * 1.4f), 0.9f, 0.95f, 1);
+  });
+}
+
 // The soft round ground shadow under a character.
 inline SArgbImage PaintBlobShadow() {
   return Paint(64, 64, [](float u, float v) {

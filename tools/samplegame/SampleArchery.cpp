@@ -39,6 +39,7 @@
 #include "tools/formats/ResListWriter.h"
 #include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleLabels.h"
 #include "tools/samplegame/SampleMiniGameKit.h"
 
 namespace {
@@ -103,11 +104,7 @@ bool WriteClip(const SSampleGame& game, const std::string& bone, const std::stri
 
 bool WritePicture(const SSampleGame& game, const std::string& name, const SArgbImage& image,
                   std::vector<SResEntry>* list) {
-  const std::string file = std::string(kTextures) + name + ".tga";
-  if (!Write(game, file, WriteTga(image, true)))
-    return false;
-  list->push_back({"Texture", name, file, {}});
-  return true;
+  return WriteSamplePicture(game, kTextures, name, image, list);
 }
 
 // The entries of a resource list, without its enclosing element.
@@ -216,10 +213,10 @@ bool BuildArchery(const SSampleGame& game) {
        WritePicture(game, "points_bg", PaintSolid(0xC0203040u), &res) &&
        WritePicture(game, "gui-num", MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u), &res) &&
        WriteSampleMote(game, kTextures, &res) &&
-       WritePicture(game, "round1", PaintSolid(0xFFFFD040u), &res) &&
-       WritePicture(game, "round2", PaintSolid(0xFFFFB040u), &res) &&
-       WritePicture(game, "round3", PaintSolid(0xFFFF9040u), &res) &&
-       WritePicture(game, "bonus_round", PaintSolid(0xFF40FF40u), &res);
+       WritePicture(game, "round1", SampleWordBand("ROUND 1", 256, 64, 0xFFFFD040u, 0xFFFFFFFFu), &res) &&
+       WritePicture(game, "round2", SampleWordBand("ROUND 2", 256, 64, 0xFFFFB040u, 0xFFFFFFFFu), &res) &&
+       WritePicture(game, "round3", SampleWordBand("ROUND 3", 256, 64, 0xFFFF9040u, 0xFFFFFFFFu), &res) &&
+       WritePicture(game, "bonus_round", SampleWordBand("BONUS ROUND", 256, 64, 0xFF40C040u, 0xFFFFFFFFu), &res);
   const struct {
     const char* name;
     double frequency;

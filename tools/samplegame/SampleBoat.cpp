@@ -45,6 +45,21 @@
 
 namespace {
 
+// A portrait: a face with eyes and a smile under a cap of hair, on a ground colour.
+SArgbImage Portrait(uint32_t ground, uint32_t hair) {
+  return Paint(64, [=](float u, float v) {
+    const float x = u - 0.5f, y = v - 0.55f;
+    const float face = std::hypot(x / 0.3f, y / 0.36f);
+    if (face > 1)
+      return std::hypot(x / 0.36f, (v - 0.45f) / 0.4f) < 1 && v < 0.5f ? hair : ground;
+    if (y < -0.12f && std::hypot(x / 0.36f, (v - 0.45f) / 0.4f) < 1)
+      return hair;
+    const bool eye = std::hypot(std::fabs(x) - 0.11f, y + 0.04f) < 0.04f;
+    const bool smile = std::fabs(std::hypot(x, y - 0.02f) - 0.16f) < 0.02f && y > 0.1f;
+    return eye || smile ? 0xFF302020u : 0xFFF2D0B0u;
+  });
+}
+
 const char kModels[] = "Boat\\Models\\";
 const char kAnims[] = "Boat\\Anims\\";
 const char kTextures[] = "Boat\\Textures\\";
@@ -243,14 +258,22 @@ bool BuildBoat(const SSampleGame& game) {
   const struct {
     const char* name;
     uint32_t argb;
-  } textures[] = {{"gui-back", 0xFF3060A0u}, {"luna", 0xFFF0A0C0u},       {"ailo", 0xFF60C060u},
-                  {"turbulence", 0x80FFFFC0u}, {"flower", 0xFFFF80C0u},
-                  {"star", 0xC0FFFFE0u},       {"cloud", 0x80FFFFFFu},
+  } textures[] = {{"gui-back", 0xFF3060A0u}, {"flower", 0xFFFF80C0u},
                   // the boats' marks on the map: Luna's yellow, the rival's red
                   {"boatmark", 0xFFFFE040u},   {"enemyboatmark", 0xFFE03020u}};
   for (const auto& t : textures)
     if (!WriteSampleTexture(game, kTextures, t.name, t.argb, &list))
       return false;
+  // The counters' portraits: Luna with dark hair on pink, Ailo fair-haired on green.
+  if (!WriteSamplePicture(game, kTextures, "luna", Portrait(0xFFF0A0C0u, 0xFF402818u), &list) ||
+      !WriteSamplePicture(game, kTextures, "ailo", Portrait(0xFF60C060u, 0xFFE0C060u), &list))
+    return false;
+  // The effects' pictures: the oars' swirls, the sparkles hanging over the lake
+  // and the sky's clouds, each a soft shape clear at its rim.
+  if (!WriteSamplePicture(game, kTextures, "turbulence", PaintTurbulence(), &list) ||
+      !WriteSamplePicture(game, kTextures, "star", PaintSparkle(1, 1, 0.85f), &list) ||
+      !WriteSamplePicture(game, kTextures, "cloud", PaintCloud(), &list))
+    return false;
   if (!WriteSampleMote(game, kTextures, &list))
     return false;
   if (!WriteSampleTone(game, "Boat\\Sounds\\", "sorval_cvetok", 1320, 0.3f, &list) ||

@@ -7,7 +7,8 @@
 //   HitIt\Textures\star, hit-flash, shadow .tga
 //   HitIt\Sounds\prepare, jump, hit, land, whoosh .wav
 //   HitIt\Config\res_robot.xml, res_luna.xml             the two lists
-//   HitIt\Textures\speed_bg .. total_distance_bg, gui-num the panels' pictures
+//   HitIt\Textures\speed_bg .. total_distance_bg, gui-num the panels' pictures, and
+//                                                         the flight's aiming ring "center_circle"
 //   HitIt\Textures\round1..3, magic2, cloud, birds        the round labels, sparkles, sky
 //   HitIt\Sounds\round.wav                                the round's call
 //   HitIt\Config\res.xml                                  their list
@@ -27,6 +28,7 @@
 // breath 2 (loop), waits 1.5, raising 0.5, raised 1 (loop), raised waits 1, the
 // swing 1, rejoicing 2. The "shadow" under both is in the robot's list only: a
 // list unloaded takes its names with it.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,7 @@
 #include "tools/formats/PauseFiles.h"
 #include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleLabels.h"
 #include "tools/samplegame/SampleMiniGameKit.h"
 
 namespace {
@@ -99,13 +102,16 @@ bool BuildHitItMeadow(const SSampleGame& game) {
   level.dummies.push_back({4, "RobotMarker", LevelMatrix(20, 1000, 0), {{"RobotPos", "2"}}});
   ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\HitIt.blv", WriteBlv(level));
 
-  const struct {
-    const char* name;
-    uint32_t argb;
-  } pictures[] = {{"round1", 0xFFFFD040u}, {"round2", 0xFFFFB040u}, {"round3", 0xFFFF9040u},
-                  {"cloud", 0x80FFFFFFu},  {"birds", 0x00000000u}};
-  for (const auto& picture : pictures)
-    ok = ok && WriteSampleTexture(game, kTextures, picture.name, picture.argb, &res);
+  // The round labels: the round's words on an orange band, deeper each round.
+  const uint32_t bands[3] = {0xFFFFD040u, 0xFFFFB040u, 0xFFFF9040u};
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i + 1);
+    ok = ok && WriteSamplePicture(game, kTextures, "round" + n, SampleWordBand("ROUND " + n, 256, 64, bands[i], 0xFFFFFFFFu),
+                                  &res);
+  }
+  // The sky's clouds, which circle the camera and cross the view as it climbs.
+  ok = ok && WriteSamplePicture(game, kTextures, "cloud", PaintCloud(), &res) &&
+       WriteSampleTexture(game, kTextures, "birds", 0x00000000u, &res);
   // The motes round the camera: soft dots, as the camera flies through them with
   // the robot.
   ok = ok && WriteSampleMote(game, kTextures, &res);
@@ -176,8 +182,9 @@ bool BuildHitIt(const SSampleGame& game) {
                                &luna);
     ok = ok && WriteSampleClip(game, kAnims, Bat(), {std::string("bita_") + set.set, set.seconds, set.loop, {}}, &luna);
   }
-  ok = ok && WriteSampleTexture(game, kTextures, "star", 0xFFFFE080u, &luna) &&
-       WriteSampleTexture(game, kTextures, "hit-flash", 0xFFFFFFFFu, &luna) &&
+  // The wind-up's sparkles and the flash at the bat's tip: soft bright spots.
+  ok = ok && WriteSamplePicture(game, kTextures, "star", PaintSparkle(1, 0.88f, 0.5f), &luna) &&
+       WriteSamplePicture(game, kTextures, "hit-flash", PaintSparkle(1, 1, 1), &luna) &&
        WriteSampleTone(game, kSounds, "whoosh", 880, 0.2f, &luna);
   ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\res_luna.xml", WriteResList(luna));
 
@@ -186,11 +193,20 @@ bool BuildHitIt(const SSampleGame& game) {
   const struct {
     const char* name;
     uint32_t argb;
-  } pictures[] = {{"speed_bg", 0xC0204080u},    {"speed_bar", 0xFF40C040u},    {"distance_bg", 0xC0402080u},
-                  {"center_circle", 0xFFFFFFFFu}, {"robot_bg", 0xC0203060u},   {"robot_tex", 0xFFE04020u},
-                  {"total_distance_bg", 0xC0602040u}};
+  } pictures[] = {{"speed_bg", 0xC0204080u}, {"speed_bar", 0xFF40C040u},   {"distance_bg", 0xC0402080u},
+                  {"robot_bg", 0xC0203060u}, {"robot_tex", 0xFFE04020u}, {"total_distance_bg", 0xC0602040u}};
   for (const auto& picture : pictures)
     ok = ok && WriteSampleTexture(game, kTextures, picture.name, picture.argb, &panels);
+  // The flight's aiming circle, drawn over most of the screen's height: a thin soft
+  // ring with short ticks at the quarters, clear inside and out, so the meadow and
+  // the robot stay in view through it.
+  ok = ok && WriteSamplePicture(game, kTextures, "center_circle", Paint(128, [](float u, float v) {
+                                  const float x = u - 0.5f, y = v - 0.5f, r = std::hypot(x, y) * 2;
+                                  const float ring = std::fmax(0.0f, 1 - std::fabs(r - 0.92f) * 40);
+                                  const bool tick = r > 0.8f && r < 0.9f && (std::fabs(x) < 0.006f || std::fabs(y) < 0.006f);
+                                  return Pack(std::fmax(ring, tick ? 1.0f : 0.0f) * 0.7f, 1, 1, 1);
+                                }),
+                                &panels);
   ok = ok && WriteGameFile(game.Data(), std::string(kTextures) + "gui-num.tga",
                            WriteTga(MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u), true));
   panels.push_back({"Texture", "gui-num", std::string(kTextures) + "gui-num.tga", {}});

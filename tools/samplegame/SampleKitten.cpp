@@ -235,10 +235,14 @@ bool BuildKitten(const SSampleGame& game) {
   const struct {
     const char* name;
     uint32_t argb;
-  } kFlat[] = {{"smoke", 0xC0E0E0E0u}, {"smoke_black", 0xC0202020u}, {"score_bg", 0xFFF0D0A0u},
-               {"feather", 0xE0FFFFFFu}, {"sky", 0xFF80C0F0u}, {"cloud", 0xA0FFFFFFu}};
+  } kFlat[] = {{"score_bg", 0xFFF0D0A0u}, {"sky", 0xFF80C0F0u}};
   for (const auto& t : kFlat)
     ok = ok && WriteSampleTexture(game, kTextures, t.name, t.argb, &list);
+  // The train's smoke, the pillows' feathers and the sky's clouds: soft shapes.
+  ok = ok && WriteSamplePicture(game, kTextures, "smoke", PaintPuff(0.88f, 0.88f, 0.88f, 0.75f), &list) &&
+       WriteSamplePicture(game, kTextures, "smoke_black", PaintPuff(0.12f, 0.12f, 0.12f, 0.75f), &list) &&
+       WriteSamplePicture(game, kTextures, "feather", PaintFeather(), &list) &&
+       WriteSamplePicture(game, kTextures, "cloud", PaintCloud(), &list);
   ok = ok && WriteSampleMote(game, kTextures, &list);
   const char* const kRail[4] = {"rail_back", "rail_rail", "rail_platform", "rail_shine"};
   for (int i = 0; i < 4 && ok; ++i) {

@@ -1,6 +1,7 @@
 // Captions painted into the sample game's pictures (see SampleLabels.h).
 #include "tools/samplegame/SampleLabels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -42,6 +43,36 @@ void PaintSampleLabel(SArgbImage& image, const std::string& text, int cx, int cy
             }
     x += g->cellWidth * scale;
   }
+}
+
+SArgbImage SampleWordBand(const std::string& word, unsigned width, unsigned height, uint32_t face, uint32_t ink) {
+  SArgbImage image{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
+  const float w = static_cast<float>(width), h = static_cast<float>(height), radius = h / 2;
+  for (unsigned y = 0; y < height; ++y)
+    for (unsigned x = 0; x < width; ++x) {
+      // The distance from the band's middle line, its ends rounded.
+      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+      const float dx = std::fmax(0.0f, std::fabs(px - w / 2) - (w / 2 - radius)), dy = py - h / 2;
+      const float d = std::hypot(dx, dy);
+      uint32_t texel = 0;
+      if (d < radius - 3)
+        texel = face;
+      else if (d < radius)
+        texel = 0xFF301810u;
+      image.pixels[static_cast<size_t>(y) * width + x] = texel;
+    }
+  const SMonoGlyphs* g = Glyphs();
+  if (!g || word.empty())
+    return image;
+  int scale = 1;
+  while (SampleLabelWidth(word, scale + 1) <= static_cast<int>(w - 2 * radius * 0.6f) &&
+         g->cellHeight * (scale + 1) <= static_cast<int>(h * 0.8f))
+    ++scale;
+  const int cx = static_cast<int>(width) / 2, cy = static_cast<int>(height) / 2;
+  const int shadow = std::max(1, scale / 2);
+  PaintSampleLabel(image, word, cx + shadow, cy + shadow, scale, 0xFF301810u);
+  PaintSampleLabel(image, word, cx, cy, scale, ink);
+  return image;
 }
 
 SArgbImage SampleKeyCap(const std::string& caption, unsigned width, unsigned height, uint32_t face) {

@@ -11,6 +11,11 @@ int SampleLabelWidth(const std::string& text, int scale);
 // The caption centred on (cx, cy).
 void PaintSampleLabel(SArgbImage& image, const std::string& text, int cx, int cy, int scale, uint32_t colour);
 
+// A word on a band (a stamp, a round label): a band of colour `face` with round
+// ends and a dark rim, clear round it, and the word centred on it in `ink`
+// letters with a dark shadow, as large as the band holds.
+SArgbImage SampleWordBand(const std::string& word, unsigned width, unsigned height, uint32_t face, uint32_t ink);
+
 // A key picture: a light face of colour `face` inside a dark rim with the key's
 // caption in dark letters; the captions "^", "v", "<" and ">" draw an arrow.
 SArgbImage SampleKeyCap(const std::string& caption, unsigned width, unsigned height, uint32_t face);

@@ -7,6 +7,7 @@
 //   Labyrinth\Models\tree0.bmo        the tree (and its material)
 //   Labyrinth\Textures\<name>.tga     "water_spater", "leaf"
 //   Labyrinth\Levels\test.xml         the tag-text level
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/LevelFiles.h"
 #include "tools/formats/ResListWriter.h"
+#include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
 #include "tools/samplegame/SampleMiniGameKit.h"
 
@@ -49,8 +51,15 @@ bool BuildLabyrinth(const SSampleGame& game) {
   bool ok = WriteSampleFigure(game, "Labyrinth\\Models\\", tree, &own);
   if (ok)
     own.back().options = {{"Static", "true"}};
-  ok = ok && WriteSampleTexture(game, "Labyrinth\\Textures\\", "water_spater", 0xC0A0D0FFu, &own) &&
-            WriteSampleTexture(game, "Labyrinth\\Textures\\", "leaf", 0xFF60A030u, &own);
+  // A soft drop, and a leaf: a pointed oval, green, with its midrib.
+  ok = ok && WriteSamplePicture(game, "Labyrinth\\Textures\\", "water_spater", PaintPuff(0.63f, 0.82f, 1, 0.75f), &own) &&
+       WriteSamplePicture(game, "Labyrinth\\Textures\\", "leaf", Paint(32, [](float u, float v) {
+                            const float half = 0.4f * std::sin(v * 3.1415927f), d = std::fabs(u - 0.5f);
+                            if (d >= half)
+                              return Pack(0, 0, 0, 0);
+                            const float shade = d < 0.03f ? 0.7f : 0.85f + 0.15f * d / half;
+                            return Pack(1, 0.38f * shade, 0.63f * shade, 0.19f * shade);
+                          }), &own);
   if (!ok)
     return false;
   std::string list = WriteResList(own);

@@ -95,9 +95,8 @@ bool WriteSampleClip(const SSampleGame& game, const std::string& folder, const S
   return true;
 }
 
-bool WriteSampleTexture(const SSampleGame& game, const std::string& folder, const std::string& name, uint32_t argb,
-                        std::vector<SResEntry>* list) {
-  SArgbImage image{16, 16, std::vector<uint32_t>(256, argb)};
+bool WriteSamplePicture(const SSampleGame& game, const std::string& folder, const std::string& name,
+                        const SArgbImage& image, std::vector<SResEntry>* list) {
   const std::string file = folder + name + ".tga";
   if (!Write(game, file, WriteTga(image, true)))
     return false;
@@ -106,13 +105,13 @@ bool WriteSampleTexture(const SSampleGame& game, const std::string& folder, cons
   return true;
 }
 
+bool WriteSampleTexture(const SSampleGame& game, const std::string& folder, const std::string& name, uint32_t argb,
+                        std::vector<SResEntry>* list) {
+  return WriteSamplePicture(game, folder, name, SArgbImage{16, 16, std::vector<uint32_t>(256, argb)}, list);
+}
+
 bool WriteSampleMote(const SSampleGame& game, const std::string& folder, std::vector<SResEntry>* list) {
-  const std::string file = folder + "magic2.tga";
-  if (!Write(game, file, WriteTga(PaintMote(1, 1, 0.75f), true)))
-    return false;
-  if (list)
-    list->push_back({"Texture", "magic2", file, {}});
-  return true;
+  return WriteSamplePicture(game, folder, "magic2", PaintMote(1, 1, 0.75f), list);
 }
 
 bool WriteSampleLevel(const SSampleGame& game, const std::string& file, const std::vector<SSampleDummy>& dummies) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/formats/ImageFiles.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/samplegame/SampleGame.h"
 
@@ -53,7 +54,11 @@ bool WriteSampleFigure(const SSampleGame& game, const std::string& folder, const
 // every bone nodding a little, with the events at their times.
 bool WriteSampleClip(const SSampleGame& game, const std::string& folder, const SSampleFigure& figure,
                      const SSampleClip& clip, std::vector<SResEntry>* list);
-// A 16 x 16 ".tga" of one colour (0xAARRGGBB) under that name.
+// A ".tga" of the picture under that name.
+bool WriteSamplePicture(const SSampleGame& game, const std::string& folder, const std::string& name,
+                        const SArgbImage& image, std::vector<SResEntry>* list);
+// A 16 x 16 ".tga" of one colour (0xAARRGGBB) under that name: a fill (a panel, a
+// bar, a colour), never a picture of something.
 bool WriteSampleTexture(const SSampleGame& game, const std::string& folder, const std::string& name, uint32_t argb,
                         std::vector<SResEntry>* list);
 // The mini-games' sparkle "magic2": a soft glowing dot (Painting.h's PaintMote) that

@@ -239,7 +239,7 @@ bool BuildRabbits(const SSampleGame& game) {
        picture("clock_pizza", Paint(64, [](float u, float v) {
          return std::hypot(u - 0.5f, v - 0.5f) < 0.48f ? 0xFFFFFFFFu : 0x00000000u;
        })) &&
-       picture("magic2", PaintSolid(0xFFFFFFC0u)) && picture("water_spater", Paint(32, [](float u, float v) {
+       picture("magic2", PaintMote(1, 1, 0.75f)) && picture("water_spater", Paint(32, [](float u, float v) {
          // A streak long along u, which the fall stretches its drops along: the
          // drop's colour inside, clear round it.
          return std::hypot((u - 0.5f) * 2.2f, (v - 0.5f) * 4.4f) < 1 ? kRabbitFallDrop : 0x00000000u;

@@ -31,6 +31,7 @@
 #include "tools/formats/WaveWriter.h"
 #include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleLabels.h"
 
 namespace {
 
@@ -78,12 +79,16 @@ SBanFile IconClip() {
 }
 
 // Pictures of the panel. Most of the panel lies over Luna's room: the pictures
-// keep to bands and edges and leave the middle clear.
-SArgbImage Header(float r, float g, float b) {
-  return Paint(64, [=](float u, float v) {
-    const bool band = v < 0.08f && u > 0.25f && u < 0.75f;
+// keep to bands and edges and leave the middle clear. A group's header is a band
+// along the top with the group's name on it.
+SArgbImage Header(const char* word, float r, float g, float b) {
+  SArgbImage image = Paint(256, [=](float u, float v) {
+    const bool band = v < 0.09f && u > 0.2f && u < 0.8f;
     return band ? Pack(0.85f, r, g, b) : Pack(0, 0, 0, 0);
   });
+  PaintSampleLabel(image, word, 129, 12, 1, 0xFF302018u);
+  PaintSampleLabel(image, word, 128, 11, 1, 0xFFFFFFFFu);
+  return image;
 }
 
 SArgbImage Arrow(bool up, bool active) {
@@ -180,13 +185,16 @@ bool BuildWardrobe(const SSampleGame& game) {
   const struct {
     const char* name;
     SArgbImage image;
-  } pictures[] = {{"top_acc", Header(0.9f, 0.8f, 0.3f)},     {"top_top", Header(0.9f, 0.4f, 0.5f)},
-                  {"top_bottom", Header(0.4f, 0.6f, 0.9f)},  {"top_shoes", Header(0.6f, 0.4f, 0.3f)},
-                  {"top_ok", Header(0.4f, 0.9f, 0.4f)},      {"background", Vignette()},
+  } pictures[] = {{"top_acc", Header("ACCESSORIES", 0.9f, 0.8f, 0.3f)},
+                  {"top_top", Header("TOPS", 0.9f, 0.4f, 0.5f)},
+                  {"top_bottom", Header("BOTTOMS", 0.4f, 0.6f, 0.9f)},
+                  {"top_shoes", Header("SHOES", 0.6f, 0.4f, 0.3f)},
+                  {"top_ok", Header("OK", 0.4f, 0.9f, 0.4f)},
+                  {"background", Vignette()},
                   {"arrow_up", Arrow(true, false)},          {"arrow_up_active", Arrow(true, true)},
                   {"arrow_down", Arrow(false, false)},       {"arrow_down_active", Arrow(false, true)},
                   {"color_indicator", Wheel()},              {"arrow_color", WheelArrow()},
-                  {"magic2", PaintSolid(0xC0FFF0C0u)}};
+                  {"magic2", PaintMote(1, 0.94f, 0.75f)}};
   for (const auto& p : pictures) {
     const std::string file = std::string(kPanel) + p.name + ".tga";
     ok = ok && Write(game, file, WriteTga(p.image, true));

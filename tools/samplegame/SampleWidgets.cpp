@@ -23,6 +23,7 @@
 #include "tools/formats/ResListWriter.h"
 #include "tools/formats/XmlWriter.h"
 #include "tools/samplegame/Painting.h"
+#include "tools/samplegame/SampleLabels.h"
 #include "tools/samplegame/SampleGame.h"
 
 namespace {
@@ -71,18 +72,6 @@ SArgbImage Star() {
     const float angle = std::atan2(y, x), r = std::hypot(x, y) * 2;
     const float edge = 0.45f + 0.45f * std::pow(std::fabs(std::cos(2.5f * angle)), 3.0f);
     return Pack(Clamp01((edge - r) / 0.05f), 1, 1, 0.6f);
-  });
-}
-
-// A label: a coloured bar with rounded ends and light stripes standing for letters.
-SArgbImage Label(float r0, float g0, float b0, int words) {
-  return Paint(256, 64, [=](float u, float v) {
-    const float dx = std::fmax(0.0f, std::fabs(u - 0.5f) - 0.38f) * 4, dy = std::fabs(v - 0.5f) * 2;
-    if (dx * dx + dy * dy > 1)
-      return 0u;
-    const int column = static_cast<int>(u * 16);
-    const bool letter = v > 0.3f && v < 0.7f && column >= 8 - 2 * words && column < 8 + 2 * words && column % 2;
-    return letter ? Pack(1, 1, 1, 1) : Pack(1, r0, g0, b0);
   });
 }
 
@@ -195,18 +184,18 @@ bool BuildWidgets(const SSampleGame& game) {
       {"score_icon", Icon()},
       {"number_back", Paint(128, 32, [](float, float v) { return Pack(0.8f, 0.1f, 0.1f, 0.2f + 0.2f * v); })},
       {"gui-num", MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u)},
-      {"label_ready", Label(0.2f, 0.6f, 0.2f, 1)},
-      {"label_go", Label(0.8f, 0.5f, 0.1f, 2)},
-      {"label_round", Label(0.2f, 0.3f, 0.8f, 3)},
+      {"label_ready", SampleWordBand("READY", 256, 64, 0xFF339933u, 0xFFFFFFFFu)},
+      {"label_go", SampleWordBand("GO!", 256, 64, 0xFFCC801Au, 0xFFFFFFFFu)},
+      {"label_round", SampleWordBand("ROUND", 256, 64, 0xFF334DCCu, 0xFFFFFFFFu)},
       {"skill_point_white", Glow(1, 1, 1)},
       {"skill_point_ring", Ring()},
       {"skill_point_star", Star()},
       {"whirling_particle", Glow(0.7f, 0.9f, 1)},
       {"flash_sheet", Sheet()},
-      // The reward panel's stamps, at the proportions they are drawn in.
-      {"welldone", Label(0.2f, 0.6f, 0.3f, 3)},
-      {"excellent", Label(0.8f, 0.6f, 0.1f, 3)},
-      {"failed", Label(0.7f, 0.15f, 0.15f, 2)},
+      // The reward panel's stamps, near the proportions they are drawn in.
+      {"welldone", SampleWordBand("WELL DONE", 512, 96, 0xFF33994Du, 0xFFFFFFFFu)},
+      {"excellent", SampleWordBand("EXCELLENT", 512, 96, 0xFFCC991Au, 0xFFFFFFFFu)},
+      {"failed", SampleWordBand("FAILED", 320, 88, 0xFFB32626u, 0xFFFFFFFFu)},
       {"clock", ClockFace()},
       {"clock_pizza", ClockPizza()},
       {"shadow", PaintBlobShadow()},

@@ -36,19 +36,6 @@ SArgbImage Sun() {
   });
 }
 
-// A cloud: a lumpy white puff, flatter at the bottom, fading at its edge.
-SArgbImage Cloud() {
-  return Paint(128, [](float u, float v) {
-    const float x = (u - 0.5f) * 2, y = (v - 0.55f) * 2.4f;
-    const float r = std::hypot(x, y);
-    const float lumps = 0.5f + 0.2f * std::sin(u * 17 + v * 5) * std::sin(v * 13 - u * 7) +
-                        0.15f * std::sin((u - v) * 29) + 0.15f * std::cos(u * 41);
-    const float alpha = std::fmax(0.0f, 1 - r) * (0.55f + 0.45f * lumps) * (v < 0.85f ? 1.0f : (1 - v) / 0.15f);
-    const float shade = 0.85f + 0.15f * (1 - v);
-    return Pack(alpha, shade, shade, std::fmin(1.0f, shade + 0.05f));
-  });
-}
-
 // A mote: a soft round glow.
 SArgbImage Mote() {
   return Paint(32, [](float u, float v) {
@@ -94,7 +81,7 @@ struct STexture {
 
 bool BuildSkyTextures(const SSampleGame& game) {
   const STexture textures[] = {
-      {"sun", Sun()}, {"cloud", Cloud()}, {"magic2", Mote()}, {"starfield_bg", Starfield()}, {"water", Water()},
+      {"sun", Sun()}, {"cloud", PaintCloud()}, {"magic2", Mote()}, {"starfield_bg", Starfield()}, {"water", Water()},
   };
   std::vector<SResEntry> list;
   for (const STexture& t : textures) {

@@ -55,12 +55,13 @@ TEST_F(BoatCounters, EachCounterShowsItsPortraitOverItsPlate) {
         return false;
     return true;
   };
-  // Sample colours: plate 0x3060A0, Luna 0xF0A0C0, Ailo 0x60C060, drawn at grey 128.
+  // Sample colours: plate 0x3060A0; the portraits' grounds, round the face, Luna
+  // 0xF0A0C0 and Ailo 0x60C060; drawn at grey 128.
   for (bool right : {false, true}) {
     SCOPED_TRACE(right);
     const CScreenRect portrait = CGameBoatGUI::PortraitRect(right);
     const CScreenRect plate = CGameBoatGUI::IndicatorRect(right);
-    EXPECT_PRED2(near, at(portrait, 0.5f, 0.3f), right ? 0x60C060u : 0xF0A0C0u);
+    EXPECT_PRED2(near, at(portrait, 0.08f, 0.9f), right ? 0x60C060u : 0xF0A0C0u);
     EXPECT_PRED2(near, at(plate, 0.05f, 0.9f), 0x3060A0u);
   }
   Ostrel_FrameFinish();

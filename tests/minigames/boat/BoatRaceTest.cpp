@@ -31,6 +31,7 @@
 #include "Ostrel_src/CTextureManager.h"
 #include "resources/qwresource.h"
 #include "support/KeyPictures.h"
+#include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
 #include "support/QuestionBox.h"
 #include "tools/samplegame/SampleBoat.h"
@@ -574,5 +575,38 @@ TEST_F(BoatRaceLoad, WithoutTheFlower) {
   ExpectNoRace();
   std::ofstream(list, std::ios::binary | std::ios::trunc) << bytes;
 }
+
+}  // namespace
+
+namespace {
+
+// The story race as the player sees it at each of the player's screen sizes: the
+// lake at the start, the player's boat beside the rival's, and the end with its
+// stamp.
+using BoatRaceScreens = CScreensRun<BoatRace>;
+
+TEST_P(BoatRaceScreens, TheLakeTheRivalAndTheStampShow) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  CBoat* boat = EnterAndStart("World");
+  ASSERT_NE(boat, nullptr);
+  SetDrawing(false);
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "start";
+  // Rowed beside the rival for a while: a boat's length to its side.
+  CMovingBoat* player = boat->GetPlayerBoat();
+  CMovingBoat* rival = boat->GetRivalBoat();
+  for (int look = 0; look < 4; ++look) {
+    Run(30);
+    const QVec3 at = rival->GetBoatPosition(), facing = rival->GetFacing();
+    player->SetPosition(at + QVec3(-facing.y, facing.x, 0) * 150.0f);
+    player->SetVelocity(QVec3(0, 0, 0));
+    Run(2);
+    EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "beside the rival, look " << look;
+  }
+  PickLilies(boat, 6);
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RESULT);
+  ExpectStampDrawn(DrawnScreen(), *boat->GetRewardPanel(), "end screen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BoatRaceScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "minigames/dressing/COpinionTable.h"
 #include "minigames/dressing/CWardrobeGUI.h"
 #include "game/CDressingState.h"
+#include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
 #include "world/lunahome.h"
 
@@ -130,5 +131,48 @@ TEST_F(DressingGame, FromLunasHomeAndTheChapterPageWithTheOutfitSavedAndTheWorld
   ASSERT_TRUE(DressInTop2(dressing));
   EXPECT_TRUE(Manager()->IsCurrentMode("MainMenu"));
 }
+
+}  // namespace
+
+namespace {
+
+// The wardrobe's groups as the player sees them at each of the player's screen
+// sizes: each group's header carries its name in letters over the room.
+class DressingScreens : public CScreensRun<DressingGame> {
+ protected:
+  // The words on the header's band along the panel's top: the panel's rectangle
+  // (521, 112, 946 x 954) in the wardrobe's layout, 1270 high round its centre
+  // (845, 635); the band's middle.
+  static SPixelRect HeaderWords(const SFrame& frame) {
+    constexpr float kUnit = 1.0f / 635;
+    CScreenRect rect;
+    rect.m_fAnchorX = 0.5f;
+    rect.m_fAnchorY = 0.5f;
+    rect.m_fOffsetX = (521 + 946 * 0.3f - 845) * kUnit;
+    rect.m_fOffsetY = (112 + 954 * 0.005f - 635) * kUnit;
+    rect.m_fWidth = 946 * 0.4f * kUnit;
+    rect.m_fHeight = 954 * 0.08f * kUnit;
+    return PixelRect(rect, frame);
+  }
+};
+
+TEST_P(DressingScreens, EveryGroupShowsItsName) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  SetDrawing(false);
+  auto* mode = Enter<CDressingLuna>("DressingLuna");
+  ASSERT_NE(mode, nullptr);
+  Run(30);
+  for (int step = 0; step < 5; ++step) {
+    const int position = mode->GetWardrobe()->GetPosition();
+    const SFrame frame = DrawnScreen();
+    EXPECT_TRUE(HasNoFlatRegion(frame)) << "group at " << position;
+    EXPECT_TRUE(HasLetterDetail(frame, HeaderWords(frame), 8)) << "group at " << position;
+    Press("NextGroup");
+    Run(20);
+    EXPECT_NE(mode->GetWardrobe()->GetPosition(), position);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DressingScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace

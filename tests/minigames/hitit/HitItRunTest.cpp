@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "game/CFinalScreen.h"
 #include "game/CHintMessage.h"
 #include "dialog/CChatFile.h"
+#include "effects/CLabelPopup.h"
 #include "dialog/CConversation.h"
 #include "dialog/CDialogManager.h"
 #include "dialog/CDialogVars.h"
@@ -29,6 +31,7 @@
 #include "game/CPauseScreen.h"
 #include "minigames/common/CRewardPanel.h"
 #include "minigames/hitit/CHitIt.h"
+#include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
 #include "world/CWorld.h"
 #include "world/worldnpc.h"
@@ -592,3 +595,64 @@ TEST_F(HitItRun, TheMeadowStaysInViewThroughTheFlight) {
     EXPECT_LT(washed, count / 10) << "frame " << look << ": " << washed << " of " << count << " grass pixels washed";
   }
 }
+
+namespace {
+
+// A game from the world as the player sees it at each of the player's screen
+// sizes: the meadow at the start, the round label's words, the pause, every
+// moment of a robot's flight from launch to landing (the camera climbs with it
+// through the sky), and the end with its stamp.
+using HitItScreens = CScreensRun<HitItRun>;
+
+TEST_P(HitItScreens, EveryMomentOfAGameShowsTheMeadowAndItsWords) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  SetDrawing(false);
+  Clock().SetDelta(kStep);
+  CHitIt* mode = Enter<CHitIt>(CHitIt::NAME, "World");
+  ASSERT_NE(mode, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "start";
+  PressNow("Menu", "Select");
+  const CLabelPopup& label = mode->GetRoundLabel();
+  ASSERT_TRUE(RunUntil([&] { return label.GetPhase() == CLabelPopup::PHASE_SETTLE; }, 100));
+  SFrame frame = DrawnScreen();
+  const SPixelRect labelRect =
+      Inner(PixelRect(CentredScreenRect(label.GetWidth() / 256, label.GetHeight() / 256), frame), 0.7f, 0.6f);
+  EXPECT_TRUE(HasLetterDetail(frame, labelRect, 8)) << "round label";
+  ASSERT_TRUE(WaitReady(mode));
+  // The pause over the frame last drawn.
+  SetDrawing(true);
+  PressNow("Common", "Pause");
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "pause";
+  PressNow("Common", "Pause");
+  SetDrawing(false);
+
+  // The first hit, steered left, looked at every third frame of its flight.
+  ASSERT_TRUE(Launch(mode));
+  Script().Hold("HitIt", "Left", FrameIndex(), FrameIndex() + 100000);
+  int looks = 0;
+  testing::AssertionResult firstFlat = testing::AssertionSuccess();
+  for (int i = 0; i < 300 && mode->GetState() == CHitIt::STATE_FLIGHT; ++i) {
+    Run(3);
+    const testing::AssertionResult flat = HasNoFlatRegion(DrawnScreen());
+    if (!flat && firstFlat)
+      firstFlat = testing::AssertionFailure() << "flight frame " << looks << ": " << flat.message();
+    ++looks;
+  }
+  EXPECT_GT(looks, 10);
+  EXPECT_TRUE(firstFlat) << looks << " frames looked at";
+  ASSERT_TRUE(RunUntil([&] { return mode->GetState() != CHitIt::STATE_HIT_END; }, 300));
+  ResetScript();
+  Run(2);
+
+  // Two more hits end the round short of its goal: the "welldone" stamp.
+  Hit(mode, "Left");
+  Hit(mode, "Up Left", 1);
+  ASSERT_EQ(mode->GetState(), CHitIt::STATE_RESULT);
+  ASSERT_TRUE(RunUntil([&] { return mode->GetFader().IsDone(); }, 100));
+  ExpectStampDrawn(DrawnScreen(), *mode->GetRewardPanel(), "end screen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HitItScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
+
+}  // namespace

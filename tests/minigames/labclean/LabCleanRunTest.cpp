@@ -33,6 +33,7 @@
 #include "minigames/labclean/CLabCleanLevel.h"
 #include "minigames/labclean/CLabCleanLuna.h"
 #include "support/LabRoutes.h"
+#include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
 #include "world/CCompositeGirl.h"
 #include "world/CWorld.h"
@@ -830,5 +831,27 @@ TEST_F(LabCleanReached, TheChapterListShowsTableOneAndStartsAScoreRun) {
   ASSERT_TRUE(StartLevel());
   EXPECT_EQ(Level()->GetLevelNumber(), 1);
 }
+
+}  // namespace
+
+namespace {
+
+// A visit from the world as the player sees it at each of the player's screen
+// sizes: the lab at the start and, once Luna has stepped on a wet tile, the end
+// with its stamp.
+using LabCleanScreens = CScreensRun<LabCleanRun>;
+
+TEST_P(LabCleanScreens, TheLabAndTheStampShow) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  ASSERT_NE(EnterLab("World"), nullptr);
+  ASSERT_TRUE(StartLevel());
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "start";
+  ASSERT_TRUE(CleanAndStepOn(CLabCleanLuna::DIR_CAMERA));
+  ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
+  Run(2);
+  ExpectStampDrawn(DrawnScreen(), *m_pLab->GetRewardPanel(), "end screen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LabCleanScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "game/CPauseScreen.h"
 #include "minigames/common/CRewardPanel.h"
 #include "minigames/rabbits/CLostRabbits.h"
+#include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
 #include "tools/formats/BpaWriter.h"
 #include "tools/formats/ByteWriter.h"
@@ -687,5 +688,27 @@ TEST_F(LostRabbitsRun, ErlasRabbitsFromTheWorld) {
   ConfirmLeaveFromPause(*mode->GetPause());
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
 }
+
+}  // namespace
+
+namespace {
+
+// A visit from the world as the player sees it at each of the player's screen
+// sizes: the meadow at the start and, once the time is up, the end with its stamp.
+using LostRabbitsScreens = CScreensRun<LostRabbitsRun>;
+
+TEST_P(LostRabbitsScreens, TheMeadowAndTheStampShow) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  CLostRabbits* mode = EnterAndStart("World");
+  ASSERT_NE(mode, nullptr);
+  Run(30);
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "start";
+  mode->SetElapsed(150);
+  Run(2);
+  ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_RESULT);
+  ExpectStampDrawn(DrawnScreen(), *mode->GetRewardPanel(), "end screen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LostRabbitsScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace

@@ -1,0 +1,298 @@
+// The player's screens for the whole-game runs, and checks of a frame as drawn on
+// them: 1280 x 720 with the game's 16:9 setting and the 800 x 600 window the bench
+// starts in. A run per screen:
+//
+//   using HitItScreens = CScreensRun<HitItRun>;
+//   TEST_P(HitItScreens, ...) {
+//     ASSERT_TRUE(UseScreen(GetParam()));                    // before the mode is entered
+//     ...
+//     const SFrame frame = DrawnScreen();                    // the bench's frame, any size
+//     EXPECT_TRUE(HasNoFlatRegion(frame));                   // no white or black sheet
+//     EXPECT_TRUE(HasLetterDetail(frame, StampRect(rating, frame)));
+//   }
+//   INSTANTIATE_TEST_SUITE_P(Screens, HitItScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
+//
+// Header only, for the game test program.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Common/Render/Primitives/RenderStates.h"
+#include "Common/Render/Primitives/ScreenRect.h"
+#include "Ostrel_src/CSpriteView.h"
+#include "Ostrel_src/Ostrel.h"
+#include "game/CGameLogic.h"
+#include "game/CMiniGameManager.h"
+#include "game/GameServices.h"
+#include "minigames/common/CRewardPanel.h"
+#include "platform/d3d/PlatDevice.h"
+#include "platform/win/PlatWindow.h"
+
+// 1024 x 768 is not among them: the bench's engine starts at 800 x 600 before the
+// modes are made, and a 4:3 resize after that (full screen or a window) leaves the
+// 3D scene drawn into the old 800 x 600 corner of the larger frame, while a 16:9
+// resize draws the whole frame.
+struct SPlayerScreen {
+  const char* name;
+  int width, height;  // 16:9 turns the game's wide setting on
+};
+inline const SPlayerScreen kPlayerScreens[] = {{"1280x720 16:9", 1280, 720}, {"800x600", 800, 600}};
+
+// A run fixture played once per player's screen; the game's wide setting goes
+// back to 4:3 after each.
+template <class Run>
+class CScreensRun : public Run, public testing::WithParamInterface<SPlayerScreen> {
+ protected:
+  void TearDown() override {
+    Run::TearDown();
+    SetWidescreen(false);
+  }
+};
+
+// The screen's name as a test parameter's name, e.g. "Screen1280x720".
+inline std::string PlayerScreenName(const testing::TestParamInfo<SPlayerScreen>& info) {
+  return "Screen" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+// The running engine on that screen, as if the game had started on it: the
+// window resized as a player drags it (the size loop's messages around the move),
+// the game's wide setting on for 16:9; true when the back buffer has the screen's
+// size.
+inline bool UseScreen(const SPlayerScreen& screen) {
+  Plat_SendMessage(g_Engine.hWnd, PLAT_WM_ENTERSIZEMOVE, 0, 0);
+  Plat_MoveWindow(g_Engine.hWnd, 0, 0, screen.width, screen.height);
+  Plat_SendMessage(g_Engine.hWnd, PLAT_WM_EXITSIZEMOVE, 0, 0);
+  SetWidescreen(screen.width * 9 == screen.height * 16);
+  // The size loop ends with the timer paused, which leaves the back buffer as it
+  // was; the device takes the window's new size here.
+  if (static_cast<int>(g_Engine.PresentParams.BackBufferWidth) != g_iScreenWidth ||
+      static_cast<int>(g_Engine.PresentParams.BackBufferHeight) != g_iScreenHeight) {
+    g_Engine.PresentParams.BackBufferWidth = static_cast<unsigned>(g_iScreenWidth);
+    g_Engine.PresentParams.BackBufferHeight = static_cast<unsigned>(g_iScreenHeight);
+    Ostrel_ResetDevice();
+  }
+  // The sprite view takes the screen's size once, as the game's start makes it.
+  if (g_pSpriteView)
+    g_pSpriteView->m_Viewport = PLAT_VIEWPORT{0, 0, static_cast<uint32_t>(g_iScreenWidth),
+                                              static_cast<uint32_t>(g_iScreenHeight), 0.0f, 1.0f};
+  return static_cast<int>(g_Engine.PresentParams.BackBufferWidth) == screen.width &&
+         static_cast<int>(g_Engine.PresentParams.BackBufferHeight) == screen.height;
+}
+
+// A frame read back: 0xAARRGGBB pixels, top row first.
+struct SFrame {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
+};
+
+struct SPixelRect {
+  int x0, y0, x1, y1;  // x1, y1 past the last pixel
+};
+
+// A screen rectangle of the game's layout in the frame's pixels, through the game's
+// own virtual screen (512 x 256 over the whole frame).
+inline SPixelRect PixelRect(const CScreenRect& rect, const SFrame& frame) {
+  const float sx = static_cast<float>(frame.width) / 512, sy = static_cast<float>(frame.height) / 256;
+  const float left = (rect.GetLeft2D() - 1792) * sx, top = (rect.GetTop2D() - 1920) * sy;
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + rect.GetWidth2D() * sx),
+          static_cast<int>(top + rect.GetHeight2D() * sy)};
+}
+// A rectangle of the game's layout centred on the screen, `raise` above its
+// centre; sizes in half screen heights.
+inline CScreenRect CentredScreenRect(float width, float height, float raise = 0) {
+  CScreenRect rect;
+  rect.m_fAnchorX = 0.5f;
+  rect.m_fAnchorY = 0.5f;
+  rect.m_fWidth = width;
+  rect.m_fHeight = height;
+  rect.m_fOffsetX = -width / 2;
+  rect.m_fOffsetY = -height / 2 - raise;
+  return rect;
+}
+// The middle part of a rectangle: `fx` of its width and `fy` of its height.
+inline SPixelRect Inner(const SPixelRect& r, float fx, float fy) {
+  const int dx = static_cast<int>(static_cast<float>(r.x1 - r.x0) * (1 - fx) / 2);
+  const int dy = static_cast<int>(static_cast<float>(r.y1 - r.y0) * (1 - fy) / 2);
+  return {r.x0 + dx, r.y0 + dy, r.x1 - dx, r.y1 - dy};
+}
+
+// The current mode drawn once more, without an update, over a black frame, and
+// read back at the screen's size; empty when no frame could be drawn.
+inline SFrame DrawnScreen() {
+  SFrame frame;
+  if (!Ostrel_FrameStart())
+    return frame;
+  ResetRenderStates();
+  g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
+  g_pGameLogic->GetMiniGameManager()->Render();
+  unsigned width = 0, height = 0;
+  if (g_Engine.pDevice->ReadBackBuffer(&frame.pixels, &width, &height) == PLAT_OK) {
+    frame.width = static_cast<int>(width);
+    frame.height = static_cast<int>(height);
+  } else {
+    frame.pixels.clear();
+  }
+  Ostrel_FrameFinish();
+  return frame;
+}
+
+namespace drawn_screens {
+
+inline int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
+inline int Luma(uint32_t argb) { return (Channel(argb, 16) * 3 + Channel(argb, 8) * 6 + Channel(argb, 0)) / 10; }
+
+// Blocks of 8 x 8 pixels: 1 when every pixel is near white and the block one
+// colour, 2 when every pixel is near black, else 0.
+constexpr int kBlock = 8;
+inline int BlockKind(const SFrame& f, int bx, int by) {
+  int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+  for (int y = by * kBlock; y < (by + 1) * kBlock; ++y)
+    for (int x = bx * kBlock; x < (bx + 1) * kBlock; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const int v = Channel(f.At(x, y), 16 - 8 * c);
+        lo[c] = std::min(lo[c], v);
+        hi[c] = std::max(hi[c], v);
+      }
+  for (int c = 0; c < 3; ++c)
+    if (hi[c] - lo[c] > 6)
+      return 0;
+  if (std::min({lo[0], lo[1], lo[2]}) >= 215)
+    return 1;
+  if (std::max({hi[0], hi[1], hi[2]}) <= 20)
+    return 2;
+  return 0;
+}
+
+}  // namespace drawn_screens
+
+// The largest connected region of flat white or flat black blocks: its kind
+// ("white", "black" or "none"), its area in pixels and its bounding box.
+struct SFlatRegion {
+  const char* kind = "none";
+  int area = 0;
+  SPixelRect box{0, 0, 0, 0};
+};
+inline SFlatRegion LargestFlatRegion(const SFrame& frame) {
+  using drawn_screens::kBlock;
+  const int bw = frame.width / kBlock, bh = frame.height / kBlock;
+  std::vector<int> kind(static_cast<size_t>(bw) * bh);
+  for (int by = 0; by < bh; ++by)
+    for (int bx = 0; bx < bw; ++bx)
+      kind[static_cast<size_t>(by) * bw + bx] = drawn_screens::BlockKind(frame, bx, by);
+  SFlatRegion best;
+  std::vector<bool> seen(kind.size());
+  std::vector<int> stack;
+  for (size_t start = 0; start < kind.size(); ++start) {
+    if (!kind[start] || seen[start])
+      continue;
+    int count = 0;
+    SPixelRect box{bw, bh, 0, 0};
+    stack.assign(1, static_cast<int>(start));
+    seen[start] = true;
+    while (!stack.empty()) {
+      const int i = stack.back();
+      stack.pop_back();
+      ++count;
+      const int x = i % bw, y = i / bw;
+      box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
+      const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+      for (const auto& n : next) {
+        if (n[0] < 0 || n[1] < 0 || n[0] >= bw || n[1] >= bh)
+          continue;
+        const size_t j = static_cast<size_t>(n[1]) * bw + n[0];
+        if (!seen[j] && kind[j] == kind[start]) {
+          seen[j] = true;
+          stack.push_back(static_cast<int>(j));
+        }
+      }
+    }
+    if (count * kBlock * kBlock > best.area) {
+      best.kind = kind[start] == 1 ? "white" : "black";
+      best.area = count * kBlock * kBlock;
+      best.box = {box.x0 * kBlock, box.y0 * kBlock, box.x1 * kBlock, box.y1 * kBlock};
+    }
+  }
+  return best;
+}
+
+// No uniform white or black region covers more than an eighth of the screen.
+inline testing::AssertionResult HasNoFlatRegion(const SFrame& frame) {
+  if (frame.pixels.empty())
+    return testing::AssertionFailure() << "no frame";
+  const SFlatRegion r = LargestFlatRegion(frame);
+  const int limit = frame.width * frame.height / 8;
+  char text[200];
+  std::snprintf(text, sizeof text, "largest flat region: %s, %d px of %d allowed (%dx%d at %d,%d) on %dx%d", r.kind,
+                r.area, limit, r.box.x1 - r.box.x0, r.box.y1 - r.box.y0, r.box.x0, r.box.y0, frame.width,
+                frame.height);
+  return (r.area <= limit ? testing::AssertionSuccess() : testing::AssertionFailure()) << text;
+}
+
+// The detail of letters inside a rectangle: its rows (and columns) crossing ink
+// cut it at many different places. Each row is read as the places where the
+// brightness jumps (by 56 over two pixels), in steps of 3 pixels; the rectangle's
+// rows give that many different cut patterns, as do its columns. A flat band gives
+// one or two, a row of blocks a handful; a word as many as its letters are tall.
+struct SLetterDetail {
+  int rowPatterns = 0, columnPatterns = 0;
+};
+inline SLetterDetail LetterDetail(const SFrame& frame, SPixelRect r) {
+  r = {std::max(0, r.x0), std::max(0, r.y0), std::min(frame.width, r.x1), std::min(frame.height, r.y1)};
+  auto patterns = [&](bool rows) {
+    std::set<std::vector<int>> seen;
+    const int lines = rows ? r.y1 - r.y0 : r.x1 - r.x0, length = rows ? r.x1 - r.x0 : r.y1 - r.y0;
+    for (int l = 0; l < lines; ++l) {
+      std::vector<int> cuts;
+      bool inEdge = false;
+      for (int i = 0; i + 2 < length; ++i) {
+        auto at = [&](int k) {
+          return drawn_screens::Luma(rows ? frame.At(r.x0 + k, r.y0 + l) : frame.At(r.x0 + l, r.y0 + k));
+        };
+        const bool edge = std::abs(at(i + 2) - at(i)) >= 56;
+        if (edge && !inEdge)
+          cuts.push_back(i / 3);
+        inEdge = edge;
+      }
+      if (!cuts.empty())
+        seen.insert(cuts);
+    }
+    return static_cast<int>(seen.size());
+  };
+  return {patterns(true), patterns(false)};
+}
+
+// At least `least` different cut patterns among the rows and among the columns.
+inline testing::AssertionResult HasLetterDetail(const SFrame& frame, const SPixelRect& r, int least = 10) {
+  if (frame.pixels.empty())
+    return testing::AssertionFailure() << "no frame";
+  const SLetterDetail d = LetterDetail(frame, r);
+  char text[160];
+  std::snprintf(text, sizeof text, "letter detail in %dx%d at %d,%d: %d row and %d column patterns (%d wanted)",
+                r.x1 - r.x0, r.y1 - r.y0, r.x0, r.y0, d.rowPatterns, d.columnPatterns, least);
+  return (d.rowPatterns >= least && d.columnPatterns >= least ? testing::AssertionSuccess()
+                                                              : testing::AssertionFailure())
+         << text;
+}
+
+// Where the reward panel's stamp of that rating lies on the frame: the middle of
+// its band, clear of the band's round ends.
+inline SPixelRect StampRect(int rating, const SFrame& frame) {
+  const CScreenRect rect = CentredScreenRect(CRewardPanel::kStampSize[rating][0], CRewardPanel::kStampSize[rating][1],
+                                             CRewardPanel::kStampRaise);
+  return Inner(PixelRect(rect, frame), 0.7f, 0.7f);
+}
+// A frame with the reward panel's stamp on: no flat white or black region, and the
+// stamp drawn with the detail of its letters.
+inline void ExpectStampDrawn(const SFrame& frame, const CRewardPanel& panel, const char* what) {
+  EXPECT_TRUE(HasNoFlatRegion(frame)) << what;
+  EXPECT_TRUE(HasLetterDetail(frame, StampRect(panel.GetRating(), frame), 8)) << what << ", stamp "
+                                                                                 << panel.GetRating();
+}
