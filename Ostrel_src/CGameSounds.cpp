@@ -90,6 +90,10 @@ CPositionalSound::CPositionalSound(const char* name, const QVec3& position, floa
     : m_pSound(FindSound(name)), m_fRadius(radius), m_vPosition(position) {}
 
 float CPositionalSound::GetLevel(const QVec3& listener) const {
+  // A sound without an audible radius (a level dummy without "radius") is heard
+  // nowhere.
+  if (!(m_fRadius > 0))
+    return -1.0f;
   QVec3 offset(listener.x - m_vPosition.x, listener.y - m_vPosition.y, listener.z - m_vPosition.z);
   float ratio = Vec3Length(&offset) / m_fRadius;
   return 1.0f - ratio * ratio;

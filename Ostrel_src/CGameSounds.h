@@ -77,7 +77,8 @@ class CPositionalSound {
   CPositionalSound(const char* name, const QVec3& position, float radius);
 
   void SetPosition(const QVec3& position) { m_vPosition = position; }
-  // 1 - (d / radius)^2 for the listener at distance d; negative outside the radius.
+  // 1 - (d / radius)^2 for the listener at distance d; negative outside the radius,
+  // and everywhere for a radius of 0 or less.
   float GetLevel(const QVec3& listener) const;
   // Once per frame: starts the loop when the level turns positive, follows the
   // level while it plays (level 0 keeps it running silently) and stops it below 0.

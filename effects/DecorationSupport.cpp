@@ -69,7 +69,8 @@ int DrawClippedTriangle(CFrustumClipper& clipper, const QVec3 positions[3], cons
   const QVec4 colours[3] = {colour, colour, colour};
   QVec3 outPositions[CFrustumClipper::MAX_OUTPUT], outTex[CFrustumClipper::MAX_OUTPUT];
   QVec4 outColours[CFrustumClipper::MAX_OUTPUT];
-  const int count = clipper.ClipPolygon(positions, tex, colours, outPositions, outTex, outColours);
+  const int count =
+      clipper.ClipPolygon(positions, tex, colours, outPositions, outTex, outColours, CFrustumClipper::MAX_OUTPUT);
   if (count < 3)
     return 0;
   CPrimitiveVertex vertices[CFrustumClipper::MAX_OUTPUT];

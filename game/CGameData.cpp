@@ -282,8 +282,12 @@ void CGameData::SetGameLock(const char* modeName, uint8_t value) {
 }
 
 uint8_t CGameData::GetGameLock(const char* modeName) const {
-  int index = IndexOf(kGameLockNames, GAME_LOCK_COUNT, modeName);
-  return index >= 0 ? m_pBuffer[OFS_GAME_LOCKS + index] : 0;
+  return GetGameLockFlag(m_pBuffer + OFS_GAME_LOCKS, modeName);
+}
+
+uint8_t GetGameLockFlag(const uint8_t* flags, const char* modeName) {
+  const int index = IndexOf(kGameLockNames, CGameData::GAME_LOCK_COUNT, modeName);
+  return index >= 0 && flags ? flags[index] : 0;
 }
 
 uint8_t CGameData::GetBonusLock(int index) const {

@@ -153,3 +153,10 @@ class CGameData {
   std::unique_ptr<CSaveSlot> m_pReplacedSlot;
   char m_aDescriptions[SLOT_COUNT][CSaveSlot::DESCRIPTION_SIZE + 1] = {};
 };
+
+// The lock flag of a lockable game among six flags kept in the order "Invent",
+// "LabClean", "Rabbits", "HitIt", "ArrowWorld", "Kitten", as the save file and
+// every save slot keep them (1 = locked); names compare in any letter case, and
+// other names read 0.
+uint8_t GetGameLockFlag(const uint8_t* flags, const char* modeName);
+

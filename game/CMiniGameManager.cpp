@@ -252,7 +252,12 @@ bool CMiniGameManager::ActivateMode(const char* name) {
   }
   m_pCurrent = mode;
   m_strCurrent = name;
+  // An unlocked chapter reaches the save file at once, as a tutorial seen does (one
+  // save serves both): the world, where such games start, has no save of its own.
+  const bool unlocked = data->GetGameLock(name) != 0;
   data->SetGameLock(name, 0);
+  if (unlocked && data->IsTutorialSeen(name))
+    data->Save();
   data->MarkTutorialSeen(name);
   g_bGamePaused = 0;
   CMouseDelta::GetInstance()->Reset();

@@ -62,7 +62,8 @@ class CMiniGameManager {
   bool LoadMode(const char* name);
   void UnloadMode(const char* name);
   // Deactivates the current mode and activates a loaded one, applying the sound
-  // settings; false (no mode current then) when it refuses.
+  // settings, opening its chapter and marking its tutorial seen; the save file is
+  // written when either changed. False (no mode current then) when it refuses.
   bool ActivateMode(const char* name);
   void DeactivateCurrent();
   // The mode change. A mode that cannot be loaded or activated, or a name no mode

@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "Ostrel_src/CTextConsole.h"
 #include "Ostrel_src/Ostrel_Error.h"
 #include "game/CSaveSlot.h"
 #include "platform/win/PlatFile.h"
@@ -36,15 +37,16 @@ std::string ReadWhole(const std::string& path) {
 
 // Keeps a copy of a damaged save file beside it under the first free name of
 // DAMAGED_FILE_NAME, then that name followed by 1, 2, ...: an earlier copy is never
-// overwritten, and a file that was kept already is not kept a second time.
-void KeepDamagedCopy(const std::string& bytes) {
-  const std::string base = Plat_ResolvePath(CQWMemCard::DAMAGED_FILE_NAME);
+// overwritten, and a file that was kept already is not kept a second time. Returns
+// the copy's name as the game names its files (empty when none could be kept).
+std::string KeepDamagedCopy(const std::string& bytes) {
   for (int n = 0; n < CQWMemCard::MAX_DAMAGED_COPIES; ++n) {
-    const std::string name = n == 0 ? base : base + std::to_string(n);
+    const std::string kept = std::string(CQWMemCard::DAMAGED_FILE_NAME) + (n == 0 ? "" : std::to_string(n));
+    const std::string name = Plat_ResolvePath(kept);
     if (FILE* existing = std::fopen(name.c_str(), "rb")) {
       std::fclose(existing);
       if (ReadWhole(name) == bytes)
-        return;
+        return kept;
       continue;
     }
     FILE* copy = std::fopen(name.c_str(), "wbx");  // never replaces a file
@@ -54,10 +56,24 @@ void KeepDamagedCopy(const std::string& bytes) {
     ok = std::fflush(copy) == 0 && ok;
     ok = ::fsync(fileno(copy)) == 0 && ok;
     ok = std::fclose(copy) == 0 && ok;
-    if (!ok)
+    if (!ok) {
       std::remove(name.c_str());
-    return;
+      return "";
+    }
+    return kept;
   }
+  return "";
+}
+
+// The player is told where the damaged file went, as for a damaged settings file.
+void SayDamaged(const std::string& kept) {
+  const std::string message =
+      std::string(CQWMemCard::FILE_NAME) + " is damaged (its checksum does not agree): " +
+      (kept.empty() ? std::string("no copy of it could be kept") : "a copy of it is kept as " + kept) +
+      "; the next save replaces it\n";
+  if (g_pTextConsole)
+    g_pTextConsole->Print(message.c_str());
+  std::fputs(message.c_str(), stderr);
 }
 }  // namespace
 
@@ -121,7 +137,7 @@ int CQWMemCard::Load() {
   const uint32_t stored = static_cast<uint32_t>(ReadSaveInt(m_buffer.data() + length - 8));
   if (stored != static_cast<uint32_t>(UpdateChecksum())) {
     // The data read stays in use; the file as it was is kept for the player.
-    KeepDamagedCopy(bytes);
+    SayDamaged(KeepDamagedCopy(bytes));
     return 1;
   }
   return 0;

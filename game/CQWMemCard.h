@@ -43,9 +43,9 @@ class CQWMemCard {
   int Save();
   // Reads the save file into the buffer (a file shorter than the buffer fills only
   // its own length) and recomputes the checksum. Returns 0 when it agrees with the
-  // stored one, 1 when it does not: the data read stays in the buffer and a copy of
-  // the file is kept beside it (DAMAGED_FILE_NAME). Returns 1 without a file,
-  // leaving the buffer as it was.
+  // stored one, 1 when it does not: the data read stays in the buffer, a copy of
+  // the file is kept beside it (DAMAGED_FILE_NAME) and standard error and the text
+  // console name the copy. Returns 1 without a file, leaving the buffer as it was.
   int Load();
 
   // Replaces the write function (null: fwrite).

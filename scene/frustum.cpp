@@ -1,6 +1,7 @@
 // Planes, rays, the camera frustum, the frustum clipper and the scene-chunk test.
 #include "scene/frustum.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -150,8 +151,9 @@ struct SClipVertex {
 };
 
 // Room for a polygon between passes: each plane adds at most one vertex to a convex
-// polygon, and each pass appends one closing copy.
-constexpr int kClipBufferSize = 29;
+// polygon, and each pass appends one closing copy. Rounding can add more; a pass
+// never emits beyond the room left for the next pass's closing copy.
+constexpr int kClipBufferSize = CFrustumClipper::WORK_SIZE;
 
 SClipVertex Interpolate(const SClipVertex& inside, const SClipVertex& outside, const QVec3& hit, float s) {
   SClipVertex v;
@@ -165,7 +167,7 @@ SClipVertex Interpolate(const SClipVertex& inside, const SClipVertex& outside, c
 }  // namespace
 
 int CFrustumClipper::ClipPolygon(const QVec3 positions[3], const QVec3 texCoords[3], const QVec4 colours[3],
-                                 QVec3* outPositions, QVec3* outTexCoords, QVec4* outColours) {
+                                 QVec3* outPositions, QVec3* outTexCoords, QVec4* outColours, int capacity) {
   std::array<SClipVertex, kClipBufferSize> a{}, b{};
   auto* in = &a;
   auto* out = &b;
@@ -178,10 +180,14 @@ int CFrustumClipper::ClipPolygon(const QVec3 positions[3], const QVec3 texCoords
     (*in)[count] = (*in)[0];  // closes the polygon
     const int closed = count + 1;
     int emitted = 0;
+    auto emit = [&](const SClipVertex& v) {
+      if (emitted < kClipBufferSize - 1)
+        (*out)[emitted++] = v;
+    };
     auto classify = [&plane](SClipVertex& v) { v.side = plane.Distance(v.position) > 0 ? -1.0f : 1.0f; };
     classify((*in)[0]);
     if ((*in)[0].side > 0)
-      (*out)[emitted++] = (*in)[0];
+      emit((*in)[0]);
     for (int i = 1; i < closed; ++i) {
       SClipVertex& previous = (*in)[i - 1];
       SClipVertex& current = (*in)[i];
@@ -195,15 +201,16 @@ int CFrustumClipper::ClipPolygon(const QVec3 positions[3], const QVec3 texCoords
         if (length > 0)
           IntersectRayFrustumPlane(CRay(previous.position, edge / length), plane, &hit);
         const float s = length > 0 ? 1 - Length(inside.position - hit) / length : 1;
-        (*out)[emitted++] = Interpolate(inside, outside, hit, s);
+        emit(Interpolate(inside, outside, hit, s));
       }
       if (current.side > 0 && i < closed - 1)
-        (*out)[emitted++] = current;
+        emit(current);
     }
     count = emitted;
     std::swap(in, out);
   }
   m_uVertexCount = static_cast<unsigned>(count);
+  count = std::min(count, std::max(capacity, 0));
   for (int i = 0; i < count; ++i) {
     outPositions[i] = (*in)[i].position;
     outTexCoords[i] = (*in)[i].texCoord;

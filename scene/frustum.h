@@ -108,8 +108,12 @@ class CFrustum {
 // (texture coordinates) per vertex against a camera's frustum planes.
 class CFrustumClipper {
  public:
-  // A triangle clipped by the six planes keeps at most this many vertices.
-  static constexpr int MAX_OUTPUT = 9;
+  // Room for the polygon between passes, the closing copy of each pass included.
+  static constexpr int WORK_SIZE = 29;
+  // The most vertices a clip can give. In exact arithmetic six planes leave a
+  // triangle at most nine, but a corner within rounding of a frustum edge can be
+  // counted on both sides of two planes and give more.
+  static constexpr int MAX_OUTPUT = WORK_SIZE - 1;
 
   CFrustumClipper() = default;
   CFrustumClipper(const CFrustumClipper&) = delete;
@@ -118,12 +122,13 @@ class CFrustumClipper {
   // The six planes of the camera's frustum (a second call replaces them).
   void SetFromCamera(CQWCamera& camera);
   // Clips the triangle against every plane in order (Sutherland-Hodgman) and writes
-  // the surviving polygon to the outputs, which need room for MAX_OUTPUT vertices.
-  // New vertices on a plane take the plane crossing as position and both
-  // attributes interpolated along their edge. Returns the vertex count, 0 when
-  // nothing is left; without planes the triangle comes back unclipped.
+  // the surviving polygon to the outputs, which have room for `capacity` vertices
+  // (MAX_OUTPUT holds any clip); no more than that is written. New vertices on a
+  // plane take the plane crossing as position and both attributes interpolated
+  // along their edge. Returns the number of vertices written, 0 when nothing is
+  // left; without planes the triangle comes back unclipped.
   int ClipPolygon(const QVec3 positions[3], const QVec3 texCoords[3], const QVec4 colours[3], QVec3* outPositions,
-                  QVec3* outTexCoords, QVec4* outColours);
+                  QVec3* outTexCoords, QVec4* outColours, int capacity);
 
   unsigned GetPlaneCount() const { return static_cast<unsigned>(m_planes.size()); }
 

@@ -76,6 +76,7 @@ class CSoundZones {
   int GetCancelCount() const { return static_cast<int>(m_cancels.size()); }
   int GetSourceCount() const { return static_cast<int>(m_sources.size()); }
   CSoundZone* GetZone(int i) const { return m_zones[static_cast<size_t>(i)].get(); }
+  const CPositionalSound* GetSource(int i) const { return m_sources[static_cast<size_t>(i)].get(); }
   const CFader& GetMusicFader() const { return m_MusicFader; }
 
  private:

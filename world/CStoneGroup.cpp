@@ -427,6 +427,10 @@ int CStoneGroup::StatePlaying(float dt, CRiverGirlCommands* girl) {
         SinkStone(stone);
       }
   }
+  // After the last jump onto a solid stone the group stays in play with no row
+  // ahead until the river stops it: a key then has nothing to jump onto.
+  if (pressed >= 0 && (m_iCurrentRow < 0 || m_iCurrentRow >= m_iRowCount))
+    return RESULT_NONE;
   if (pressed >= 0) {
     for (CStone* stone : m_Rows[static_cast<size_t>(m_iCurrentRow)])
       if (stone && stone->m_iArrow == pressed)

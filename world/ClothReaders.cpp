@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include "Common/Render/Primitives/Quad2D.h"
+#include "Ostrel_src/CTextConsole.h"
 #include "Ostrel_src/CTextureManager.h"
 #include "game/CDressingState.h"
 #include "game/CGameData.h"
@@ -168,14 +169,29 @@ bool BuildClothTexture(int clothPart, int style, int variant, float blend, int c
 }
 
 int BuildClothTextures(int clothPart, int style, float blend, int colour) {
-  const int count = GetClothTextureCount(clothPart, style);
+  int count = GetClothTextureCount(clothPart, style);
   if (count <= 0 || clothPart < 0 || clothPart >= kClothParts)
     return 0;
   CXMLDocument doc;
   if (!doc.LoadFile(kTexturesFile, true))
     return 0;
+  const CXMLTag* textures = doc.GetTag("Textures");
+  // Each variant needs textures of its own, so no more variants can have all their
+  // files than the texture list has entries: a damaged count beyond that would
+  // only look names up for hours.
+  const int entries = textures ? textures->GetChildCount() : 0;
+  if (count > entries) {
+    char message[256];
+    std::snprintf(message, sizeof message,
+                  "%s: Style%dCount of \"%s\" is %d, more than the %d textures of %s; only %d are tried\n",
+                  kCountsFile, style + 1, kPartNames[clothPart], count, entries, kTexturesFile, entries);
+    if (g_pTextConsole)
+      g_pTextConsole->Print(message);
+    std::fputs(message, stderr);
+    count = entries;
+  }
   int built = 0;
   for (int v = 0; v < count; ++v)
-    built += BuildVariant(doc.GetTag("Textures"), clothPart, style, v, blend, colour) ? 1 : 0;
+    built += BuildVariant(textures, clothPart, style, v, blend, colour) ? 1 : 0;
   return built;
 }

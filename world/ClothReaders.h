@@ -45,5 +45,7 @@ int GetClothTextureCount(int clothPart, int style);
 // manager's folder prefix is "" meanwhile and restored after. Returns false
 // (building nothing) when a texture name has no entry in "cloth_textures.xml".
 bool BuildClothTexture(int clothPart, int style, int variant, float blend, int colour);
-// Every variant of (cloth part, style); the number built.
+// Every variant of (cloth part, style); the number built. A count beyond the
+// entries of "cloth_textures.xml" is said on standard error and the text console,
+// and only that many variants are tried.
 int BuildClothTextures(int clothPart, int style, float blend, int colour);

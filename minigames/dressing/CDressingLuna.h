@@ -56,8 +56,9 @@ class CDressingLuna : public CMiniGame {
   // Fills the twelve records in villager-table order from the opinions file:
   // "Name" (cut to 254 characters), the portrait named by "FileName", the icon
   // named by "Minigame" (none when empty), "GameMood" x 0.01, or NEVER when
-  // "RealMiniGame" names a game that is locked. Without the file or its "Opinions"
-  // element every record stays empty; villagers beyond the twelfth are ignored.
+  // "RealMiniGame" names a game that is locked in the live save record. Without the
+  // file or its "Opinions" element every record stays empty; villagers beyond the
+  // twelfth are ignored.
   static void LoadNPCRecords(CDressingNPC (&npcs)[12]);
 
   CDressedLuna& GetLuna() { return m_Luna; }

@@ -1,10 +1,10 @@
 #include "minigames/dressing/CDressingNPC.h"
 
 #include <cstring>
-#include <string>
 
 #include "effects/EffectSupport.h"
-#include "dialog/CDialogVars.h"
+#include "game/CGameData.h"
+#include "game/CSaveSlot.h"
 #include "minigames/dressing/CDressingLuna.h"
 #include "resources/xml.h"
 
@@ -31,8 +31,9 @@ void CDressingLuna::LoadNPCRecords(CDressingNPC (&npcs)[12]) {
     npc.m_pGameIcon = *icon ? FindEffectTextureOrNull(icon) : nullptr;
     npc.m_fGameMood = v->GetFloat("GameMood", 35) * 0.01f;
     const char* game = v->GetString("RealMiniGame", nullptr);
-    // The story's lock of the game (its ".Lock" variable), not the main menu's.
-    if (game && CDialogVars::GetInstance()->GetInt((std::string(game) + ".Lock").c_str(), 0) != 0)
+    // The game's lock in the running game's save record, not the main menu's.
+    const CSaveSlot& live = CGameData::GetInstance()->GetLiveSlot();
+    if (game && GetGameLockFlag(live.Region(CSaveSlot::OFS_GAME_LOCKS), game) != 0)
       npc.m_fGameMood = CDressingNPC::NEVER;
   }
 }

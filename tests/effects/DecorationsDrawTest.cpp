@@ -2,7 +2,8 @@
 // along +y: trees face the camera and are cut where the texture's alpha is 0, grass
 // where it is 32 or less; a one-cell picture repeated three times across a static
 // quad; a volume light added onto the picture, faded near and absent far; the
-// butterflies' one strip, the waterfall's drops and a sputter jet, each in one draw.
+// butterflies' one strip, the waterfall's drops and a sputter jet, each in one draw;
+// a triangle clipped to ten vertices drawn whole as one fan.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,9 @@
 #include "effects/CVolumeLight.h"
 #include "effects/CWaterFall.h"
 #include "effects/CWaterSputter.h"
+#include "effects/DecorationSupport.h"
+#include "effects/EffectSupport.h"
+#include "scene/frustum.h"
 #include "tests/effects/DecorationTestSupport.h"
 
 namespace {
@@ -123,6 +127,32 @@ TEST_F(DecorationsDraw, RepeatUThreeRepeatsTheCellThreeTimesAcross) {
   ASSERT_EQ(behind.GetDrawnCount(), 1);
   behind.Draw();
   EXPECT_EQ(behind.GetFanCount(), 0);
+}
+
+// A triangle whose corner lies within rounding of the view's near bottom-right
+// corner clips to ten vertices, one more than exact arithmetic allows; the whole
+// fan of ten is drawn in one call and covers the screen's lower right.
+TEST_F(DecorationsDraw, AClippedTriangleOfTenVerticesIsOneFan) {
+  CQWCamera camera;  // at the origin looking along +y: near 1, far 1000
+  CFrustumClipper clipper;
+  clipper.SetFromCamera(camera);
+  const QVec3 p[3] = {{0.55231303f, 0.999999762f, -0.414418787f},
+                      {-1215.021f, 775.707275f, -1249.48633f},
+                      {714.351074f, 1247.00745f, 1332.573f}};
+  const QVec2 uv[3] = {QVec2(0, 0), QVec2(1, 0), QVec2(0, 1)};
+  Clear(0xFF000000u);
+  SetSpriteDrawStates(FindEffectTextureOrNull("tree"), camera.GetViewProjectionMatrix(), true);
+  SetZBufferState(false, false);
+  g_Engine.pDevice->ResetCounters();
+  EXPECT_EQ(DrawClippedTriangle(clipper, p, uv, QVec4(128, 128, 128, 128)), 10);
+  EXPECT_EQ(DrawCalls(), 1u);
+  const std::vector<uint32_t> pixels = Pixels();
+  int lit = 0;
+  for (uint32_t pixel : pixels)
+    lit += (pixel & 0xFFFFFF) != 0 ? 1 : 0;
+  EXPECT_GT(lit, 800 * 600 / 10);
+  EXPECT_NE(pixels[590 * 800 + 790] & 0xFFFFFF, 0u) << "beside the corner the triangle starts at";
+  EXPECT_EQ(pixels[10 * 800 + 10] & 0xFFFFFF, 0u) << "the upper left lies outside it";
 }
 
 TEST_F(DecorationsDraw, VolumeLightAddsLightFadedNearAndAbsentFar) {

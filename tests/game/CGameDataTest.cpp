@@ -288,31 +288,46 @@ TEST_F(GameDataTest, AValidFileOfAnotherVersionIsObsolete) {
 }
 
 // A damaged file is read all the same (Load answers 1), and a copy of it is kept
-// beside it: one copy per damaged file, an earlier copy never overwritten.
+// beside it: one copy per damaged file, an earlier copy never overwritten. Each
+// load of a damaged file says on standard error where its copy is; a good one
+// says nothing.
 TEST_F(GameDataTest, ADamagedFileIsUsedAndACopyIsKeptBesideIt) {
+  auto loadSaying = [&](std::string* said) {
+    testing::internal::CaptureStderr();
+    const int result = data->Load(false);
+    *said = testing::internal::GetCapturedStderr();
+    return result;
+  };
+  const std::string damaged = "Halvereen.sav is damaged";
+  std::string said;
   CSaveFileBuilder first;
   first.UsedSlot(0, 999, 10, 0, false);
   const std::string firstBytes = first.BytesWithChecksum(first.Checksum() ^ 1);
   WriteSave(firstBytes);
-  EXPECT_EQ(data->Load(false), 1);
+  EXPECT_EQ(loadSaying(&said), 1);
+  EXPECT_NE(said.find(damaged), std::string::npos) << said;
+  EXPECT_NE(said.find("kept as Halvereen.sav.damaged;"), std::string::npos) << said;
   EXPECT_STREQ(data->GetSlotDescription(0), "Time 0:10 Moons 999  ");
   EXPECT_EQ(SavedFile(), firstBytes);
   EXPECT_EQ(ReadFile(folder.File("Halvereen.sav.damaged")), firstBytes);
-  EXPECT_EQ(data->Load(false), 1);  // the same file again: no second copy
+  EXPECT_EQ(loadSaying(&said), 1);  // the same file again: no second copy
+  EXPECT_NE(said.find("kept as Halvereen.sav.damaged;"), std::string::npos) << said;
   EXPECT_FALSE(fs::exists(folder.File("Halvereen.sav.damaged1")));
 
   CSaveFileBuilder second;
   second.UsedSlot(1, 5, 5, 0, false);
   const std::string secondBytes = second.BytesWithChecksum(second.Checksum() ^ 2);
   WriteSave(secondBytes);
-  EXPECT_EQ(data->Load(false), 1);
+  EXPECT_EQ(loadSaying(&said), 1);
+  EXPECT_NE(said.find("kept as Halvereen.sav.damaged1;"), std::string::npos) << said;
   EXPECT_STREQ(data->GetSlotDescription(1), "Time 0:05 Moons 5  ");
   EXPECT_EQ(ReadFile(folder.File("Halvereen.sav.damaged")), firstBytes);
   EXPECT_EQ(ReadFile(folder.File("Halvereen.sav.damaged1")), secondBytes);
 
   // Saving writes what was read, now with a checksum that agrees.
   EXPECT_EQ(data->Save(), 0);
-  EXPECT_EQ(data->Load(false), 0);
+  EXPECT_EQ(loadSaying(&said), 0);
+  EXPECT_EQ(said, "");
   EXPECT_STREQ(data->GetSlotDescription(1), "Time 0:05 Moons 5  ");
 }
 

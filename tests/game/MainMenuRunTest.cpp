@@ -209,7 +209,8 @@ TEST_F(MainMenuRun, ClosingTheWindowDuringTheQuestion) {
 
 // Main menu, game page, load page, slot 1: the mode the slot was saved in, the
 // world, is entered and stands in the slot's sector. On the way, choosing "load"
-// without a save file, and with a damaged one, keeps the game page.
+// without a save file, and with a damaged one, keeps the game page; the damaged
+// one is said on standard error with the name of the copy kept beside it.
 TEST_F(MainMenuRun, LoadPageEntersTheModeOfTheChosenSlot) {
   CScopedWorkingDir cwd(s_pDir->Path());
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -260,7 +261,9 @@ TEST_F(MainMenuRun, LoadPageEntersTheModeOfTheChosenSlot) {
         player.join();
         std::_Exit(0);
       },
-      testing::ExitedWithCode(0), "pages 2 2 2 4 slot 1 size 268648.*world 1 sector 1");
+      testing::ExitedWithCode(0),
+      "Halvereen\\.sav is damaged \\(its checksum does not agree\\): a copy of it is kept as "
+      "Halvereen\\.sav\\.damaged[0-9]*;.*pages 2 2 2 4 slot 1 size 268648.*world 1 sector 1");
   GTEST_FLAG_SET(death_test_style, "fast");
 }
 

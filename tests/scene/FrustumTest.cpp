@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "scene/debuglines.h"
 #include "scene/qwcamera.h"
@@ -120,7 +122,9 @@ TEST(Planes, FromPointsAndRayIntersections) {
 class Clipper : public testing::Test {
  protected:
   void SetUp() override { m_clipper.SetFromCamera(m_camera); }
-  int Clip(const QVec3 p[3]) { return m_clipper.ClipPolygon(p, m_uv, m_colours, m_outP, m_outUv, m_outC); }
+  int Clip(const QVec3 p[3]) {
+    return m_clipper.ClipPolygon(p, m_uv, m_colours, m_outP, m_outUv, m_outC, CFrustumClipper::MAX_OUTPUT);
+  }
 
   CQWCamera m_camera;
   CFrustumClipper m_clipper;
@@ -142,7 +146,7 @@ TEST_F(Clipper, InsideTriangleComesBackUnchanged) {
   const QVec3 behind[3] = {{-5, -100, 0}, {5, -100, 0}, {0, -120, 5}};
   EXPECT_EQ(Clip(behind), 0);
   CFrustumClipper empty;  // no planes: unclipped
-  EXPECT_EQ(empty.ClipPolygon(behind, m_uv, m_colours, m_outP, m_outUv, m_outC), 3);
+  EXPECT_EQ(empty.ClipPolygon(behind, m_uv, m_colours, m_outP, m_outUv, m_outC, CFrustumClipper::MAX_OUTPUT), 3);
 }
 
 TEST_F(Clipper, CrossingTheNearPlaneInterpolatesAttributes) {
@@ -185,6 +189,36 @@ TEST_F(Clipper, ATriangleOverTheWholeViewIsCutByEveryPlane) {
   for (int i = 0; i < n; ++i)
     for (int pl = 0; pl < CFrustum::PLANE_COUNT; ++pl)
       EXPECT_LE(frustum.GetPlane(pl).Distance(m_outP[i]), 0.05f) << i << " " << pl;
+}
+
+// A corner within rounding of the near bottom-right corner of the view counts on
+// both sides of two planes: the clip gives ten vertices, one more than exact
+// arithmetic allows, all on or inside every plane. An output with room for fewer
+// gets only as many, and nothing past its end is touched.
+TEST_F(Clipper, ACornerAtTheViewsCornerGivesTenVerticesWithinTheRoomGiven) {
+  const QVec3 p[3] = {{0.55231303f, 0.999999762f, -0.414418787f},
+                      {-1215.021f, 775.707275f, -1249.48633f},
+                      {714.351074f, 1247.00745f, 1332.573f}};
+  ASSERT_EQ(Clip(p), 10);
+  const CFrustum frustum(m_camera);
+  for (int i = 0; i < 10; ++i)
+    for (int pl = 0; pl < CFrustum::PLANE_COUNT; ++pl)
+      EXPECT_LE(frustum.GetPlane(pl).Distance(m_outP[i]), 0.05f) << i << " " << pl;
+  const QVec3 untouched(-7, -7, -7);
+  QVec3 positions[12], uv[12];
+  QVec4 colours[12];
+  for (int room : {9, 3, 0}) {
+    SCOPED_TRACE(room);
+    std::fill(std::begin(positions), std::end(positions), untouched);
+    std::fill(std::begin(uv), std::end(uv), untouched);
+    std::fill(std::begin(colours), std::end(colours), QVec4(-7, -7, -7, -7));
+    EXPECT_EQ(m_clipper.ClipPolygon(p, m_uv, m_colours, positions, uv, colours, room), room);
+    for (int i = 0; i < 12; ++i) {
+      EXPECT_EQ(positions[i], i < room ? m_outP[i] : untouched) << i;
+      EXPECT_EQ(uv[i], i < room ? m_outUv[i] : untouched) << i;
+      EXPECT_EQ(colours[i], i < room ? m_outC[i] : QVec4(-7, -7, -7, -7)) << i;
+    }
+  }
 }
 
 TEST(SceneChunkPlanes, EveryBoxPasses) {

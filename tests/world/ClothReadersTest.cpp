@@ -135,4 +135,31 @@ TEST_F(ClothReaders, ColouredTexelsReadBack) {
   g_pTextureManager->ReleaseTexture(target1);
 }
 
+// A damaged count far beyond the texture list tries only as many variants as the
+// list has entries, and says so naming the counts file; a count within the list
+// says nothing. (Two thousand million variants would otherwise take hours of lookups.)
+TEST_F(ClothReaders, ACountBeyondTheTextureListIsSaidAndCut) {
+  std::vector<std::pair<std::string, std::string>> textures;
+  for (const char* name : {"top2_n0", "top2_f0", "top2_s0", "top2_n1", "top2_f1", "top2_s1"})
+    textures.push_back({name, Texture(name, 0xFF808080u)});
+  Data("DressingLuna\\Config\\cloth_textures.xml", WriteClothTextures(textures));
+  const struct {
+    const char* count;
+    bool said;
+  } cases[] = {{"2", false}, {"6", false}, {"7", true}, {"2000000000", true}};
+  for (const auto& c : cases) {
+    Data("DressingLuna\\Config\\texture_counts.xml",
+         std::string("<TextureCounts><Item Name=\"top\" Type=\"Normal\" Style2Count=\"") + c.count +
+             "\" /></TextureCounts>");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(BuildClothTextures(1, 1, 0.5f, 0), 2) << c.count;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("DressingLuna\\Config\\texture_counts.xml") != std::string::npos, c.said)
+        << c.count << ": " << said;
+    if (c.said) {
+      EXPECT_NE(said.find(std::string("Style2Count of \"top\" is ") + c.count), std::string::npos) << said;
+    }
+  }
+}
+
 }  // namespace

@@ -115,6 +115,31 @@ TEST_F(SoundZones, MusicSettingZeroKeepsTheLoopsSilent) {
 // The loops play as the conversations' music channel: a zone whose loop ends
 // gives the channel up only when it is still its own, and the zones cleared with
 // the sector stop their loops and leave no channel behind.
+// A positional source is heard at 1 - (d / radius)^2 within its radius; one whose
+// level dummy gives no radius is heard nowhere, its own spot included.
+TEST_F(SoundZones, ASourceWithoutARadiusIsHeardNowhere) {
+  CTestDummies sources;
+  sources.Add(QVec3(5000, 0, 0), {{"loader", "sound_source"}, {"radius", "100"}, {"sound", "birds"}});
+  sources.Add(QVec3(7000, 0, 0), {{"loader", "sound_source"}, {"sound", "wind"}});
+  m_zones.Load(sources.List());
+  ASSERT_EQ(m_zones.GetSourceCount(), 2);
+  const struct {
+    int source;
+    float offset;
+    bool heard;
+    float level;
+  } cases[] = {{0, 0, true, 1}, {0, 50, true, 0.75f}, {0, 150, false, -1.25f}, {1, 0, false, -1}, {1, 50, false, -1}};
+  for (const auto& c : cases) {
+    const QVec3 at(c.source == 0 ? 5000 + c.offset : 7000 + c.offset, 0, 0);
+    SCOPED_TRACE(testing::Message() << "source " << c.source << " at " << c.offset);
+    const float level = m_zones.GetSource(c.source)->GetLevel(at);
+    EXPECT_FLOAT_EQ(level, c.level);
+    m_zones.Update(at, 0.1f);
+    EXPECT_EQ(m_zones.GetSource(c.source)->IsPlaying(), c.heard);
+    EXPECT_EQ(Heard() != 0, c.heard && c.level > 0.5f);
+  }
+}
+
 TEST_F(SoundZones, AZoneThatGoesStopsItsLoopAndGivesUpOnlyItsOwnChannel) {
   CDialogManager::Create();
   CDialogManager* dialogs = CDialogManager::GetInstance();

@@ -322,7 +322,8 @@ TEST_F(StoneGroup, LandingSafelySinksTheTrapBesideHerAndATrapUnderHerGivesFive) 
 }
 
 // The last row: a solid stone completes the stretch, a trap waits for the jump to
-// end and then gives 5, never 1.
+// end and then gives 5, never 1. A completed group stays in play until the river
+// stops it: any key then finds no row to jump to.
 TEST_F(StoneGroup, TheLastRowCompletesOnASolidStoneAndSinksOnATrap) {
   for (bool trapLast : {false, true}) {
     CStoneGroup g("group0", 3);
@@ -342,6 +343,15 @@ TEST_F(StoneGroup, TheLastRowCompletesOnASolidStoneAndSinksOnATrap) {
     if (!trapLast) {
       EXPECT_EQ(result, CStoneGroup::RESULT_COMPLETED);
       EXPECT_EQ(g.GetState(), CStoneGroup::STATE_PLAYING);
+      girl.Finish();
+      const size_t commands = girl.m_Log.size();
+      for (int arrow = 0; arrow < 4; ++arrow) {
+        Press(KeyFor(arrow));
+        EXPECT_EQ(g.Update(Tick(0.01f), &girl), CStoneGroup::RESULT_NONE) << arrow;
+        Release();
+      }
+      EXPECT_EQ(girl.m_Log.size(), commands) << "no jump past the last row";
+      EXPECT_EQ(g.GetCurrentStone(), target);
       continue;
     }
     EXPECT_EQ(result, CStoneGroup::RESULT_NONE);

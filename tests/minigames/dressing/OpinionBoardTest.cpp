@@ -249,16 +249,22 @@ TEST_F(OpinionBoardColumn, RecordsFromTheFile) {
   v[4].realMiniGame = "Rabbits";  // not locked
   v.resize(13, v[5]);              // a thirteenth villager is ignored
   WriteVillagers(v);
-  // The story's locks count, not the main menu's: Hit It locked in the story but
-  // open on the menu is not offered; the rabbits open in the story are.
+  // The locks of the running game's save record count, neither the main menu's nor
+  // the script variables a script has changed since the record was last written:
+  // Hit It locked in the record is not offered though open on the menu and in its
+  // variable; the rabbits open in the record are, though locked in both others.
+  CSaveSlot& live = CGameData::GetInstance()->GetLiveSlot();
+  live.SetByte(CSaveSlot::OFS_GAME_LOCKS + 2, 0);  // "Rabbits"
+  live.SetByte(CSaveSlot::OFS_GAME_LOCKS + 3, 1);  // "HitIt"
   CGameData::GetInstance()->SetGameLock("HitIt", 0);
   CGameData::GetInstance()->SetGameLock("Rabbits", 1);
-  CDialogVars::GetInstance()->SetInt("HitIt.Lock", 1);
-  CDialogVars::GetInstance()->SetInt("Rabbits.Lock", 0);
+  CDialogVars::GetInstance()->SetInt("HitIt.Lock", 0);
+  CDialogVars::GetInstance()->SetInt("Rabbits.Lock", 1);
   CDressingNPC npcs[12];
   CDressingLuna::LoadNPCRecords(npcs);
+  live.Reset();
   CGameData::GetInstance()->SetGameLock("Rabbits", 0);
-  CDialogVars::GetInstance()->SetInt("HitIt.Lock", 0);
+  CDialogVars::GetInstance()->SetInt("Rabbits.Lock", 0);
   EXPECT_EQ(std::string(npcs[0].m_szName), std::string(254, 'x'));
   EXPECT_EQ(npcs[1].m_pGameIcon, Texture("icon"));
   EXPECT_FLOAT_EQ(npcs[1].m_fGameMood, 0.45f);

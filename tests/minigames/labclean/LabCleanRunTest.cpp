@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -740,6 +742,43 @@ class LabCleanReached : public LabCleanRun {
     m_pLab = dynamic_cast<CLabClean*>(Manager()->GetCurrentMode());
     return m_pLab;
   }
+  // The game started (again) over the same folder, as the program starts it: a new
+  // game logic, the save data as a new process has it, then the logic's start,
+  // which reads the save file and enters the main menu. The menu, null when not.
+  CMainMenu* StartTheGame() {
+    m_services.reset();
+    CGameData::GetInstance()->ResetSaveFile();
+    CGameData::GetInstance()->GetLiveSlot().Reset();
+    *CLunaData::GetInstance() = CLunaData();
+    GetPlasmaBallStates()->Reset();
+    m_services = std::make_unique<CSampleGameServices>();
+    g_pShaderManager->SetFolderInKey(true);
+    g_pGameLogic->Start();
+    Clock().SetDelta(1.0 / 60);
+    if (!FinishSwitch())
+      return nullptr;
+    return dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+  }
+  // From the menu's main or game page: its chapter page, Right until the lab's
+  // chapter is selected, a few frames, and the page drawn and read back; `open`
+  // tells whether the chapter can be chosen.
+  std::vector<uint32_t> TheLabsChapterDrawn(CMainMenu* menu, bool* open) {
+    if ((menu->GetCurrentIndex() != 2 && !Choose(menu, "game")) || !Choose(menu, "chapters")) {
+      ADD_FAILURE() << "no chapter page: page " << menu->GetCurrentIndex();
+      return {};
+    }
+    auto* chapters = dynamic_cast<CSubMenuChapters*>(menu->GetCurrent());
+    for (int i = 0; chapters && i < 12 && std::strcmp(chapters->GetSelectedId(), CLabClean::NAME) != 0; ++i)
+      GameFrame({PLAT_VK_RIGHT});
+    if (!chapters || std::strcmp(chapters->GetSelectedId(), CLabClean::NAME) != 0) {
+      ADD_FAILURE() << "the lab's chapter not selected";
+      return {};
+    }
+    for (int i = 0; i < 30; ++i)
+      GameFrame();
+    *open = chapters->GetSelected()->item->IsActive();
+    return DrawnFrame();
+  }
 };
 
 // A new day in the world: Artus's offer played and won, the game saved as the save
@@ -797,6 +836,52 @@ TEST_F(LabCleanReached, AVisitFromArtusIsSavedAndTheNextVisitShowsLevelTwo) {
   EXPECT_GT(lit, 4000);  // the lab fills the screen
   EXPECT_EQ(m_pLab->GetInitialDirty(), Level()->GetDirtyCount());
   EXPECT_EQ(m_pLab->GetGUI().GetValues().dirtyAll, m_pLab->GetInitialDirty());
+}
+
+// The lab's chapter opens with a visit from the world and is still open when the
+// game is started again and the slot loaded, although the sample save had seen the
+// lab's tutorial (whose first showing would save) and the world has no save.
+TEST_F(LabCleanReached, TheChapterOpenedFromTheWorldStaysOpenAfterARestart) {
+  CGameData* data = CGameData::GetInstance();
+  CMainMenu* menu = StartTheGame();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(data->GetGameLock(CLabClean::NAME), 1);
+  ASSERT_TRUE(data->IsTutorialSeen(CLabClean::NAME));
+  bool open = true;
+  const std::vector<uint32_t> locked = TheLabsChapterDrawn(menu, &open);
+  EXPECT_FALSE(open);
+  GameFrame({PLAT_VK_ESCAPE});  // back to the game page
+  ASSERT_NE(dynamic_cast<CWorld*>(LoadFromTheLoadPage(menu, 0)), nullptr);
+  CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
+  ResetScript();
+  ASSERT_NE(VisitArtus(), nullptr);
+  EXPECT_EQ(data->GetGameLock(CLabClean::NAME), 0);
+  ASSERT_TRUE(StartLevel());
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(m_pLab->GetPause()->IsActive());
+  ConfirmLeaveFromPause(*m_pLab->GetPause());
+  ASSERT_TRUE(BackInTheWorld());
+
+  menu = StartTheGame();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(dynamic_cast<CWorld*>(LoadFromTheLoadPage(menu, 0)), nullptr);
+  menu = PauseToMainMenu();
+  ASSERT_NE(menu, nullptr);
+  const std::vector<uint32_t> opened = TheLabsChapterDrawn(menu, &open);
+  EXPECT_TRUE(open);
+  // The selected chapter's picture is drawn at full strength once open, at half
+  // while locked; nothing else on the page changed.
+  ASSERT_EQ(locked.size(), opened.size());
+  ASSERT_FALSE(locked.empty());
+  auto light = [](uint32_t p) { return static_cast<int>(((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)); };
+  int brighter = 0, darker = 0;
+  for (size_t i = 0; i < locked.size(); ++i) {
+    const int was = light(locked[i]), now = light(opened[i]);
+    brighter += now > was + 30 ? 1 : 0;
+    darker += now < was - 30 ? 1 : 0;
+  }
+  EXPECT_GT(brighter, 5000);
+  EXPECT_LT(darker, brighter / 20);
 }
 
 // The main menu's chapter list: "LabClean" shows hi-score table 1 and starts a run
