@@ -224,7 +224,8 @@ bool AddSensorPhrases(const SSampleGame& game) {
                               "  <Phrase Name=\"sectorload2\" Text=\"The way on is closed\" />\r\n"
                               "  <Phrase Name=\"act_play\" Text=\"Select: play a game\" />\r\n"
                               "  <Phrase Name=\"act_talk\" Text=\"Select: talk\" />\r\n"
-                              "  <Phrase Name=\"act_save\" Text=\"Select: save the game\" />\r\n";
+                              "  <Phrase Name=\"act_save\" Text=\"Select: save the game\" />\r\n"
+                              "  <Phrase Name=\"magicsplash\" Text=\"Enter: meditate\" />\r\n";
   for (const char* suffix : {"", "_FR", "_ES", "_IT", "_DE", "_RU"}) {
     const std::string file = std::string("Dialogs\\Phrases\\phrases") + suffix + ".xml";
     std::string text = ReadData(game, file);
