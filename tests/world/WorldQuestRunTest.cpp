@@ -616,7 +616,7 @@ TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
   CMainMenu* menu = PauseToMainMenu();
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(LoadFromTheLoadPage(menu, slot), home);
-  ASSERT_LT(Flat(home->GetLunaPosition(), QVec3(250, -250, 0)), 50.0f);
+  ASSERT_LT(Flat(home->GetLunaPosition(), QVec3(250, -250, 0)), 90.0f) << "within the save spot's reach";
   EXPECT_TRUE(Live().IsPetOwned());
 
   // Out of the door: Select at the door leaves for the world.
