@@ -30,6 +30,7 @@
 #include "game/CGameData.h"
 #include "game/CSaveSlot.h"
 #include "game/CGameLogic.h"
+#include "game/CHintMessage.h"
 #include "game/CKeySet.h"
 #include "game/CMainMenu.h"
 #include "game/CMiniGameManager.h"
@@ -258,18 +259,31 @@ class CSampleModesTest : public CSampleGameTest {
       keys.push_back(PLAT_VK_RIGHT);
     return keys;
   }
-  // In Luna's home: on the walking keys to the save spot (south-east of the room)
-  // and Select there: the save menu's page, null when it did not open.
-  static CSubMenuSave* OpenTheHomesSaveMenu(CLunaHome* home) {
+  // Whether the hint line shows the save spot's hint.
+  static bool SaveHintShown() {
+    CHintMessage* hint = CHintMessage::GetInstance();
+    return hint->IsVisible() && std::strcmp(hint->GetText(), "Select: save the game") == 0;
+  }
+  // In Luna's home: on the walking keys toward the save spot's stand (south-east of
+  // the room) until its hint shows; `each` is called before every step. False when
+  // the hint never showed.
+  static bool WalkToTheHomesSaveSpot(CLunaHome* home, const std::function<void()>& each = {}) {
     const QVec3 spot(250, -250, 0);
-    for (int i = 0; i < 400 && std::hypot(home->GetLunaPosition().x - spot.x, home->GetLunaPosition().y - spot.y) > 30;
-         ++i) {
+    for (int i = 0; i < 400 && !SaveHintShown(); ++i) {
       if (home->GetState() == CLunaHome::STATE_TALKING)
         Answer(home);
+      if (each)
+        each();
       Hold(StepToward(home, spot));
     }
+    return SaveHintShown();
+  }
+  // In Luna's home: walked to the save spot and Select there: the save menu's page,
+  // null when it did not open.
+  static CSubMenuSave* OpenTheHomesSaveMenu(CLunaHome* home) {
+    WalkToTheHomesSaveSpot(home);
     GameFrame();
-    if (home->GetState() != CLunaHome::STATE_PLAYING)
+    if (home->GetState() != CLunaHome::STATE_PLAYING || !SaveHintShown())
       return nullptr;
     GameFrame({PLAT_VK_RETURN});
     return home->GetState() == CLunaHome::STATE_SAVE_MENU ? home->GetSaveMenu()->GetPage() : nullptr;

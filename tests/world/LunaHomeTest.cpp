@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "game/CExitScreen.h"
 #include "game/CGameData.h"
 #include "game/CGameLogic.h"
+#include "game/CHintMessage.h"
 #include "game/CMainMenu.h"
 #include "game/CMenuItem.h"
 #include "game/CMiniGameManager.h"
@@ -43,6 +45,7 @@
 #include "game/CSubMenuSaveLoad.h"
 #include "scene/animatedobj.h"
 #include "scene/camerascript.h"
+#include "scene/obj.h"
 #include "support/QuestionBox.h"
 #include "support/SampleGameFixture.h"
 #include "support/TestClock.h"
@@ -488,6 +491,58 @@ TEST_F(LunaHomeTest, NewGameFromTheMainMenuThroughTheHomeAndBack) {
   EXPECT_STREQ(mode, "World");
 }
 
+// A new player's way to the save spot, as the README gives it: a new game from the
+// main menu, the welcome answered; the stand with "SAVE" on it, south-east in the
+// room, shows on the drawn frame as Luna walks toward it; its hint ("Select: save
+// the game") shows on the frame as she comes up to the stand, and Select there
+// saves the game on the first empty cloud.
+TEST_F(LunaHomeTest, ANewGameWalksToTheSaveSpotByItsStandSeesTheHintAndSaves) {
+  CTestClock clock;
+  CLunaHome* home = Home();
+  ASSERT_EQ(NewGameFromTheMainMenu(), home);
+  for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_ARRIVING; ++i)
+    GameFrame();
+  Answer(home);
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  CObj* stand = home->GetRoom().FindObjectByName("savespot");
+  ASSERT_NE(stand, nullptr) << "nothing marks the save spot";
+  // Pixels of the frame that change when the thing is drawn or not.
+  auto changed = [](const std::function<void(bool)>& show) {
+    const std::vector<uint32_t> with = DrawnFrame();
+    show(false);
+    const std::vector<uint32_t> without = DrawnFrame();
+    show(true);
+    int count = 0;
+    for (size_t i = 0; i < with.size() && i < without.size(); ++i)
+      count += with[i] != without[i] ? 1 : 0;
+    return count;
+  };
+  int most = 0, frames = 0;
+  ASSERT_TRUE(WalkToTheHomesSaveSpot(home, [&] {
+    if (frames++ % 20 == 0)
+      most = std::max(most, changed([&](bool on) { stand->SetVisible(on); }));
+  })) << "no hint at " << home->GetLunaPosition().x << "," << home->GetLunaPosition().y;
+  EXPECT_GT(most, 1000) << "the stand on the frame on the way";
+  for (int i = 0; i < 30; ++i)  // the hint fades in
+    GameFrame();
+  ASSERT_TRUE(SaveHintShown());
+  CHintMessage* hint = CHintMessage::GetInstance();
+  EXPECT_GT(changed([&](bool on) {
+              if (on) {
+                hint->Show("Select: save the game", false);
+                for (int i = 0; i < 30; ++i)
+                  hint->Update(0.02f);
+              } else {
+                hint->Hide();
+              }
+            }),
+            100)
+      << "the hint line's text on the frame";
+  const int slot = SaveAtTheHomesSaveSpot(home);
+  ASSERT_GE(slot, 0);
+  EXPECT_NE(CGameData::GetInstance()->GetSlotDescription(slot), nullptr);
+}
+
 // A new game saved in Luna's home right after its start conversation, at the save
 // spot on the keys: the slot names the home, and choosing it on the main menu's load page
 // gives the home again, with Luna where she was saved.
@@ -505,7 +560,7 @@ TEST_F(LunaHomeTest, SavedInTheHomeLoadsIntoTheHome) {
   const int slot = SaveAtTheHomesSaveSpot(home);
   ASSERT_GE(slot, 0);
   const QVec3 saved = home->GetLunaPosition();
-  ASSERT_LT(std::hypot(saved.x - 250, saved.y + 250), 50.0f);
+  ASSERT_LT(std::hypot(saved.x - 250, saved.y + 250), 90.0f) << "within the save spot's reach";
   ASSERT_NE(CGameData::GetInstance()->GetSlotDescription(slot), nullptr);
 
   // The slot names the home: the load page can enter it.
@@ -613,6 +668,42 @@ TEST_F(LunaHomeTest, SavingOverASavedGameAsksWithItsQuestionAndBothButtons) {
   GameFrame({PLAT_VK_RETURN});
   EXPECT_EQ(page->GetMessage(), nullptr);
   EXPECT_EQ(CGameData::GetInstance()->GetSlotDescription(0), before);
+}
+
+// The camera behind Luna standing by each wall, facing across the room (the camera
+// pushed out against the wall behind her, where the walk mesh pulls it back): the
+// middle of the frame shows the room, the wallpaper of the wall across (blue over
+// red), not a brown surface filling the screen.
+TEST_F(LunaHomeTest, TheCameraByEachWallShowsTheRoomAcross) {
+  struct SCase {
+    const char* wall;
+    QVec3 luna, toward;
+  };
+  const SCase cases[] = {{"east", QVec3(330, -100, 0), QVec3(-1, 0, 0)},
+                         {"west", QVec3(-330, 0, 0), QVec3(1, 0, 0)},
+                         {"south", QVec3(0, -240, 0), QVec3(0, 1, 0)},
+                         {"north", QVec3(100, 240, 0), QVec3(0, -1, 0)}};
+  CLunaHome* home = Enter(&m_dialogs);
+  ASSERT_TRUE(home->IsLoaded());
+  home->Update();
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.wall);
+    home->GetHeroine()->SetPosition(c.luna);
+    home->GetPlayerCamera().Init(c.luna - c.toward * 150 + QVec3(0, 0, 60), c.toward);
+    home->GetPlayerCamera().PlaceAt(c.luna);
+    home->Update();
+    const std::vector<uint32_t> frame = DrawnFrame([home] { home->Render(); });
+    ASSERT_EQ(frame.size(), 800u * 600u);
+    int wallpaper = 0, count = 0;
+    for (size_t y = 120; y < 300; y += 4)
+      for (size_t x = 0; x < 800; x += 4) {
+        const uint32_t p = frame[y * 800 + x];
+        wallpaper += (p & 0xFF) > ((p >> 16) & 0xFF) ? 1 : 0;
+        ++count;
+      }
+    EXPECT_GT(wallpaper, count / 2) << "the camera at " << home->GetCamera().GetPosition().x << ","
+                                    << home->GetCamera().GetPosition().y;
+  }
 }
 
 TEST_F(LunaHomeTest, WithoutItsWalkMeshTheHomeDoesNotLoad) {

@@ -1,8 +1,8 @@
 // Scripted runs over the sample game's world as a player meets it: the pause menu
 // held open, a conversation taken back up after the world reloads, a sound zone
 // left behind by a sector change, the river crossing under the pause menu, the
-// Drink key, the "WorldStart" conversation, a damaged cloth colour, and the world
-// entered in every language.
+// Drink key, a meditation left from its pause, the "WorldStart" conversation, a
+// damaged cloth colour, and the world entered in every language.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,6 +32,7 @@
 #include "support/QuestionBox.h"
 #include "support/TestClock.h"
 #include "tests/world/WorldRunSupport.h"
+#include "world/CCompositeBoringGame.h"
 #include "world/CCompositeGirl.h"
 #include "world/CGauge.h"
 #include "world/CRiver.h"
@@ -284,6 +285,54 @@ TEST_F(WorldPlayRun, DrinkKeyTakesAPotionOnlyWhenItIsDrunk) {
   Walk(world, {drink});
   EXPECT_EQ(bag->GetCount("lunaenergypotion"), potions - 1);
   EXPECT_TRUE(gauge->IsRefilling());
+}
+
+// A meditation as the README tells it: on foot to the spot at (800, 1250), the
+// World Action key sits Luna down and the meditation's own pause becomes current;
+// Esc opens it, Down picks "Leave the meditation", Select takes it: the pause
+// closes, the meditation ends and the world plays on with its normal pause,
+// still in the world (not on the way to the main menu).
+TEST_F(WorldPlayRun, AMeditationIsLeftFromItsPause) {
+  CWorld* world = SavedWorld();
+  ASSERT_TRUE(world && world->IsLoaded());
+  CCompositeBoringGame* meditation = world->GetMeditation();
+  ASSERT_TRUE(meditation && meditation->GetSpotCount() > 0);
+  const QVec3 spot = meditation->GetSpot(0)->GetSpot();
+  EXPECT_LT(Flat(spot, QVec3(800, 1250, 0)), 1.0f) << "where the README puts the spot";
+  for (int i = 0; i < 1500 && Flat(Luna(world), spot) > 20; ++i) {
+    if (i % 20 == 0) {
+      PlaceFacing(world, Luna(world), spot);
+      ASSERT_FALSE(HasFatalFailure());
+    }
+    Walk(world, {PLAT_VK_UP});
+  }
+  ASSERT_LT(Flat(Luna(world), spot), 20.0f) << "Luna stopped at " << Luna(world).x << "," << Luna(world).y;
+  Walk(world);
+  Walk(world, {Key(g_KeysWorld.Action)});
+  for (int i = 0; i < 200 && !(world->GetState() == CWorld::STATE_PLAY && meditation->IsMeditationMode()); ++i)
+    Walk(world);
+  ASSERT_TRUE(meditation->IsMeditationMode());
+  ASSERT_EQ(world->GetState(), CWorld::STATE_PLAY);
+  CMiniGamePause* pause = world->GetCurrentPause();
+  ASSERT_NE(pause, world->GetPause(CWorld::PAUSE_NORMAL)) << "the meditation has a pause of its own";
+
+  Walk(world, {PLAT_VK_ESCAPE});
+  Walk(world);
+  ASSERT_TRUE(pause->IsActive());
+  ASSERT_EQ(pause->GetChoiceCount(), 3) << "Resume, the leave choice and the way out";
+  EXPECT_FALSE(DrawnFrame([world] { world->Render(); }).empty());
+  Walk(world, {PLAT_VK_DOWN});
+  Walk(world);
+  Walk(world, {PLAT_VK_RETURN});
+  Walk(world);
+  EXPECT_FALSE(pause->IsActive());
+  EXPECT_FALSE(pause->IsConfirmingExit()) << "the choice asked to leave the game";
+  for (int i = 0; i < 300 && (meditation->IsMeditationMode() || world->GetState() != CWorld::STATE_PLAY); ++i)
+    Walk(world);
+  EXPECT_FALSE(meditation->IsMeditationMode());
+  EXPECT_EQ(world->GetState(), CWorld::STATE_PLAY);
+  EXPECT_EQ(world->GetCurrentPause(), world->GetPause(CWorld::PAUSE_NORMAL));
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
 }
 
 // "WorldStart" is asked for once when its countdown runs out: after it has run,

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,9 @@
 #include "minigames/boat/CMovingBoat.h"
 #include "minigames/kitten/CKitten.h"
 #include "platform/win/PlatKeyboard.h"
+#include "platform/win/PlatRand.h"
 #include "scene/freeflightcamera.h"
+#include "scene/obj.h"
 #include "world/CCompositeGirl.h"
 #include "world/CWorld.h"
 #include "world/CWorldGirl.h"
@@ -124,13 +127,15 @@ class WorldQuestRun : public CWorldRunTest {
 
   // In the talk with Isyla: Select through her lines; at her menu (six answers)
   // Down to that answer and Select; until a mode switch is asked for.
-  void PlayFromIsylasMenu(int answer) {
+  void PlayFromIsylasMenu(int answer) { PlayFromTheMenu(6, answer); }
+  // The same in any villager's talk whose menu has that many answers.
+  void PlayFromTheMenu(int answers, int answer) {
     for (int i = 0; i < 600 && !*g_pGameLogic->GetPendingMode(); ++i) {
       CDialog* dialog = nullptr;
       ChatOnScreen(&dialog);
       if (!dialog)
         Frame();
-      else if (dialog->IsChoosing() && dialog->GetChoices()->GetCount() == 6 &&
+      else if (dialog->IsChoosing() && dialog->GetChoices()->GetCount() == answers &&
                dialog->GetChoices()->GetCurrent() < answer)
         Press(kDownKey);
       else
@@ -665,7 +670,7 @@ TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
   CMainMenu* menu = PauseToMainMenu();
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(LoadFromTheLoadPage(menu, slot), home);
-  ASSERT_LT(Flat(home->GetLunaPosition(), QVec3(250, -250, 0)), 50.0f);
+  ASSERT_LT(Flat(home->GetLunaPosition(), QVec3(250, -250, 0)), 90.0f) << "within the save spot's reach";
   EXPECT_TRUE(Live().IsPetOwned());
 
   // Out of the door: Select at the door leaves for the world.
@@ -829,6 +834,46 @@ TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
         << start.name;
 }
 
+// Erla's arena fight as the README tells a new player to fight it: her menu's
+// second answer, then Enter on every choice of the battle: the start, the quick
+// strike on each of Komi's turns and the quick defence on each of the monster's.
+// With Matt playing for the monster, Komi wins it within three minutes of game time.
+TEST_F(WorldQuestRun, ErlasArenaFightIsWonWithQuickStrikesWithinThreeMinutes) {
+  CTestClock clock;
+  SetSlideShowPlayer(&NoSlideShow);
+  struct SShowsBack {
+    ~SShowsBack() { SetSlideShowPlayer(nullptr); }
+  } showsBack;
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  WalkUpTo("Erla");
+  ASSERT_FALSE(HasFatalFailure());
+  PlayFromTheMenu(5, 1);
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "CombatInArena");
+  ASSERT_TRUE(FinishSwitch());
+  auto* combat = dynamic_cast<CCombat*>(Manager()->GetCurrentMode());
+  ASSERT_NE(combat, nullptr);
+  EXPECT_EQ(combat->GetMode(), 1) << "the arena, Matt on the monster's side";
+  // The battle seeds the game's generator from the clock; the run takes its own seed.
+  Plat_SRand(3);
+
+  CBattlePlayer player(combat->GetKomi(), true);
+  EXPECT_FALSE(DrawnFrame().empty());
+  constexpr int kThreeMinutes = 3 * 60 * 60;
+  int frames = 0;
+  for (; frames < kThreeMinutes && !combat->IsBattleOver(); ++frames) {
+    Plat_ClearKeyboardState();
+    if (const int key = player.Key(frames))
+      Plat_SetKeyState(key, true);
+    UpdateKeyboard();
+    clock.Step();
+    combat->Update();
+  }
+  ASSERT_TRUE(combat->IsBattleOver()) << "after three minutes Komi has " << combat->GetKomi()->GetHealth()
+                                      << ", the monster " << combat->GetMonster()->GetHealth() << " of "
+                                      << combat->GetMonster()->GetMaxHealth();
+  EXPECT_EQ(combat->GetMonster()->GetHealth(), 0) << "Komi lost";
+}
+
 }  // namespace
 
 // A new player's way out of sector 1, on foot: the exit to sector 2 glows; standing
@@ -898,6 +943,80 @@ TEST_F(WorldQuestRun, SectorOneExitShowsItsPhraseAndSelectTravelsOn) {
   // zone loops.
   for (const SSoundStart& start : sounds.starts)
     EXPECT_EQ(start.looping, start.name == "General\\Sounds\\test") << start.name;
+}
+
+// The way out of the village as the README gives it: from beside Erla on the
+// village green, turned south-east toward the exit to sector 5, its gate stands on
+// the drawn frame; walking on toward it, the exit's glow shows on the frame well
+// before Luna reaches it, and walking on into the glow she stands in the exit and
+// its hint shows.
+TEST_F(WorldQuestRun, FromTheVillageGreenToAnExitByItsGateAndGlow) {
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+  CSectorTrigger* exit = nullptr;
+  for (const auto& t : m_pWorld->GetSectorWatcher().GetTriggers())
+    if (t->m_iSector1Bit == 1 && t->m_iDestinationBit == 16)
+      exit = t.get();
+  ASSERT_NE(exit, nullptr);
+  EXPECT_LT(Flat(exit->m_vPosition, QVec3(2450, 1220, 0)), 1.0f) << "where the README puts it";
+  CObj* gate = nullptr;
+  const CObjList& objects = m_pWorld->GetSectorObjects(0);
+  for (auto* node = objects.GetNext(nullptr); node && !gate; node = node->next)
+    if (const char* name = SObjReader::GetInstanceName(node->item); name && std::strcmp(name, "gate_s1to5") == 0)
+      gate = node->item;
+  ASSERT_NE(gate, nullptr) << "no gate stands over the exit";
+  // Pixels of the frame that change when the thing is drawn or not.
+  auto seen = [&](const std::function<void(bool)>& show) {
+    const std::vector<uint32_t> with = Draw(m_pWorld);
+    show(false);
+    const std::vector<uint32_t> without = Draw(m_pWorld);
+    show(true);
+    int changed = 0;
+    for (size_t i = 0; i < with.size() && i < without.size(); ++i)
+      changed += with[i] != without[i] ? 1 : 0;
+    return changed;
+  };
+  auto gateSeen = [&] { return seen([&](bool on) { gate->SetVisible(on); }); };
+  auto glowSeen = [&] {
+    return seen([&](bool on) {
+      if (on)
+        exit->m_Glow.GetFader().ShowNow();
+      else
+        exit->m_Glow.GetFader().HideNow();
+      exit->m_Glow.Update(0);
+    });
+  };
+
+  const CWorldNPC* erla = m_pWorld->GetNPCs().FindByName("Erla");
+  ASSERT_NE(erla, nullptr);
+  PlaceFacing(m_pWorld, erla->GetPosition() + QVec3(0, -80, 0), exit->m_vPosition);
+  ASSERT_FALSE(HasFatalFailure());
+  Frame();
+  EXPECT_GT(gateSeen(), 100) << "the gate from the village green";
+
+  auto inside = [&] {
+    const QVec3 d = Luna() - exit->m_vPosition;
+    return d.x * d.x + d.y * d.y + d.z * d.z < exit->m_fRadiusSq;
+  };
+  float glowFirstSeen = 0;
+  for (int i = 0; i < 3000 && !inside(); ++i) {
+    if (i % 20 == 0) {
+      PlaceFacing(m_pWorld, Luna(), Heading(exit->m_vPosition, ""));
+      ASSERT_FALSE(HasFatalFailure());
+      if (glowFirstSeen == 0 && glowSeen() > 20)
+        glowFirstSeen = Flat(Luna(), exit->m_vPosition);
+    }
+    Frame({kUpKey});
+    if (m_pWorld->GetState() != CWorld::STATE_PLAY) {  // a villager on the way greets her
+      Talk({});
+      ASSERT_FALSE(HasFatalFailure());
+    }
+  }
+  ASSERT_TRUE(inside()) << "Luna stopped at " << Luna().x << "," << Luna().y;
+  EXPECT_GT(glowFirstSeen, 300.0f) << "the glow shows on the frame from afar";
+  for (int i = 0; i < 30; ++i)
+    Frame();
+  EXPECT_TRUE(CHintMessage::GetInstance()->IsVisible());
 }
 
 // Isyla's Play item on the keys: her menu's second answer asks for the invention

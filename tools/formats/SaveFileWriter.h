@@ -20,6 +20,7 @@ class CSaveFileBuilder {
                           SLOT_PET_RECORD = 48084, SLOT_PET_LEVEL = 48364, SLOT_INVENTORY = 48368,
                           SLOT_INVENTORY_ENTRY = 68, SLOT_MONEY = 49184,
                           SLOT_MINUTES = 49188, SLOT_SECTOR_LOCKS = 49848, SLOT_PET_OWNED = 49854,
+                          SLOT_MEDITATION_SPOTS = 49855,
                           SLOT_DESCRIPTION = 49856, SLOT_USED = 53420;
 
   // A default save file.

@@ -286,11 +286,14 @@ bool BuildFighters(const SSampleGame& game) {
       r.endurance = 0;
       r.speed = 6;
       r.attack = 1;
-      r.mood = 0.5f;
-      r.energy = 0.2f;
+      r.mood = 0;
+      r.energy = 0;
     }
     stats.push_back(r);
-    strategies.push_back({kind, patterns[kind], 0.1f + 0.02f * kind, 0.2f + 0.03f * kind});
+    // The first monster does not copy the last strike's kind in its defence (its
+    // weights still learn): a new player's quick strikes get through often enough
+    // to win Erla's arena fight, Matt at the monster's side, in a few minutes.
+    strategies.push_back({kind, patterns[kind], 0.1f + 0.02f * kind, kind == 0 ? 0.0f : 0.2f + 0.03f * kind});
   }
   return Write(game, "Combat\\Common\\Config\\Enemy_stats.xml", WriteEnemyStats(stats)) &&
          Write(game, "Combat\\Common\\Config\\Enemy_strategy.xml", WriteEnemyStrategy(strategies));

@@ -65,9 +65,12 @@ std::string VillagerConversation(const std::string& name) {
 
 std::string SpecialConversation(const std::string& name) {
   CXmlElement run = Block("Else", {MakeLine("Execute", name + ".Seen += 1")});
-  // The world's welcome turns the plasma balls on: a new game meets its battles.
-  if (name == "WorldStart")
+  // The world's welcome turns the plasma balls and the meditation spots on: a new
+  // game meets its battles and can meditate.
+  if (name == "WorldStart") {
     run.Add("MonsterSwitch");
+    run.Add("BoringGame");
+  }
   run.Add("Interrupt");
   // The child form, which the game reads as well.
   return WriteConversationFile({MakeIf({}, &run)}, true);

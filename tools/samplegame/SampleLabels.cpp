@@ -24,6 +24,14 @@ int SampleLabelWidth(const std::string& text, int scale) {
   return Glyphs() ? static_cast<int>(text.size()) * Glyphs()->cellWidth * scale : 0;
 }
 
+SArgbImage MirroredLeftToRight(const SArgbImage& image) {
+  SArgbImage out = image;
+  for (unsigned y = 0; y < image.height; ++y)
+    for (unsigned x = 0; x < image.width; ++x)
+      out.pixels[static_cast<size_t>(y) * image.width + x] = image.At(image.width - 1 - x, y);
+  return out;
+}
+
 void PaintSampleLabel(SArgbImage& image, const std::string& text, int cx, int cy, int scale, uint32_t colour) {
   const SMonoGlyphs* g = Glyphs();
   if (!g)

@@ -6,13 +6,17 @@
 //                                           walls facing inward (clockwise from outside,
 //                                           so the outer faces are culled)
 //   LunaHome\Terrain\Materials\, Textures\  their materials and pictures
-//   LunaHome\Levels\komnata.xml             a crate, two named lights, a save dummy, an
-//                                           exit dummy that leaves for the world, the
-//                                           wardrobe's dummy (the dressing game) and a
-//                                           banner on the far wall ("StaticQuad")
+//   LunaHome\Levels\komnata.xml             a crate, two named lights, the save spot's
+//                                           dummy with its stand, an exit dummy that
+//                                           leaves for the world, the wardrobe's dummy
+//                                           (the dressing game) and a banner on the far
+//                                           wall ("StaticQuad")
+//   LunaHome\Models\savespot\              the save spot's stand: a pedestal with "SAVE"
+//                                           on every face
 //   LunaHome\Decor\banner.tga               the banner's picture
 //   LunaHome\Config\shader_light.xml        the room's baked light
-//   LunaHome\Config\room_res.xml            the crate and the banner's picture
+//   LunaHome\Config\room_res.xml            the crate, the save spot's stand and the
+//                                           banner's picture
 //   LunaHome\Models\komi\komi.bmo, komi_*   Komi (a round body) and his eleven clips
 //   LunaHome\Models\padushka\padushka.bmo   the pillow and its "padushka_levelup" clip
 //   LunaHome\Sounds\spirit.wav, LevelUp.wav the Spirit's hum and the level-up chime
@@ -44,6 +48,8 @@
 #include "tools/formats/XmlWriter.h"
 #include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleLabels.h"
+#include "tools/samplegame/SampleLunaHome.h"
 
 namespace {
 
@@ -52,6 +58,7 @@ const uint8_t kFirstBone[4] = {255, 0, 0, 0};
 const char kKomiFolder[] = "LunaHome\\Models\\komi\\";
 const char kPillowFolder[] = "LunaHome\\Models\\padushka\\";
 const char kTerrain[] = "LunaHome\\Terrain\\";
+const char kSaveSpotFolder[] = "LunaHome\\Models\\savespot\\";
 
 bool Write(const SSampleGame& game, const std::string& relative, const std::string& bytes) {
   if (WriteGameFile(game.Data(), relative, bytes))
@@ -143,9 +150,36 @@ SArgbImage Banner() {
   });
 }
 
+// The save spot's stand: a gold-rimmed blue face with "SAVE" in white (painted
+// mirrored: a box face maps the picture's rows right to left).
+SArgbImage SaveSpotSign() {
+  SArgbImage image = Paint(64, [](float u, float v) {
+    const bool rim = u < 0.08f || u > 0.92f || v < 0.08f || v > 0.92f;
+    return rim ? Pack(1, 0.95f, 0.78f, 0.2f) : Pack(1, 0.1f, 0.2f, 0.6f);
+  });
+  PaintSampleLabel(image, "SAVE", 32, 32, 2, 0xFFFFFFFFu);
+  return MirroredLeftToRight(image);
+}
+
+// A pedestal 30 wide and 50 high, the sign on each face, standing on the floor.
+SBmoModel SaveSpotModel() {
+  const uint8_t lit[4] = {255, 255, 255, 255};
+  SBmoModel m;
+  m.name = "savespot";
+  m.bones = {BmoBone("Root")};
+  SBmoMesh mesh;
+  mesh.material = "Sign";
+  BmoAddBox(mesh, -15, -15, 0, 15, 15, 50, lit);
+  m.meshes = {mesh};
+  return m;
+}
+
 SLevelScene Room() {
   SLevelScene level;
-  level.clones = {{"crate", 0, "crate", true, true, LevelMatrix(300, 200, 0, 0.4f, 30), {}}};
+  // The crate (a box of 40, made 100 across) stands as the table on the walk mesh's
+  // table block, well inside the room.
+  level.clones = {{"crate", 0, "crate", true, true, LevelMatrix(125, -50, 0, 0, 2.5f), {}},
+                  {"savespot", 0, "savespot", true, true, LevelMatrix(kSampleSaveSpotX, kSampleSaveSpotY, 0), {}}};
   // The banner: a static quad (its header and one quad 400 wide and 150 high, facing
   // into the room) against the far wall.
   level.dummies = {
@@ -158,8 +192,12 @@ SLevelScene Room() {
   level.dummies.insert(level.dummies.end(), {
       {0, "lamp", LevelMatrix(0, 0, 200), {{"name", "lamp"}, {"weight", "1"}}},
       {0, "window", LevelMatrix(-400, 0, 150), {{"name", "window"}, {"weight", "0.5"}}},
-      {0, "save", LevelMatrix(250, -250, 0),
-       {{"Loader", "game"}, {"radius", "50"}, {"action", "act_save"}, {"executor", "save"}}},
+      // The save spot: its hint shows as Luna walks up to the stand.
+      {0, "save", LevelMatrix(kSampleSaveSpotX, kSampleSaveSpotY, 0),
+       {{"Loader", "game"},
+        {"radius", std::to_string(static_cast<int>(kSampleSaveSpotRadius))},
+        {"action", "act_save"},
+        {"executor", "save"}}},
       {0, "door", LevelMatrix(-350, -250, 0),
        {{"Loader", "game"}, {"radius", "50"}, {"action", "act_leave"}, {"executor", "game"}, {"game", "World"}}},
       {0, "wardrobe", LevelMatrix(350, 50, 0),
@@ -300,8 +338,14 @@ bool BuildLunaHome(const SSampleGame& game) {
             Write(game, "LunaHome\\Config\\shader_light.xml",
                   "<Lights>\r\n  <Light Name=\"lamp\" />\r\n</Lights>\r\n") &&
             Write(game, "LunaHome\\Decor\\banner.tga", WriteTga(Banner(), false)) &&
+            Write(game, std::string(kSaveSpotFolder) + "savespot.bmo", WriteBmo(SaveSpotModel(), 0x0202)) &&
+            Write(game, std::string(kSaveSpotFolder) + "Materials\\Sign.mat",
+                  WriteMat(MatTextured("Texture1", "savespot.bmp"))) &&
+            Write(game, std::string(kSaveSpotFolder) + "Textures\\savespot.bmp",
+                  WriteBmp(SaveSpotSign(), BMP_RGB24, false)) &&
             Write(game, "LunaHome\\Config\\room_res.xml",
                   WriteResList({{"Model", "crate", "Props\\Crate.bmo", {{"Static", "true"}}},
+                                {"Model", "savespot", std::string(kSaveSpotFolder) + "savespot.bmo", {{"Static", "true"}}},
                                 {"Texture", "banner", "LunaHome\\Decor\\banner.tga", {}}}));
   // Komi and his pillow.
   const std::string komi = kKomiFolder, pillow = kPillowFolder;
@@ -338,6 +382,8 @@ bool BuildLunaHome(const SSampleGame& game) {
   // Sounds.
   ok = ok && Write(game, "LunaHome\\Sounds\\spirit.wav", WriteWave(Hum(110, 3, 0))) &&
        Write(game, "LunaHome\\Sounds\\LevelUp.wav", WriteWave(Hum(660, 0.5f, 0.8f)));
+  // The glow the trigger dummies mark their spots with.
+  own.push_back({"Texture", "teleport", "World\\Textures\\teleport.tga", {}});
   own.push_back({"Sound", "spirit", "LunaHome\\Sounds\\spirit", {}});
   own.push_back({"Sound", "LevelUp", "LunaHome\\Sounds\\LevelUp", {}});
   // The pause menu is the world's.

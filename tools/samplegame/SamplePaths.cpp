@@ -17,6 +17,7 @@
 #include "tools/formats/BpaWriter.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleLunaHome.h"
 #include "tools/samplegame/SampleSectorContent.h"
 #include "tools/samplegame/SampleTerrain.h"
 
@@ -117,9 +118,13 @@ std::vector<SGround> SampleGrounds() {
       // of the square and is walled on both banks from edge to edge; only the
       // stepping stones cross it (SampleRiver.cpp).
       sector(6, {{x6 + 550, y6, x6 + 1250, y6 + kSampleSectorSize}}),
-      // Luna's home: a flat floor of 900 x 700 with a bed and a table.
+      // Luna's home: a flat floor of 900 x 700 with a bed, a table and the save
+      // spot's stand.
       SGround{"LunaHome\\Models\\patch.bpa", -450, -350, 900, 700, 16, 18,
-              {{-400, 150, -200, 300}, {50, -100, 200, 0}}},
+              {{-400, 150, -200, 300},
+               {50, -100, 200, 0},
+               {kSampleSaveSpotX - kSampleSaveSpotBlock, kSampleSaveSpotY - kSampleSaveSpotBlock,
+                kSampleSaveSpotX + kSampleSaveSpotBlock, kSampleSaveSpotY + kSampleSaveSpotBlock}}},
   };
 }
 

@@ -170,8 +170,10 @@ bool BuildPauseScreens(const SSampleGame& game) {
 
   // Their choice sets, in every language's finalchoices file.
   std::string sets;
+  // A meditation is left through the middle choice; the last one leaves the game.
   const std::vector<SChoiceSet> choiceSets = {{"worldpause", {"Resume", "Quit to the main menu"}},
-                                              {"boringpause", {"Resume", "Quit"}},
+                                              {"boringpause", {"Resume", "Leave the meditation",
+                                                               "Quit to the main menu"}},
                                               {"riverpause", {"Resume", "Start again", "Leave the river"}}};
   {
     const std::string text = WriteFinalChoices(choiceSets);

@@ -3,9 +3,14 @@
 //
 // Files, under the data folder:
 //   Props\Crate.bmo, Props\Tree.bmo, Props\House.bmo   the models (one bone "Root")
-//   Props\Materials\Crate.mat, Leaves.mat, Wall.mat     textured ("Texture1")
-//   Props\Materials\Bark.mat, Roof.mat, Door.mat        plain colours ("Diffuse")
-//   Props\Textures\crate.bmp, leaves.bmp, wall.bmp      their 32 x 32 textures
+//   Props\Gate.bmo                                     a sector exit's gate: two posts
+//                                                      and a beam with "EXIT" on it
+//   Props\Materials\Crate.mat, Leaves.mat, Wall.mat,    textured ("Texture1")
+//     ExitSign.mat
+//   Props\Materials\Bark.mat, Roof.mat, Door.mat,       plain colours ("Diffuse")
+//     GatePost.mat
+//   Props\Textures\crate.bmp, leaves.bmp, wall.bmp      their 32 x 32 textures, and
+//     exitsign.bmp                                     the sign's 64 x 32
 #include <cstdio>
 
 #include "tools/formats/BmoWriter.h"
@@ -13,6 +18,7 @@
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/MatWriter.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleLabels.h"
 
 namespace {
 
@@ -77,6 +83,17 @@ SArgbImage WallTexture() {
   });
 }
 
+// "EXIT" in dark letters on a yellow sign with an orange rim (painted mirrored: a
+// box face maps the picture's rows right to left).
+SArgbImage ExitSignTexture() {
+  SArgbImage image{64, 32, std::vector<uint32_t>(64 * 32)};
+  for (unsigned y = 0; y < 32; ++y)
+    for (unsigned x = 0; x < 64; ++x)
+      image.pixels[y * 64 + x] = (x < 3 || y < 3 || x > 60 || y > 28) ? 0xFFE06010u : 0xFFFFE040u;
+  PaintSampleLabel(image, "EXIT", 32, 16, 2, 0xFF202020u);
+  return MirroredLeftToRight(image);
+}
+
 }  // namespace
 
 bool BuildProps(const SSampleGame& game) {
@@ -88,12 +105,20 @@ bool BuildProps(const SSampleGame& game) {
                       Mesh("Roof", false, {{-90, -70, 100, 90, 70, 115}, {-70, -50, 115, 70, 50, 130},
                                            {-45, -25, 130, 45, 25, 142}}),
                       Mesh("Door", false, {{-15, -62, 0, 15, -60, 60}})});
+  // A gate 160 wide and 220 high, open along y: tall enough to be seen over the
+  // rolling land from afar.
+  const SBmoModel gate = Model("Gate", {Mesh("GatePost", false, {{-80, -8, 0, -64, 8, 190}, {64, -8, 0, 80, 8, 190}}),
+                                        Mesh("ExitSign", true, {{-90, -10, 170, 90, 10, 220}})});
   struct SFile {
     const char* path;
     std::string bytes;
   };
   const SFile files[] = {
       {"Props\\Crate.bmo", WriteBmo(crate, 0x0202)},
+      {"Props\\Gate.bmo", WriteBmo(gate, 0x0202)},
+      {"Props\\Materials\\ExitSign.mat", WriteMat(MatTextured("Texture1", "exitsign.bmp"))},
+      {"Props\\Materials\\GatePost.mat", WriteMat(MatDiffuse("Diffuse", 230, 110, 30))},
+      {"Props\\Textures\\exitsign.bmp", WriteBmp(ExitSignTexture(), BMP_RGB24, false)},
       {"Props\\Tree.bmo", WriteBmo(tree, 0x0202)},
       {"Props\\House.bmo", WriteBmo(house, 0x0202)},
       {"Props\\Materials\\Crate.mat", WriteMat(MatTextured("Texture1", "crate.bmp"))},

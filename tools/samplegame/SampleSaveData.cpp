@@ -123,6 +123,8 @@ bool WriteSampleSaveFile(const std::string& root, int usedSlots) {
     for (int i = 0; i < 12; ++i)
       builder.Float(pose + 4 * static_cast<size_t>(i), values[i]);
     builder.Int(CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_MODE_STATE), 1);
+    // The meditation spots are on, as the world's welcome turns them on in a new game.
+    builder.Byte(CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_MEDITATION_SPOTS), 1);
     // Saved after the start conversation: a loaded game walks at once. The
     // script variables are {name[128], int} records ending at an empty name.
     const size_t variables = CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_SCRIPT_VARIABLES);

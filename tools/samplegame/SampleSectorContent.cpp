@@ -23,25 +23,25 @@ SLevelDummy Dummy(int32_t id, float x, float y, SLevelProperties p) {
   return {id, "", LevelMatrix(x, y, SampleTerrainHeight(x, y)), std::move(p)};
 }
 
+// Every pair of neighbouring sectors the world lets Luna cross between.
+const int kBorders[][2] = {{1, 2}, {2, 3}, {4, 5}, {5, 6}, {1, 5}, {1, 6}, {2, 4}, {3, 4}};
+
 // A sensor in `from` just before its border with `to`, and the spawn point just
 // past the border in `to`.
-void AddSensorPair(SLevelScene& s, int from, int to, int32_t* id) {
+void SensorPlaces(int from, int to, float* sx, float* sy, float* px, float* py) {
   float fx, fy, tx, ty;
   SampleSectorOrigin(from, &fx, &fy);
   SampleSectorOrigin(to, &tx, &ty);
   const float h = kSampleSectorSize / 2;
-  const std::string name = std::string("s").append(std::to_string(from)).append("to").append(std::to_string(to));
   if (std::fabs(tx - fx) + std::fabs(ty - fy) > kSampleSectorSize) {
     // Neighbours whose squares do not touch: the sensor stands on a ring around the
     // middle of `from` (its place on the ring chosen by `to`), the spawn point on a
     // ring around the middle of `to` (chosen by `from`).
     const double a = 2 * kPi * to / 6, b = 2 * kPi * from / 6;
-    const float sx = fx + h + 900 * float(std::cos(a)), sy = fy + h + 900 * float(std::sin(a));
-    s.dummies.push_back(Dummy((*id)++, sx, sy,
-                              {{"Name", "LoadSensor"}, {"ID", name}, {"Radius", "2"},
-                               {"Sector1", std::to_string(from)}, {"Sector2", std::to_string(to)}}));
-    s.dummies.push_back(Dummy((*id)++, tx + h + 600 * float(std::cos(b)), ty + h + 600 * float(std::sin(b)),
-                              {{"Name", "SpawnPos"}, {"ID", name}, {"Sector", std::to_string(to)}}));
+    *sx = fx + h + 900 * float(std::cos(a));
+    *sy = fy + h + 900 * float(std::sin(a));
+    *px = tx + h + 600 * float(std::cos(b));
+    *py = ty + h + 600 * float(std::sin(b));
     return;
   }
   // The border's middle and the unit step from `from` toward `to`.
@@ -51,23 +51,44 @@ void AddSensorPair(SLevelScene& s, int from, int to, int32_t* id) {
   // side taken along the border, the same for both directions), so that a spawn
   // point never lies in the sensor leading back.
   const float side = from < to ? -300 : 300;
-  const float px = std::fabs(dy), py = std::fabs(dx);
-  const float sx = bx - dx * 250 + px * side, sy = by - dy * 250 + py * side;
+  const float ax = std::fabs(dy), ay = std::fabs(dx);
+  *sx = bx - dx * 250 + ax * side;
+  *sy = by - dy * 250 + ay * side;
+  *px = bx + dx * 300 + ax * side;
+  *py = by + dy * 300 + ay * side;
+}
+
+void AddSensorPair(SLevelScene& s, int from, int to, int32_t* id) {
+  const std::string name = std::string("s").append(std::to_string(from)).append("to").append(std::to_string(to));
+  float sx, sy, px, py;
+  SensorPlaces(from, to, &sx, &sy, &px, &py);
   s.dummies.push_back(Dummy((*id)++, sx, sy,
                             {{"Name", "LoadSensor"}, {"ID", name}, {"Radius", "2"},
                              {"Sector1", std::to_string(from)}, {"Sector2", std::to_string(to)}}));
-  s.dummies.push_back(Dummy((*id)++, bx + dx * 300 + px * side, by + dy * 300 + py * side,
-                            {{"Name", "SpawnPos"}, {"ID", name}, {"Sector", std::to_string(to)}}));
+  s.dummies.push_back(Dummy((*id)++, px, py, {{"Name", "SpawnPos"}, {"ID", name}, {"Sector", std::to_string(to)}}));
 }
 
 }  // namespace
 
+std::vector<SSampleExit> SampleExits(int sector) {
+  std::vector<SSampleExit> exits;
+  for (const auto& b : kBorders)
+    for (int k = 0; k < 2; ++k) {
+      const int from = b[k], to = b[1 - k];
+      if (from != sector)
+        continue;
+      SSampleExit e{from, to, 0, 0};
+      float px, py;
+      SensorPlaces(from, to, &e.x, &e.y, &px, &py);
+      exits.push_back(e);
+    }
+  return exits;
+}
+
 SLevelScene SampleSensorLevel() {
   SLevelScene s;
   int32_t id = 1;
-  // Every pair of neighbouring sectors the world lets Luna cross between.
-  const int borders[][2] = {{1, 2}, {2, 3}, {4, 5}, {5, 6}, {1, 5}, {1, 6}, {2, 4}, {3, 4}};
-  for (const auto& b : borders) {
+  for (const auto& b : kBorders) {
     AddSensorPair(s, b[0], b[1], &id);
     AddSensorPair(s, b[1], b[0], &id);
   }

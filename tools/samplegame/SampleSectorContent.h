@@ -39,5 +39,12 @@ void SampleVillageMiddle(float* x, float* y);
 // and the shared sensors level "World\Levels\sensors.blv".
 SLevelScene SampleSectorLevel(int n);
 SLevelScene SampleSensorLevel();
+// The exits of sector n: the sensors standing in it, each leading to `to`, with
+// the place of its sphere (a gate stands over each, SampleWorld.cpp).
+struct SSampleExit {
+  int from, to;
+  float x, y;
+};
+std::vector<SSampleExit> SampleExits(int sector);
 
 bool BuildSectorContent(const SSampleGame& game);

@@ -135,6 +135,16 @@ SLevelScene SampleSectorLevel(int n) {
   prop("tree", cx - 450, cy - 300);
   prop("crate", cx + 120, cy + 60, 0.4f);
   prop("crate", cx + 170, cy + 90, 1.1f);
+  // A gate over every exit of the sector, its opening toward the sector's middle
+  // (and sector 1's toward the village green), so that its sign faces those coming
+  // from there and it is seen over the land from afar.
+  for (const SSampleExit& e : SampleExits(n)) {
+    const float mx = n == 1 ? kSampleGreenX : cx, my = n == 1 ? kSampleGreenY : cy;
+    const float yaw = std::atan2(-(mx - e.x), my - e.y);
+    s.clones.push_back(Prop("gate", "gate_s" + std::to_string(e.from) + "to" + std::to_string(e.to), id, e.x, e.y,
+                            yaw));
+    ++id;
+  }
   auto dummy = [&](float x, float y, float z, SLevelProperties p) {
     s.dummies.push_back({id, "decor" + std::to_string(id), LevelMatrix(x, y, z + SampleTerrainHeight(x, y)),
                          std::move(p)});
@@ -214,7 +224,8 @@ bool AddSensorPhrases(const SSampleGame& game) {
                               "  <Phrase Name=\"sectorload2\" Text=\"The way on is closed\" />\r\n"
                               "  <Phrase Name=\"act_play\" Text=\"Select: play a game\" />\r\n"
                               "  <Phrase Name=\"act_talk\" Text=\"Select: talk\" />\r\n"
-                              "  <Phrase Name=\"act_save\" Text=\"Select: save the game\" />\r\n";
+                              "  <Phrase Name=\"act_save\" Text=\"Select: save the game\" />\r\n"
+                              "  <Phrase Name=\"magicsplash\" Text=\"Enter: meditate\" />\r\n";
   for (const char* suffix : {"", "_FR", "_ES", "_IT", "_DE", "_RU"}) {
     const std::string file = std::string("Dialogs\\Phrases\\phrases") + suffix + ".xml";
     std::string text = ReadData(game, file);
@@ -247,6 +258,7 @@ bool BuildWorld(const SSampleGame& game) {
       {"Model", "tree", "Props\\Tree.bmo", {{"Static", "true"}}},
       {"Model", "house", "Props\\House.bmo", {{"Static", "true"}, {"UseAlternative", "true"}}},
       {"Model", "house_1", "Props\\House_1.bmo", {{"Static", "true"}}},
+      {"Model", "gate", "Props\\Gate.bmo", {{"Static", "true"}}},
       {"Texture", "tree", "World\\Decor\\Textures\\tree.tga", {}},
       {"Texture", "grass_sheet", "World\\Decor\\Textures\\grass_sheet.tga", {}},
       {"Texture", "birds", "World\\Textures\\birds.tga", {}},
