@@ -9,6 +9,27 @@ CMiniGame::CMiniGame() = default;
 
 CMiniGame::~CMiniGame() = default;
 
+void CMiniGame::LeaveMode(const char* name, int reason) {
+  if (m_bLeaving)
+    return;
+  m_bLeaving = true;
+  m_strLeaveName = name ? name : "";
+  m_iLeaveReason = reason;
+  m_bLeaveStands = true;
+  AskLeaveAgain();
+}
+
+bool CMiniGame::AskLeaveAgain() {
+  if (m_bLeaveStands && g_pGameLogic && g_pGameLogic->ExitMode(m_strLeaveName.c_str(), m_iLeaveReason))
+    m_bLeaveStands = false;
+  return m_bLeaving && !m_bLeaveStands;
+}
+
+void CMiniGame::ForgetLeave() {
+  m_bLeaving = false;
+  m_bLeaveStands = false;
+}
+
 const char* GetExitScreenName() {
   const char* returnMode = g_pGameLogic ? g_pGameLogic->GetReturnMode() : "";
   return strcasecmp(returnMode, "MainMenu") == 0 ? "Exit-MainMenu" : "Exit-Wendamor";

@@ -12,6 +12,7 @@
 // touch the lists.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "game/CFrameTime.h"
 #include "game/ModeObjectLists.h"
@@ -92,6 +93,18 @@ class CMiniGame {
 
   const ObjectLists& GetObjectLists() const { return m_Objects; }
 
+  // Leaves the mode for the one it returns to: CGameLogic::ExitMode(name, reason).
+  // The game logic refuses while a switch fades (the first frames of this mode's
+  // own fade-in among them); the leave then stands, and each frame the manager asks
+  // again in place of the mode's update, until it goes.
+  void LeaveMode(const char* name, int reason);
+  // True from LeaveMode until the mode is activated again.
+  bool IsLeaving() const { return m_bLeaving; }
+  // A standing leave asked once more (the manager's frame); true once it has gone.
+  bool AskLeaveAgain();
+  // Forgets a leave, gone or standing (the manager, as it activates the mode).
+  void ForgetLeave();
+
   CFrameTime m_FrameTime;
   bool m_bLoaded = false;
   bool m_bShowGUI = true;   // the mode draws its on-screen controls
@@ -99,6 +112,12 @@ class CMiniGame {
 
  protected:
   ObjectLists m_Objects;
+
+ private:
+  bool m_bLeaving = false;
+  bool m_bLeaveStands = false;
+  std::string m_strLeaveName;
+  int m_iLeaveReason = 0;
 };
 
 class CPrimaryGame : public CMiniGame {

@@ -241,6 +241,7 @@ bool CMiniGameManager::ActivateMode(const char* name) {
     return false;
   if (m_pCurrent)
     DeactivateCurrent();
+  mode->ForgetLeave();
   if (!mode->Activate())
     return false;
   CGameData* data = CGameData::GetInstance();
@@ -331,7 +332,11 @@ void CMiniGameManager::Update() {
     if (!mode)
       return;
     if (m_Fader.IsDone() || m_Fader.GetDirection() == 1) {
-      mode->Update();
+      // A mode on its way out waits for the game logic to take its leave.
+      if (mode->IsLeaving())
+        mode->AskLeaveAgain();
+      else
+        mode->Update();
       m_fPlaySeconds += g_fFrameTime;
       if (m_fPlaySeconds >= 60.0f) {
         CSaveSlot& live = CGameData::GetInstance()->GetLiveSlot();

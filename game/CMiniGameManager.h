@@ -61,9 +61,10 @@ class CMiniGameManager {
   // the mode's Load result.
   bool LoadMode(const char* name);
   void UnloadMode(const char* name);
-  // Deactivates the current mode and activates a loaded one, applying the sound
-  // settings, opening its chapter and marking its tutorial seen; the save file is
-  // written when either changed. False (no mode current then) when it refuses.
+  // Deactivates the current mode and activates a loaded one (its last leave
+  // forgotten), applying the sound settings, opening its chapter and marking its
+  // tutorial seen; the save file is written when either changed. False (no mode
+  // current then) when it refuses.
   bool ActivateMode(const char* name);
   void DeactivateCurrent();
   // The mode change. A mode that cannot be loaded or activated, or a name no mode
@@ -77,7 +78,8 @@ class CMiniGameManager {
   const char* GetRequestedTutorial() const { return m_strTutorialRequest.c_str(); }
 
   // Per frame, inside the frame: the current mode's update (not while the fade
-  // covers the screen, which freezes the game time instead) and the fade step;
+  // covers the screen, which freezes the game time instead; for a mode whose leave
+  // the game logic refused, the leave asked again instead) and the fade step;
   // its drawing with the fade overlay; its object commit.
   void Update();
   void Render();

@@ -19,7 +19,6 @@
 #include "dialog/CInventoryData.h"
 #include "dialog/CLunaData.h"
 #include "effects/CSpaceFx.h"
-#include "game/CGameLogic.h"
 #include "game/CHintMessage.h"
 #include "game/CKeySet.h"
 #include "game/CMyFont.h"
@@ -381,7 +380,7 @@ void CArrowWorld::HandleInput() {
       m_End.EnterScore(m_pRewardPanel->GetAmount());
     } else {
       CLunaData::GetInstance()->GetInventory()->AddMoney(m_pRewardPanel->GetAmount());
-      g_pGameLogic->ExitMode(NAME, 1);
+      LeaveMode(NAME, 1);
     }
   } else if (m_iState == STATE_HISCORE && (SelectPressed() || CKeyboard::IsPressed(1)) && !m_End.IsEnteringName()) {
     g_KeysMenu.Select->Lock();

@@ -380,10 +380,7 @@ float CBoat::StepTime(bool pauseStops) {
 
 bool CBoat::Confirmed() const { return Pressed(g_KeysMenu.Select) || CKeyboard::IsPressed(1); }
 
-void CBoat::Leave() {
-  if (g_pGameLogic)
-    g_pGameLogic->ExitMode(NAME, 1);
-}
+void CBoat::Leave() { LeaveMode(NAME, 1); }
 
 void CBoat::UpdatePause() {
   if (m_Pause.Update() == 1) {

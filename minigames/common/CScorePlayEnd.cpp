@@ -6,7 +6,7 @@
 #include "Ostrel_src/Ostrel_Error.h"
 #include "game/CFinalScreen.h"
 #include "game/CGameData.h"
-#include "game/CGameLogic.h"
+#include "game/CMiniGame.h"
 
 int InsertHiScore(CHiScoreTable* table, int score) {
   int row = 0;
@@ -29,8 +29,14 @@ void StoreHiScoreTable(int index, const CHiScoreTable& table) {
   CGameData::GetInstance()->SetHiScoreTable(index, bytes);
 }
 
-CScorePlayEnd::CScorePlayEnd(const char* mode, int table, const char* fatalText, const char* fatalFile, int fatalLine)
-    : m_strMode(mode), m_iTable(table), m_strFatalText(fatalText), m_strFatalFile(fatalFile), m_iFatalLine(fatalLine) {}
+CScorePlayEnd::CScorePlayEnd(CMiniGame* mode, const char* name, int table, const char* fatalText,
+                             const char* fatalFile, int fatalLine)
+    : m_pMode(mode),
+      m_strMode(name),
+      m_iTable(table),
+      m_strFatalText(fatalText),
+      m_strFatalFile(fatalFile),
+      m_iFatalLine(fatalLine) {}
 
 CScorePlayEnd::~CScorePlayEnd() = default;
 
@@ -79,7 +85,7 @@ CScorePlayEnd::EOutcome CScorePlayEnd::Choose(int choice) {
       return OUTCOME_REPLAY;
     case 2:
       m_pHiScore->SetActive(false);
-      g_pGameLogic->ExitMode(m_strMode.c_str(), 1);
+      m_pMode->LeaveMode(m_strMode.c_str(), 1);
       return OUTCOME_LEAVE;
     default:
       OSTREL_FATAL_AT(m_strFatalFile.c_str(), m_iFatalLine, "%s", m_strFatalText.c_str());

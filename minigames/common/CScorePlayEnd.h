@@ -12,6 +12,7 @@
 #include "game/CHiScoreScreen.h"
 
 class CFinalScreen;
+class CMiniGame;
 
 // Enters `score` into `table`: it takes the first row whose score is not above it,
 // the rows below move down one and the fifth drops out. Returns the row, or -1
@@ -28,9 +29,10 @@ class CScorePlayEnd {
   // What a confirm on the final screen asks of the mode.
   enum EOutcome { OUTCOME_NONE = 0, OUTCOME_REPLAY = 1, OUTCOME_LEAVE = 2 };
 
-  // The mode's name (left with ExitMode(mode, 1)), its hi-score table, and the
-  // fatal text, source name and line of a choice outside 0..2.
-  CScorePlayEnd(const char* mode, int table, const char* fatalText, const char* fatalFile, int fatalLine);
+  // The mode and its name (left with LeaveMode(name, 1)), its hi-score table, and
+  // the fatal text, source name and line of a choice outside 0..2.
+  CScorePlayEnd(CMiniGame* mode, const char* name, int table, const char* fatalText, const char* fatalFile,
+                int fatalLine);
   ~CScorePlayEnd();
   CScorePlayEnd(const CScorePlayEnd&) = delete;
   CScorePlayEnd& operator=(const CScorePlayEnd&) = delete;
@@ -65,6 +67,7 @@ class CScorePlayEnd {
   int GetTableIndex() const { return m_iTable; }
 
  private:
+  CMiniGame* m_pMode;
   std::string m_strMode;
   int m_iTable;
   std::string m_strFatalText;

@@ -18,7 +18,7 @@
 CScoredMiniGame::CScoredMiniGame(const char* name, const char* resMList, const char* resList, const char* pauseFile,
                                  int hiScoreTable, const char* fatalFile, int fatalLine)
     : m_strName(name),
-      m_End(name, hiScoreTable, "too many choices", fatalFile, fatalLine),
+      m_End(this, name, hiScoreTable, "too many choices", fatalFile, fatalLine),
       m_strResMList(resMList),
       m_strResList(resList),
       m_strPauseFile(pauseFile) {}
@@ -83,4 +83,4 @@ bool CScoredMiniGame::UpdatePauseMenu(CMiniGamePause* pause, bool menuAllowed) {
   return !pause->IsActive();
 }
 
-void CScoredMiniGame::LeaveFromPause() { g_pGameLogic->ExitMode(m_strName.c_str(), 1); }
+void CScoredMiniGame::LeaveFromPause() { LeaveMode(m_strName.c_str(), 1); }

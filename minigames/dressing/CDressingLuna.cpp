@@ -10,7 +10,6 @@
 #include "Ostrel_src/Ostrel_Error.h"
 #include "effects/CSpaceFx.h"
 #include "game/CGameData.h"
-#include "game/CGameLogic.h"
 #include "game/CMyFont.h"
 #include "game/CQWLoadScreen.h"
 #include "game/CSaveSlot.h"
@@ -108,7 +107,6 @@ bool CDressingLuna::Activate() {
   if (g_pSoundManager)
     g_pSoundManager->PlayMusic(MUSIC, 1);
   m_FrameTime = CFrameTime{};
-  m_bLeaving = false;
   m_Camera.SetActive(true);
   m_Camera.SetPosition(m_vCameraPos);
   m_Camera.LookAt(m_vCameraTarget, m_vCameraUp);
@@ -167,17 +165,14 @@ void CDressingLuna::Update() {
     m_Luna.SetPosition(m_vLunaPos);
     m_Lights.SetPositions(m_Camera.GetPosition() + QVec3(10, 0, -10));
   }
-  // Leaving through the pause stores nothing; the exit is asked for until the
-  // switch takes it.
-  if (m_Pause.Update() == CMiniGamePause::RESULT_LEAVE || m_bLeaving) {
-    m_bLeaving = true;
+  // Leaving through the pause stores nothing.
+  if (m_Pause.Update() == CMiniGamePause::RESULT_LEAVE) {
     m_Pause.SetActive(false);
     g_bGamePaused = 1;
-    g_pGameLogic->ExitMode(NAME, 1);
+    LeaveMode(NAME, 1);
   } else if (m_pWardrobe && m_pWardrobe->GetState() == CWardrobeGUI::STATE_CONFIRMED) {
-    // Repeated every frame until the switch takes place; the values are the same.
     StoreOutfit();
-    g_pGameLogic->ExitMode(NAME, 1);
+    LeaveMode(NAME, 1);
   }
   GetMemCheck()->Update();
 }

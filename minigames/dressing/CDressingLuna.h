@@ -88,5 +88,4 @@ class CDressingLuna : public CMiniGame {
   CWardrobeGUI* m_pWardrobe = nullptr;
   CRoom m_Room;
   CFrustum m_Frustum;
-  bool m_bLeaving = false;
 };

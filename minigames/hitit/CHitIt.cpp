@@ -165,7 +165,6 @@ bool CHitIt::Activate() {
   GetActivationFlags()->Set();
   m_pPause->SetActive(false);
   m_pFlightPause->SetActive(false);
-  m_bLeaving = false;
 
   m_Camera.SetActive(true);
   m_Camera.SetFov(45);
@@ -423,10 +422,7 @@ void CHitIt::HandleInput() {
       }
       break;
     case STATE_RESULT:
-      // A leave the game logic refused (a switch fading) is asked again each frame.
-      if (m_bLeaving) {
-        g_pGameLogic->ExitMode(NAME, 1);
-      } else if (ConfirmPressed()) {
+      if (ConfirmPressed()) {
         g_KeysMenu.Select->Lock();  // not a letter of the name entry too
         m_pRewardPanel->Finish();
         CHintMessage::GetInstance()->Hide();
@@ -437,8 +433,7 @@ void CHitIt::HandleInput() {
           m_End.EnterScore(m_iMoney);
         } else {
           CLunaData::GetInstance()->GetInventory()->AddMoney(m_iMoney);
-          m_bLeaving = true;
-          g_pGameLogic->ExitMode(NAME, 1);
+          LeaveMode(NAME, 1);
         }
       }
       break;

@@ -119,7 +119,6 @@ class CHitIt : public CScoredMiniGame {
   int m_iMoney = 0;
   int m_aiRoundGoal[3] = {120, 150, 170};
   bool m_bPadButtonHeld = false;
-  bool m_bLeaving = false;
   CHitItGround m_Ground;
   QVec3 m_vIntroStart{168, 90, 56};
   QVec3 m_vIntroTarget{0, 0, 0};

@@ -18,7 +18,6 @@
 #include "dialog/CLunaData.h"
 #include "effects/CSpaceFx.h"
 #include "game/CGameData.h"
-#include "game/CGameLogic.h"
 #include "game/CHintMessage.h"
 #include "game/CKeySet.h"
 #include "game/CPauseScreen.h"
@@ -321,7 +320,7 @@ void CInvent::RunStateMachine(float delta) {
   }
   // State 5: away.
   if (m_iState == 5)
-    g_pGameLogic->ExitMode(NAME, 1);
+    LeaveMode(NAME, 1);
 }
 
 void CInvent::UpdateWaitForStart() {

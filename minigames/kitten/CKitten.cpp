@@ -55,7 +55,7 @@ void ShowHint(const char* phrase, bool autoHide) {
 
 }  // namespace
 
-CKitten::CKitten() : m_End(NAME, HISCORE_TABLE, "too many choices", kFile, 0) {}
+CKitten::CKitten() : m_End(this, NAME, HISCORE_TABLE, "too many choices", kFile, 0) {}
 
 CKitten::~CKitten() { Unload(); }
 
@@ -594,7 +594,7 @@ void CKitten::UpdateGUIState() {
 
 void CKitten::Leave(int result) {
   CGameResults::GetInstance()->SetResult(NAME, result);
-  g_pGameLogic->ExitMode(NAME, 1);
+  LeaveMode(NAME, 1);
 }
 
 void CKitten::StartRetryFade() {

@@ -256,7 +256,7 @@ void CLabClean::UpdateGame() {
   m_pLevel->Update(m_FrameTime.time, dt);
 
   if (m_iPhase == PHASE_PLAY && m_pPause->Update() == CMiniGamePause::RESULT_LEAVE)
-    g_pGameLogic->ExitMode(NAME, 1);
+    LeaveMode(NAME, 1);
 
   m_RenderCamera.SetPosition(m_Camera.GetPosition());
   m_RenderCamera.SetOrientation(m_Camera.GetOrientation());
@@ -536,7 +536,7 @@ void CLabClean::AdvanceAndLeave() {
     CDialogVars::GetInstance()->SetInt("LabClean.Finished", 1);
   }
   Live().SetInt(CSaveSlot::OFS_LABCLEAN_LEVEL, m_iLevel);
-  g_pGameLogic->ExitMode(NAME, 1);
+  LeaveMode(NAME, 1);
 }
 
 void CLabClean::ResetResultScreens() {

@@ -151,7 +151,7 @@ class CLabClean : public CMiniGame {
   bool m_bDebugOn = false;
   // Score play: the hi-score screen and the final screen "forscore"; story play:
   // the final screen "wonlimited".
-  CScorePlayEnd m_ScoreEnd{NAME, HISCORE_TABLE, "too many choices", "labclean", 585};
+  CScorePlayEnd m_ScoreEnd{this, NAME, HISCORE_TABLE, "too many choices", "labclean", 585};
   std::unique_ptr<CFinalScreen> m_pStoryFinal;
   bool m_bFromMainMenu = false;
   CScreenCapture* m_pScreenCapture = nullptr;

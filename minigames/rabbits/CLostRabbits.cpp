@@ -18,7 +18,6 @@
 #include "dialog/CInventoryData.h"
 #include "dialog/CLunaData.h"
 #include "effects/CSpaceFx.h"
-#include "game/CGameLogic.h"
 #include "game/CHintMessage.h"
 #include "game/CKeySet.h"
 #include "game/CMyFont.h"
@@ -125,7 +124,6 @@ void CLostRabbits::Unload() {
 bool CLostRabbits::Activate() {
   m_FrameTime = CFrameTime{};
   GetActivationFlags()->Set();
-  m_bLeaving = false;
   if (m_pPause)
     m_pPause->SetActive(false);
   m_Camera.SetActive(true);
@@ -278,8 +276,7 @@ void CLostRabbits::UpdateWaitForStart() {
 }
 
 void CLostRabbits::Leave() {
-  m_bLeaving = true;
-  g_pGameLogic->ExitMode(NAME, 1);
+  LeaveMode(NAME, 1);
   if (m_pRewardPanel)
     m_pRewardPanel->Finish();
   CHintMessage::GetInstance()->Hide();
@@ -287,11 +284,6 @@ void CLostRabbits::Leave() {
 }
 
 void CLostRabbits::UpdatePlaying() {
-  if (m_bLeaving) {
-    // The game logic refuses a leave while a switch fades: ask again until it goes.
-    g_pGameLogic->ExitMode(NAME, 1);
-    return;
-  }
   const float dt = AdvanceFrameTime(m_pPause.get());
   CMouseDelta::GetInstance()->Update(dt);
   if (m_pPause && (m_iState == STATE_BEFORE || m_iState == STATE_PLAY) && m_pPause->Update() != 0) {
@@ -365,8 +357,7 @@ void CLostRabbits::UpdateResults() {
       m_End.EnterScore(money);
     } else {
       CLunaData::GetInstance()->GetInventory()->AddMoney(money);
-      m_bLeaving = true;
-      g_pGameLogic->ExitMode(NAME, 1);
+      LeaveMode(NAME, 1);
     }
     return;
   }
@@ -376,9 +367,6 @@ void CLostRabbits::UpdateResults() {
       case CScorePlayEnd::OUTCOME_REPLAY:
         m_iState = STATE_REPLAY_FADE;
         m_Fader.StartFadeOut();
-        break;
-      case CScorePlayEnd::OUTCOME_LEAVE:
-        m_bLeaving = true;
         break;
       default:
         break;

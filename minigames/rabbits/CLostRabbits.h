@@ -112,7 +112,6 @@ class CLostRabbits : public CScoredMiniGame {
   uint8_t m_byGlowAlpha = 4;
   uint8_t m_byGlowDarken = 20;
   CLostRabbitsGUI m_GUI;
-  bool m_bLeaving = false;
   bool m_bListLoaded = false;
   bool m_bRabbitListLoaded = false;
   CScreenFader m_Fader;

@@ -82,11 +82,10 @@ class CBenchGameMode : public CMiniGame {
     m_FrameTime.time += m_FrameTime.dt;
     if (!m_pPause->IsActive() && g_KeysCommon.Pause->IsPressed()) {
       m_pPause->SetActive(true);
-    } else if (m_pPause->IsActive() || m_bLeaving) {
-      if (m_pPause->Update() == CMiniGamePause::RESULT_LEAVE || m_bLeaving) {
-        m_bLeaving = true;
+    } else if (m_pPause->IsActive()) {
+      if (m_pPause->Update() == CMiniGamePause::RESULT_LEAVE) {
         g_bGamePaused = 1;
-        g_pGameLogic->ExitMode(NAME, 1);
+        LeaveMode(NAME, 1);
       }
       return;
     }
@@ -120,7 +119,7 @@ class CBenchGameMode : public CMiniGame {
             m_eState = STATE_HISCORE;
           } else {
             CLunaData::GetInstance()->GetInventory()->AddMoney(m_pPanel->GetAmount());
-            g_pGameLogic->ExitMode(NAME, 1);
+            LeaveMode(NAME, 1);
           }
         }
         break;
@@ -157,7 +156,6 @@ class CBenchGameMode : public CMiniGame {
   void Restart() {
     m_eState = STATE_WAIT_START;
     m_fPlayed = 0;
-    m_bLeaving = false;
     m_End.Reset();
     m_pPanel->m_bVisible = true;
     CHintMessage::GetInstance()->Show(CPhraseManager::GetInstance()->GetPhrase("presstostart"), false);
@@ -166,9 +164,8 @@ class CBenchGameMode : public CMiniGame {
   EState m_eState = STATE_WAIT_START;
   float m_fPlayed = 0;
   bool m_bScorePlay = false;
-  bool m_bLeaving = false;
   int m_iLoadSteps = 0;
   std::unique_ptr<CMiniGamePause> m_pPause;
   std::unique_ptr<CRewardPanel> m_pPanel;
-  CScorePlayEnd m_End{NAME, TABLE, "too many choices", "BenchGame", 99};
+  CScorePlayEnd m_End{this, NAME, TABLE, "too many choices", "BenchGame", 99};
 };

@@ -126,14 +126,26 @@ class CMiniGameBench : public CSampleModesTest {
   // a failure) when it does not get there.
   template <class Mode = CMiniGame>
   Mode* Enter(const char* mode, const char* from = "MainMenu") {
+    Mode* entered = EnterForItsFirstFrames<Mode>(mode, from);
+    if (entered && !RunUntil([] { return Manager()->GetFader().IsDone(); }, 100)) {
+      ADD_FAILURE() << mode << ": the switch's fade does not end";
+      entered = nullptr;
+    }
+    ResetScript();
+    return entered;
+  }
+  // As Enter, but the mode is handed back in the first frame in which it is current:
+  // the switch's fade runs in from the next frame on, and the game logic refuses
+  // any switch or leave until it is over.
+  template <class Mode = CMiniGame>
+  Mode* EnterForItsFirstFrames(const char* mode, const char* from = "MainMenu") {
     if (strcasecmp(from, "World") == 0) {
       EXPECT_TRUE(LoadSaveSlot(0));
     }
     Manager()->LoadOrActivate(from, Manager()->GetCurrentMode() != nullptr);
     FinishFade();
     EXPECT_TRUE(g_pGameLogic->SwitchMode(from, mode));
-    const bool entered = RunUntil([&] { return Manager()->IsCurrentMode(mode) && Manager()->GetFader().IsDone(); },
-                                  400);
+    const bool entered = RunUntil([&] { return Manager()->IsCurrentMode(mode); }, 400);
     EXPECT_TRUE(entered) << mode << " not entered from " << from;
     ResetScript();
     return entered ? dynamic_cast<Mode*>(Manager()->GetCurrentMode()) : nullptr;

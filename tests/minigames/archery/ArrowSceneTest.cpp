@@ -236,6 +236,7 @@ TEST_F(ArrowScene, TheBowSoundsOncePerLiftAndLowersAtOnceWhenLetGo) {
   EXPECT_EQ(luna.GetClip(), CArrowLuna::CLIP_LIFT_BOW);
   Run(4);
   EXPECT_EQ(Sounds().Count("ArrowWorld\\Sounds\\DrawTheBow"), 1);
+  EXPECT_EQ(Sounds().CountLooping("ArrowWorld\\Sounds\\DrawTheBow"), 0);
   Run(30);
   EXPECT_EQ(luna.GetState(), CArrowLuna::STATE_DRAWN);
   EXPECT_EQ(luna.GetClip(), CArrowLuna::CLIP_BREATH_READY);

@@ -261,6 +261,7 @@ TEST_F(ArcheryRun, IsylasRoundOfNineBullsEyesAndTheApplePays2268MoonsIntoTheWall
         // "10" rises over the target in green.
         EXPECT_STREQ(mode->GetFlyingText()->GetText(), "10");
         EXPECT_EQ(Sounds().Count("ArrowWorld\\Sounds\\hit10"), 1);
+        EXPECT_EQ(Sounds().CountLooping("ArrowWorld\\Sounds\\hit10"), 0);
         const std::vector<uint32_t> pixels = DrawnFrame();
         ASSERT_FALSE(pixels.empty());
         const QVec3 at = mode->GetFlyingText()->GetScreenPoint(&mode->GetCamera().GetViewProjection());
@@ -272,6 +273,7 @@ TEST_F(ArcheryRun, IsylasRoundOfNineBullsEyesAndTheApplePays2268MoonsIntoTheWall
     }
   }
   EXPECT_EQ(Sounds().Count("ArrowWorld\\Sounds\\hitapple"), 1);
+  EXPECT_EQ(Sounds().CountLooping("ArrowWorld\\Sounds\\hitapple"), 0);
   EXPECT_TRUE(mode->GetGround()->IsAppleShot());
   ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_REWARD; }, 20));
   EXPECT_EQ(mode->GetPoints(), 110);
@@ -334,6 +336,7 @@ TEST_F(ArcheryRun, ThreeMissesFromTheChapterPageEndWellDoneWithTwoMoonsInTableSi
       EXPECT_STREQ(mode->GetFlyingText()->GetText(), CPhraseManager::GetInstance()->GetPhrase("miss"));
       EXPECT_EQ(mode->GetFlyingText()->GetColor()[0], 255);
       EXPECT_EQ(Sounds().Count("ArrowWorld\\Sounds\\miss"), 1);
+      EXPECT_EQ(Sounds().CountLooping("ArrowWorld\\Sounds\\miss"), 0);
       CArrow* missed = mode->GetArrow(0);
       EXPECT_TRUE(missed->IsFlying());
       const QVec3 past = missed->GetFinalEnd() - mode->GetHitPos();

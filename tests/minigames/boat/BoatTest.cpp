@@ -217,6 +217,7 @@ TEST_F(Boat, TheShoreStopsTheBoatAndKnocksAtMostEveryThirdOfASecond) {
   const int knocks = Sounds().Count("Boat\\Sounds\\collision");
   EXPECT_GE(knocks, 1);
   EXPECT_LE(knocks, 4);  // a second against the shore
+  EXPECT_EQ(Sounds().CountLooping("Boat\\Sounds\\collision"), 0);
 }
 
 class BoatGirl : public CBoatPiecesTest {
@@ -252,6 +253,7 @@ TEST_F(BoatGirl, APickWhileBreathingApplaudsAtOnceAndHoldsIdleMoves) {
   // The claps of the clip sound.
   Live(girl, 30, 1);
   EXPECT_GE(Sounds().Count("Boat\\Sounds\\clap"), 2);
+  EXPECT_EQ(Sounds().CountLooping("Boat\\Sounds\\clap"), 0);
 }
 
 TEST_F(BoatGirl, NoApplauseWhileFixingHairOrSittingRight) {
@@ -272,6 +274,7 @@ TEST_F(BoatGirl, NoApplauseWhileFixingHairOrSittingRight) {
       EXPECT_FALSE(Is(girl, CCompositeBoatGirl::APPLAUSE)) << c.rand;
     }
     EXPECT_EQ(Sounds().Count("Boat\\Sounds\\clap"), seen);
+    EXPECT_EQ(Sounds().CountLooping("Boat\\Sounds\\clap"), 0);
   }
 }
 

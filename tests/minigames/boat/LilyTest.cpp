@@ -213,6 +213,7 @@ TEST_F(Lilies, TheFirstBoatTestedPicksAndTheMinimapLosesTheIcon) {
   EXPECT_FALSE(field.GetPears()->GetPear(field.GetLily(5)->m_iPear)->IsActive());
   EXPECT_FALSE(field.GetTurbulence()->Get(field.GetLily(5)->m_iTurbulence).IsActive());
   EXPECT_EQ(Sounds().Count("Boat\\Sounds\\sorval_cvetok"), 1);
+  EXPECT_EQ(Sounds().CountLooping("Boat\\Sounds\\sorval_cvetok"), 0);
   // The swirls of the field add up; a picked lily adds nothing.
   EXPECT_EQ(field.SwirlForceAt(QVec3(at.x - 30, at.y, 0)), QVec3(0, 0, 0));
 }

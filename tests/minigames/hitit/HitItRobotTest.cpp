@@ -64,7 +64,9 @@ TEST_F(HitItRobot, AJumpLastsAndRisesByTheCrouch) {
     EXPECT_FALSE(Robot().IsInHitZone());
   }
   EXPECT_EQ(Sounds().Count("HitIt\\Sounds\\prepare"), 2);
+  EXPECT_EQ(Sounds().CountLooping("HitIt\\Sounds\\prepare"), 0);
   EXPECT_EQ(Sounds().Count("HitIt\\Sounds\\jump"), 2);
+  EXPECT_EQ(Sounds().CountLooping("HitIt\\Sounds\\jump"), 0);
 }
 
 TEST_F(HitItRobot, WithoutDriftALaunchLandsAtTheMarkerAndSlidesToAFinalDistance) {
@@ -74,12 +76,14 @@ TEST_F(HitItRobot, WithoutDriftALaunchLandsAtTheMarkerAndSlidesToAFinalDistance)
   EXPECT_FALSE(Robot().IsDistanceFinal());
   EXPECT_EQ(Robot().GetAcceleration(), QVec3(0, 0, -256));
   EXPECT_EQ(Sounds().Count("HitIt\\Sounds\\hit"), 1);
+  EXPECT_EQ(Sounds().CountLooping("HitIt\\Sounds\\hit"), 0);
   ASSERT_TRUE(RunUntil([&] { return Robot().GetState() == CHitItRobot::STATE_LANDING; }, 400));
   EXPECT_NEAR(FrameIndex() / 60.0f, 2 + 5.0f, 1.0f);  // the arc takes about 5 s
   // Touchdown a little short of the marker, which measures 95.
   const float touchdown = Robot().GetDistance() + Robot().GetHundredths() / 100.0f;
   EXPECT_NEAR(touchdown, 95, 2.0f);
   EXPECT_EQ(Sounds().Count(kLand), 1);
+  EXPECT_EQ(Sounds().CountLooping(kLand), 0);
 
   // The slide goes on until phase 27/85 of the landing clip (1 s at speed 2).
   float last = touchdown;
@@ -99,6 +103,7 @@ TEST_F(HitItRobot, WithoutDriftALaunchLandsAtTheMarkerAndSlidesToAFinalDistance)
   const int distance = Robot().GetDistance(), hundredths = Robot().GetHundredths();
   // Touchdown, two bounces, and the stop.
   EXPECT_EQ(Sounds().Count(kLand), 4);
+  EXPECT_EQ(Sounds().CountLooping(kLand), 0);
   ASSERT_TRUE(RunUntil([&] { return Robot().GetState() == CHitItRobot::STATE_IDLE; }, 120));
   EXPECT_EQ(Robot().GetDistance(), distance);
   EXPECT_EQ(Robot().GetHundredths(), hundredths);

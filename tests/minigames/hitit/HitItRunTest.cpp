@@ -369,6 +369,46 @@ TEST_F(HitItRun, ASecondVisitAfterLeavingInTheWhiteFadeOfRoundTwoPlaysFresh) {
     EXPECT_FALSE(start.looping) << start.name;
 }
 
+// The result screen's leave while the switch's fade runs in (the fade started again
+// over the result, as it runs in a visit's first frames): the game logic refuses
+// it, the mode asks again each frame with no key pressed, and the world comes back
+// with the money paid once. The next visit starts fresh from its intro.
+TEST_F(HitItRun, AResultLeaveRefusedInTheSwitchFadeIsAskedAgainAndTheNextVisitIsFresh) {
+  CHitIt* mode = EnterAndStart("World");
+  ASSERT_NE(mode, nullptr);
+  PlayRoundOf119(mode);
+  ASSERT_EQ(mode->GetState(), CHitIt::STATE_RESULT);
+  Manager()->GetFader().StartFadeIn();
+  const int before = Wallet();
+  PressNow("Menu", "Select");
+  ASSERT_FALSE(Manager()->GetFader().IsDone());
+  ASSERT_TRUE(Manager()->IsCurrentMode(CHitIt::NAME));
+  EXPECT_TRUE(mode->IsLeaving());
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
+  Run(10);
+  EXPECT_TRUE(Manager()->IsCurrentMode(CHitIt::NAME));
+  ASSERT_TRUE(RunUntil([] { return Manager()->IsCurrentMode("World") && Manager()->GetFader().IsDone(); }, 300));
+  EXPECT_EQ(Wallet(), before + 56);
+
+  ASSERT_TRUE(g_pGameLogic->SwitchMode("World", CHitIt::NAME));
+  ASSERT_TRUE(RunUntil([] { return Manager()->IsCurrentMode(CHitIt::NAME) && Manager()->GetFader().IsDone(); }, 400));
+  ASSERT_EQ(Manager()->GetCurrentMode(), mode);
+  EXPECT_FALSE(mode->IsLeaving());
+  EXPECT_EQ(mode->GetState(), CHitIt::STATE_INTRO);
+  EXPECT_EQ(mode->GetTotalDistance(), 0);
+  ResetScript();
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(WaitReady(mode));
+  EXPECT_EQ(mode->GetHitsLeft(), 3);
+  // The swing's whoosh of the new game, played once and not looping.
+  ClearSounds();
+  Script().Hold("HitIt", "Hit", FrameIndex(), FrameIndex() + 12);
+  Run(13);
+  EXPECT_EQ(Sounds().Count("HitIt\\Sounds\\whoosh"), 1);
+  EXPECT_EQ(Sounds().CountLooping("HitIt\\Sounds\\whoosh"), 0);
+}
+
 TEST_F(HitItRun, TheActionButtonSlotAndAChoiceOutsideTheSetAreFatal) {
   SetDrawing(false);
   CHitIt* mode = Enter<CHitIt>(CHitIt::NAME);

@@ -102,6 +102,9 @@ class KittenCharacters : public CKittenTrackTest {
     return m_pPillows->IsHit();
   }
   int Pair(const char* name) const { return CountSound((std::string("Kitten\\Sounds\\") + name + "_l").c_str()); }
+  int PairLooping(const char* name) const {
+    return CountLoopingSound((std::string("Kitten\\Sounds\\") + name + "_l").c_str());
+  }
 
   std::unique_ptr<CKittenSounds> m_pSounds;
   std::unique_ptr<CKittenPillows> m_pPillows;
@@ -142,12 +145,14 @@ TEST_F(KittenCharacters, AHitLandsExactlyAsTheVanPassesTheCentre) {
   EXPECT_NEAR(m_pTrain->GetLapTime(), kFirstCrossing, 1.5f / 60);
   EXPECT_EQ(m_pPillows->GetCount(), 7);
   EXPECT_EQ(CountSound("Kitten\\Sounds\\PillowLand"), 1);
+  EXPECT_EQ(CountLoopingSound("Kitten\\Sounds\\PillowLand"), 0);
   EXPECT_FLOAT_EQ(m_pPillows->GetWobble(), kPi);
   // Bobo rejoices, and his sound comes half a second later.
   EXPECT_EQ(m_pBobo->GetState(), CKittenBobo::HAPPY_STATE);
   EXPECT_EQ(Pair("happy"), 0);
   Frames(31);
   EXPECT_EQ(Pair("happy"), 1);
+  EXPECT_EQ(PairLooping("happy"), 0);
 }
 
 TEST_F(KittenCharacters, TheToleranceGrowsWithEachMissAndEnergyCounts) {
@@ -178,9 +183,11 @@ TEST_F(KittenCharacters, AMissDropsToTheGroundAndBoboSulks) {
     Frames(1);
   EXPECT_EQ(m_pPillows->GetCount(), 6);
   EXPECT_EQ(Pair("pillow1") + Pair("pillow2"), 1);
+  EXPECT_EQ(PairLooping("pillow1") + PairLooping("pillow2"), 0);
   EXPECT_EQ(m_pBobo->GetState(), CKittenBobo::SULKY);
   Frames(31);
   EXPECT_EQ(Pair("pissed_off"), 1);
+  EXPECT_EQ(PairLooping("pissed_off"), 0);
   // After sulking he takes the next pillow: it appears over a second, then is ready.
   while (m_pBobo->GetState() == CKittenBobo::SULKY)
     Frames(1);
@@ -231,6 +238,7 @@ TEST_F(KittenCharacters, LoweringTheHandWhileThePillowAppearsThrowsNothing) {
   EXPECT_EQ(m_pPillows->GetState(), CKittenPillows::APPEARING);
   // The hand's sound once for the seven parts.
   EXPECT_EQ(Pair("hand"), 1);
+  EXPECT_EQ(PairLooping("hand"), 0);
   // Raised and lowered again once the pillow is ready: thrown.
   while (!m_pPillows->IsReady())
     Frames(1);
@@ -244,6 +252,7 @@ TEST_F(KittenCharacters, LoweringTheHandWhileThePillowAppearsThrowsNothing) {
   HoldKeys({});
   EXPECT_EQ(m_pPillows->GetState(), CKittenPillows::DROPPING);
   EXPECT_EQ(Pair("hand"), 2);
+  EXPECT_EQ(PairLooping("hand"), 0);
 }
 
 TEST_F(KittenCharacters, LunaIgnoresTheKeyWhileDisabledOrHeldSinceThePause) {
@@ -359,6 +368,7 @@ TEST_F(KittenCharacters, TheKittenWaitsAWholeLapThenJumpsAndIsCaught) {
   EXPECT_NEAR(frames / 60.0f, 1.7f + 1.4f + 0.7f + 0.7f, 3.0f / 60);
   EXPECT_TRUE(boboCaughtBeforeLanding);
   EXPECT_EQ(CountSound("Kitten\\Sounds\\KittenJump"), 2);
+  EXPECT_EQ(CountLoopingSound("Kitten\\Sounds\\KittenJump"), 0);
 }
 
 TEST_F(KittenCharacters, TheKittenMeowsOnEveryThirdIdleChange) {
@@ -372,6 +382,7 @@ TEST_F(KittenCharacters, TheKittenMeowsOnEveryThirdIdleChange) {
   for (int n = start; n < start + changes; ++n)
     meows += n % 3 == 1;
   EXPECT_EQ(Pair("cat"), meows);
+  EXPECT_EQ(PairLooping("cat"), 0);
   EXPECT_EQ(m_pCat->GetState(), CKittenCat::IDLE);
 }
 

@@ -60,6 +60,7 @@ TEST_F(KittenLevel, TheFirstUpdateGreensTheLeftSignalWithOneSound) {
   EXPECT_TRUE(m_pLevel->IsLeftGreen());
   EXPECT_FALSE(m_pLevel->IsRightGreen());
   EXPECT_EQ(CountSound(kCenterFixed), 1);
+  EXPECT_EQ(CountLoopingSound(kCenterFixed), 0);
   Frames(30);
   EXPECT_EQ(CountSound(kCenterFixed), 1);
   EXPECT_FLOAT_EQ(m_pLevel->GetRotation(), 1.0f);
@@ -86,6 +87,7 @@ TEST_F(KittenLevel, ASmallManualTurnSnapsTheDrawnRailAndKeepsTheLight) {
   Frames(30);
   EXPECT_TRUE(m_pLevel->IsLeftGreen());
   EXPECT_EQ(CountSound(kCenterFixed), 1);
+  EXPECT_EQ(CountLoopingSound(kCenterFixed), 0);
 }
 
 TEST_F(KittenLevel, ManualTurnsRunAtOneRadianASecondAndRightWins) {
@@ -103,6 +105,7 @@ TEST_F(KittenLevel, ManualTurnsRunAtOneRadianASecondAndRightWins) {
   EXPECT_FALSE(m_pLevel->IsLeftGreen());
   EXPECT_FLOAT_EQ(m_pLevel->GetRailShownAngle(), CKittenLevel::CENTER_NORMAL);
   EXPECT_EQ(CountSound(kCenterFixed), 1);
+  EXPECT_EQ(CountLoopingSound(kCenterFixed), 0);
 }
 
 TEST_F(KittenLevel, AHalfTurnIsARestPosition) {
@@ -162,6 +165,7 @@ TEST_F(KittenLevel, ARequestTurnsToTheOtherRestByItself) {
   EXPECT_TRUE(m_pLevel->IsRightGreen());
   EXPECT_FLOAT_EQ(m_pLevel->GetRotation(), 0.0f);
   EXPECT_EQ(CountSound(kCenterFixed), 1);
+  EXPECT_EQ(CountLoopingSound(kCenterFixed), 0);
   // And back.
   m_pLevel->RequestRotate();
   Frames(60);

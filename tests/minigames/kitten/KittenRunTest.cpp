@@ -178,6 +178,7 @@ TEST_F(KittenRun, AStoryWinWithThirteenPillows) {
   ASSERT_NE(k, nullptr);
   EXPECT_FALSE(k->IsFromMainMenu());
   EXPECT_EQ(Sounds().Count("Kitten\\Sounds\\train_l"), 1);
+  EXPECT_EQ(Sounds().CountLooping("Kitten\\Sounds\\train_l"), 1);  // the train runs on
   Run(1);
   EXPECT_EQ(k->GetState(), CKitten::STATE_PLAY);  // the first game starts without greetings
   EXPECT_TRUE(k->GetGUI()->IsClockRunning());
@@ -186,6 +187,7 @@ TEST_F(KittenRun, AStoryWinWithThirteenPillows) {
   EXPECT_EQ(k->GetPillows()->GetCount(), 8);
   EXPECT_EQ(Var("PillowCount"), 2);
   EXPECT_EQ(Sounds().Count("Kitten\\Sounds\\RailDamage"), 1);
+  EXPECT_EQ(Sounds().CountLooping("Kitten\\Sounds\\RailDamage"), 0);
   EXPECT_TRUE(k->GetLevel()->IsManual());
   ASSERT_TRUE(PlayUntil(k, [&] { return k->GetChat()->IsPlaying(); }, 400));
   const float held = k->GetGUI()->GetTimeLeft();
@@ -208,6 +210,7 @@ TEST_F(KittenRun, AStoryWinWithThirteenPillows) {
   ASSERT_TRUE(PlayUntil(k, [&] { return k->GetState() == CKitten::STATE_WON; }, 3000));
   EXPECT_TRUE(k->GetCat()->IsCaught());
   EXPECT_EQ(Sounds().Count("Kitten\\Sounds\\KittenSaved"), 1);
+  EXPECT_EQ(Sounds().CountLooping("Kitten\\Sounds\\KittenSaved"), 0);
   EXPECT_EQ(k->GetRewardPanel()->GetRating(), CRewardPanel::RATING_WELLDONE);
   EXPECT_TRUE(k->GetRewardPanel()->IsDone());  // the stamp alone, no money
   EXPECT_STREQ(CHintMessage::GetInstance()->GetText(), CPhraseManager::GetInstance()->GetPhrase("presstoexit"));
@@ -243,6 +246,7 @@ TEST_F(KittenRun, ATimeOutLosesTheKittenAndTheSecondChoiceLeaves) {
   Run(1);
   EXPECT_TRUE(k->GetLostScreen()->IsActive());
   EXPECT_EQ(Sounds().Count("Kitten\\Sounds\\KittenLost"), 1);
+  EXPECT_EQ(Sounds().CountLooping("Kitten\\Sounds\\KittenLost"), 0);
   EXPECT_EQ(k->GetRewardPanel()->GetRating(), CRewardPanel::RATING_FAILED);
   SetDrawing(true);
   Clock().SetDelta(1.0 / 60);
@@ -385,6 +389,7 @@ TEST_F(KittenRun, ACrashAtARedSignalOpensTheRepairAndItsRepairResumesPlay) {
   ASSERT_TRUE(PlayUntil(k, [&] { return k->GetState() == CKitten::STATE_REPAIR; }, 3000, true));
   EXPECT_TRUE(k->GetTrain()->IsDamaged());
   EXPECT_EQ(Sounds().Count("Kitten\\Sounds\\TrainDamaged"), 1);
+  EXPECT_EQ(Sounds().CountLooping("Kitten\\Sounds\\TrainDamaged"), 0);
   const float damaged = k->m_FrameTime.time;
   ASSERT_TRUE(RunUntil([&] { return k->GetRepair().IsActive(); }, 200));
   EXPECT_NEAR(k->m_FrameTime.time - damaged, 2.0f, 0.05f);
@@ -399,6 +404,7 @@ TEST_F(KittenRun, ACrashAtARedSignalOpensTheRepairAndItsRepairResumesPlay) {
   EXPECT_FALSE(k->GetTrain()->IsDamaged());
   EXPECT_FALSE(k->GetRepair().IsActive());
   EXPECT_EQ(Sounds().Count("Kitten\\Sounds\\TrainRepaired"), 1);
+  EXPECT_EQ(Sounds().CountLooping("Kitten\\Sounds\\TrainRepaired"), 0);
   ASSERT_TRUE(PlayUntil(k, [&] { return k->GetTrain()->GetState() == CKittenTrain::STATE_RUNNING; }, 600));
 }
 

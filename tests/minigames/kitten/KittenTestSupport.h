@@ -160,6 +160,7 @@ class CKittenPiecesTest : public CSampleModesTest {
     Plat_SetRandSource([value] { return value; });
   }
   int CountSound(const char* name) const { return m_Sounds.Count(name); }
+  int CountLoopingSound(const char* name) const { return m_Sounds.CountLooping(name); }
   void ClearSounds() { m_Sounds.starts.clear(); }
   // Draws the queued render objects (the smokes).
   void FlushQueue() {

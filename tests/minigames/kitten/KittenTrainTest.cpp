@@ -152,6 +152,7 @@ TEST_F(KittenTrain, RunningDryDrainsAndOnlyAFullRechargeResumes) {
   RunningAt(2.0f);
   m_pTrain->RunDry();
   EXPECT_EQ(CountSound("Kitten\\Sounds\\EnergyOut"), 1);
+  EXPECT_EQ(CountLoopingSound("Kitten\\Sounds\\EnergyOut"), 0);
   Frames(30);
   EXPECT_NEAR(m_pTrain->GetEnergy(), 0.5f, 0.02f);
   Frames(31);
@@ -170,12 +171,15 @@ TEST_F(KittenTrain, RunningDryDrainsAndOnlyAFullRechargeResumes) {
   Circle(4);
   EXPECT_NEAR(m_pTrain->GetEnergy() - afterOne, 0.24f, 0.01f);
   EXPECT_EQ(CountSound("Kitten\\Sounds\\EnergyGain"), 1);
+  EXPECT_EQ(CountLoopingSound("Kitten\\Sounds\\EnergyGain"), 0);
   m_pTrain->Resume(0.5f);
   EXPECT_TRUE(m_pTrain->IsStopped());
   RechargeToRunning();
   EXPECT_FLOAT_EQ(m_pTrain->GetEnergy(), 1.0f);
   EXPECT_EQ(CountSound("Kitten\\Sounds\\EnergyGain"), 4);
+  EXPECT_EQ(CountLoopingSound("Kitten\\Sounds\\EnergyGain"), 0);
   EXPECT_EQ(CountSound("Kitten\\Sounds\\EnergyFull"), 1);
+  EXPECT_EQ(CountLoopingSound("Kitten\\Sounds\\EnergyFull"), 0);
   EXPECT_FLOAT_EQ(m_pTrain->GetPathSpeed(), 0.2f);
 }
 

@@ -93,6 +93,7 @@ TEST_F(RailRepair, AMousePathAlongTheTunnelRepairs) {
   }
   EXPECT_TRUE(m_Puzzle.IsFinishing());
   EXPECT_EQ(CountSound("Kitten\\Sounds\\TrainRepaired"), 1);
+  EXPECT_EQ(CountLoopingSound("Kitten\\Sounds\\TrainRepaired"), 0);
   for (int i = 0; i < 30; ++i)
     m_Puzzle.Update(1.0f / 60);
   EXPECT_NEAR(m_Puzzle.GetPointAlpha(), 64, 4);  // half-way (the last half step may already fade)
@@ -112,6 +113,7 @@ TEST_F(RailRepair, LeavingTheTunnelOrTheBoardFailsBackToTheStart) {
   // Off the board to the left.
   Move(-20, 0);
   EXPECT_EQ(CountSound("Kitten\\Sounds\\RepairFailed"), 1);
+  EXPECT_EQ(CountLoopingSound("Kitten\\Sounds\\RepairFailed"), 0);
   EXPECT_FLOAT_EQ(m_Puzzle.GetPointX(), -125);
   EXPECT_TRUE(m_Puzzle.IsWaitingForStill());
   // Waiting: a moving cursor does nothing until a still frame.
@@ -123,6 +125,7 @@ TEST_F(RailRepair, LeavingTheTunnelOrTheBoardFailsBackToTheStart) {
   ASSERT_EQ(m_Puzzle.GetCell(1, 0).piece, CRailRepairGUI::PIECE_EMPTY);
   Move(0, -25);
   EXPECT_EQ(CountSound("Kitten\\Sounds\\RepairFailed"), 2);
+  EXPECT_EQ(CountLoopingSound("Kitten\\Sounds\\RepairFailed"), 0);
   EXPECT_FLOAT_EQ(m_Puzzle.GetPointY(), 0);
 }
 

@@ -191,7 +191,9 @@ TEST_F(LabCleanRun, LunaWalksTurnsPumpsAndJumpsAsTheKeysSay) {
   EXPECT_EQ(L()->GetState(), Luna::STATE_PUMPING);
   EXPECT_EQ(L()->GetAnim(), Luna::ANIM_PUMP_FRONT);
   EXPECT_EQ(Sounds().Count("LabClean\\Sounds\\wash_l"), 1);
+  EXPECT_EQ(Sounds().CountLooping("LabClean\\Sounds\\wash_l"), 0);
   EXPECT_EQ(Sounds().Count("LabClean\\Sounds\\wash_r"), 1);
+  EXPECT_EQ(Sounds().CountLooping("LabClean\\Sounds\\wash_r"), 0);
   EXPECT_EQ(Level()->GetTile(2, 1), LAB_DIRTY);  // cleaned when the pump is over
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(Level()->IsClean(2, 1));
@@ -243,7 +245,9 @@ TEST_F(LabCleanRun, LunaWalksTurnsPumpsAndJumpsAsTheKeysSay) {
   EXPECT_EQ(L()->GetState(), Luna::STATE_TURNING);
   Run(8);
   EXPECT_EQ(Sounds().Count("LabClean\\Sounds\\victory_l"), 1);
+  EXPECT_EQ(Sounds().CountLooping("LabClean\\Sounds\\victory_l"), 0);
   EXPECT_EQ(Sounds().Count("LabClean\\Sounds\\victory_r"), 1);
+  EXPECT_EQ(Sounds().CountLooping("LabClean\\Sounds\\victory_r"), 0);
   EXPECT_EQ(L()->GetState(), Luna::STATE_JUMPING);
   EXPECT_EQ(L()->GetFacing(), Luna::DIR_CAMERA);
   EXPECT_EQ(L()->GetAnim(), Luna::ANIM_JUMP);
@@ -666,7 +670,9 @@ TEST_F(LabCleanRun, TheFadeAtHalfAndAWetTileFellsLunaUnderTheRedTint) {
   EXPECT_EQ(L()->GetAnim(), Luna::ANIM_FALL);
   EXPECT_EQ(L()->GetApparatusLevel(), 0);
   EXPECT_EQ(Sounds().Count("LabClean\\Sounds\\alarm_l"), 1);
+  EXPECT_EQ(Sounds().CountLooping("LabClean\\Sounds\\alarm_l"), 0);
   EXPECT_EQ(Sounds().Count("LabClean\\Sounds\\alarm_r"), 1);
+  EXPECT_EQ(Sounds().CountLooping("LabClean\\Sounds\\alarm_r"), 0);
   Run(1);
   // The tint pulls the red of every pixel up (at least a quarter of the way to full)
   // and leaves green alone.

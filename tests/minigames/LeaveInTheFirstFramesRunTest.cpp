@@ -1,0 +1,201 @@
+// Every mini-game left in the first frames of the switch that entered it, while the
+// switch's fade still runs in and the game logic refuses a leave: the mode asks
+// again until the leave goes, with no key pressed after the pause's Yes, and back
+// where it was entered from; then entered again in the same process, where the
+// visit starts as a first one does: in its first state with its game time running,
+// Select starts it at its start screen, its pause opens and closes, its picture is
+// on screen. The labyrinth has no pause and no exit of its own: the switch is asked
+// for it, after a flight away from its start.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dialog/CDialogVars.h"
+#include "game/CPauseScreen.h"
+#include "minigames/archery/CArrowWorld.h"
+#include "minigames/boat/CBoat.h"
+#include "minigames/dressing/CDressingLuna.h"
+#include "minigames/hitit/CHitIt.h"
+#include "minigames/invent/CInvent.h"
+#include "minigames/kitten/CKitten.h"
+#include "minigames/labclean/CLabClean.h"
+#include "minigames/labyrinth/CLabyrinth.h"
+#include "minigames/rabbits/CLostRabbits.h"
+#include "support/MiniGameBench.h"
+#include "support/ParamName.h"
+
+namespace {
+
+// A key-set action pressed in the first visit's first frames.
+struct SPress {
+  const char* section;
+  const char* action;
+};
+
+struct SLeaveCase {
+  const char* what;  // the mode's name
+  const char* from;  // where it is entered from, and returns to
+  // Pressed before the pause: the start of the game where the start screen has no
+  // pause menu, or a change under way. Each takes the mode away from its first state.
+  std::vector<SPress> first;
+  // The mode's pause menu; null for a mode without one.
+  CMiniGamePause* (*pause)(CMiniGame* mode);
+  // The visit in its first state, as it stands once its switch's fade is over.
+  bool (*fresh)(CMiniGame* mode);
+  // At its start screen, where Select starts the game; null for a mode without one.
+  bool (*waiting)(CMiniGame* mode);
+  // The result the pause's leave records for the story ("Kitten" 0); -1 for none.
+  int result;
+  // The share of the picture that is not black, white or the fade's colour: the
+  // labyrinth flies through a black night.
+  float scene = 0.5f;
+};
+
+void PrintTo(const SLeaveCase& c, std::ostream* os) { *os << c.what; }
+
+template <class Mode>
+Mode* As(CMiniGame* mode) {
+  return dynamic_cast<Mode*>(mode);
+}
+
+const SLeaveCase kCases[] = {
+    {"HitIt", "World", {}, [](CMiniGame* m) { return As<CHitIt>(m)->GetPause(); },
+     [](CMiniGame* m) {
+       auto* hitIt = As<CHitIt>(m);
+       return hitIt->GetState() == CHitIt::STATE_INTRO && hitIt->GetRound() == 0 && hitIt->GetHitsLeft() == 3;
+     },
+     [](CMiniGame* m) { return As<CHitIt>(m)->IsWaitingForStart(); }, -1},
+    {"ArrowWorld", "World", {{"Menu", "Select"}}, [](CMiniGame* m) { return As<CArrowWorld>(m)->GetPause(); },
+     [](CMiniGame* m) { return As<CArrowWorld>(m)->IsWaitingForStart(); },
+     [](CMiniGame* m) { return As<CArrowWorld>(m)->IsWaitingForStart(); }, -1},
+    {"Boat", "World", {{"Menu", "Select"}}, [](CMiniGame* m) { return &As<CBoat>(m)->GetPause(); },
+     [](CMiniGame* m) { return As<CBoat>(m)->GetState() == CBoat::STATE_WAIT_START; },
+     [](CMiniGame* m) { return As<CBoat>(m)->GetState() == CBoat::STATE_WAIT_START; }, -1},
+    {"Invent", "World", {}, [](CMiniGame* m) { return As<CInvent>(m)->GetPause(); },
+     [](CMiniGame* m) { return As<CInvent>(m)->GetState() == 0; },
+     [](CMiniGame* m) { return As<CInvent>(m)->IsWaitingForStart(); }, -1},
+    {"Rabbits", "World", {{"Menu", "Select"}}, [](CMiniGame* m) { return As<CLostRabbits>(m)->GetPause(); },
+     [](CMiniGame* m) { return As<CLostRabbits>(m)->IsWaitingForStart(); },
+     [](CMiniGame* m) { return As<CLostRabbits>(m)->IsWaitingForStart(); }, -1},
+    {"Kitten", "World", {{"Menu", "Select"}}, [](CMiniGame* m) { return As<CKitten>(m)->GetPause(); },
+     [](CMiniGame* m) { return As<CKitten>(m)->IsPressToStart(); },
+     [](CMiniGame* m) { return As<CKitten>(m)->IsPressToStart(); }, 0},
+    {"LabClean", "World", {}, [](CMiniGame* m) { return As<CLabClean>(m)->GetPause(); },
+     [](CMiniGame* m) {
+       // The flight over the lab, or its setup before the first frame.
+       auto* lab = As<CLabClean>(m);
+       return lab->GetPhase() == CLabClean::PHASE_SETUP ||
+              (lab->GetPhase() == CLabClean::PHASE_PLAY && lab->IsCameraScriptRunning());
+     },
+     [](CMiniGame* m) { return As<CLabClean>(m)->IsWaitingForStart(); }, -1},
+    {"DressingLuna", "MainMenu", {{"Dressing", "PrevClothes"}, {"Dressing", "DressUp"}},
+     [](CMiniGame* m) { return &As<CDressingLuna>(m)->GetPause(); },
+     [](CMiniGame* m) { return !As<CDressingLuna>(m)->GetLuna().IsChanging(); }, nullptr, -1},
+    {"Labyrinth", "MainMenu", {}, nullptr,
+     [](CMiniGame* m) { return As<CLabyrinth>(m)->GetCamera().GetPosition() == QVec3(-200, 0, 0); }, nullptr, -1,
+     0.03f},
+};
+
+class LeaveInTheFirstFrames : public CMiniGameBench, public testing::WithParamInterface<SLeaveCase> {
+ protected:
+  static constexpr int kUnset = 7;
+  static constexpr const char* kExitSound = "General\\Sounds\\menuback";
+  static constexpr const char* kOpenSound = "General\\Sounds\\menuX";
+
+  // The mode's picture on screen: a frame drawn whole in which the share `scene` is
+  // neither black, white nor the switch's fade colour, with the many colours of a
+  // lit scene.
+  static void ExpectPictureOnScreen(const char* mode, float scene) {
+    const std::vector<uint32_t> pixels = DrawnFrame();
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    size_t plain = 0;
+    std::set<uint32_t> colours;
+    for (uint32_t p : pixels) {
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      plain += (r + g + b < 24) || (r > 235 && g > 235 && b > 235) || (g < 8 && r > 30 && b > r);
+      colours.insert(p & 0xF8F8F8u);
+    }
+    EXPECT_GE(static_cast<float>(pixels.size() - plain), scene * static_cast<float>(pixels.size())) << mode;
+    EXPECT_GT(colours.size(), 200u) << mode;
+  }
+};
+
+TEST_P(LeaveInTheFirstFrames, TheLeaveGoesWithoutAKeyAndTheNextVisitStartsAsTheFirst) {
+  const SLeaveCase& c = GetParam();
+  CDialogVars::GetInstance()->SetInt(c.what, kUnset);
+  CMiniGame* mode = EnterForItsFirstFrames(c.what, c.from);
+  ASSERT_NE(mode, nullptr);
+  SetDrawing(false);
+  CDialogVars::GetInstance()->SetInt(c.what, kUnset);
+  ClearSounds();
+
+  // The first visit, in the first frames of its switch: the game started where its
+  // pause needs that (or a change begun), the pause opened and its leave confirmed.
+  for (const SPress& press : c.first)
+    PressNow(press.section, press.action);
+  if (c.pause) {
+    ASSERT_EQ(c.fresh(mode), c.first.empty());
+    CMiniGamePause* pause = c.pause(mode);
+    PressNow("Common", "Pause");
+    ASSERT_TRUE(pause->IsActive());
+    ASSERT_NO_FATAL_FAILURE(ConfirmLeaveFromPause(*pause));
+    EXPECT_FALSE(pause->IsActive());
+  } else {
+    // Flown away from the start, then the switch asked for.
+    Script().HoldPad(0, 3, FrameIndex(), FrameIndex() + 10);
+    Run(10);
+    ASSERT_FALSE(c.fresh(mode));
+    mode->LeaveMode(c.what, 1);
+  }
+  ASSERT_FALSE(Manager()->GetFader().IsDone()) << "the leave came after the switch's fade";
+  ASSERT_TRUE(Manager()->IsCurrentMode(c.what));
+  EXPECT_TRUE(mode->IsLeaving());
+  // No key from here on: the leave goes once the fade is over.
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode(c.from) && Manager()->GetFader().IsDone(); }, 300))
+      << "still in " << Manager()->GetCurrentModeName();
+  EXPECT_EQ(g_bGamePaused.load(), 0);
+  EXPECT_EQ(Var(c.what), c.result < 0 ? kUnset : c.result);
+  if (c.pause) {
+    // The pause's sounds played once each, none of them looping, however often the
+    // leave was asked.
+    EXPECT_EQ(Sounds().Count(kOpenSound), 1);
+    EXPECT_EQ(Sounds().Count(kExitSound), 1);
+    EXPECT_EQ(Sounds().CountLooping(kOpenSound) + Sounds().CountLooping(kExitSound), 0);
+  }
+
+  // The second visit.
+  ASSERT_TRUE(g_pGameLogic->SwitchMode(c.from, c.what));
+  ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode(c.what) && Manager()->GetFader().IsDone(); }, 400));
+  ASSERT_EQ(Manager()->GetCurrentMode(), mode);
+  EXPECT_FALSE(mode->IsLeaving());
+  ResetScript();
+  EXPECT_TRUE(c.fresh(mode));
+  const float time = mode->m_FrameTime.time;
+  Run(5);
+  EXPECT_GT(mode->m_FrameTime.time, time) << "the game time stands";
+  if (c.waiting) {
+    Clock().SetDelta(0.05);
+    ASSERT_TRUE(RunUntil([&] { return c.waiting(mode); }, 600));
+    Clock().SetDelta(1.0 / 60);
+    PressNow("Menu", "Select");
+    Run(1);
+    EXPECT_FALSE(c.waiting(mode));
+  }
+  if (c.pause) {
+    CMiniGamePause* pause = c.pause(mode);
+    EXPECT_FALSE(pause->IsActive());
+    PressNow("Common", "Pause");
+    EXPECT_TRUE(pause->IsActive());
+    PressNow("Common", "Pause");
+    EXPECT_FALSE(pause->IsActive());
+  }
+  EXPECT_TRUE(Manager()->IsCurrentMode(c.what));
+  ExpectPictureOnScreen(c.what, c.scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LeaveInTheFirstFrames, testing::ValuesIn(kCases), SCaseName());
+
+}  // namespace
