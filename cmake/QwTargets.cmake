@@ -13,6 +13,51 @@ function(qw_collect_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# Unity builds: each library's and each test program's sources are compiled in
+# batches of about QW_UNITY_BATCH files, included into one generated file, so the
+# headers they share (the engine's, the standard library's, GoogleTest's) are read
+# once a batch instead of once a file.
+#
+# A file's batch follows from a hash of its path, among a power of two of batches:
+# a new file joins one batch and moves no other file, and when the count of batches
+# doubles each batch only splits. So a new file can clash only with the files of its
+# own batch, and never makes two old files meet.
+#
+# Files of one batch share one translation unit: two files that each define a helper
+# of the same name (in an anonymous namespace, or static) clash there ("redefinition
+# of '{anonymous}::kPi'"), and a file-level `using namespace` or #define reaches the
+# files after it in its batch. Give such a helper a name of its own file, or compile
+# the file alone: add its path, relative to the source root, to the list in
+# cmake/QwUnitySkip.cmake. -DQW_UNITY_BUILD=OFF compiles every file alone, to check
+# a file on its own.
+option(QW_UNITY_BUILD "Compile sources in batches (unity build)" ON)
+set(QW_UNITY_BATCH 8 CACHE STRING "Source files a unity batch holds on average")
+include(QwUnitySkip)
+function(qw_unity target)
+  if(NOT QW_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  list(LENGTH srcs count)
+  math(EXPR wanted "(${count} + ${QW_UNITY_BATCH} - 1) / ${QW_UNITY_BATCH}")
+  set(batches 1)
+  while(batches LESS wanted)
+    math(EXPR batches "${batches} * 2")
+  endwhile()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  foreach(src IN LISTS srcs)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    if(rel IN_LIST QW_UNITY_SKIP)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
+    endif()
+    string(MD5 hash "${rel}")
+    string(SUBSTRING ${hash} 0 6 hash)
+    math(EXPR batch "0x${hash} % ${batches}")
+    set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${batch})
+  endforeach()
+endfunction()
+
 # qw_add_library(name DIRS dir... DEPS target...)
 function(qw_add_library name)
   cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
@@ -24,6 +69,7 @@ function(qw_add_library name)
     set(srcs ${stub})
   endif()
   add_library(${name} STATIC ${srcs})
+  qw_unity(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
@@ -59,6 +105,7 @@ function(qw_add_tests name)
     target_link_libraries(${name}_objects INTERFACE qw_testsupport ${A_DEPS})
   else()
     add_library(${name}_objects STATIC ${srcs})
+    qw_unity(${name}_objects)
     target_link_libraries(${name}_objects PUBLIC qw_testsupport ${A_DEPS})
     if(QW_SANITIZE)
       target_compile_options(${name}_objects PRIVATE -fno-sanitize=all)
