@@ -26,7 +26,18 @@
 #ifdef QW_LEAK_CHECK
 #include <sanitizer/lsan_interface.h>
 
-extern "C" const char* __asan_default_options() { return "detect_leaks=1:leak_check_at_exit=0:abort_on_error=0"; }
+// The allocator's bookkeeping tuned for a test process that allocates and frees
+// large blocks (frames, textures, the GL driver's buffers) all the time; every
+// check stays as it was:
+// - clear_shadow_mmap_threshold: the shadow of a large block freed or handed out is
+//   cleared in place instead of being given back to the kernel, which faulted it in
+//   anew on the next block and flushed the TLBs of the cores the process ran on.
+// - allocator_release_to_os_interval_ms=-1: freed small blocks stay mapped for the
+//   next ones instead of being given back every few seconds and faulted in again.
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=1:leak_check_at_exit=0:abort_on_error=0"
+         ":clear_shadow_mmap_threshold=1099511627776:allocator_release_to_os_interval_ms=-1";
+}
 // The suppressions of leaks inside the system's libraries come with every program
 // of a sanitizer build (platform/main/PlatSanitizerOptions.cpp).
 #endif
