@@ -132,12 +132,15 @@ TEST_F(SampleChapterPage, EachChapterShowsItsOwnTableOrNoneAndTheRowsStayInTheFr
   SetWidescreen(false);
 }
 
-// The boat's show: two pictures with the first title, Select twice, then the end.
+// The boat's show: two pictures, the first titled with how to row to a lily, Select
+// twice, then the end.
 TEST_F(SampleMenuGalleries, BoatSlideShowPlaysThrough) {
   CPhraseManager::GetInstance()->Clear();
   ASSERT_TRUE(CPhraseManager::GetInstance()->LoadLanguageFile());
   CSlideShow show("SlideShow\\BOAT.PSS\\", "SlideShow\\titles.xml", "BOAT.PSS");
-  EXPECT_STREQ(show.GetTitle(0), "How to play BOAT: the first picture");
+  EXPECT_STREQ(show.GetTitle(0),
+               "Q and E row ahead, one oar alone turns[br]Row the hull onto a pad, from the side its pollen does not "
+               "drift to");
   show.Begin();
   std::vector<int> counters;
   for (int pass = 0; pass < 200; ++pass) {

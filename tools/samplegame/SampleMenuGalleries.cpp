@@ -272,6 +272,19 @@ bool WriteFiles(const SSampleGame& game) {
       !WriteGameFile(game.Data(), "MainMenu\\Config\\Credits.xml", WriteCreditsFile(lines)))
     return false;
 
+  // What the first picture of a show says: how to play, for the games a player most
+  // needs told; the others name their picture.
+  const struct {
+    const char* game;
+    const char* title;
+  } kHowTo[] = {
+      {"BOAT", "Q and E row ahead, one oar alone turns[br]Row the hull onto a pad, from the side its pollen does "
+               "not drift to"},
+      {"INVENT", "Arrows move the cursor, Enter adds a cube, Delete removes one[br]Keypad 1 and 3 (or End and Page "
+                 "Down) turn the camera"},
+      {"KITTEN", "When Bobo holds a pillow up, Space raises Luna's hand[br]Space again as the van passes a yellow "
+                 "flag: the pillow lands in the van"},
+  };
   std::vector<SSlideShowTitles> titles;
   size_t i = 0;
   for (const char* folder : kShowFolders) {
@@ -284,8 +297,11 @@ bool WriteFiles(const SSampleGame& game) {
                Picture(160, 120, Tint(i + static_cast<size_t>(p)), Tint(i + 3), shortName + " " + std::to_string(p + 1), 2)))
         return false;
     }
-    titles.push_back({name,
-                      {"How to play " + shortName + ": the first picture", "Press [Enter] to go on[br]or [Esc] to skip"}});
+    std::string first = "How to play " + shortName + ": the first picture";
+    for (const auto& howTo : kHowTo)
+      if (shortName == howTo.game)
+        first = howTo.title;
+    titles.push_back({name, {first, "Press [Enter] to go on[br]or [Esc] to skip"}});
     ++i;
   }
   const std::string titlesFile = WriteSlideShowTitles(titles);
