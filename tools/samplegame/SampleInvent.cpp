@@ -47,7 +47,7 @@ SArgbImage PaintWave() {
     const int x = static_cast<int>(u * 64), y = static_cast<int>(v * 64);
     const int ex = x < 4 ? x : 63 - x, ey = y < 4 ? y : 63 - y;
     if (ex < 4 && ey < 4) {
-      const float k = (ex == 1 ? 1.0f : 0.15f) * (ey == 1 ? 1.0f : 0.15f);
+      const float k = (ex == 1 ? 1.0f : 0.5f) * (ey == 1 ? 1.0f : 0.5f);
       return Pack(0.9f, 0.8f * k + 0.1f, 0.85f * k + 0.1f, 0.95f * k + 0.05f);
     }
     const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
