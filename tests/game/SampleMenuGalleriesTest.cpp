@@ -138,9 +138,7 @@ TEST_F(SampleMenuGalleries, BoatSlideShowPlaysThrough) {
   CPhraseManager::GetInstance()->Clear();
   ASSERT_TRUE(CPhraseManager::GetInstance()->LoadLanguageFile());
   CSlideShow show("SlideShow\\BOAT.PSS\\", "SlideShow\\titles.xml", "BOAT.PSS");
-  EXPECT_STREQ(show.GetTitle(0),
-               "Q and E row ahead, one oar alone turns[br]Row the hull onto a pad, from the side its pollen does not "
-               "drift to");
+  EXPECT_STREQ(show.GetTitle(0), "Q and E row, one oar alone turns\nRow onto a pad against its pollen's drift");
   show.Begin();
   std::vector<int> counters;
   for (int pass = 0; pass < 200; ++pass) {

@@ -278,12 +278,9 @@ bool WriteFiles(const SSampleGame& game) {
     const char* game;
     const char* title;
   } kHowTo[] = {
-      {"BOAT", "Q and E row ahead, one oar alone turns[br]Row the hull onto a pad, from the side its pollen does "
-               "not drift to"},
-      {"INVENT", "Arrows move the cursor, Enter adds a cube, Delete removes one[br]Keypad 1 and 3 (or End and Page "
-                 "Down) turn the camera"},
-      {"KITTEN", "When Bobo holds a pillow up, Space raises Luna's hand[br]Space again as the van passes a yellow "
-                 "flag: the pillow lands in the van"},
+      {"BOAT", "Q and E row, one oar alone turns[br]Row onto a pad against its pollen's drift"},
+      {"INVENT", "Arrows, Enter and Delete build[br]Keypad 1 and 3 (End, Page Down) turn"},
+      {"KITTEN", "Space raises Luna's hand when Bobo holds a pillow[br]Space again as the van passes a yellow flag"},
   };
   std::vector<SSlideShowTitles> titles;
   size_t i = 0;
