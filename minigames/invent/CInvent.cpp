@@ -27,10 +27,20 @@
 #include "minigames/common/CRewardPanel.h"
 #include "minigames/invent/CCubeBoard.h"
 #include "minigames/invent/CCubeMgr.h"
+#include "platform/win/PlatKeyboard.h"
 #include "resources/qwresource.h"
 #include "scene/screencapture.h"
 
 namespace {
+
+// A camera-turning button of the current pad. The keyboard's pad has them on keypad
+// 1 and 3, which arrive as End and Page Down while NumLock is off; those turn the
+// camera too.
+bool OrbitKeyDown(int button, int numLockOffKey) {
+  if (!g_pPad)
+    return false;
+  return g_pPad->IsDown(button) || (g_pPad->GetIndex() == 0 && CKeyboard::IsDown(numLockOffKey));
+}
 
 const char kFile[] = "Invent";
 const QVec3 kUp(0, 0, 1);
@@ -370,8 +380,8 @@ void CInvent::UpdateMoney(float delta) {
 }
 
 void CInvent::UpdateOrbit(float delta) {
-  const bool left = g_pPad && g_pPad->IsDown(10);
-  const bool right = g_pPad && g_pPad->IsDown(11);
+  const bool left = OrbitKeyDown(10, PLAT_VK_END);
+  const bool right = OrbitKeyDown(11, PLAT_VK_NEXT);
   float goal = 0;
   if (left && !right)
     goal = -m_fOrbitMax;

@@ -135,12 +135,13 @@ TEST_F(SampleChapterPage, EachChapterShowsItsOwnTableOrNoneAndTheRowsStayInTheFr
   SetWidescreen(false);
 }
 
-// The boat's show: two pictures with the first title, Select twice, then the end.
+// The boat's show: two pictures, the first titled with how to row to a lily, Select
+// twice, then the end.
 TEST_F(SampleMenuGalleries, BoatSlideShowPlaysThrough) {
   CPhraseManager::GetInstance()->Clear();
   ASSERT_TRUE(CPhraseManager::GetInstance()->LoadLanguageFile());
   CSlideShow show("SlideShow\\BOAT.PSS\\", "SlideShow\\titles.xml", "BOAT.PSS");
-  EXPECT_STREQ(show.GetTitle(0), "How to play BOAT: the first picture");
+  EXPECT_STREQ(show.GetTitle(0), "Q and E row, one oar alone turns\nRow onto a pad against its pollen's drift");
   show.Begin();
   std::vector<int> counters;
   for (int pass = 0; pass < 200; ++pass) {

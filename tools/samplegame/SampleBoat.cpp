@@ -6,7 +6,8 @@
 // breathing and resting loop, the others play once.
 //
 // Files, under the data folder:
-//   Boat\Models\<model>.bmo, Boat\Anims\<clip>.ban   figures and clips
+//   Boat\Models\<model>.bmo, Boat\Anims\<clip>.ban   figures and clips; the two hulls
+//                                                    ("boat", "enemyboat") round the boat's position
 //   Boat\Textures\<name>.tga                         "gui-back", "luna", "ailo", "turbulence", "magic2", "gui-num"
 //   Boat\Sounds\sorval_cvetok.wav                    the pick
 //   Boat\Models\path.bpa                             the lake: a disc of 110 m round the centre, walled
@@ -24,6 +25,7 @@
 //   Boat\Textures\ "flower", "lakemap", "star", "cloud", the boats' map marks
 //                                                    "boatmark" and "enemyboatmark"; Boat\Sounds\victory.wav; the
 //                                                    world's "water" in the list
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -129,7 +131,8 @@ std::vector<SSampleClip> GirlClips() {
 
 SSampleFigure Figure(const std::string& name) {
   if (name == "boat" || name == "enemyboat")
-    return {name, {{"Hull", "", {0, 0, 5}}, {"Bow", "Hull", {0, -90, 8}}, {"Stern", "Hull", {0, 90, 8}}}};
+    return {name, {{"Hull", "", {0, 0, 5}}, {"Bow", "Hull", {0, -BOAT_HULL_HALF_LENGTH, 8}},
+                   {"Stern", "Hull", {0, BOAT_HULL_HALF_LENGTH, 8}}}};
   if (name == "lily")
     return {name, {{"Stem", "", {0, 0, 2}}, {"Petal", "Stem", {6, 0, 5}}}};
   if (name == "oar" || name == "enemyoar")
@@ -137,9 +140,32 @@ SSampleFigure Figure(const std::string& name) {
   return {name, {{"Body", "", {0, 0, 30}}, {"Head", "Body", {0, 0, 50}}, {"Legs", "Body", {0, 15, 20}}}};
 }
 
-// The lily as a player knows one: a broad green pad flat on the water (3.5 m
-// across at the game's scale of 7) with a pink flower on it, on the bones its
-// clip moves.
+// A flat disc of radius r round the z axis from height z0 to z1: its top, its
+// bottom and its rim, 16 sides.
+void AddDisc(SBmoMesh& mesh, float r, float z0, float z1, const uint8_t bytes[4]) {
+  constexpr int kSides = 16;
+  auto vertex = [&](float x, float y, float z, float nx, float ny, float nz) {
+    SBmoVertex v;
+    v.x = x, v.y = y, v.z = z, v.nx = nx, v.ny = ny, v.nz = nz;
+    v.u = 0.5f + x / (2 * r), v.v = 0.5f + y / (2 * r);
+    std::copy(bytes, bytes + 4, v.bytes);
+    mesh.vertices.push_back(v);
+  };
+  for (int i = 0; i < kSides; ++i) {
+    const float a0 = 6.2831853f * i / kSides, a1 = 6.2831853f * (i + 1) / kSides;
+    const float x0 = r * std::cos(a0), y0 = r * std::sin(a0), x1 = r * std::cos(a1), y1 = r * std::sin(a1);
+    vertex(0, 0, z1, 0, 0, 1), vertex(x0, y0, z1, 0, 0, 1), vertex(x1, y1, z1, 0, 0, 1);
+    vertex(0, 0, z0, 0, 0, -1), vertex(x1, y1, z0, 0, 0, -1), vertex(x0, y0, z0, 0, 0, -1);
+    const float nx = std::cos((a0 + a1) / 2), ny = std::sin((a0 + a1) / 2);
+    vertex(x0, y0, z0, nx, ny, 0), vertex(x1, y1, z0, nx, ny, 0), vertex(x1, y1, z1, nx, ny, 0);
+    vertex(x0, y0, z0, nx, ny, 0), vertex(x1, y1, z1, nx, ny, 0), vertex(x0, y0, z1, nx, ny, 0);
+  }
+}
+
+// The lily as a player knows one: a round green pad flat on the water with a pink
+// flower on it, on the bones its clip moves. At the game's scale of 7 the pad is
+// small enough that a hull drawn over any part of it has the boat within the 3 m
+// of a pick.
 bool WriteLily(const SSampleGame& game, const SSampleFigure& figure, std::vector<SResEntry>* list) {
   const uint8_t ownBone[4] = {255, 0, 0, 0};
   SBmoModel model;
@@ -149,11 +175,11 @@ bool WriteLily(const SSampleGame& game, const SSampleFigure& figure, std::vector
   SBmoMesh pad;
   pad.material = "lilypad";
   pad.palette = {0};
-  BmoAddBox(pad, -10, -10, 0, 10, 10, 1.5f, ownBone);
+  AddDisc(pad, BOAT_LILY_PAD_RADIUS, 0, 1.5f, ownBone);
   SBmoMesh flower;
   flower.material = "lily";
   flower.palette = {1};
-  BmoAddBox(flower, -4, -4, 1.5f, 4, 4, 5, ownBone);
+  BmoAddBox(flower, -3, -3, 1.5f, 3, 3, 4.5f, ownBone);
   model.meshes = {pad, flower};
   const std::string file = std::string(kModels) + figure.name + ".bmo";
   const std::string materials = std::string(kModels) + "Materials\\";
@@ -228,6 +254,37 @@ SArgbImage LakeMap() {
   });
 }
 
+// A rowing boat: a hull round the boat's position, its bow toward -y, the way the
+// boat rows, with a raised stem at each end on the figure's bones.
+bool WriteHull(const SSampleGame& game, const SSampleFigure& figure, std::vector<SResEntry>* list) {
+  const uint8_t ownBone[4] = {255, 0, 0, 0};
+  SBmoModel model;
+  model.name = figure.name;
+  model.bones.push_back(BmoBone("Hull", 0, 0, 5, 2));
+  model.bones.push_back(BmoBone("Bow", 0, -BOAT_HULL_HALF_LENGTH, 8));
+  model.bones.push_back(BmoBone("Stern", 0, BOAT_HULL_HALF_LENGTH, 8));
+  const float l = BOAT_HULL_HALF_LENGTH, w = BOAT_HULL_HALF_WIDTH;
+  SBmoMesh hull;
+  hull.material = figure.name;
+  hull.palette = {0};
+  BmoAddBox(hull, -w, -(l - 10), 0, w, l - 10, 10, ownBone);
+  SBmoMesh bow = hull, stern = hull;
+  bow.vertices.clear(), stern.vertices.clear();
+  bow.palette = {1}, stern.palette = {2};
+  BmoAddBox(bow, -w / 2, -l, 2, w / 2, -(l - 10), 12, ownBone);
+  BmoAddBox(stern, -w * 0.75f, l - 10, 2, w * 0.75f, l, 12, ownBone);
+  model.meshes = {hull, bow, stern};
+  const std::string file = std::string(kModels) + figure.name + ".bmo";
+  const std::string material = std::string(kModels) + "Materials\\" + figure.name + ".mat";
+  const bool rival = figure.name == "enemyboat";
+  if (!WriteGameFile(game.Data(), file, WriteBmo(model, 0x0202)) ||
+      !WriteGameFile(game.Data(), material,
+                     WriteMat(rival ? MatDiffuse("DiffuseSkin", 170, 60, 50) : MatDiffuse("DiffuseSkin", 150, 100, 55))))
+    return false;
+  list->push_back({"Model", figure.name, file, {}});
+  return true;
+}
+
 }  // namespace
 
 bool BuildBoat(const SSampleGame& game) {
@@ -242,8 +299,10 @@ bool BuildBoat(const SSampleGame& game) {
   }
   // The rival's oars: the oar's figure under its own name, playing the oar's clips;
   // the two hulls.
-  for (const char* model : {"enemyoar", "boat", "enemyboat"})
-    if (!WriteSampleFigure(game, kModels, Figure(model), &list))
+  if (!WriteSampleFigure(game, kModels, Figure("enemyoar"), &list))
+    return false;
+  for (const char* model : {"boat", "enemyboat"})
+    if (!WriteHull(game, Figure(model), &list))
       return false;
   std::vector<SResEntry> girl;
   for (const SSampleClip& clip : GirlClips())
@@ -287,7 +346,10 @@ bool BuildBoat(const SSampleGame& game) {
   list.push_back({"Texture", "water", "World\\Textures\\water.tga", {}});
   // The lake: its bed under the water, the shore round it and hills far out.
   if (!WriteRingScene(game, "lakebottom", 0, BOAT_LAKE_RADIUS + 200, -60, 0xFF605030u) ||
-      !WriteRingScene(game, "ground", BOAT_LAKE_RADIUS - 100, BOAT_LAKE_RADIUS + 1500, 5, 0xFF4C9A3Cu) ||
+      // The grass begins beyond the shore wall by more than a hull reaches from the
+      // boat's position, so no boat is ever drawn on it.
+      !WriteRingScene(game, "ground", BOAT_LAKE_RADIUS + BOAT_SHORE_MARGIN, BOAT_LAKE_RADIUS + 1500, 5,
+                      0xFF4C9A3Cu) ||
       !WriteRingScene(game, "horizon", 4500, 4900, 300, 0xFF6080A0u) ||
       !WriteGameFile(game.Data(), BOAT_LEVEL_FILE, LakeLevel()))
     return false;

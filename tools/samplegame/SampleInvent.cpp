@@ -37,10 +37,19 @@ namespace {
 const char kTextures[] = "Invent\\Textures\\";
 const char kSounds[] = "Invent\\Sounds\\";
 
-// Soft rings of light round the middle, brightest in a band; the top-left corner
-// (all the fixed layer shows) is a calm blue.
+// Soft rings of light round the middle, brightest in a band. The 4 x 4 texels of
+// each corner are what the fixed layer stretches over a whole face (its window is
+// three texels wide): dark but for the second texel across and down, so that every
+// face shows bright in its middle and dark along its edges, and a turned
+// construction shows its cubes' edges and depth.
 SArgbImage PaintWave() {
   return Paint(64, [](float u, float v) {
+    const int x = static_cast<int>(u * 64), y = static_cast<int>(v * 64);
+    const int ex = x < 4 ? x : 63 - x, ey = y < 4 ? y : 63 - y;
+    if (ex < 4 && ey < 4) {
+      const float k = (ex == 1 ? 1.0f : 0.5f) * (ey == 1 ? 1.0f : 0.5f);
+      return Pack(0.9f, 0.8f * k + 0.1f, 0.85f * k + 0.1f, 0.95f * k + 0.05f);
+    }
     const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
     const float ring = 0.5f + 0.5f * std::cos(r * 12.0f);
     return Pack(0.55f + 0.45f * ring, 0.35f + 0.5f * ring, 0.5f + 0.4f * ring, 0.9f);
@@ -228,6 +237,7 @@ bool WritePause(const SSampleGame& game) {
   pause.gameSection = "Invention";
   for (const char* action : {"Up", "Down", "Left", "Right", "Create", "Destroy"})
     pause.binds.push_back({action, std::string("bind_invent_") + action});
+  pause.binds.push_back({"TextOnly", "bind_invent_orbit"});
   pause.binds.push_back({"TextOnly", "bind_esc"});
   std::string sets = WriteFinalChoices({{"inventpause", {"Resume", "Leave the machine"}}});
   const size_t open = sets.find('\n') + 1, close = sets.rfind("</FinalChoices>");
@@ -255,7 +265,9 @@ bool WritePause(const SSampleGame& game) {
                           "  <Phrase Name=\"bind_invent_Left\" Text=\"Cursor left\" />\r\n"
                           "  <Phrase Name=\"bind_invent_Right\" Text=\"Cursor right\" />\r\n"
                           "  <Phrase Name=\"bind_invent_Create\" Text=\"Add a cube\" />\r\n"
-                          "  <Phrase Name=\"bind_invent_Destroy\" Text=\"Remove the cube\" />\r\n");
+                          "  <Phrase Name=\"bind_invent_Destroy\" Text=\"Remove the cube\" />\r\n"
+                          "  <Phrase Name=\"bind_invent_orbit\" Text=\"Keypad 1 / 3 (End / Page Down): turn the "
+                          "camera\" />\r\n");
 }
 
 }  // namespace

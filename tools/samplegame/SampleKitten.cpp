@@ -7,8 +7,10 @@
 //   Kitten\Config\res_m.xml               the pause menu's pictures and sounds
 //   Kitten\Config\pause.xml               the pause menu with the "Kitten" keys
 //   Dialogs\Language\KittenBobo.xml       Bobo's two explanations
-//   Kitten\models\ground\ground.bsc       the ground (Textures\, Materials\ beside it)
-//   Kitten\level_sector.blv               the tops and the two smoke dummies "SmokePos"
+//   Kitten\models\ground\ground.bsc       the ground with the train's figure-eight drawn on it
+//                                         (Textures\, Materials\ beside it)
+//   Kitten\level_sector.blv               the tops, the two posts where Luna lowers her hand
+//                                         ("droppost") and the two smoke dummies "SmokePos"
 //   Kitten\Models\, Kitten\Anims\, Kitten\Textures\ and Kitten\Sounds\ folders
 #include "tools/samplegame/SampleKitten.h"
 
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "tools/formats/BanWriter.h"
+#include "tools/formats/BmoWriter.h"
 #include "tools/formats/BscWriter.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/ImageFiles.h"
@@ -76,6 +79,65 @@ float VanU(float phase) {
   return 1 + 0.5f * (phase - second) / (first + 1 - second);
 }
 
+}  // namespace
+
+void SampleKittenPostPosition(int loop, float* x, float* y) {
+  const float crossing = (loop == 0 ? 8.666667f : 16.833334f) / 17;
+  const float u = VanU(crossing - kSampleKittenDropLead / 17);
+  float px, py, ax, ay;
+  TrackPoint(u, &px, &py);
+  TrackPoint(u + 0.001f, &ax, &ay);
+  // Beside the track, on the side away from the rail centre.
+  float nx = -(ay - py), ny = ax - px;
+  const float length = std::hypot(nx, ny);
+  nx /= length, ny /= length;
+  if (nx * px + ny * py < 0)
+    nx = -nx, ny = -ny;
+  *x = px + nx * kSampleKittenPostOffset;
+  *y = py + ny * kSampleKittenPostOffset;
+}
+
+namespace {
+
+// A model of coloured boxes on one bone, each box with a material of its own.
+struct SColouredBox {
+  const char* material;
+  int r, g, b;
+  float box[6];
+};
+bool WriteBoxes(const SSampleGame& game, const std::string& name, const std::vector<SColouredBox>& boxes, bool still,
+                std::vector<SResEntry>* list) {
+  const uint8_t ownBone[4] = {255, 0, 0, 0};
+  SBmoModel model;
+  model.name = name;
+  model.bones.push_back(BmoBone("Root", 0, 0, 0));
+  for (const SColouredBox& b : boxes) {
+    SBmoMesh mesh;
+    mesh.material = b.material;
+    mesh.palette = {0};
+    BmoAddBox(mesh, b.box[0], b.box[1], b.box[2], b.box[3], b.box[4], b.box[5], ownBone);
+    model.meshes.push_back(mesh);
+    if (!Write(game, std::string(kModels) + "Materials\\" + b.material + ".mat",
+               WriteMat(MatDiffuse("DiffuseSkin", b.r, b.g, b.b))))
+      return false;
+  }
+  const std::string file = std::string(kModels) + name + ".bmo";
+  if (!Write(game, file, WriteBmo(model, 0x0202)))
+    return false;
+  list->push_back({"Model", name, file, {{"Static", still ? "true" : "false"}}});
+  return true;
+}
+
+// A white post with a yellow flag on top, 50 inches tall; the van, a red box as
+// high as the game puts the stack's first pillow.
+bool WritePostAndVan(const SSampleGame& game, std::vector<SResEntry>* list) {
+  return WriteBoxes(game, "droppost",
+                    {{"droppost", 245, 245, 240, {-2.5f, -2.5f, 0, 2.5f, 2.5f, 50}},
+                     {"dropflag", 255, 210, 30, {2.5f, -1, 36, 20, 1, 50}}},
+                    true, list) &&
+         WriteBoxes(game, "van", {{"van", 200, 50, 40, {-12, -8, 0, 12, 8, 12}}}, false, list);
+}
+
 SBanFile PathClip() {
   SBanFile ban;
   ban.framesPerSecond = 30;
@@ -109,8 +171,34 @@ SBscScene Ground() {
   SBscBatch grass;
   grass.material = "Grass";
   BscAddQuad(grass, V(-r, -r, 0, 0), V(r, -r, 6, 0), V(r, r, 6, 6), V(-r, r, 0, 6));
+  // The figure-eight the train runs, a brown band a little above the grass.
+  SBscBatch track;
+  track.material = "Track";
+  constexpr int kSegments = 128;
+  constexpr float kHalfWidth = 9, kLift = 0.5f;
+  for (int i = 0; i < kSegments; ++i) {
+    float x0, y0, x1, y1, x2, y2;
+    TrackPoint(static_cast<float>(i) / kSegments, &x0, &y0);
+    TrackPoint(static_cast<float>(i + 1) / kSegments, &x1, &y1);
+    TrackPoint(static_cast<float>(i + 2) / kSegments, &x2, &y2);
+    auto side = [](float ax, float ay, float bx, float by, float* nx, float* ny) {
+      const float length = std::hypot(bx - ax, by - ay);
+      *nx = -(by - ay) / length * kHalfWidth;
+      *ny = (bx - ax) / length * kHalfWidth;
+    };
+    float n0x, n0y, n1x, n1y;
+    side(x0, y0, x1, y1, &n0x, &n0y);
+    side(x1, y1, x2, y2, &n1x, &n1y);
+    auto at = [](float x, float y, float u, float v) {
+      SBscVertex p = V(x, y, u, v);
+      p.z = kLift;
+      return p;
+    };
+    BscAddQuad(track, at(x0 - n0x, y0 - n0y, 0, 0), at(x1 - n1x, y1 - n1y, 0, 1), at(x1 + n1x, y1 + n1y, 1, 1),
+               at(x0 + n0x, y0 + n0y, 1, 0));
+  }
   SBscChunk chunk;
-  chunk.batches = {grass};
+  chunk.batches = {grass, track};
   SBscScene scene;
   scene.chunks = {chunk};
   BscFrameFor(scene, -r, -r, -10, r, r, 10);
@@ -152,6 +240,16 @@ SLevelScene Level() {
     const float angle = kTwoPi * static_cast<float>(i) / 7;
     top.matrix = LevelMatrix(480 * std::cos(angle), 260 * std::sin(angle), 0);
     scene.clones.push_back(top);
+  }
+  for (int loop = 0; loop < 2; ++loop) {
+    SLevelClone post;
+    post.model = "droppost";
+    post.id = id++;
+    post.name = "droppost" + std::to_string(loop);
+    float x, y;
+    SampleKittenPostPosition(loop, &x, &y);
+    post.matrix = LevelMatrix(x, y, 0);
+    scene.clones.push_back(post);
   }
   for (int i = 0; i < 2; ++i) {
     SLevelDummy smoke;
@@ -204,7 +302,7 @@ bool BuildKitten(const SSampleGame& game) {
   // The cars ride on the path's bones and are lowered onto the rails.
   const SSampleFigure train{"train", {{"Body", "", {0, 0, 12}}, {"Chimney", "Body", {-8, 0, 20}}}};
   const SSampleFigure path{"dummy_train", {{"Box01", "", {0, 0, 0}}, {"Box02", "", {0, 0, 0}}}};
-  ok = ok && Figure(game, train, true, &list) && Figure(game, OneBox("van", 6), true, &list) &&
+  ok = ok && Figure(game, train, true, &list) &&
        Figure(game, path, true, &list) && WriteSampleClip(game, kAnims, train, {"train", 1.0f, true, {}}, &list) &&
        Write(game, std::string(kAnims) + "dummy_train.ban", WriteBan(PathClip()));
   list.push_back({"Anim", "dummy_train", std::string(kAnims) + "dummy_train.ban", {{"Repeat", "true"}}});
@@ -216,7 +314,7 @@ bool BuildKitten(const SSampleGame& game) {
                             {"__BONE__Bip02 R Hand", "Body", {10, 0, 36}},
                             {"Head", "Body", {0, 0, 44}}}};
   const SSampleFigure cat{"cat", {{"Body", "", {0, 0, 4}}, {"Head", "Body", {4, 0, 8}}}};
-  ok = ok && Figure(game, bobo, true, &list) && Figure(game, cat, true, &list) &&
+  ok = ok && WritePostAndVan(game, &list) && Figure(game, bobo, true, &list) && Figure(game, cat, true, &list) &&
        Figure(game, OneBox("pillow"), true, &list);
   const SSampleClip kBoboClips[] = {{"bobo_drop_pillow", 0.5f, false, {}}, {"bobo_greetz", 1.5f, false, {}},
                                     {"bobo_happy", 1.2f, false, {}},       {"bobo_legs", 2.0f, true, {}},
@@ -296,6 +394,8 @@ bool BuildKitten(const SSampleGame& game) {
   ok = ok && Write(game, std::string(kGround) + "ground.bsc", WriteBsc(Ground(), 261)) &&
        Write(game, std::string(kGround) + "Materials\\Grass.mat", WriteMat(MatTextured("DirectionalLight", "grass.tga"))) &&
        Write(game, std::string(kGround) + "Textures\\grass.tga", WriteTga(GrassPicture(), false)) &&
+       Write(game, std::string(kGround) + "Materials\\Track.mat", WriteMat(MatTextured("DirectionalLight", "track.tga"))) &&
+       Write(game, std::string(kGround) + "Textures\\track.tga", WriteTga(PaintSolid(0xFF6A4A30u), false)) &&
        Write(game, "Kitten\\level_sector.blv", WriteBlv(Level())) &&
        Write(game, "Kitten\\Config\\res.xml", WriteResList(list));
 

@@ -273,6 +273,16 @@ bool WriteFiles(const SSampleGame& game) {
       !WriteGameFile(game.Data(), "MainMenu\\Config\\Credits.xml", WriteCreditsFile(lines)))
     return false;
 
+  // What the first picture of a show says: how to play, for the games a player most
+  // needs told; the others name their picture.
+  const struct {
+    const char* game;
+    const char* title;
+  } kHowTo[] = {
+      {"BOAT", "Q and E row, one oar alone turns[br]Row onto a pad against its pollen's drift"},
+      {"INVENT", "Arrows, Enter and Delete build[br]Keypad 1 and 3 (End, Page Down) turn"},
+      {"KITTEN", "Space raises Luna's hand when Bobo holds a pillow[br]Space again as the van passes a yellow flag"},
+  };
   std::vector<SSlideShowTitles> titles;
   size_t i = 0;
   for (const char* folder : kShowFolders) {
@@ -285,8 +295,11 @@ bool WriteFiles(const SSampleGame& game) {
                Picture(160, 120, Tint(i + static_cast<size_t>(p)), Tint(i + 3), shortName + " " + std::to_string(p + 1), 2)))
         return false;
     }
-    titles.push_back({name,
-                      {"How to play " + shortName + ": the first picture", "Press [Enter] to go on[br]or [Esc] to skip"}});
+    std::string first = "How to play " + shortName + ": the first picture";
+    for (const auto& howTo : kHowTo)
+      if (shortName == howTo.game)
+        first = howTo.title;
+    titles.push_back({name, {first, "Press [Enter] to go on[br]or [Esc] to skip"}});
     ++i;
   }
   const std::string titlesFile = WriteSlideShowTitles(titles);

@@ -4,6 +4,7 @@
 // panel, the result, the wallet, hi-score table 4 and the final screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -26,8 +27,11 @@
 #include "minigames/boat/CAIMovingBoat.h"
 #include "minigames/boat/CBoat.h"
 #include "minigames/boat/CGameBoatGUI.h"
+#include "minigames/boat/CLily.h"
 #include "minigames/boat/CMovingBoat.h"
 #include "minigames/common/CRewardPanel.h"
+#include "Ostrel_src/CModel.h"
+#include "Ostrel_src/CModelInstance.h"
 #include "Ostrel_src/CTextureManager.h"
 #include "resources/qwresource.h"
 #include "support/KeyPictures.h"
@@ -97,14 +101,13 @@ class BoatRace : public CMiniGameBench {
     return RunUntil([&] { return boat->GetRewardPanel()->IsDone(); }, 600);
   }
 
-  // One frame of the pilot: both forward keys when the nearest lily lies within
-  // `aim` radians ahead, else the one oar that turns the bow towards it; every key
-  // let go while its stroke waits for the release.
-  void PilotFrame(CBoat* boat, float aim) {
+  // One frame of the pilot: both forward keys when the target (the nearest lily
+  // unless given) lies within `aim` radians ahead, else the one oar that turns the
+  // bow towards it; every key let go while its stroke waits for the release.
+  void PilotFrame(CBoat* boat, float aim, const QVec3* target = nullptr) {
     CMovingBoat* player = boat->GetPlayerBoat();
     const QVec3 at = player->GetBoatPosition();
-    CLily* lily = boat->GetLilyField().FindNearest(at, nullptr);
-    const QVec3 to = lily->GetCentre() - at;
+    const QVec3 to = (target ? *target : boat->GetLilyField().FindNearest(at, nullptr)->GetCentre()) - at;
     const QVec3 ahead = player->GetFacing() * -1.0f;
     const float cross = ahead.x * to.y - ahead.y * to.x, dot = ahead.x * to.x + ahead.y * to.y;
     const float angle = std::atan2(cross, dot);
@@ -510,6 +513,127 @@ TEST_F(BoatRace, PilotRowsARaceToItsEnd) {
   EXPECT_EQ(Wallet(), wallet + CBoat::RaceMoney(n));
   EXPECT_EQ(CGameResults::GetInstance()->GetResult("Boat"), n);
   EXPECT_EQ(boat->GetPlayerGUI()->GetPendingValue(), n);
+}
+
+// What the player sees of the race: the hull as drawn (its model's box in the
+// water plane, turned with the boat) and the lilies' round pads (their model's
+// width at the lily's scale).
+class BoatRaceAsDrawn : public BoatRace {
+ protected:
+  // The race from the main menu's chapter list, started with Select.
+  CBoat* StartFromTheChapterList() {
+    auto* boat = EnterFromChapters<CBoat>(CBoat::NAME);
+    if (!boat)
+      return nullptr;
+    PressNow("Menu", "Select");
+    EXPECT_EQ(boat->GetState(), CBoat::STATE_RACE);
+    SetDrawing(false);
+    Clock().SetDelta(0.05);
+    return boat;
+  }
+  // A point in the water plane in the hull's own axes (x to its right, y toward
+  // its stern).
+  static void ToHull(const CMovingBoat* boat, const QVec3& point, float* x, float* y) {
+    const CModelInstance* hull = boat->GetModel();
+    const QMatrix& r = hull->m_mRotation;
+    const float dx = point.x - hull->m_vPosition.x, dy = point.y - hull->m_vPosition.y;
+    *x = dx * r._11 + dy * r._12;
+    *y = dx * r._21 + dy * r._22;
+  }
+  static bool HullOverPad(const CMovingBoat* boat, const CLily* lily) {
+    const CModel* hull = boat->GetModel()->m_pModel;
+    const CModelInstance* pad = lily->GetModel()->GetModel();
+    float x, y;
+    ToHull(boat, lily->GetCentre(), &x, &y);
+    const float dx = x - std::clamp(x, hull->m_vBoxMin.x, hull->m_vBoxMax.x);
+    const float dy = y - std::clamp(y, hull->m_vBoxMin.y, hull->m_vBoxMax.y);
+    const float radius = 0.5f * (pad->m_pModel->m_vBoxMax.x - pad->m_pModel->m_vBoxMin.x) * pad->m_vScale.x;
+    return dx * dx + dy * dy < radius * radius;
+  }
+  // The hull's corners in the world's water plane.
+  static std::vector<QVec3> HullCorners(const CMovingBoat* boat) {
+    const CModelInstance* hull = boat->GetModel();
+    const QMatrix& r = hull->m_mRotation;
+    std::vector<QVec3> corners;
+    for (float x : {hull->m_pModel->m_vBoxMin.x, hull->m_pModel->m_vBoxMax.x})
+      for (float y : {hull->m_pModel->m_vBoxMin.y, hull->m_pModel->m_vBoxMax.y})
+        corners.push_back(QVec3(hull->m_vPosition.x + x * r._11 + y * r._21,
+                                hull->m_vPosition.y + x * r._12 + y * r._22, 0));
+    return corners;
+  }
+  // Whether a point of the water plane lies on the shore's grass: outside the ring
+  // of 32 straight edges where the grass begins.
+  static bool OnTheGrass(const QVec3& p) {
+    const float inner = (BOAT_LAKE_RADIUS + BOAT_SHORE_MARGIN) * std::cos(3.14159265f / 32);
+    for (int i = 0; i < 32; ++i) {
+      const float a = 6.2831853f * (i + 0.5f) / 32;
+      if (p.x * std::cos(a) + p.y * std::sin(a) > inner)
+        return true;
+    }
+    return false;
+  }
+};
+
+// The README's way to a lily, on the Boat keys from the chapter list: row up to the
+// nearest lily; near it, row in while its pollen drifts away from the boat (the
+// side its swirl leaves calm), else let the oars rest until the swirl has turned.
+// A hull drawn over any part of a pad has picked that lily in the same frame, and
+// the player's first lily is picked so.
+TEST_F(BoatRaceAsDrawn, AHullRowedOntoAPadPicksIt) {
+  Seed(3);
+  CBoat* boat = StartFromTheChapterList();
+  ASSERT_NE(boat, nullptr);
+  CMovingBoat* player = boat->GetPlayerBoat();
+  CLilyField& field = boat->GetLilyField();
+  int frames = 0;
+  for (; frames < 6000 && player->GetLilies() == 0; ++frames) {
+    const QVec3 at = player->GetBoatPosition();
+    const CLily* lily = field.FindNearest(at, nullptr);
+    const QVec3 from = at - lily->GetCentre(), drift = lily->GetSwirlDirection() * -1.0f;
+    const float distance = std::hypot(from.x, from.y);
+    const bool driftsAway = from.x * drift.x + from.y * drift.y < -0.5f * distance;
+    if (distance > 350 || driftsAway)
+      PilotFrame(boat, 0.3f);
+    else
+      Step();
+    for (int i = 0; i < CLilyField::LILY_COUNT; ++i)
+      ASSERT_FALSE(field.IsActive(i) && HullOverPad(player, field.GetLily(i)))
+          << "the hull lies over lily " << i << " unpicked, "
+          << std::hypot(field.GetLily(i)->GetCentre().x - player->GetBoatPosition().x,
+                        field.GetLily(i)->GetCentre().y - player->GetBoatPosition().y)
+          << " units from the boat, after " << frames << " frames";
+  }
+  EXPECT_EQ(player->GetLilies(), 1) << "after " << frames << " frames";
+  Run(2);
+  EXPECT_EQ(boat->GetPlayerGUI()->GetPendingValue(), 1);
+}
+
+// Rowed straight on until the shore stops it, the hull stays on the water, short of
+// the grass; four strokes backward then take it off the shore.
+TEST_F(BoatRaceAsDrawn, TheShoreStopsTheHullOnTheWaterAndRowingBackFreesIt) {
+  Seed(3);
+  CBoat* boat = StartFromTheChapterList();
+  ASSERT_NE(boat, nullptr);
+  CMovingBoat* player = boat->GetPlayerBoat();
+  auto radius = [&] { return std::hypot(player->GetBoatPosition().x, player->GetBoatPosition().y); };
+  auto row = [&](const char* left, const char* right, int strokes) {
+    for (int k = 0; k < strokes; ++k) {
+      Script().Hold("Boat", left, FrameIndex(), FrameIndex() + 20);
+      Script().Hold("Boat", right, FrameIndex(), FrameIndex() + 20);
+      for (int f = 0; f < 22; ++f) {
+        Step();
+        for (const QVec3& corner : HullCorners(player))
+          ASSERT_FALSE(OnTheGrass(corner)) << "a hull corner on the grass at " << corner.x << ", " << corner.y;
+      }
+    }
+  };
+  row("LeftForward", "RightForward", 60);
+  const float atTheShore = radius();
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RACE);
+  EXPECT_GT(atTheShore, BOAT_LAKE_RADIUS * std::cos(3.14159265f / 32) - 60);
+  // Four strokes back take it off.
+  row("LeftBackward", "RightBackward", 4);
+  EXPECT_LT(radius(), atTheShore - 50);
 }
 
 using BoatRaceDeathTest = BoatRace;

@@ -5,6 +5,7 @@
 // level 4 sums the offers of both levels into hi-score table 0 and plays again from
 // level 1, the keypads turning the camera and the cubes showing inside the glass.
 // The offer's fall, and the mode's fatal errors.
+#include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +26,7 @@
 #include "minigames/invent/CCubeMgr.h"
 #include "minigames/invent/CInvent.h"
 #include "Ostrel_src/CShader_DirectionalLight.h"
+#include "platform/win/PlatKeyboard.h"
 #include "support/MiniGameBench.h"
 
 namespace {
@@ -440,6 +442,48 @@ TEST_F(InventRun, ScoreRunFromTheChapterPageSumsTheOffersIntoTableZero) {
   EXPECT_FALSE(mode->GetEnd().IsActive());
   EXPECT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
   EXPECT_EQ(Wallet(), before + score);
+}
+
+// A visit from the world, the camera turned on the keyboard as the platform hands
+// keypad 1 and 3 over: with NumLock on as the keypad's own keys, with it off as End
+// and Page Down. Each way keypad 1 swings the camera 30 degrees one way and keypad 3
+// the other, and the drawn frame shows the construction from each side.
+TEST_F(InventRun, KeypadOneAndThreeTurnTheCameraWithNumLockOnAndOff) {
+  const struct {
+    const char* numLock;
+    SDL_Scancode one, three;
+  } cases[] = {{"on", SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_3}, {"off", SDL_SCANCODE_END, SDL_SCANCODE_PAGEDOWN}};
+  CInvent* mode = EnterAndStart("World");
+  ASSERT_NE(mode, nullptr);
+  ASSERT_EQ(mode->GetState(), 1);
+  const std::vector<uint32_t> middle = DrawnFrame();
+  ASSERT_EQ(middle.size(), 800u * 600u);
+  // The share of pixels that changed by more than a little.
+  auto changed = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t count = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      int d = 0;
+      for (int shift : {16, 8, 0})
+        d += std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF));
+      count += d > 24;
+    }
+    return static_cast<double>(count) / static_cast<double>(a.size());
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("NumLock ") + c.numLock);
+    for (const auto& [scancode, angle] : {std::pair{c.one, -0.5235988f}, std::pair{c.three, 0.5235988f}}) {
+      const int key = Plat_VirtualKeyFromScancode(scancode);
+      Script().HoldKey(key, FrameIndex(), FrameIndex() + 60);
+      Run(60);
+      EXPECT_NEAR(mode->GetOrbitAngle(), angle, 0.01f) << "key " << key;
+      const std::vector<uint32_t> turned = DrawnFrame();
+      ASSERT_EQ(turned.size(), middle.size());
+      EXPECT_GT(changed(middle, turned), 0.2) << "key " << key;
+      // Let go: back to the middle.
+      Run(60);
+      EXPECT_NEAR(mode->GetOrbitAngle(), 0.0f, 0.01f);
+    }
+  }
 }
 
 // Score play from saved level 5 with every screen left standing 1,200 frames (20 s)

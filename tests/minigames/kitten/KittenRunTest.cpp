@@ -35,6 +35,7 @@
 #include "scene/mouseinput.h"
 #include "support/MiniGameBench.h"
 #include "tests/minigames/kitten/KittenTestSupport.h"
+#include "tools/samplegame/SampleKitten.h"
 
 namespace {
 
@@ -166,6 +167,71 @@ class KittenRun : public CMiniGameBench {
   float m_fMouseAngle = 0;
   CTestCursor m_Cursor;
 };
+
+// The README's timing, from the world: Space raises Luna's hand once Bobo holds a
+// pillow up, and Space again lowers it the moment the van passes a post with a
+// yellow flag; Bobo lets go and the pillow lands on the stack in the van. The posts
+// stand in the camera's view.
+TEST_F(KittenRun, AHandLoweredAsTheVanPassesAFlagPostLandsThePillow) {
+  CKitten* k = EnterAndStart("World");
+  ASSERT_NE(k, nullptr);
+  CKittenTrain* train = k->GetTrain();
+  CKittenPillows* pillows = k->GetPillows();
+  CKittenLuna* luna = k->GetLuna()->GetPart(0);
+  {
+    // Both posts on screen: the white post, its yellow flag.
+    const std::vector<uint32_t> frame = DrawnFrame();
+    ASSERT_EQ(frame.size(), 800u * 600u);
+    auto yellow = [](uint32_t c) { return ((c >> 16) & 0xFF) > 150 && ((c >> 8) & 0xFF) > 110 && (c & 0xFF) < 110; };
+    auto white = [](uint32_t c) { return ((c >> 16) & 0xFF) > 170 && ((c >> 8) & 0xFF) > 170 && (c & 0xFF) > 170; };
+    for (int loop = 0; loop < 2; ++loop) {
+      float x, y;
+      SampleKittenPostPosition(loop, &x, &y);
+      const struct {
+        QVec3 at;
+        bool (*colour)(uint32_t);
+      } parts[] = {{QVec3(x, y, 20), white}, {QVec3(x + 11, y, 43), yellow}};
+      for (const auto& part : parts) {
+        QVec3 clip;
+        Vec3TransformCoord(&clip, &part.at, &k->GetCamera().GetViewProjection());
+        ASSERT_LT(std::fabs(clip.x), 1.0f) << "post " << loop;
+        ASSERT_LT(std::fabs(clip.y), 1.0f) << "post " << loop;
+        const int px = static_cast<int>((clip.x + 1) / 2 * 800), py = static_cast<int>((1 - clip.y) / 2 * 600);
+        int count = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+          for (int dx = -2; dx <= 2; ++dx)
+            count += part.colour(frame[static_cast<size_t>(std::clamp(py + dy, 0, 599)) * 800 +
+                                       static_cast<size_t>(std::clamp(px + dx, 0, 799))]);
+        EXPECT_GT(count, 12) << "post " << loop << " at " << px << ", " << py;
+      }
+    }
+  }
+  float last[2] = {1e9f, 1e9f};
+  int throws = 0;
+  for (int f = 0; f < 60 * 120 && pillows->GetCount() == 6 && throws < 4; ++f) {
+    const int frame = FrameIndex();
+    // The van as drawn, and how near it is to each post.
+    const QVec3 van = train->GetVanPosition();
+    bool passing = false;
+    for (int loop = 0; loop < 2; ++loop) {
+      float x, y;
+      SampleKittenPostPosition(loop, &x, &y);
+      const float d = std::hypot(van.x - x, van.y - y);
+      passing = passing || (d > last[loop] && last[loop] < 2 * kSampleKittenPostOffset);
+      last[loop] = d;
+    }
+    // A press every other frame while the hand may go up (a key held on counts once).
+    if (luna->GetState() == CKittenLuna::HAND_DOWN && pillows->IsReady() && frame % 2 == 0)
+      Script().Press("Kitten", "RaiseHand", frame);
+    else if (luna->GetState() == CKittenLuna::HAND_UP && pillows->IsReady() && passing) {
+      Script().Press("Kitten", "RaiseHand", frame);
+      ++throws;
+    }
+    Step();
+  }
+  EXPECT_EQ(pillows->GetCount(), 7) << throws << " throws";
+  EXPECT_EQ(throws, 1);
+}
 
 // Played from the world: Bobo's first pillow, the rail centre breaks at the eighth
 // and the explanation holds the clock, the train tires at the tenth and the second
