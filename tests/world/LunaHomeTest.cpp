@@ -335,6 +335,27 @@ TEST_F(LunaHomeTest, ThePausesExitIsIgnoredInTheInventoryAndWhileTalking) {
   EXPECT_EQ(g_bGamePaused, 1);
 }
 
+// A pause leave given while the switch into the home still fades in is refused by
+// the game logic; it stands, the manager asks again each frame in place of the
+// home's update, and it goes once the fade is over with nothing pressed again (the
+// home stayed paused with its menu closed before).
+TEST_F(LunaHomeTest, APauseLeaveInTheFadeInGoesOnceTheFadeIsOver) {
+  Home()->SetDialogs(&m_dialogs);
+  ASSERT_TRUE(Manager()->LoadOrActivate("LunaHome", false));
+  g_fDeltaTime = 0.1f;
+  CLunaHome* home = Home();
+  home->Update();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  ASSERT_FALSE(Manager()->GetFader().IsDone());
+  home->OnPauseResult(CMiniGamePause::RESULT_LEAVE);
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
+  EXPECT_TRUE(home->IsLeaving());
+  for (int i = 0; i < 100 && !*g_pGameLogic->GetPendingMode(); ++i)
+    Manager()->Update();
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "MainMenu");
+  EXPECT_EQ(g_bGamePaused, 1);
+}
+
 TEST_F(LunaHomeTest, TheSpiritFadesOutFirstAndLeavingMarksTheSlotForTheWorld) {
   m_dialogs.m_bAccept = true;
   CLunaHome* home = Enter(&m_dialogs);
