@@ -98,7 +98,10 @@ class CMiniGame {
   // own fade-in among them); the leave then stands, and each frame the manager asks
   // again in place of the mode's update, until it goes.
   void LeaveMode(const char* name, int reason);
-  // True from LeaveMode until the mode is activated again.
+  // The same leave for a mode that names where it goes: CGameLogic::SwitchMode(from,
+  // to), asked again each frame until the game logic takes it.
+  void LeaveModeTo(const char* from, const char* to);
+  // True from LeaveMode or LeaveModeTo until the mode is activated again.
   bool IsLeaving() const { return m_bLeaving; }
   // A standing leave asked once more (the manager's frame); true once it has gone.
   bool AskLeaveAgain();
@@ -117,6 +120,7 @@ class CMiniGame {
   bool m_bLeaving = false;
   bool m_bLeaveStands = false;
   std::string m_strLeaveName;
+  std::string m_strLeaveTo;  // empty: a leave by ExitMode
   int m_iLeaveReason = 0;
 };
 

@@ -269,8 +269,8 @@ void CWorld::HandlePause() {
     return;
   const int r = m_pCurrentPause->Update();
   if (r == 1) {
-    if (g_pGameLogic)
-      g_pGameLogic->SwitchMode("World", "MainMenu");
+    // Refused while a switch fades: the leave stands and is asked again each frame.
+    LeaveModeTo("World", "MainMenu");
     ExitToMainMenu();
   } else if (r == 2) {
     if (m_pCurrentPause == m_apPauses[PAUSE_BORING].get()) {

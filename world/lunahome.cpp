@@ -159,8 +159,9 @@ void CLunaHome::OnPauseResult(int result) {
   if (m_pPause)
     m_pPause->SetActive(false);
   g_bGamePaused = 1;
-  if (g_pGameLogic)
-    g_pGameLogic->SwitchMode("LunaHome", "MainMenu");
+  // Refused while a switch fades (the home's own fade-in): the leave stands and is
+  // asked again each frame until it goes.
+  LeaveModeTo("LunaHome", "MainMenu");
 }
 
 bool CLunaHome::IsPauseOpen() const { return m_pPause && m_pPause->IsActive(); }

@@ -119,6 +119,14 @@ class LunaHomeTest : public CSampleModesTest {
     UpdateKeyboard();
   }
   static void SetPet(bool owned) { Live().SetByte(CSaveSlot::OFS_PET_OWNED, owned ? 1 : 0); }
+  // A new game from the main menu into the home, its welcome answered: playing.
+  static void NewGameWelcomed(CLunaHome* home) {
+    ASSERT_EQ(NewGameFromTheMainMenu(), home);
+    for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_ARRIVING; ++i)
+      GameFrame();
+    Answer(home);
+    ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  }
   static QVec3 Komi(CLunaHome* home) { return home->GetKomiObject()->GetModel()->m_vPosition; }
   static float Distance(const QVec3& a, const QVec3& b) {
     const QVec3 d = a - b;
@@ -335,6 +343,27 @@ TEST_F(LunaHomeTest, ThePausesExitIsIgnoredInTheInventoryAndWhileTalking) {
   EXPECT_EQ(g_bGamePaused, 1);
 }
 
+// A pause leave given while the switch into the home still fades in is refused by
+// the game logic; it stands, the manager asks again each frame in place of the
+// home's update, and it goes once the fade is over with nothing pressed again (the
+// home stayed paused with its menu closed before).
+TEST_F(LunaHomeTest, APauseLeaveInTheFadeInGoesOnceTheFadeIsOver) {
+  Home()->SetDialogs(&m_dialogs);
+  ASSERT_TRUE(Manager()->LoadOrActivate("LunaHome", false));
+  g_fDeltaTime = 0.1f;
+  CLunaHome* home = Home();
+  home->Update();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  ASSERT_FALSE(Manager()->GetFader().IsDone());
+  home->OnPauseResult(CMiniGamePause::RESULT_LEAVE);
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
+  EXPECT_TRUE(home->IsLeaving());
+  for (int i = 0; i < 100 && !*g_pGameLogic->GetPendingMode(); ++i)
+    Manager()->Update();
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "MainMenu");
+  EXPECT_EQ(g_bGamePaused, 1);
+}
+
 TEST_F(LunaHomeTest, TheSpiritFadesOutFirstAndLeavingMarksTheSlotForTheWorld) {
   m_dialogs.m_bAccept = true;
   CLunaHome* home = Enter(&m_dialogs);
@@ -499,11 +528,7 @@ TEST_F(LunaHomeTest, NewGameFromTheMainMenuThroughTheHomeAndBack) {
 TEST_F(LunaHomeTest, ANewGameWalksToTheSaveSpotByItsStandSeesTheHintAndSaves) {
   CTestClock clock;
   CLunaHome* home = Home();
-  ASSERT_EQ(NewGameFromTheMainMenu(), home);
-  for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_ARRIVING; ++i)
-    GameFrame();
-  Answer(home);
-  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  ASSERT_NO_FATAL_FAILURE(NewGameWelcomed(home));
   CObj* stand = home->GetRoom().FindObjectByName("savespot");
   ASSERT_NE(stand, nullptr) << "nothing marks the save spot";
   // Pixels of the frame that change when the thing is drawn or not.
@@ -548,11 +573,7 @@ TEST_F(LunaHomeTest, ANewGameWalksToTheSaveSpotByItsStandSeesTheHintAndSaves) {
 // gives the home again, with Luna where she was saved.
 TEST_F(LunaHomeTest, SavedInTheHomeLoadsIntoTheHome) {
   CLunaHome* home = Home();
-  ASSERT_EQ(NewGameFromTheMainMenu(), home);
-  for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_ARRIVING; ++i)
-    GameFrame();
-  Answer(home);
-  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  ASSERT_NO_FATAL_FAILURE(NewGameWelcomed(home));
 
   // Saved at the save spot, on the keys, with money earned before.
   GetLunaInventory()->AddMoney(137);
@@ -642,11 +663,7 @@ TEST_F(LunaHomeTest, TheSaveMenuShowsItsHeaderAndTheSelectedCloud) {
 // rests at half its green. No keeps the saved game.
 TEST_F(LunaHomeTest, SavingOverASavedGameAsksWithItsQuestionAndBothButtons) {
   CLunaHome* home = Home();
-  ASSERT_EQ(NewGameFromTheMainMenu(), home);
-  for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_ARRIVING; ++i)
-    GameFrame();
-  Answer(home);
-  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  ASSERT_NO_FATAL_FAILURE(NewGameWelcomed(home));
   CSubMenuSave* page = OpenTheHomesSaveMenu(home);
   ASSERT_NE(page, nullptr);
   g_pGameLogic->SetDrawingSkipped(true);

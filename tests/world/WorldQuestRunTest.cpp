@@ -90,6 +90,21 @@ class WorldQuestRun : public CWorldRunTest {
     return CGameData::GetInstance()->GetLiveSlot().GetInt(CSaveSlot::OFS_QUESTS_COMPLETED);
   }
 
+  // The battle on the player's keys, one battle update a frame of the clock, until
+  // it is over or `most` frames have passed: the frames it took.
+  static int FightOnTheKeys(CCombat* combat, CBattlePlayer& player, CTestClock& clock, int most) {
+    int frames = 0;
+    for (; frames < most && !combat->IsBattleOver(); ++frames) {
+      Plat_ClearKeyboardState();
+      if (const int key = player.Key(frames))
+        Plat_SetKeyState(key, true);
+      UpdateKeyboard();
+      clock.Step();
+      combat->Update();
+    }
+    return frames;
+  }
+
   // The first saved game, in the world.
   CWorld* LoadFirstSavedGame() {
     m_pWorld = LoadSavedGame(0);
@@ -758,15 +773,7 @@ TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
   // the first frame and the way out are whole game frames.
   CBattlePlayer player(combat->GetKomi());
   EXPECT_FALSE(DrawnFrame().empty());
-  int frames = 0;
-  for (; frames < 12000 && !combat->IsBattleOver(); ++frames) {
-    Plat_ClearKeyboardState();
-    if (const int key = player.Key(frames))
-      Plat_SetKeyState(key, true);
-    UpdateKeyboard();
-    clock.Step();
-    combat->Update();
-  }
+  int frames = FightOnTheKeys(combat, player, clock, 12000);
   ASSERT_TRUE(combat->IsBattleOver()) << "Komi has " << combat->GetKomi()->GetHealth() << ", the monster "
                                       << combat->GetMonster()->GetHealth();
   EXPECT_EQ(combat->GetMonster()->GetHealth(), 0);
@@ -859,15 +866,7 @@ TEST_F(WorldQuestRun, ErlasArenaFightIsWonWithQuickStrikesWithinThreeMinutes) {
   CBattlePlayer player(combat->GetKomi(), true);
   EXPECT_FALSE(DrawnFrame().empty());
   constexpr int kThreeMinutes = 3 * 60 * 60;
-  int frames = 0;
-  for (; frames < kThreeMinutes && !combat->IsBattleOver(); ++frames) {
-    Plat_ClearKeyboardState();
-    if (const int key = player.Key(frames))
-      Plat_SetKeyState(key, true);
-    UpdateKeyboard();
-    clock.Step();
-    combat->Update();
-  }
+  int frames = FightOnTheKeys(combat, player, clock, kThreeMinutes);
   ASSERT_TRUE(combat->IsBattleOver()) << "after three minutes Komi has " << combat->GetKomi()->GetHealth()
                                       << ", the monster " << combat->GetMonster()->GetHealth() << " of "
                                       << combat->GetMonster()->GetMaxHealth();

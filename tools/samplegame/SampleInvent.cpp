@@ -266,8 +266,7 @@ bool WritePause(const SSampleGame& game) {
                           "  <Phrase Name=\"bind_invent_Right\" Text=\"Cursor right\" />\r\n"
                           "  <Phrase Name=\"bind_invent_Create\" Text=\"Add a cube\" />\r\n"
                           "  <Phrase Name=\"bind_invent_Destroy\" Text=\"Remove the cube\" />\r\n"
-                          "  <Phrase Name=\"bind_invent_orbit\" Text=\"Keypad 1 / 3 (End / Page Down): turn the "
-                          "camera\" />\r\n");
+                          "  <Phrase Name=\"bind_invent_orbit\" Text=\"Keypad 1/3 or End/PgDn: turn view\" />\r\n");
 }
 
 }  // namespace

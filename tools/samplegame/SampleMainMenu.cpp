@@ -289,6 +289,10 @@ bool BuildMainMenu(const SSampleGame& game) {
         square.pixels[y * 64 + x] = 0x80E0D0FFu;
   SArgbImage header = Filled(512, 128, 0xFF3A2050u);
   Stamp(header, "QUILLWIND", 256 - TextWidth("QUILLWIND", 4) / 2, 30, 4, 0xFFF0E0FFu);
+  // The chapter page's own header, which the hi-score screens of score play draw too:
+  // written with the title's, so that every game folder with a menu has both.
+  SArgbImage chapters = Filled(512, 128, 0xFF3A2050u);
+  Stamp(chapters, "CHAPTERS", 256 - TextWidth("CHAPTERS", 4) / 2, 30, 4, 0xFFF0E0FFu);
   SArgbImage box = Filled(256, 128, 0xFF201030u);
   Stamp(box, "Leave the game?", 128 - TextWidth("Leave the game?", 2) / 2, 20, 2, 0xFFFFFFFFu);
   // The pause menus' questions, by where leaving goes.
@@ -309,6 +313,7 @@ bool BuildMainMenu(const SSampleGame& game) {
       cursor.pixels[y * 32 + x] = 0xFFFFFFFFu;
   if (!WriteGameFile(game.Data(), "MainMenu\\Textures\\back1anm.bmp", WriteBmp(square, BMP_XRGB32, false)) ||
       !Bmp(game, "MainMenu\\Textures\\Main_Header.bmp", header) ||
+      !Bmp(game, "MainMenu\\Textures\\Header_Chapters.bmp", chapters) ||
       !Bmp(game, "MainMenu\\Textures\\tips.bmp", Filled(16, 16, 0xFF404040u)) ||
       !Bmp(game, "MainMenu\\Textures\\Exit_Box.bmp", box) ||
       !Bmp(game, "MainMenu\\Textures\\Exit_Buttons.bmp", buttons) ||

@@ -173,7 +173,6 @@ bool WritePictures(const SSampleGame& game) {
       !MenuBmp(game, "TutorialHeader", tutHeader))
     return false;
   const std::pair<const char*, const char*> headers[] = {{"Header_Credits", "CREDITS"},
-                                                         {"Header_Chapters", "CHAPTERS"},
                                                          {"Header_Gallery", "GALLERY"},
                                                          {"Header_Characters", "CHARACTERS"},
                                                          {"Header_Tutorials", "TUTORIALS"}};
