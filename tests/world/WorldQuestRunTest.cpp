@@ -866,7 +866,7 @@ TEST_F(WorldQuestRun, ErlasArenaFightIsWonWithQuickStrikesWithinThreeMinutes) {
   CBattlePlayer player(combat->GetKomi(), true);
   EXPECT_FALSE(DrawnFrame().empty());
   constexpr int kThreeMinutes = 3 * 60 * 60;
-  int frames = FightOnTheKeys(combat, player, clock, kThreeMinutes);
+  FightOnTheKeys(combat, player, clock, kThreeMinutes);
   ASSERT_TRUE(combat->IsBattleOver()) << "after three minutes Komi has " << combat->GetKomi()->GetHealth()
                                       << ", the monster " << combat->GetMonster()->GetHealth() << " of "
                                       << combat->GetMonster()->GetMaxHealth();
