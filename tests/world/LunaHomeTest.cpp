@@ -572,6 +572,8 @@ TEST_F(LunaHomeTest, ANewGameWalksToTheSaveSpotByItsStandSeesTheHintAndSaves) {
 // spot on the keys: the slot names the home, and choosing it on the main menu's load page
 // gives the home again, with Luna where she was saved.
 TEST_F(LunaHomeTest, SavedInTheHomeLoadsIntoTheHome) {
+  // Frames of 1/60 s whatever the build's speed: the walk to the stand takes its steps.
+  CTestClock clock;
   CLunaHome* home = Home();
   ASSERT_NO_FATAL_FAILURE(NewGameWelcomed(home));
 
@@ -662,6 +664,7 @@ TEST_F(LunaHomeTest, TheSaveMenuShowsItsHeaderAndTheSelectedCloud) {
 // white letters, Yes and No, the selected No pulsing up to its full red while Yes
 // rests at half its green. No keeps the saved game.
 TEST_F(LunaHomeTest, SavingOverASavedGameAsksWithItsQuestionAndBothButtons) {
+  CTestClock clock;  // 1/60 s frames: the walk to the stand takes its steps in any build
   CLunaHome* home = Home();
   ASSERT_NO_FATAL_FAILURE(NewGameWelcomed(home));
   CSubMenuSave* page = OpenTheHomesSaveMenu(home);
