@@ -1,64 +1,125 @@
 #!/usr/bin/env bash
 # Plays the sample game as a player would, on X11 (Xvfb) or offscreen, and reports
-# the frame rate (the driver's own HUD counter, dumped to a file) and the cores the
-# game process uses in each place: the main menu; (X11 only: keys by xdotool) the
-# welcome of a new game and Luna's home after it, and the world after loading save
-# slot 1 from the load page.
-# Each place is a game run of its own. Screenshots land in /tmp/measure-<place>.png.
-# Needs Xvfb, xdotool and xwd for x11; offscreen no keys reach the game, so it stays
-# on its first screen and only the menu is measured.
-# usage: play-measure.sh <Release build dir> <x11|offscreen> [seconds]
+# for each place the frame rate (the driver's own HUD counter, dumped to a file), the
+# cores the game process uses and the pixel-shader invocations a frame (the driver's
+# pipeline-statistics counter): the main menu; (X11 only: keys by xctl.py) the welcome
+# of a new game and Luna's home after it, the world after loading save slot 1 from
+# the load page, and the nine mini-games of the chapter page (game page, chapters,
+# Right to the chapter, Return).
+# Each place is a game run of its own, in a game folder with a save in which every
+# chapter is open and every tutorial seen. Each size is a pass of its own: "800" a
+# window of 800 x 600, "1024" full screen at 1024 x 768 (the game's ini).
+# A place is measured only when its screenshot (/tmp/measure-<size>-<place>.png)
+# differs from the main menu's and from the screen the last keys were pressed on;
+# otherwise it is reported as not reached (so is a 1024 pass whose frame is no
+# larger than 800 x 600).
+# Needs Xvfb and python3 for x11; offscreen no keys reach the game, so it stays on
+# its first screen and only the menu is measured. Run it on the cores to measure
+# (e.g. taskset -c 0,1): the game and the X server inherit them.
+# usage: play-measure.sh <Release build dir> <x11|offscreen> [seconds] [sizes] [places]
+#   sizes: "800 1024" by default; places: all by default, e.g. "menu Boat Kitten"
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="$(cd "$1" && pwd)"; mode="$2"; secs="${3:-10}"
+build="$(cd "$1" && pwd)"; mode="$2"; secs="${3:-10}"; sizes="${4:-800 1024}"
+places="${5:-menu welcome home world Boat Dressing1 Invent LabClean Kitten Rabbits Labyrinth HitIt ArrowWorld}"
 game=/tmp/measure-game-$mode
 hud=/tmp/hud-$mode
-export GALLIUM_DRIVER=llvmpipe GALLIUM_HUD=fps GALLIUM_HUD_DUMP_DIR="$hud" SDL_AUDIODRIVER=dummy
+export GALLIUM_DRIVER=llvmpipe GALLIUM_HUD="fps,ps-invocations" GALLIUM_HUD_DUMP_DIR="$hud" SDL_AUDIODRIVER=dummy
 if [ "$mode" = x11 ]; then
   Xvfb :77 -screen 0 1024x768x24 >/dev/null 2>&1 & xpid=$!; sleep 1; export DISPLAY=:77
   trap 'kill $xpid 2>/dev/null' EXIT
 else
   export SDL_VIDEODRIVER=offscreen
 fi
-gpid=0
-key() { xdotool key --delay 200 "$@"; sleep 1; }
+gpid=0; size=800
+key() { python3 "$here/xctl.py" key "$@"; sleep 1; }
 cpu() { awk '{print $14+$15}' /proc/$gpid/stat; }
-shot() { [ "$mode" = x11 ] && xwd -root -silent > /tmp/measure-$1.xwd && python3 "$here/xwd2png.py" /tmp/measure-$1.xwd /tmp/measure-$1.png; }
+shot() { [ "$mode" = x11 ] && python3 "$here/xctl.py" shot /tmp/measure-$size-$1.png; }
+# reached <place> <screen before>: the place's screen is neither the menu's nor the
+# one before it, and not black.
+reached() {
+  [ "$mode" = x11 ] || return 0
+  local d
+  for before in menu "$2"; do
+    read -r diff dark < <(python3 "$here/xctl.py" differ /tmp/measure-$size-$before.png /tmp/measure-$size-$1.png)
+    if [ "$1" != menu ] && awk -v d="$diff" 'BEGIN {exit !(d < 4)}'; then
+      echo "$1 ($size): not reached, the screen is still the $before's (difference $diff)"; return 1
+    fi
+  done
+  if awk -v k="$dark" 'BEGIN {exit !(k > 0.97)}'; then
+    echo "$1 ($size): not reached, the screen is black"; return 1
+  fi
+  read -r w h < <(python3 "$here/xctl.py" extent /tmp/measure-$size-$1.png)
+  if [ "$size" = 1024 ] && [ "$w" -le 800 ] && [ "$h" -le 600 ]; then
+    echo "$1 ($size): not reached, the game's frame is ${w} x ${h}"; return 1
+  fi
+}
 measure() {
-  local t0 c0 f0 t1 c1 hz
+  local t0 c0 f0 p0 t1 c1 hz ps
   hz=$(getconf CLK_TCK)
-  t0=$(date +%s.%N); c0=$(cpu); f0=$(cat "$hud/fps" 2>/dev/null | wc -l)
+  t0=$(date +%s.%N); c0=$(cpu); f0=$(cat "$hud/fps" 2>/dev/null | wc -l); p0=$(cat "$hud/ps_invocations" 2>/dev/null | wc -l)
   sleep "$secs"
   t1=$(date +%s.%N); c1=$(cpu)
-  tail -n +$((f0 + 1)) "$hud/fps" | awk -v l="$1" -v c="$(echo "($c1-$c0)/$hz/($t1-$t0)" | bc -l)" \
-    '{v=$NF; s+=v; n++; if (n==1||v<m) m=v} END {printf "%s: %.1f fps (lowest %.1f), %.2f cores\n", l, s/n, m, c}'
+  ps=$(tail -n +$((p0 + 1)) "$hud/ps_invocations" | awk '{s+=$NF; n++} END {if (n) printf "%.0f", s/n; else print "?"}')
+  tail -n +$((f0 + 1)) "$hud/fps" | awk -v l="$1" -v c="$(echo "($c1-$c0)/$hz/($t1-$t0)" | bc -l)" -v p="$ps" \
+    '{v=$NF; s+=v; n++; if (n==1||v<m) m=v} END {printf "%s: %.1f fps (lowest %.1f), %.2f cores, %s ps-invocations/frame\n", l, s/n, m, c, p}'
 }
-# A fresh sample game and a game run up to its main menu (past the language screen
-# and the intro).
+# A fresh sample game at the pass's size, with every chapter open, and a game run
+# up to its main menu (past the language screen and the intro).
 start() {
   rm -rf "$game" "$hud"; mkdir -p "$hud"
   "$build/tools/qw_samplegame" "$game" >/dev/null || exit 1
+  "$build/tools/qw_savefile" "$game" 2 open >/dev/null || exit 1
+  if [ "$size" = 1024 ]; then
+    printf '[Settings]\r\nAdapter=HAL\r\nResolution=1024 x  768, 32 bit\r\nWidescreen=0\r\nSound=5\r\nMusic=5\r\n' \
+      > "$game/GameConfig.ini"
+  fi
   (cd "$game" && exec "$build/quillwind" >/tmp/measure-$mode.log 2>&1) & gpid=$!
   sleep 4
   if [ "$mode" = x11 ]; then
     key Return; sleep 2; key Escape; sleep 2; key Escape; sleep 6
   fi
+  shot menu
 }
 stop() { kill $gpid; wait $gpid 2>/dev/null; }
-place() {  # place <name> <settle seconds> [keys, or "wait" for 8 seconds...]
+place() {  # place <name> <settle seconds> [keys, "wait" for 8 seconds, "|" before the last step...]
   local name=$1 settle=$2; shift 2
   start
-  for k in "$@"; do if [ "$k" = wait ]; then sleep 8; else key "$k"; fi; done
+  local before=menu
+  for k in "$@"; do
+    case "$k" in
+      wait) sleep 8 ;;
+      "|") sleep 1; shot "$name-before"; before="$name-before" ;;
+      *) key "$k" ;;
+    esac
+  done
   sleep "$settle"
-  shot "$name"; measure "$name ($mode)"
+  shot "$name"
+  if reached "$name" "$before"; then measure "$name ($size, $mode)"; fi
   stop
 }
-place menu 0
-if [ "$mode" = x11 ]; then
-  # Game page, New game, Easy: the welcome's first line over the stars; then its two
-  # lines read on, and the home.
-  place welcome 12 Right Right Return Right Right Right Return Return wait
-  place home 8 Right Right Return Right Right Right Return Return wait wait Return wait Return
-  # Game page, Load, slot 1 (the keys lead on the load page).
-  place world 12 Right Right Return Return Return
-fi
+# The chapter page lists its chapters from the last: Right steps through them in
+# this order from the selected "Boat".
+chapters=(Boat Dressing1 Invent LabClean Kitten Rabbits Labyrinth HitIt ArrowWorld)
+for size in $sizes; do
+  for p in $places; do
+    case "$p" in
+      menu) place menu 0 ;;
+      # Game page, New game, Easy: the welcome's first line over the stars; then its
+      # two lines read on, and the home.
+      welcome) [ "$mode" = x11 ] && place welcome 12 Right Right Return Right Right Right Return "|" Return wait ;;
+      home) [ "$mode" = x11 ] && place home 8 Right Right Return Right Right Right Return Return wait wait Return wait "|" Return ;;
+      # Game page, Load, slot 1 (the keys lead on the load page).
+      world) [ "$mode" = x11 ] && place world 12 Right Right Return Return "|" Return ;;
+      *)
+        [ "$mode" = x11 ] || continue
+        rights=()
+        for i in "${!chapters[@]}"; do
+          [ "${chapters[$i]}" = "$p" ] && break
+          rights+=(Right)
+        done
+        # Game page, Chapters, Right to the chapter, Return.
+        place "$p" 10 Right Right Return Right Return "${rights[@]}" "|" Return ;;
+    esac
+  done
+done

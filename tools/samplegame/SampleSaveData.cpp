@@ -102,10 +102,16 @@ bool BuildSaveData(const SSampleGame& game) {
   return Write(game.Data(), "World\\Config\\perks.xml", PerkFile()) && WritePhrases(game);
 }
 
-bool WriteSampleSaveFile(const std::string& root, int usedSlots) {
+bool WriteSampleSaveFile(const std::string& root, int usedSlots, bool everyChapterOpen) {
   CSaveFileBuilder builder;
   // Archery has been played in the saved games: its chapter is open in the menu.
   builder.GameLock(4, false);
+  if (everyChapterOpen) {
+    for (int game = 0; game < 6; ++game)
+      builder.GameLock(game, false);
+    for (int tutorial = 0; tutorial < 11; ++tutorial)
+      builder.TutorialSeen(tutorial, true);
+  }
   for (int slot = 0; slot < usedSlots && slot < 5; ++slot) {
     builder.UsedSlot(slot, 150 + 250 * slot, 35 + 70 * slot, slot, slot > 0);
     builder.Text(CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_MODE_NAME), 32, "World");

@@ -12,5 +12,7 @@ bool BuildSaveData(const SSampleGame& game);
 
 // Writes root/"Halvereen.sav" with the first `usedSlots` (0..5) slots used, each
 // with its own money, minutes played and pet level, saved in sector 1 after the
-// start conversation ("Other.WorldStart" 1). False when it cannot be written.
-bool WriteSampleSaveFile(const std::string& root, int usedSlots);
+// start conversation ("Other.WorldStart" 1). With `everyChapterOpen` every chapter of
+// the menu's chapter page is open and every tutorial seen, as after a finished story.
+// False when it cannot be written.
+bool WriteSampleSaveFile(const std::string& root, int usedSlots, bool everyChapterOpen = false);

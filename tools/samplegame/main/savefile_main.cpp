@@ -1,13 +1,16 @@
-// qw_savefile FOLDER [USED_SLOTS]: writes a save file "Halvereen.sav" into FOLDER
-// with the first USED_SLOTS slots (default 2, at most 5) used.
+// qw_savefile FOLDER [USED_SLOTS [open]]: writes a save file "Halvereen.sav" into
+// FOLDER with the first USED_SLOTS slots (default 2, at most 5) used; with "open"
+// every chapter is open and every tutorial seen.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "tools/samplegame/SampleSaveData.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: qw_savefile FOLDER [USED_SLOTS]\n");
+  const bool open = argc == 4 && std::strcmp(argv[3], "open") == 0;
+  if ((argc != 2 && argc != 3 && !open)) {
+    std::fprintf(stderr, "usage: qw_savefile FOLDER [USED_SLOTS [open]]\n");
     return 2;
   }
   int used = argc == 3 ? std::atoi(argv[2]) : 2;
@@ -15,7 +18,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qw_savefile: USED_SLOTS must be 0..5\n");
     return 2;
   }
-  if (!WriteSampleSaveFile(argv[1], used))
+  if (!WriteSampleSaveFile(argv[1], used, open))
     return 1;
   std::printf("save file with %d used slots written to %s\n", used, argv[1]);
   return 0;
