@@ -8,14 +8,20 @@
 # Right to the chapter, Return).
 # Each place is a game run of its own, in a game folder with a save in which every
 # chapter is open and every tutorial seen. Each size is a pass of its own: "800" a
-# window of 800 x 600, "1024" full screen at 1024 x 768 (the game's ini).
+# window of 800 x 600, "1024" full screen at 1024 x 768 (the game's ini; on X11 the
+# window is made to cover the screen by xctl.py's stand-in for a window manager).
 # A place is measured only when its screenshot (/tmp/measure-<size>-<place>.png)
 # differs from the main menu's and from the screen the last keys were pressed on;
-# otherwise it is reported as not reached (so is a 1024 pass whose frame is no
-# larger than 800 x 600).
+# otherwise it is reported as not reached. In the 1024 pass a main menu drawn no
+# larger than 800 x 600 stops the place (the window is not full screen); a place
+# drawn so is measured with a line that says so.
 # Needs Xvfb and python3 for x11; offscreen no keys reach the game, so it stays on
 # its first screen and only the menu is measured. Run it on the cores to measure
 # (e.g. taskset -c 0,1): the game and the X server inherit them.
+# With DRAWS=1 the game runs with drawcount.so preloaded (built here from
+# drawcount.c) and after each measurement one frame's draws are listed in
+# /tmp/measure-<size>-<place>-draws.txt: the pixels each fills, blended or not,
+# its texture's size; the largest first.
 # usage: play-measure.sh <Release build dir> <x11|offscreen> [seconds] [sizes] [places]
 #   sizes: "800 1024" by default; places: all by default, e.g. "menu Boat Kitten"
 set -uo pipefail
@@ -31,7 +37,20 @@ if [ "$mode" = x11 ]; then
 else
   export SDL_VIDEODRIVER=offscreen
 fi
-gpid=0; size=800
+gpid=0; fpid=0; size=800
+preload=
+if [ "${DRAWS:-0}" = 1 ]; then
+  cc -shared -fPIC -O1 -o /tmp/measure-drawcount.so "$here/drawcount.c" -ldl || exit 1
+  preload=/tmp/measure-drawcount.so
+fi
+# One frame's draws, the largest first, with the frame's total on the first line.
+draws() {
+  [ -n "$preload" ] || return 0
+  local list=/tmp/measure-$size-$1-draws.txt
+  rm -f /tmp/measure-draws.txt; touch /tmp/measure-draws.txt.go; sleep 2
+  cp /tmp/measure-draws.txt "$list" 2>/dev/null || { echo "$1 ($size): no draws listed"; return 0; }
+  { grep '^total' "$list"; grep -v '^total' "$list" | sort -rn; } > "$list.sorted" 2>/dev/null && mv "$list.sorted" "$list"
+}
 key() { python3 "$here/xctl.py" key "$@"; sleep 1; }
 cpu() { awk '{print $14+$15}' /proc/$gpid/stat; }
 shot() { [ "$mode" = x11 ] && python3 "$here/xctl.py" shot /tmp/measure-$size-$1.png; }
@@ -39,7 +58,6 @@ shot() { [ "$mode" = x11 ] && python3 "$here/xctl.py" shot /tmp/measure-$size-$1
 # one before it, and not black.
 reached() {
   [ "$mode" = x11 ] || return 0
-  local d
   for before in menu "$2"; do
     read -r diff dark < <(python3 "$here/xctl.py" differ /tmp/measure-$size-$before.png /tmp/measure-$size-$1.png)
     if [ "$1" != menu ] && awk -v d="$diff" 'BEGIN {exit !(d < 4)}'; then
@@ -49,10 +67,17 @@ reached() {
   if awk -v k="$dark" 'BEGIN {exit !(k > 0.97)}'; then
     echo "$1 ($size): not reached, the screen is black"; return 1
   fi
-  read -r w h < <(python3 "$here/xctl.py" extent /tmp/measure-$size-$1.png)
-  if [ "$size" = 1024 ] && [ "$w" -le 800 ] && [ "$h" -le 600 ]; then
-    echo "$1 ($size): not reached, the game's frame is ${w} x ${h}"; return 1
+  [ "$size" = 1024 ] || return 0
+  # A main menu no larger than 800 x 600: the window never covered the screen.
+  read -r w h < <(python3 "$here/xctl.py" extent /tmp/measure-$size-menu.png)
+  if [ "$w" -le 800 ] && [ "$h" -le 600 ]; then
+    echo "$1 ($size): not full screen, the main menu's frame is ${w} x ${h}"; return 1
   fi
+  read -r w h < <(python3 "$here/xctl.py" extent /tmp/measure-$size-$1.png)
+  if [ "$w" -le 800 ] && [ "$h" -le 600 ]; then
+    echo "$1 ($size): drawn in a ${w} x ${h} corner of the 1024 x 768 screen"
+  fi
+  return 0
 }
 measure() {
   local t0 c0 f0 p0 t1 c1 hz ps
@@ -71,17 +96,31 @@ start() {
   "$build/tools/qw_samplegame" "$game" >/dev/null || exit 1
   "$build/tools/qw_savefile" "$game" 2 open >/dev/null || exit 1
   if [ "$size" = 1024 ]; then
+    # Xvfb has no window manager to make the full-screen window cover the screen.
+    [ "$mode" = x11 ] && { python3 "$here/xctl.py" fill & fpid=$!; sleep 0.5; }
     printf '[Settings]\r\nAdapter=HAL\r\nResolution=1024 x  768, 32 bit\r\nWidescreen=0\r\nSound=5\r\nMusic=5\r\n' \
       > "$game/GameConfig.ini"
   fi
-  (cd "$game" && exec "$build/quillwind" >/tmp/measure-$mode.log 2>&1) & gpid=$!
+  (cd "$game" && DRAWCOUNT_OUT=/tmp/measure-draws.txt LD_PRELOAD=$preload exec "$build/quillwind" \
+    >/tmp/measure-$mode.log 2>&1) & gpid=$!
   sleep 4
   if [ "$mode" = x11 ]; then
     key Return; sleep 2; key Escape; sleep 2; key Escape; sleep 6
   fi
   shot menu
 }
-stop() { kill $gpid; wait $gpid 2>/dev/null; }
+stop() {
+  kill $gpid; wait $gpid 2>/dev/null
+  if [ "$fpid" != 0 ]; then kill $fpid; wait $fpid 2>/dev/null; fpid=0; fi
+}
+# Up to 40 seconds for the game to draw 10 frames a second or more again (a loading
+# screen draws one every few seconds).
+drawing() {
+  for _ in $(seq 40); do
+    tail -n 1 "$hud/fps" 2>/dev/null | awk '{exit !($NF >= 10)}' && return 0
+    sleep 1
+  done
+}
 place() {  # place <name> <settle seconds> [keys, "wait" for 8 seconds, "|" before the last step...]
   local name=$1 settle=$2; shift 2
   start
@@ -93,9 +132,9 @@ place() {  # place <name> <settle seconds> [keys, "wait" for 8 seconds, "|" befo
       *) key "$k" ;;
     esac
   done
-  sleep "$settle"
+  drawing; sleep "$settle"; drawing
   shot "$name"
-  if reached "$name" "$before"; then measure "$name ($size, $mode)"; fi
+  if reached "$name" "$before"; then measure "$name ($size, $mode)"; draws "$name"; fi
   stop
 }
 # The chapter page lists its chapters from the last: Right steps through them in

@@ -4,6 +4,10 @@
 #   xctl.py shot OUT.png          the root window as a PNG
 #   xctl.py differ A.png B.png    the mean difference of two pictures' pixels (0-255)
 #                                 and the share of B's that are near black
+#   xctl.py fill                  stands in for a desktop's window manager (Xvfb has
+#                                 none) with one rule: every window covers the
+#                                 whole screen, as a full-screen window does; runs
+#                                 until killed
 #   xctl.py extent IN.png         width and height of the part of the picture that
 #                                 is not black (the game's frame in the root window)
 import ctypes, ctypes.util, struct, sys, time, zlib
@@ -103,6 +107,31 @@ def differ(a, b):
     print('%.1f %.3f' % (total / (3 * n), dark / n))
 
 
+def fill():
+    x, d = display()
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XDisplayWidth.argtypes = x.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    x.XMoveResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                    ctypes.c_uint]
+    x.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    root, w, h = x.XDefaultRootWindow(d), x.XDisplayWidth(d, 0), x.XDisplayHeight(d, 0)
+    x.XSelectInput(d, root, 1 << 20)  # SubstructureRedirectMask
+    event = (ctypes.c_long * 24)()
+    while True:
+        x.XNextEvent(d, event)
+        kind = event[0] & 0xFFFFFFFF
+        if kind in (20, 23):  # MapRequest, ConfigureRequest: the window is event[5]
+            window = event[5] & 0xFFFFFFFFFFFFFFFF
+            x.XMoveResizeWindow(d, window, 0, 0, w, h)
+            if kind == 20:
+                x.XMapWindow(d, window)
+            x.XFlush(d)
+
+
 def extent(path):
     w, h, raw = pixels(path)
     right = bottom = 0
@@ -115,5 +144,5 @@ def extent(path):
 
 
 if __name__ == '__main__':
-    {'key': lambda a: key(a), 'shot': lambda a: shot(a[0]), 'differ': lambda a: differ(a[0], a[1]),
+    {'key': lambda a: key(a), 'fill': lambda a: fill(), 'shot': lambda a: shot(a[0]), 'differ': lambda a: differ(a[0], a[1]),
      'extent': lambda a: extent(a[0])}[sys.argv[1]](sys.argv[2:])
