@@ -4,7 +4,8 @@
  *   LD_PRELOAD=drawcount.so DRAWCOUNT_OUT=draws.txt quillwind
  * While the file $DRAWCOUNT_OUT.go exists, the next frame's draws are counted: for
  * each one the fragment-shader invocations (the pixels it fills), whether it blends
- * and tests depth, the bound texture's size and the vertex or index count; the lines
+ * and tests depth, the bound texture's size and middle texel (to tell which picture
+ * it is) and the vertex or index count; the lines
  * go to $DRAWCOUNT_OUT, and the .go file is removed. The game looks its OpenGL
  * functions up through SDL_GL_GetProcAddress, so the draws are wrapped there. */
 #define _GNU_SOURCE
@@ -41,6 +42,7 @@ static GLboolean (*is_enabled)(GLenum);
 static void (*get_integer)(GLenum, GLint*);
 static void (*get_tex_level)(GLenum, GLint, GLenum, GLint*);
 static void (*active_texture)(GLenum);
+static void (*get_tex_image)(GLenum, GLint, GLenum, GLenum, void*);
 
 static FILE* out;
 static GLuint query;
@@ -65,6 +67,7 @@ static void begin(void) {
     get_integer = (void (*)(GLenum, GLint*))proc("glGetIntegerv");
     get_tex_level = (void (*)(GLenum, GLint, GLenum, GLint*))proc("glGetTexLevelParameteriv");
     active_texture = (void (*)(GLenum))proc("glActiveTexture");
+    get_tex_image = (void (*)(GLenum, GLint, GLenum, GLenum, void*))proc("glGetTexImage");
     gen_queries(1, &query);
   }
   begin_query(GL_FRAGMENT_SHADER_INVOCATIONS, query);
@@ -77,16 +80,24 @@ static void end(GLenum mode, GLsizei count) {
   GLuint pixels = 0;
   get_query(query, GL_QUERY_RESULT, &pixels);
   GLint unit = 0, tex = 0, w = 0, h = 0;
+  unsigned char centre[4] = {0, 0, 0, 0};
   get_integer(GL_ACTIVE_TEXTURE, &unit);
   active_texture(GL_TEXTURE0);
   get_integer(GL_TEXTURE_BINDING_2D, &tex);
   if (tex) {
     get_tex_level(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
     get_tex_level(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    unsigned char* texels = w > 0 && h > 0 && w <= 4096 && h <= 4096 ? malloc((size_t)w * h * 4) : NULL;
+    if (texels) {
+      get_tex_image(GL_TEXTURE_2D, 0, 0x1908 /* GL_RGBA */, 0x1401 /* GL_UNSIGNED_BYTE */, texels);
+      memcpy(centre, texels + ((size_t)(h / 2) * w + w / 2) * 4, 4);
+      free(texels);
+    }
   }
   active_texture((GLenum)unit);
-  fprintf(out, "%9u %s %s tex%-4d %4dx%-4d mode%u n%d\n", pixels, is_enabled(GL_BLEND) ? "blend" : "solid",
-          is_enabled(GL_DEPTH_TEST) ? "depth" : "-----", tex, w, h, mode, count);
+  fprintf(out, "%9u %s %s tex%-4d %4dx%-4d mode%u n%d centre rgba %02x%02x%02x%02x\n", pixels,
+          is_enabled(GL_BLEND) ? "blend" : "solid", is_enabled(GL_DEPTH_TEST) ? "depth" : "-----", tex, w, h, mode,
+          count, centre[0], centre[1], centre[2], centre[3]);
   total += pixels;
   ++draws;
 }

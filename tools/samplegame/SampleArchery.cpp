@@ -180,10 +180,7 @@ bool BuildArchery(const SSampleGame& game) {
   const std::string terrain = std::string(kModels) + "Terrain\\";
   bool ok = WriteSampleGroundLayer(game, terrain + "Layer1\\", "terrain1.bsc", -2500, -1500, 500, 900, kGround, "meadow",
                                    0xFF4C9A3Cu) &&
-            WriteSampleMaskLayer(game, terrain + "Layer2\\", "Terrain_Mask.bsc", {-2500, -1500, 500, 900}, kGround,
-                                 "path", {{-900, -700, -600, 600}}) &&
-            WriteSampleGroundLayer(game, terrain + "Layer3\\", "terrain2.bsc", -2500, -1500, 500, 900, kGround, "sand",
-                                   0xFFC8B478u);
+            WriteSampleSandPath(game, terrain, {-900, -700, -600, 600}, kGround, "path");
   ok = ok && Write(game, std::string(kConfig) + "shader_light.xml", "<Lights>\r\n</Lights>\r\n");
 
   std::vector<SResEntry> res;

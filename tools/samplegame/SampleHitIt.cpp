@@ -89,10 +89,7 @@ bool BuildHitItMeadow(const SSampleGame& game) {
   const std::string terrain = std::string(kModels) + "Terrain\\";
   bool ok = WriteSampleGroundLayer(game, terrain + "Layer1\\", "terrain1.bsc", -1500, -800, 1500, 2600, 0, "grass",
                                    0xFF4C9A3Cu) &&
-            WriteSampleMaskLayer(game, terrain + "Layer2\\", "Terrain_Mask.bsc", {-1500, -800, 1500, 2600}, 0, "lane",
-                                 {{-40, -100, 80, 2600}}) &&
-            WriteSampleGroundLayer(game, terrain + "Layer3\\", "terrain2.bsc", -1500, -800, 1500, 2600, 0, "sand",
-                                   0xFFC8B478u);
+            WriteSampleSandPath(game, terrain, {-40, -100, 80, 2600}, 0, "lane");
   ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\shader_light.xml", "<Lights>\r\n</Lights>\r\n");
 
   SLevelScene level;

@@ -86,17 +86,23 @@ void AddTwoSided(SBscBatch& batch, const SBscVertex& a, const SBscVertex& b, con
   BscAddQuad(batch, d, c, b, a);
 }
 
-// An upright cylinder (or a band of one) round (cx, cy) from z0 to z1.
+// An upright cylinder (or a band of one) round (cx, cy) from z0 to z1, its faces
+// seen from both sides, or (`twoSided` false) one quad a face for the scenes the
+// mode draws without culling, where a second winding only draws every pixel twice.
 void AddCylinder(SBscBatch& batch, float cx, float cy, float radius, float z0, float z1, float from = 0,
-                 float to = 2 * kPi, int sides = 24) {
+                 float to = 2 * kPi, int sides = 24, bool twoSided = true) {
   for (int i = 0; i < sides; ++i) {
     const float a = from + (to - from) * static_cast<float>(i) / static_cast<float>(sides);
     const float b = from + (to - from) * static_cast<float>(i + 1) / static_cast<float>(sides);
     const float u0 = static_cast<float>(i) / static_cast<float>(sides), u1 = static_cast<float>(i + 1) / static_cast<float>(sides);
-    AddTwoSided(batch, Vertex(cx + radius * std::cos(a), cy + radius * std::sin(a), z1, u0, 0),
-                Vertex(cx + radius * std::cos(b), cy + radius * std::sin(b), z1, u1, 0),
-                Vertex(cx + radius * std::cos(b), cy + radius * std::sin(b), z0, u1, 1),
-                Vertex(cx + radius * std::cos(a), cy + radius * std::sin(a), z0, u0, 1));
+    const SBscVertex corners[4] = {Vertex(cx + radius * std::cos(a), cy + radius * std::sin(a), z1, u0, 0),
+                                   Vertex(cx + radius * std::cos(b), cy + radius * std::sin(b), z1, u1, 0),
+                                   Vertex(cx + radius * std::cos(b), cy + radius * std::sin(b), z0, u1, 1),
+                                   Vertex(cx + radius * std::cos(a), cy + radius * std::sin(a), z0, u0, 1)};
+    if (twoSided)
+      AddTwoSided(batch, corners[0], corners[1], corners[2], corners[3]);
+    else
+      BscAddQuad(batch, corners[0], corners[1], corners[2], corners[3]);
   }
 }
 
@@ -125,12 +131,13 @@ bool WriteRoom(const SSampleGame& game) {
   SBscBatch plinth{"Wall", {}};
   AddCylinder(plinth, -20, 0, 26, 0, 12);
   AddCylinder(plinth, 20, 0, 26, 0, 12);
+  // The glass is drawn without culling: one winding shows both its sides.
   SBscBatch glass{"Glass", {}}, shine{"Shine", {}}, dome{"Glass", {}};
-  AddCylinder(glass, -20, 0, 24, 12, 130);
-  AddCylinder(glass, 20, 0, 24, 12, 130);
+  AddCylinder(glass, -20, 0, 24, 12, 130, 0, 2 * kPi, 24, false);
+  AddCylinder(glass, 20, 0, 24, 12, 130, 0, 2 * kPi, 24, false);
   for (float cx : {-20.0f, 20.0f})
     AddCylinder(shine, cx, 0, 24.5f, 20, 120, 0.35f * kPi, 0.45f * kPi, 2);
-  AddCylinder(dome, 0, 40, 10, 0, 30);
+  AddCylinder(dome, 0, 40, 10, 0, 30, 0, 2 * kPi, 24, false);
   return WriteScene(game, "Invention_Terrain", {floor, wall, plinth}) &&
          WriteScene(game, "Cylinder_Glasses", {glass}) && WriteScene(game, "Cylinder_Blikai", {shine}) &&
          WriteScene(game, "Other_glasses", {dome});

@@ -198,6 +198,13 @@ bool WriteSampleMaskLayer(const SSampleGame& game, const std::string& folder, co
   return WriteGroundQuad(game, folder, file, ground, z, 1, texture, image);
 }
 
+bool WriteSampleSandPath(const SSampleGame& game, const std::string& terrain, const SSampleRect& path, float z,
+                         const std::string& maskTexture) {
+  return WriteSampleMaskLayer(game, terrain + "Layer2\\", "Terrain_Mask.bsc", path, z, maskTexture, {path}) &&
+         WriteSampleGroundLayer(game, terrain + "Layer3\\", "terrain2.bsc", path.x0, path.y0, path.x1, path.y1, z,
+                                "sand", 0xFFC8B478u);
+}
+
 bool BuildMiniGameKit(const SSampleGame& game) {
   return AddSamplePhrases(game,
                           "  <Phrase Name=\"presstostart\" Text=\"Press [Enter] to start\" />\r\n"

@@ -75,14 +75,20 @@ bool WriteSampleGroundLayer(const SSampleGame& game, const std::string& folder, 
 // The mask layer of that terrain: one flat rectangle over the whole ground at height z
 // in the material "Ground", whose picture is opaque white over the open rectangles
 // ({x0, y0, x1, y1}: where the top layer shows) and clear elsewhere, where the base
-// layer stays. The mask writes its alpha wherever it covers, so it must cover the
-// base layer's whole ground: the base layer's own alpha is opaque.
+// layer stays. The mask writes its alpha wherever it covers, so it must cover all
+// the top layer covers: the base layer's own alpha is opaque.
 struct SSampleRect {
   float x0, y0, x1, y1;
 };
 bool WriteSampleMaskLayer(const SSampleGame& game, const std::string& folder, const std::string& file,
                           const SSampleRect& ground, float z, const std::string& texture,
                           const std::vector<SSampleRect>& open);
+// The mask and top layers of a layered terrain whose top layer is a sand path:
+// "Layer2\Terrain_Mask.bsc" and "Layer3	errain2.bsc" under `terrain`, both over
+// the path's rectangle alone. Outside it neither draws, so the grass there is
+// filled once a frame instead of three times.
+bool WriteSampleSandPath(const SSampleGame& game, const std::string& terrain, const SSampleRect& path, float z,
+                         const std::string& maskTexture);
 // A mono 16-bit 44,100 Hz sine tone ".wav".
 bool WriteSampleTone(const SSampleGame& game, const std::string& folder, const std::string& name, double frequency,
                      float seconds, std::vector<SResEntry>* list);

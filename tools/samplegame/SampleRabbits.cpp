@@ -185,10 +185,7 @@ bool BuildRabbits(const SSampleGame& game) {
   // The meadow: grass, with sand along the path the mask opens.
   bool ok = WriteQuads(game, models + "Terrain\\Layer1\\", "terrain1.bsc",
                        {Flat(-kHalf, -kHalf, kHalf, kHalf, kGround, 8)}, "meadow", 0xFF4C9A3Cu) &&
-            WriteSampleMaskLayer(game, models + "Terrain\\Layer2\\", "Terrain_Mask.bsc", {-kHalf, -kHalf, kHalf, kHalf},
-                                 kGround, "path", {{-60, -kHalf, 60, 300}}) &&
-            WriteQuads(game, models + "Terrain\\Layer3\\", "terrain2.bsc",
-                       {Flat(-kHalf, -kHalf, kHalf, kHalf, kGround, 8)}, "sand", 0xFFC8B478u);
+            WriteSampleSandPath(game, models + "Terrain\\", {-60, -kHalf, 60, 300}, kGround, "path");
   ok = ok && Write(game, std::string(kConfig) + "shader_light.xml", "<Lights>\r\n</Lights>\r\n");
   // The ponds' masks lie on the meadow; the water stands a little above it.
   ok = ok &&

@@ -68,6 +68,39 @@ TEST(SampleSaveDataTest, TheGameReadsThePerksPhrasesAndSaveFile) {
   g_pFileOpener = nullptr;
 }
 
+// The save the frame-rate tool plays from: with every chapter open the game reads
+// no chapter lock and every tutorial seen (so no slide show stands before a
+// chapter), and the file still passes its checksum; the plain save keeps the
+// chapters a new story has not reached locked.
+TEST(SampleSaveDataTest, AnOpenSaveHasEveryChapterOpenAndEveryTutorialSeen) {
+  const char* const chapters[] = {"Invent", "LabClean", "Rabbits", "HitIt", "ArrowWorld", "Kitten"};
+  const char* const tutorials[] = {"LabClean", "ArrowWorld", "DressingLuna", "Invent", "Rabbits", "Boat",
+                                   "Kitten",   "HitIt",      "CombatInWorld", "River", "Meditation"};
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "open" : "plain");
+    CTempDir dir;
+    SSampleGame game{dir.Path(), QW_SOURCE_DIR};
+    ASSERT_TRUE(BuildDataFolder(game));
+    ASSERT_TRUE(BuildSaveData(game));
+    ASSERT_TRUE(WriteSampleSaveFile(dir.Path(), 2, open));
+    CScopedWorkingDir cwd(dir.Path());
+    g_pFileOpener = new CFileOpener("QW_BigFile\\");
+    LoadXMLNameChars();
+    CPhraseManager* phrases = CPhraseManager::GetInstance();
+    phrases->Clear();
+    ASSERT_TRUE(phrases->Load("Dialogs\\Phrases\\phrases.xml"));
+    auto data = std::make_unique<CGameData>();
+    EXPECT_EQ(data->Load(false), 0);
+    for (const char* chapter : chapters)
+      EXPECT_EQ(data->GetGameLock(chapter), open || std::string(chapter) == "ArrowWorld" ? 0 : 1) << chapter;
+    for (const char* tutorial : tutorials)
+      EXPECT_EQ(data->IsTutorialSeen(tutorial), open) << tutorial;
+    phrases->Clear();
+    delete g_pFileOpener;
+    g_pFileOpener = nullptr;
+  }
+}
+
 // Building the folder again keeps what the player made of it: the save file and
 // the settings are written only where none exists.
 TEST(SampleSaveDataTest, TheSaveAndSettingsAreWrittenOnlyWhereNoneExists) {
