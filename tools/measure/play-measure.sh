@@ -75,7 +75,7 @@ reached() {
   fi
   read -r w h < <(python3 "$here/xctl.py" extent /tmp/measure-$size-$1.png)
   if [ "$w" -le 800 ] && [ "$h" -le 600 ]; then
-    echo "$1 ($size): drawn in a ${w} x ${h} corner of the 1024 x 768 screen"
+    echo "$1 ($size): only a ${w} x ${h} corner of the 1024 x 768 screen is lit (a dark place, or drawn at 800 x 600)"
   fi
   return 0
 }
