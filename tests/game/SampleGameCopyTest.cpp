@@ -45,25 +45,28 @@ class SampleGameCopy : public testing::Test {
 TEST_F(SampleGameCopy, WritesInACopyNeverReachTheWrittenGame) {
   struct SCase {
     const char* name;
-    std::function<void(const fs::path& copy)> change;
+    std::function<void(const CTempDir& copy)> change;
   };
   const SCase cases[] = {
-      {"save written over", [](const fs::path& c) { WriteCopiedBytes(c / "Halvereen.sav", "changed"); }},
-      {"settings written over", [](const fs::path& c) { WriteCopiedBytes(c / "GameConfig.ini", "changed"); }},
-      {"list written over", [](const fs::path& c) { WriteCopiedBytes(c / "QW_BigFile/Kitten/Config/res.xml", "changed"); }},
+      {"save written over", [](const CTempDir& c) { WriteCopiedBytes(c.File("Halvereen.sav"), "changed"); }},
+      {"settings written over", [](const CTempDir& c) { WriteCopiedBytes(c.File("GameConfig.ini"), "changed"); }},
+      {"list written over",
+       [](const CTempDir& c) { WriteCopiedBytes(c.File("QW_BigFile/Kitten/Config/res.xml"), "changed"); }},
       {"picture moved aside and replaced",
-       [](const fs::path& c) {
-         fs::rename(c / "QW_BigFile/Pictures/sky.bmp", c / "QW_BigFile/Pictures/sky.bmp.away");
-         WriteCopiedBytes(c / "QW_BigFile/Pictures/sky.bmp", "changed");
+       [](const CTempDir& c) {
+         fs::rename(c.File("QW_BigFile/Pictures/sky.bmp"), c.File("QW_BigFile/Pictures/sky.bmp.away"));
+         WriteCopiedBytes(c.File("QW_BigFile/Pictures/sky.bmp"), "changed");
        }},
-      {"sound removed", [](const fs::path& c) { fs::remove(c / "QW_BigFile/Sounds/bow.wav"); }},
+      {"picture written by the test folder's writer",
+       [](const CTempDir& c) { c.Write("QW_BigFile/Pictures/sky.bmp", "changed"); }},
+      {"sound removed", [](const CTempDir& c) { fs::remove(c.File("QW_BigFile/Sounds/bow.wav")); }},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     CTempDir first, second;
     std::string error;
     ASSERT_TRUE(sample_game_copy::CopyGameFolder(m_written.Path(), first.Path(), &m_snapshot, &error)) << error;
-    c.change(first.Path());
+    c.change(first);
     ASSERT_TRUE(sample_game_copy::CopyGameFolder(m_written.Path(), second.Path(), &m_snapshot, &error)) << error;
     for (const char* file : kFiles) {
       EXPECT_EQ(ReadCopiedBytes(Written(file)), std::string("original ") + file) << file;
