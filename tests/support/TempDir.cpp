@@ -33,6 +33,10 @@ std::string CTempDir::File(const std::string& relative) const {
 void CTempDir::Write(const std::string& relative, const std::string& bytes) const {
   fs::path p = File(relative);
   fs::create_directories(p.parent_path());
+  // A new file, never the old one written over: a file of a sample-game copy may be
+  // a link to the written game, which must not change.
+  std::error_code ec;
+  fs::remove(p, ec);
   std::ofstream out(p, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

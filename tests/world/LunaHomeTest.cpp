@@ -574,6 +574,8 @@ TEST_F(LunaHomeTest, ANewGameWalksToTheSaveSpotByItsStandSeesTheHintAndSaves) {
 TEST_F(LunaHomeTest, SavedInTheHomeLoadsIntoTheHome) {
   // Frames of 1/60 s whatever the build's speed: the walk to the stand takes its steps.
   CTestClock clock;
+  // No check here reads a frame: the run goes undrawn.
+  g_pGameLogic->SetDrawingSkipped(true);
   CLunaHome* home = Home();
   ASSERT_NO_FATAL_FAILURE(NewGameWelcomed(home));
 

@@ -222,6 +222,7 @@ TEST_F(ArrowScene, TheBowSoundsOncePerLiftAndLowersAtOnceWhenLetGo) {
   CArrowLuna& luna = stage->Luna();
   ASSERT_TRUE(luna.IsLoaded());
   ClearSounds();
+  SetDrawing(false);  // no check reads a frame
   // Out of turn: nothing.
   luna.Release();
   luna.Relax();

@@ -478,6 +478,7 @@ TEST_F(KittenRun, ACrashAtARedSignalOpensTheRepairAndItsRepairResumesPlay) {
 TEST_F(KittenRun, LeavingThroughThePauseRecordsZero) {
   CKitten* k = EnterAndStart("World");
   ASSERT_NE(k, nullptr);
+  SetDrawing(false);  // no check reads a frame
   CGameResults::GetInstance()->SetResult("Kitten", 5);
   Run(30);
   PressNow("Common", "Pause");
