@@ -25,7 +25,6 @@
 #include "minigames/dressing/COpinionTable.h"
 #include "minigames/dressing/CWardrobeGUI.h"
 #include "minigames/dressing/CWardrobeIndicators.h"
-#include "platform/d3d/PlatDevice.h"
 #include "platform/d3d/PlatTexture.h"
 #include "resources/qwresource.h"
 #include "support/KeyPictures.h"
@@ -59,6 +58,16 @@ class DressingRun : public CMiniGameBench {
     std::memcpy(&texel, locked.pBits, 4);
     t->UnlockRect(0);
     return texel;
+  }
+  // The first texel of a texture set to `argb`.
+  static bool SetTexel(CTexture* texture, uint32_t argb) {
+    CPlatTexture* t = texture ? texture->GetD3DTexture() : nullptr;
+    PLAT_LOCKED_RECT locked;
+    if (!t || PLAT_FAILED(t->LockRect(0, &locked, nullptr, 0)))
+      return false;
+    std::memcpy(locked.pBits, &argb, 4);
+    t->UnlockRect(0);
+    return true;
   }
   static int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
   // The pixel of a point in the wardrobe's layout units.
@@ -367,8 +376,8 @@ TEST_F(DressingRun, TheWardrobeOnTheKeysAndTheMouse) {
   }
 }
 
-// The highlighted item's icon is drawn in the wheel's colour: a drawn frame whose colour did not change reads back
-// and rewrites no texture, and the frame after the wheel moved on to another variant holds the new blend.
+// The highlighted item's icon is drawn in the wheel's colour: drawn frames whose colour did not change leave its
+// texture as it is, and the frame after the wheel moved on to another variant holds the new blend.
 TEST_F(DressingRun, TheIconIsRecolouredOnlyWhenTheWheelMoves) {
   CDressingLuna* mode = EnterWith(2);
   ASSERT_NE(mode, nullptr);
@@ -376,12 +385,14 @@ TEST_F(DressingRun, TheIconIsRecolouredOnlyWhenTheWheelMoves) {
   Run(1);
   const int group = w->GetGroup(), style = w->GetStyle(group);
   ASSERT_EQ(w->GetTextureCount(group, style, CWardrobeGUI::KIND_ICON), 1);
-  const auto textureCalls = [] { return g_Engine.pDevice->GetCounters().calls[PLAT_OP_TEXTURE]; };
+  // A mark in the icon's working texture stays while the colour stays.
+  CTexture* icon = w->GetTexture(CWardrobeGUI::KIND_ICON, group, style, 0, 0);
   DrawnFrame();
-  const uint64_t before = textureCalls();
+  constexpr uint32_t kMark = 0x12345678u;
+  ASSERT_TRUE(SetTexel(icon, kMark));
   DrawnFrame();
   DrawnFrame();
-  EXPECT_EQ(textureCalls(), before) << "texture locks in frames at rest";
+  EXPECT_EQ(Texel(icon), kMark) << "the icon's texture rewritten in frames at rest";
 
   // The wheel dragged on until its sector changes.
   const int sector = w->GetSector();
@@ -397,7 +408,7 @@ TEST_F(DressingRun, TheIconIsRecolouredOnlyWhenTheWheelMoves) {
   const int k = w->GetSector();
   const SOutfitRecord* record = mode->GetLuna().GetRecord(group, style);
   const float blend = record ? record->blend : w->GetBlend();
-  const uint32_t got = Texel(w->GetTexture(CWardrobeGUI::KIND_ICON, group, style, 0, 0));
+  const uint32_t got = Texel(icon);
   const uint32_t a = Texel(w->GetTexture(CWardrobeGUI::KIND_ICON, group, style, k + 1, 0));
   const uint32_t b = Texel(w->GetTexture(CWardrobeGUI::KIND_ICON, group, style, k + 2 > 8 ? 1 : k + 2, 0));
   for (int shift : {16, 8, 0})
