@@ -7,6 +7,7 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -24,17 +25,24 @@ inline SPlatGL g_real;                               // the driver's entry point
 inline std::vector<std::function<void()>>* g_list;   // recording into; null when not
 inline std::string g_unsupported;
 
-template <auto Member>
+// A call's name as a template argument, for the refusal to name it.
+template <size_t N>
+struct SCallName {
+  constexpr SCallName(const char (&name)[N]) { std::copy_n(name, N, text); }
+  char text[N];
+};
+
+template <auto Member, SCallName Name>
 struct SThunk;
 
 // Calls without pointers are replayed with the same arguments; calls with pointers
 // that are offsets into bound buffers too. Others are refused.
-template <class R, class... A, R (*SPlatGL::*Member)(A...)>
-struct SThunk<Member> {
+template <class R, class... A, R (*SPlatGL::*Member)(A...), SCallName Name>
+struct SThunk<Member, Name> {
   static R Call(A... a) {
     if (g_list) {
       if constexpr ((std::is_pointer_v<A> || ...))
-        g_unsupported += "a call with a pointer; ";
+        g_unsupported += std::string(Name.text) + ", a call with a pointer; ";
       else
         g_list->push_back([=] { (g_real.*Member)(a...); });
     }
@@ -62,7 +70,7 @@ inline size_t PixelBytes(GLenum format, GLenum type) {
 
 inline void Install(SPlatGL* gl) {
   g_real = *gl;
-#define BENCH_GL_THUNK(type, name) gl->name = &SThunk<&SPlatGL::name>::Call;
+#define BENCH_GL_THUNK(type, name) gl->name = &SThunk<&SPlatGL::name, SCallName(#name)>::Call;
   PLAT_GL_FUNCTIONS(BENCH_GL_THUNK)
 #undef BENCH_GL_THUNK
   // Offsets into the bound buffers: replayed as they are.

@@ -30,8 +30,8 @@ class CBenchModeAtPlay {
       beforeEnter();
     mode = game.Enter<TMode>(modeName);
     script.PressKey(FindActionKey("Menu", "Select"), 0);
-    for (int frame = 0; frame < startFrames; ++frame)
-      RunScriptedFrame(script, frame, clock);
+    for (; frames < startFrames; ++frames)
+      RunScriptedFrame(script, frames, clock);
     script.Clear();
     g_pGameLogic->SetDrawingSkipped(true);
   }
@@ -52,8 +52,18 @@ class CBenchModeAtPlay {
     return false;
   }
 
+  // Runs game frames on the test clock until `done` holds, `limit` at most; whether it held.
+  bool RunUntil(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit && !done(); ++i, ++frames)
+      RunScriptedFrame(script, frames, clock);
+    return done();
+  }
+  // Select pressed on the next game frame and let go on the one after.
+  void PressSelect() { script.PressKey(FindActionKey("Menu", "Select"), frames); }
+
   CBenchSampleModes game;
   TMode* mode = nullptr;
   CTestClock clock;
   CKeyScript script;
+  int frames = 0;  // game frames run so far
 };

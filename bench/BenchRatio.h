@@ -1,6 +1,7 @@
 // Shared by the benchmark programs that compare one of our paths with a plain
 // baseline in the same run: a console reporter that remembers the time per
-// iteration of every run and, at the end, prints "name / baseline" ratios.
+// iteration of every run (with repetitions, their mean) and, at the end, prints
+// "name / baseline" ratios.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,8 @@ class CRatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && run.iterations > 0)
         m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean")
+        m_times[run.run_name.str()] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
 

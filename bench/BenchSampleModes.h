@@ -4,6 +4,7 @@
 // device. The destructor takes everything down and removes the folder. Header only.
 #pragma once
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -82,31 +83,37 @@ class CBenchSampleModes {
   }
 
   // Times `draw` as whole frames after three untimed ones (a mode's first frames
-  // after other runs may catch up on work of their own).
+  // after other runs may catch up on work of their own); returns the processor
+  // seconds (every thread of the process) a timed frame took on average.
   template <class FDraw>
-  static void Frames(benchmark::State& state, FDraw draw) {
+  static double Frames(benchmark::State& state, FDraw draw) {
     for (int i = 0; i < 3; ++i)
       Frame(draw);
+    const double start = ProcessSeconds();
     for (auto _ : state)
       Frame(draw);
+    return SecondsPerIteration(state, start);
   }
 
   // The bare baseline of `draw`: two frames warm up, the third is recorded, and
-  // the recorded OpenGL calls are timed by themselves (with the swap).
+  // the recorded OpenGL calls are timed by themselves (with the swap). Returns the
+  // seconds of wall time a replay took on average (0 when there was none).
   template <class FDraw>
-  static void BareFrames(benchmark::State& state, FDraw draw) {
+  static double BareFrames(benchmark::State& state, FDraw draw) {
     Frame(draw);
     Frame(draw);
     CBenchGLReplay replay;
     replay.Record([&] { Frame(draw); });
     if (!replay.Unsupported().empty() || !replay.Size()) {
       state.SkipWithError(("the frame cannot be replayed: " + replay.Unsupported()).c_str());
-      return;
+      return 0.0;
     }
     replay.Replay();
+    const double start = ProcessSeconds();
     for (auto _ : state)
       replay.Replay();
     state.counters["gl_calls"] = static_cast<double>(replay.Size());
+    return SecondsPerIteration(state, start);
   }
 
   // A smaller back buffer for the life of the object (the device is reset to it
@@ -129,6 +136,17 @@ class CBenchSampleModes {
   };
 
  private:
+  // Processor time of the whole process: the rasterizer's threads count too, and
+  // other programs on a shared machine do not.
+  static double ProcessSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  }
+  static double SecondsPerIteration(const benchmark::State& state, double start) {
+    return state.iterations() ? (ProcessSeconds() - start) / static_cast<double>(state.iterations()) : 0.0;
+  }
+
   std::filesystem::path m_dir, m_previous;
   std::unique_ptr<CEngineSession> m_session;
   std::unique_ptr<CSampleGameServices> m_services;

@@ -136,6 +136,9 @@ void CWardrobeGUI::LoadTextureCounts() {
 }
 
 void CWardrobeGUI::LoadTextures() {
+  for (auto& styles : m_aIconColour)
+    for (SAppliedColour& applied : styles)
+      applied = {};
   for (int kind = 0; kind < 2; ++kind)
     for (int g = 0; g < GROUPS; ++g)
       for (int s = 0; s < STYLES; ++s)
@@ -372,6 +375,14 @@ void CWardrobeGUI::ApplyItemColours(int kind, int group, int style, int sector, 
     return;
   // A sector from a damaged save still names two of the eight variants.
   const int k = (sector % 8 + 8) % 8;
+  // The icons' colours are applied every frame: their textures are rewritten (two
+  // read back, one sent) only when the colour differs from the one they hold.
+  SAppliedColour& applied = m_aIconColour[group][style];
+  if (kind == KIND_ICON) {
+    if (applied.valid && applied.sector == k && applied.blend == blend)
+      return;
+    applied = {true, k, blend};
+  }
   const int a = k + 1, b = k + 2 > 8 ? 1 : k + 2;
   for (int i = 0; i < m_aiTextureCount[group][style][kind]; ++i) {
     CTexture* target = GetTexture(kind, group, style, 0, i);

@@ -65,7 +65,8 @@ class CWardrobeGUI {
   // Luna's catalogue record of that item.
   void ApplyColours(bool worn, bool allGroups);
   // One item's textures of a kind: word 0 from words k + 1 and k + 2 (9 is 1) at
-  // `blend`. A sector outside 0..7 wraps into it.
+  // `blend`. A sector outside 0..7 wraps into it. Icon textures that already hold
+  // that colour are left as they are.
   void ApplyItemColours(int kind, int group, int style, int sector, float blend);
 
   void LoadTextureCounts();
@@ -137,6 +138,13 @@ class CWardrobeGUI {
   CSoundRes* m_pWear = nullptr;
   CSoundRes* m_pOK = nullptr;
   CDressingCloth* m_apIcon[GROUPS * STYLES] = {};
+  // The colour each item's icon textures were last rewritten with.
+  struct SAppliedColour {
+    bool valid = false;
+    int sector = 0;
+    float blend = 0;
+  };
+  SAppliedColour m_aIconColour[GROUPS][STYLES];
   int m_aiTextureCount[GROUPS][STYLES][2] = {};
   // By kind, group, style and colour word.
   std::vector<CTexture*> m_aTextures[2][GROUPS][STYLES][WORDS];

@@ -1,10 +1,10 @@
 // The dressing game played over the sample game on the bench: the wardrobe on the
 // "Dressing" keys and the mouse (positions, styles as "Outfits.Locked" opens them,
 // what a change or a drag holds back, the pad's reset, one client width of drag
-// round the colour wheel), the working texture rewritten from two variants, a
-// confirmed outfit stored with the villagers' moods, the pause's key pictures and
-// its exit storing nothing, the colour wheel drawn, and a top put on and the
-// villagers' board on screen.
+// round the colour wheel), the working texture rewritten from two variants, the
+// icon recoloured only when the wheel moves, a confirmed outfit stored with the
+// villagers' moods, the pause's key pictures and its exit storing nothing, the
+// colour wheel drawn, and a top put on and the villagers' board on screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,6 +58,16 @@ class DressingRun : public CMiniGameBench {
     std::memcpy(&texel, locked.pBits, 4);
     t->UnlockRect(0);
     return texel;
+  }
+  // The first texel of a texture set to `argb`.
+  static bool SetTexel(CTexture* texture, uint32_t argb) {
+    CPlatTexture* t = texture ? texture->GetD3DTexture() : nullptr;
+    PLAT_LOCKED_RECT locked;
+    if (!t || PLAT_FAILED(t->LockRect(0, &locked, nullptr, 0)))
+      return false;
+    std::memcpy(locked.pBits, &argb, 4);
+    t->UnlockRect(0);
+    return true;
   }
   static int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
   // The pixel of a point in the wardrobe's layout units.
@@ -364,6 +374,46 @@ TEST_F(DressingRun, TheWardrobeOnTheKeysAndTheMouse) {
     EXPECT_GT(Channel(AtLayout(pixels, cx - r, cy), 16), 200) << "left a quarter turn on";
     EXPECT_LT(Channel(AtLayout(pixels, cx, cy - r), 16), 160);
   }
+}
+
+// The highlighted item's icon is drawn in the wheel's colour: drawn frames whose colour did not change leave its
+// texture as it is, and the frame after the wheel moved on to another variant holds the new blend.
+TEST_F(DressingRun, TheIconIsRecolouredOnlyWhenTheWheelMoves) {
+  CDressingLuna* mode = EnterWith(2);
+  ASSERT_NE(mode, nullptr);
+  CWardrobeGUI* w = Wardrobe(mode);
+  Run(1);
+  const int group = w->GetGroup(), style = w->GetStyle(group);
+  ASSERT_EQ(w->GetTextureCount(group, style, CWardrobeGUI::KIND_ICON), 1);
+  // A mark in the icon's working texture stays while the colour stays.
+  CTexture* icon = w->GetTexture(CWardrobeGUI::KIND_ICON, group, style, 0, 0);
+  DrawnFrame();
+  constexpr uint32_t kMark = 0x12345678u;
+  ASSERT_TRUE(SetTexel(icon, kMark));
+  DrawnFrame();
+  DrawnFrame();
+  EXPECT_EQ(Texel(icon), kMark) << "the icon's texture rewritten in frames at rest";
+
+  // The wheel dragged on until its sector changes.
+  const int sector = w->GetSector();
+  Script().HoldKey(PLAT_VK_RBUTTON, FrameIndex(), FrameIndex() + 20);
+  Run(1);
+  for (int i = 0; i < 16 && w->GetSector() == sector; ++i) {
+    g_MousePos = {400 + 50, 300};
+    Run(1);
+  }
+  ASSERT_NE(w->GetSector(), sector);
+  Run(20);
+  DrawnFrame();
+  const int k = w->GetSector();
+  const SOutfitRecord* record = mode->GetLuna().GetRecord(group, style);
+  const float blend = record ? record->blend : w->GetBlend();
+  const uint32_t got = Texel(icon);
+  const uint32_t a = Texel(w->GetTexture(CWardrobeGUI::KIND_ICON, group, style, k + 1, 0));
+  const uint32_t b = Texel(w->GetTexture(CWardrobeGUI::KIND_ICON, group, style, k + 2 > 8 ? 1 : k + 2, 0));
+  for (int shift : {16, 8, 0})
+    EXPECT_NEAR(Channel(got, shift), Channel(a, shift) * blend + Channel(b, shift) * (1 - blend), 1.01f)
+        << "sector " << k << " blend " << blend << " shift " << shift;
 }
 
 TEST_F(DressingRun, OutfitsLocked3OpensNothingAndTheSearchStops) {
