@@ -49,6 +49,11 @@ void CSpriteView::DrawQuad(CTexture* texture, float x, float y, float w, float h
   SetStage0Texture(nullptr);
 }
 
+void CSpriteView::FitBackBuffer() {
+  m_Viewport = PLAT_VIEWPORT{0, 0, g_Engine.PresentParams.BackBufferWidth, g_Engine.PresentParams.BackBufferHeight,
+                             0.0f, 1.0f};
+}
+
 void CSpriteView::SetSize(float width, float height) {
   m_fHalfWidth = width / 2;
   m_fHalfHeight = height / 2;

@@ -23,6 +23,9 @@ class CSpriteView {
   void DrawQuad(CTexture* texture, float x, float y, float w, float h, int r, int g, int b, int a);
   // Virtual size the view spans (the texture manager sets a render target's size).
   void SetSize(float width, float height);
+  // The viewport = the whole back buffer, after the device was made or reset at a
+  // new size (a resized window, full screen and back).
+  void FitBackBuffer();
 
   CVertexShader* m_pShader = nullptr;
   PLAT_VIEWPORT m_Viewport;

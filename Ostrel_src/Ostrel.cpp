@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "Ostrel_src/CD3DDeviceResources.h"
+#include "Ostrel_src/CSpriteView.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "Ostrel_src/Ostrel_Error.h"
 #include "game/GameMain.h"
@@ -223,6 +224,8 @@ void Ostrel_ResetDevice() {
   g_pDeviceResources->ReleaseAll();
   // A failed reset shows up as a lost device at the next present, which repeats this.
   device->Reset(&g_Engine.PresentParams);
+  if (g_pSpriteView)
+    g_pSpriteView->FitBackBuffer();
   g_pDeviceResources->RestoreAll();
   Ostrel_ResumeTimer();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Ostrel_src/CD3DDeviceResources.h"
+#include "Ostrel_src/CSpriteView.h"
 #include "Ostrel_src/CTextConsole.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelTimer.h"
@@ -290,6 +291,8 @@ void Ostrel_CreateDevice() {
     // size the window really got.
     g_iScreenWidth = static_cast<int>(g_Engine.PresentParams.BackBufferWidth);
     g_iScreenHeight = static_cast<int>(g_Engine.PresentParams.BackBufferHeight);
+    if (g_pSpriteView)
+      g_pSpriteView->FitBackBuffer();
     g_pDeviceResources->RestoreAll();
     g_pTextConsole->OnDeviceCreated();
   }

@@ -180,7 +180,7 @@ void CPlatDevice::CheckWindowSurface(SPlatGLContext* ctx) {
   while (GL(GetError)() != GL_NO_ERROR) {
   }
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(m_window->sdl, &w, &h);
+  Plat_GetWindowSurfaceSize(*m_window, &w, &h);
   bool depthFits = true;
   if (m_params.EnableAutoDepthStencil) {
     switch (m_params.AutoDepthStencilFormat) {

@@ -190,6 +190,7 @@ PLAT_HWND Plat_CreateWindow(const char* className, const char* title, uint32_t s
   }
   if (!window->sdl)
     return nullptr;
+  SDL_GetWindowSize(window->sdl, &window->madeWidth, &window->madeHeight);
   ApplyFrame(*window);
   Plat_RefreshWindowSize(*window);
   PLAT_HWND handle;
@@ -356,6 +357,16 @@ bool Plat_SetForegroundWindow(PLAT_HWND handle) {
     return false;
   SDL_RaiseWindow(window->sdl);
   return true;
+}
+
+void Plat_GetWindowSurfaceSize(const CPlatWindow& window, int* width, int* height) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "offscreen") == 0) {
+    *width = window.madeWidth;
+    *height = window.madeHeight;
+  } else {
+    SDL_GL_GetDrawableSize(window.sdl, width, height);
+  }
 }
 
 void Plat_IgnoreGeometryEvents(CPlatWindow& window) { window.ignoreGeometryUntil = SDL_GetTicks() + 500; }

@@ -31,6 +31,9 @@ class CPlatWindow {
   // The size the window really has (Plat_RefreshWindowSize), read by any thread.
   std::atomic<int> realWidth{0};
   std::atomic<int> realHeight{0};
+  // The size the window was made with; the offscreen driver's OpenGL surface
+  // keeps it whatever the window's size becomes.
+  int madeWidth = 0, madeHeight = 0;
 };
 
 // Starts SDL video once (with the OpenGL attributes every window and context
@@ -54,6 +57,10 @@ void Plat_SetWindowWindowed(CPlatWindow& window);
 // a full-screen request as granted; without a window manager (or with one that
 // ignores the request) the window keeps its size, which the X server tells.
 void Plat_RefreshWindowSize(CPlatWindow& window);
+// The size of the window's OpenGL surface, which the device draws on when it is
+// the back buffer's: the drawable's size, or with the offscreen driver (whose
+// surface is made once with the window) the size the window was made with.
+void Plat_GetWindowSurfaceSize(const CPlatWindow& window, int* width, int* height);
 // The X server's size of the window; false when it is no X11 window.
 bool Plat_QueryRealWindowSize(SDL_Window* window, int* width, int* height);
 // On X: a request about a window that no longer exists (the window manager's

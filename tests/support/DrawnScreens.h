@@ -1,6 +1,6 @@
 // The player's screens for the whole-game runs, and checks of a frame as drawn on
-// them: 1280 x 720 with the game's 16:9 setting and the 800 x 600 window the bench
-// starts in. A run per screen:
+// them: 1024 x 768 full screen, 1280 x 720 with the game's 16:9 setting and the
+// 800 x 600 window the bench starts in. A run per screen:
 //
 //   using HitItScreens = CScreensRun<HitItRun>;
 //   TEST_P(HitItScreens, ...) {
@@ -35,18 +35,16 @@
 #include "platform/d3d/PlatDevice.h"
 #include "platform/win/PlatWindow.h"
 
-// 1024 x 768 is not among them: the bench's engine starts at 800 x 600 before the
-// modes are made, and a 4:3 resize after that (full screen or a window) leaves the
-// 3D scene drawn into the old 800 x 600 corner of the larger frame, while a 16:9
-// resize draws the whole frame.
 struct SPlayerScreen {
   const char* name;
   int width, height;  // 16:9 turns the game's wide setting on
+  bool fullScreen;    // the engine's full-screen mode of that size, as the game starts in
 };
-inline const SPlayerScreen kPlayerScreens[] = {{"1280x720 16:9", 1280, 720}, {"800x600", 800, 600}};
+inline const SPlayerScreen kPlayerScreens[] = {
+    {"1024x768 full screen", 1024, 768, true}, {"1280x720 16:9", 1280, 720, false}, {"800x600", 800, 600, false}};
 
 // A run fixture played once per player's screen; the game's wide setting goes
-// back to 4:3 after each.
+// back to 4:3 after each (the engine, full screen or not, is the test's own).
 template <class Run>
 class CScreensRun : public Run, public testing::WithParamInterface<SPlayerScreen> {
  protected:
@@ -56,34 +54,49 @@ class CScreensRun : public Run, public testing::WithParamInterface<SPlayerScreen
   }
 };
 
-// The screen's name as a test parameter's name, e.g. "Screen1280x720".
+// The screen's name as a test parameter's name, e.g. "Screen1280x720" or
+// "Screen1024x768FullScreen".
 inline std::string PlayerScreenName(const testing::TestParamInfo<SPlayerScreen>& info) {
-  return "Screen" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+  return "Screen" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+         (info.param.fullScreen ? "FullScreen" : "");
 }
 
-// The running engine on that screen, as if the game had started on it: the
-// window resized as a player drags it (the size loop's messages around the move),
-// the game's wide setting on for 16:9; true when the back buffer has the screen's
-// size.
+// The running engine on that screen, as a player gets it: full screen in the
+// adapter's mode of that size, the way the game's start and its return to full
+// screen make the device; or the window resized as a player drags it (the size
+// loop's messages around the move), the game's wide setting on for 16:9. True
+// when the back buffer has the screen's size.
 inline bool UseScreen(const SPlayerScreen& screen) {
-  Plat_SendMessage(g_Engine.hWnd, PLAT_WM_ENTERSIZEMOVE, 0, 0);
-  Plat_MoveWindow(g_Engine.hWnd, 0, 0, screen.width, screen.height);
-  Plat_SendMessage(g_Engine.hWnd, PLAT_WM_EXITSIZEMOVE, 0, 0);
-  SetWidescreen(screen.width * 9 == screen.height * 16);
-  // The size loop ends with the timer paused, which leaves the back buffer as it
-  // was; the device takes the window's new size here.
-  if (static_cast<int>(g_Engine.PresentParams.BackBufferWidth) != g_iScreenWidth ||
-      static_cast<int>(g_Engine.PresentParams.BackBufferHeight) != g_iScreenHeight) {
-    g_Engine.PresentParams.BackBufferWidth = static_cast<unsigned>(g_iScreenWidth);
-    g_Engine.PresentParams.BackBufferHeight = static_cast<unsigned>(g_iScreenHeight);
-    Ostrel_ResetDevice();
+  const bool wide = screen.width * 9 == screen.height * 16;
+  if (screen.fullScreen) {
+    SetWidescreen(wide);
+    CDisplayMode* mode = nullptr;
+    if (CAdapterEntry* adapter = g_Engine.Fullscreen.pAdapter)
+      for (auto* node = adapter->m_Modes.GetHead(); node && !mode; node = node->next)
+        if (node->item->m_iWidth == screen.width && node->item->m_iHeight == screen.height)
+          mode = node->item;
+    if (!mode)
+      return false;
+    g_Engine.Fullscreen.pMode = mode;
+    Ostrel_SetFullscreen();
+    Ostrel_PumpMessages();
+  } else {
+    Plat_SendMessage(g_Engine.hWnd, PLAT_WM_ENTERSIZEMOVE, 0, 0);
+    Plat_MoveWindow(g_Engine.hWnd, 0, 0, screen.width, screen.height);
+    Plat_SendMessage(g_Engine.hWnd, PLAT_WM_EXITSIZEMOVE, 0, 0);
+    SetWidescreen(wide);
+    // The size loop ends with the timer paused, which leaves the back buffer as it
+    // was; the device takes the window's new size here.
+    if (static_cast<int>(g_Engine.PresentParams.BackBufferWidth) != g_iScreenWidth ||
+        static_cast<int>(g_Engine.PresentParams.BackBufferHeight) != g_iScreenHeight) {
+      g_Engine.PresentParams.BackBufferWidth = static_cast<unsigned>(g_iScreenWidth);
+      g_Engine.PresentParams.BackBufferHeight = static_cast<unsigned>(g_iScreenHeight);
+      Ostrel_ResetDevice();
+    }
   }
-  // The sprite view takes the screen's size once, as the game's start makes it.
-  if (g_pSpriteView)
-    g_pSpriteView->m_Viewport = PLAT_VIEWPORT{0, 0, static_cast<uint32_t>(g_iScreenWidth),
-                                              static_cast<uint32_t>(g_iScreenHeight), 0.0f, 1.0f};
-  return static_cast<int>(g_Engine.PresentParams.BackBufferWidth) == screen.width &&
-         static_cast<int>(g_Engine.PresentParams.BackBufferHeight) == screen.height;
+  return g_Engine.pDevice && static_cast<int>(g_Engine.PresentParams.BackBufferWidth) == screen.width &&
+         static_cast<int>(g_Engine.PresentParams.BackBufferHeight) == screen.height && g_iScreenWidth == screen.width &&
+         g_iScreenHeight == screen.height;
 }
 
 // A frame read back: 0xAARRGGBB pixels, top row first.

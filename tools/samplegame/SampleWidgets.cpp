@@ -42,12 +42,24 @@ SArgbImage Box() {
   });
 }
 
-// A triangle pointing right (the pointer) or up (the scroll arrows).
+// A triangle pointing right (the choice pointer) or up (the scroll arrows).
 SArgbImage Arrow(bool up) {
   return Paint(32, 32, [up](float u, float v) {
     const float along = up ? 1 - v : u, across = up ? u : v;
     const bool inside = std::fabs(across - 0.5f) < 0.5f * (1 - along) && along > 0.1f;
     return inside ? Pack(1, 1, 0.9f, 0.5f) : 0u;
+  });
+}
+
+// The mouse pointer: an arrow whose tip is the picture's top-left corner (where
+// the mouse is), white inside a dark outline, clear around it.
+SArgbImage MousePointer() {
+  return Paint(32, 32, [](float u, float v) {
+    const float edge = v * 0.55f - u;  // the slanted side
+    if (u > v * 0.55f || v > 0.8f)
+      return 0u;
+    const bool outline = u < 0.06f || edge < 0.06f || v > 0.74f;
+    return outline ? Pack(1, 0.1f, 0.1f, 0.15f) : Pack(1, 1, 1, 1);
   });
 }
 
@@ -180,7 +192,7 @@ bool BuildWidgets(const SSampleGame& game) {
       {"HiScores_TextBox", Box()},
       {"arrow2", Arrow(false)},
       {"arrow3", Arrow(true)},
-      {"cursor", Arrow(false)},
+      {"cursor", MousePointer()},
       {"score_icon", Icon()},
       {"number_back", Paint(128, 32, [](float, float v) { return Pack(0.8f, 0.1f, 0.1f, 0.2f + 0.2f * v); })},
       {"gui-num", MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u)},

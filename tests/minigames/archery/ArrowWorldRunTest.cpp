@@ -35,6 +35,7 @@
 #include "minigames/archery/CArrowWorld.h"
 #include "minigames/common/CFlyingText.h"
 #include "minigames/common/CRewardPanel.h"
+#include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
 #include "tools/formats/ByteWriter.h"
 #include "world/CCompositeGirl.h"
@@ -496,6 +497,77 @@ TEST_F(ArcheryRun, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
   TakeFinalChoice(*mode->GetEnd().GetFinalScreen(), 2);
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
 }
+
+// The pause's mouse pointer where the mouse is, (x, y) in pixels: the pixels it
+// changes against a frame with the mouse away. A pointer has its tip at the mouse
+// and widens below it: its lower rows hold far more of it than its upper ones.
+testing::AssertionResult PointerAt(int mouseX, int mouseY) {
+  g_MousePos = {mouseX, mouseY};
+  const SFrame at = DrawnScreen();
+  g_MousePos = {0, g_iScreenHeight - 1};
+  const SFrame away = DrawnScreen();
+  if (at.pixels.empty() || away.pixels.empty())
+    return testing::AssertionFailure() << "no frame";
+  // The mouse's pixel on the frame (the game maps the mouse through its screen size).
+  const int x = mouseX * at.width / g_iScreenWidth, y = mouseY * at.height / g_iScreenHeight;
+  // The pointer is a fifth of its 32 px picture's height in screen units (of 256
+  // a screen); the box looked at is half as large again.
+  const int size = at.height * 32 / 5 * 3 / 2 / 256;
+  auto differs = [&](int px, int py) {
+    return std::abs(drawn_screens::Luma(at.At(px, py)) - drawn_screens::Luma(away.At(px, py))) >= 48;
+  };
+  int top = -1, left = at.width, upper = 0, lower = 0;
+  for (int py = y; py < std::min(at.height, y + size); ++py)
+    for (int px = x; px < std::min(at.width, x + size); ++px)
+      if (differs(px, py)) {
+        if (top < 0)
+          top = py;
+        if (py - top < 4)
+          left = std::min(left, px);
+      }
+  if (top < 0)
+    return testing::AssertionFailure() << "no pointer drawn at " << x << "," << y << " on " << at.width << "x" << at.height;
+  int bottom = top;
+  for (int py = top; py < std::min(at.height, y + size); ++py)
+    for (int px = x; px < std::min(at.width, x + size); ++px)
+      if (differs(px, py))
+        bottom = py;
+  for (int py = top; py <= bottom; ++py)
+    for (int px = x; px < std::min(at.width, x + size); ++px)
+      if (differs(px, py))
+        (py - top < (bottom - top + 1) / 2 ? upper : lower) += 1;
+  const bool tip = top - y <= 3 && left - x <= 3;
+  return (tip && lower >= 2 * upper ? testing::AssertionSuccess() : testing::AssertionFailure())
+         << "pointer from " << left << "," << top << " (mouse " << x << "," << y << "), " << upper << " px in its upper half, "
+         << lower << " in its lower";
+}
+
+// A visit from the world as the player sees it at each of the player's screen sizes: the meadow
+// at the start, the scope open in play and the pause with the mouse pointer on
+// its title, where the mouse was left steering the scope upward.
+using ArcheryScreens = CScreensRun<ArcheryRun>;
+
+TEST_P(ArcheryScreens, TheMeadowTheScopeAndThePauseWithItsPointerShow) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  SetDrawing(false);
+  auto* mode = Enter<CArrowWorld>(CArrowWorld::NAME, "World");
+  ASSERT_NE(mode, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "start";
+  Cursor(g_iScreenWidth / 2, g_iScreenHeight / 2);
+  PressNow("Menu", "Select");
+  DrawAndOpen(mode);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "the scope open";
+  SetDrawing(true);
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(mode->GetPause()->IsActive());
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "pause";
+  EXPECT_TRUE(PointerAt(g_iScreenWidth / 2, g_iScreenHeight / 12));
+  PressNow("Common", "Pause");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ArcheryScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 // Luna without her bow (its model gone from her list) leaves archery unplayable:
 // the mode's load fails although its own lists loaded, and the game stops with the

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -265,6 +266,30 @@ TEST_F(DeviceTest, ResetTakesANewBackBufferSize) {
   EXPECT_EQ(w, 32u);
   EXPECT_EQ(h, 16u);
   EXPECT_EQ(p.back(), 0xFF123456u);
+}
+
+// The window grown, as a player's resize or a full-screen mode makes it, and the
+// device reset to its size: a clear fills the whole new back buffer, not only the
+// part the window's first surface had.
+TEST_F(DeviceTest, AGrownWindowsResetBackBufferIsDrawnWhole) {
+  ASSERT_EQ(Create(), PLAT_OK);
+  ASSERT_TRUE(Plat_MoveWindow(m_window, 0, 0, 96, 72));
+  PLAT_RECT client{};
+  ASSERT_TRUE(Plat_GetClientRect(m_window, &client));
+  PLAT_PRESENT_PARAMETERS params = m_params;
+  params.BackBufferWidth = static_cast<unsigned>(client.right - client.left);
+  params.BackBufferHeight = static_cast<unsigned>(client.bottom - client.top);
+  ASSERT_GT(params.BackBufferWidth, 64u);
+  ASSERT_GT(params.BackBufferHeight, 48u);
+  ASSERT_EQ(m_device->Reset(&params), PLAT_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF123456u, 0.0f, 0), PLAT_OK);
+  std::vector<uint32_t> p;
+  unsigned w = 0, h = 0;
+  ASSERT_EQ(m_device->ReadBackBuffer(&p, &w, &h), PLAT_OK);
+  ASSERT_EQ(w, params.BackBufferWidth);
+  ASSERT_EQ(h, params.BackBufferHeight);
+  const size_t cleared = static_cast<size_t>(std::count(p.begin(), p.end(), 0xFF123456u));
+  EXPECT_EQ(cleared, p.size()) << "the top-left pixel " << std::hex << p[0] << ", the bottom-right " << p.back();
 }
 
 TEST_F(DeviceTest, MultisampledBackBufferReadsBackResolved) {
