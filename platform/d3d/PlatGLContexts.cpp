@@ -242,12 +242,12 @@ bool CPlatGLContexts::TakeIdleGroup() {
 }
 
 CPlatGLContexts::~CPlatGLContexts() {
-  // Contexts another thread still holds cannot go to another thread: those are
-  // deleted, the others are kept for the next set once they are like new.
+  // Contexts another thread holds or has drawn with are deleted, the others
+  // are kept for the next set once they are like new.
   const std::thread::id self = std::this_thread::get_id();
   SIdleGroup kept;
   for (auto& c : m_contexts) {
-    const bool movable = c->context && (c->owner == std::thread::id() || c->owner == self);
+    const bool movable = c->context && !c->lent && (c->owner == std::thread::id() || c->owner == self);
     if (movable && m_bLoaded && SDL_GL_MakeCurrent(c->surface, c->context) == 0) {
       ResetToNewContext(m_driverGL, *c);
       c->owner = std::thread::id();
@@ -293,6 +293,7 @@ void CPlatGLContexts::DropIdleContexts() {
 
 SPlatGLContext* CPlatGLContexts::Take(SPlatGLContext* ctx) {
   ctx->owner = std::this_thread::get_id();
+  ctx->lent = ctx->lent || ctx->owner != m_maker;
   SDL_GL_MakeCurrent(ctx->surface, ctx->context);
   auto& entries = t_threadContexts.entries;
   std::erase_if(entries, [](const SThreadContexts::SEntry& e) { return e.set.expired(); });
@@ -466,4 +467,15 @@ void CPlatGLContexts::ReleaseThread(SPlatGLContext* ctx) {
       c->owner = std::thread::id();
     }
   }
+}
+
+void Plat_ReleaseGLDriver() {
+  CPlatGLContexts::DropIdleContexts();
+  {
+    std::lock_guard<std::mutex> lock(g_setsLock);
+    for (const auto& set : g_sets)
+      if (!set.expired())
+        return;
+  }
+  Plat_LetGoOfGLLibrary();
 }

@@ -17,7 +17,9 @@
 // Making contexts and their surfaces is the costliest part of starting a device
 // on a software driver. A set that goes keeps its contexts (and their hidden
 // surfaces) for the next set of the process, made under the same surface
-// attributes: each is brought back to the state of a new context (every object
+// attributes (only those the maker's thread alone used: a context another
+// thread drew with, taken up by the next set's loading thread, made the
+// software driver crash): each is brought back to the state of a new context (every object
 // of its own deleted, every setting the layer can change at its default), so the
 // next set sees contexts as it would had it made them.
 #pragma once
@@ -117,6 +119,7 @@ struct SPlatGLContext {
   SDL_Window* surface = nullptr;  // hidden window the context is current on
   std::thread::id owner;          // the thread using it; empty when free
   int swapInterval = -2;          // last interval set while on the window's surface
+  bool lent = false;              // a thread other than the set's maker has used it
   // What a new context reads from and draws into on the default framebuffer
   // (it depends on the surface it was made on), read when it was made.
   GLint defaultReadBuffer = GL_BACK;
@@ -215,3 +218,8 @@ class CPlatGLContexts : public std::enable_shared_from_this<CPlatGLContexts> {
   bool m_bLoaded = false;
   int m_iMaxSamples = 0;
 };
+
+// Deletes the kept contexts and, when no set is left, lets the OpenGL driver go,
+// so that it ends its threads (a test program's leak check runs once it is the
+// only thread left).
+void Plat_ReleaseGLDriver();

@@ -568,20 +568,19 @@ void DisturbContextState(SStrayObjects* objects) {
 }  // namespace
 
 // A set of contexts that goes is kept for the next device of the process; that
-// device must find every context (the main thread's and a second thread's) as a
-// new one would be, whatever the last device and its threads left on them.
+// device must find the main thread's context as a new one would be, whatever the
+// last device left on it. A context another thread drew with is not kept: the
+// next device's second thread gets a new one.
 TEST_F(DeviceTest, ADeviceOnKeptContextsFindsThemAsNewOnes) {
   CPlatGLContexts::DropIdleContexts();
   // One round: a device and a second thread that draws through it; `disturb`
-  // then leaves both contexts far from new and lets the device go.
+  // then leaves the main thread's context far from new and lets the device go.
   auto round = [&](bool disturb, SStrayObjects* objects, SContextState* main, SContextState* second) {
     ASSERT_EQ(Create(), PLAT_OK);
     *main = ReadContextState();
     std::thread worker([&] {
       ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF102030u, 0.0f, 0), PLAT_OK);
       *second = ReadContextState();
-      if (disturb)
-        DisturbContextState(objects);
     });
     worker.join();
     if (disturb)
@@ -596,7 +595,7 @@ TEST_F(DeviceTest, ADeviceOnKeptContextsFindsThemAsNewOnes) {
   m_d3d->Release();
   m_d3d = nullptr;
   Plat_DestroyWindow(m_window);
-  EXPECT_EQ(CPlatGLContexts::IdleContextCount(), 2);
+  EXPECT_EQ(CPlatGLContexts::IdleContextCount(), 1);
 
   m_window = Plat_CreateWindow("DeviceTestWindow", "device test", PLAT_WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr);
   ASSERT_NE(m_window, nullptr);
@@ -604,12 +603,12 @@ TEST_F(DeviceTest, ADeviceOnKeptContextsFindsThemAsNewOnes) {
   ASSERT_NE(m_d3d, nullptr);
   SContextState keptMain, keptSecond;
   round(false, &second, &keptMain, &keptSecond);
-  EXPECT_EQ(CPlatGLContexts::IdleContextCount(), 0);  // both kept contexts were taken
+  EXPECT_EQ(CPlatGLContexts::IdleContextCount(), 0);  // the kept context was taken
   for (const auto& [name, value] : newMain)
     EXPECT_EQ(keptMain[name], value) << "main thread's context: " << name;
   for (const auto& [name, value] : newSecond)
     EXPECT_EQ(keptSecond[name], value) << "second thread's context: " << name;
-  // The device draws on the kept contexts as on new ones.
+  // The device draws on the kept context as on a new one.
   ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF405060u, 0.0f, 0), PLAT_OK);
   EXPECT_EQ(Pixels()[0], 0xFF405060u);
 }
