@@ -24,8 +24,6 @@
 #endif
 
 #ifdef QW_LEAK_CHECK
-#include <dlfcn.h>
-#include <link.h>
 #include <sanitizer/lsan_interface.h>
 
 // The allocator's bookkeeping tuned for a test process that allocates and frees
@@ -52,22 +50,7 @@ bool QwBuiltWithAddressSanitizer() {
 #endif
 }
 
-// In the programs that draw: deletes the kept OpenGL contexts and lets the driver
-// go, ending its threads (its shader cache's writer) before the leak check.
-[[gnu::weak]] void Plat_ReleaseGLDriver();
-
 namespace {
-#ifdef QW_LEAK_CHECK
-// Keeps every library loaded now in memory for good: letting the GL driver go
-// unloads it otherwise, and the leak report could then neither name its
-// frames nor match them against the suppressions of the system's libraries.
-int PinLibrary(struct dl_phdr_info* info, size_t, void*) {
-  if (info->dlpi_name && *info->dlpi_name)
-    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-  return 0;
-}
-#endif
-
 [[maybe_unused]] int CountThreads() {
   std::error_code ec;
   int n = 0;
@@ -109,10 +92,6 @@ int main(int argc, char** argv) {
   // GL driver or sound library still alive that scan can crash, so leaks are
   // checked only when the main thread is the last one left. A skip is said
   // aloud, so that it cannot hide leaks unnoticed.
-  if (Plat_ReleaseGLDriver) {
-    dl_iterate_phdr(PinLibrary, nullptr);
-    Plat_ReleaseGLDriver();
-  }
   const int threads = CountThreads();
   if (threads != 1)
     std::fprintf(stderr, "Leak check skipped: %d threads still running\n", threads);
