@@ -13,6 +13,15 @@
 // thread) makes a new spare whenever none is left, because a new context can only
 // share objects with a context current on the thread that makes it. A thread that
 // ends gives its context back for the next thread.
+//
+// Making contexts and their surfaces is the costliest part of starting a device
+// on a software driver. A set that goes keeps its contexts (and their hidden
+// surfaces) for the next set of the process, made under the same surface
+// attributes (only those the maker's thread alone used: a context another
+// thread drew with, taken up by the next set's loading thread, made the
+// software driver crash): each is brought back to the state of a new context (every object
+// of its own deleted, every setting the layer can change at its default), so the
+// next set sees contexts as it would had it made them.
 #pragma once
 #include <SDL2/SDL.h>
 
@@ -110,6 +119,11 @@ struct SPlatGLContext {
   SDL_Window* surface = nullptr;  // hidden window the context is current on
   std::thread::id owner;          // the thread using it; empty when free
   int swapInterval = -2;          // last interval set while on the window's surface
+  bool lent = false;              // a thread other than the set's maker has used it
+  // What a new context reads from and draws into on the default framebuffer
+  // (it depends on the surface it was made on), read when it was made.
+  GLint defaultReadBuffer = GL_BACK;
+  GLint defaultDrawBuffer = GL_BACK;
   SPlatContextState device;
 };
 
@@ -164,11 +178,25 @@ class CPlatGLContexts : public std::enable_shared_from_this<CPlatGLContexts> {
   // A thread ends: its context goes back to the spares.
   void ReleaseThread(SPlatGLContext* ctx);
 
+  // Contexts kept from sets that went, waiting for the next set (for tests).
+  static int IdleContextCount();
+  // Deletes the kept contexts: the next set makes new ones (for tests).
+  static void DropIdleContexts();
+
  private:
   explicit CPlatGLContexts(std::shared_ptr<CPlatWindow> window) : m_window(std::move(window)) {}
   // Makes one more context sharing with the one current on the calling thread,
   // which is made current again afterwards. Null on failure.
   SPlatGLContext* MakeSpare(SPlatGLContext* current);
+  // Makes the first context, current on the calling thread, and loads the table.
+  bool MakeFirst(std::string* error);
+  // Takes the contexts of a set that went, when they fit the window's surface;
+  // the first is then current on the calling thread.
+  bool TakeIdleGroup();
+  // Reads what the current context, new, reads from and draws into.
+  void NoteDefaults(SPlatGLContext& ctx);
+  // Loads both tables with the current context; false when the driver falls short.
+  bool LoadFunctions();
   SPlatGLContext* Take(SPlatGLContext* ctx);
   // With m_lock held: whether a thread other than the maker holds a context.
   bool OthersHoldContexts() const;
@@ -186,5 +214,12 @@ class CPlatGLContexts : public std::enable_shared_from_this<CPlatGLContexts> {
   SPlatGLContext* m_pOnWindow = nullptr;
   SPresentCounts m_presents;  // the context kept current on the window's surface
   SPlatGL m_gl;
+  SPlatGL m_driverGL;  // the driver's own entries, for bringing contexts back to new
+  bool m_bLoaded = false;
   int m_iMaxSamples = 0;
 };
+
+// Deletes the kept contexts and, when no set is left, lets the OpenGL driver go,
+// so that it ends its threads (a test program's leak check runs once it is the
+// only thread left).
+void Plat_ReleaseGLDriver();

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <map>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -387,3 +389,251 @@ TEST_F(DeviceTest, MainThreadKeepsTheWindowAndLendsItToASecondThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// The OpenGL state of the calling thread's context as the driver reports it: the
+// settings by value, the bindings by whether they hold an object (names differ
+// from one context to the next), the switches by whether they are on.
+using SContextState = std::map<std::string, std::vector<double>>;
+
+template <typename F>
+F GLEntry(const char* name) {
+  return reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+}
+
+SContextState ReadContextState() {
+  auto getDoublev = GLEntry<PFNGLGETDOUBLEVPROC>("glGetDoublev");
+  auto getIntegerv = GLEntry<PFNGLGETINTEGERVPROC>("glGetIntegerv");
+  auto getIntegeri = GLEntry<PFNGLGETINTEGERI_VPROC>("glGetIntegeri_v");
+  auto isEnabled = GLEntry<PFNGLISENABLEDPROC>("glIsEnabled");
+  auto activeTexture = GLEntry<PFNGLACTIVETEXTUREPROC>("glActiveTexture");
+  auto getError = GLEntry<PFNGLGETERRORPROC>("glGetError");
+  SContextState state;
+  struct {
+    const char* name;
+    GLenum pname;
+    int count;
+  } const values[] = {
+      {"viewport", GL_VIEWPORT, 4},
+      {"scissor box", GL_SCISSOR_BOX, 4},
+      {"depth range", GL_DEPTH_RANGE, 2},
+      {"clear colour", GL_COLOR_CLEAR_VALUE, 4},
+      {"clear depth", GL_DEPTH_CLEAR_VALUE, 1},
+      {"clear stencil", GL_STENCIL_CLEAR_VALUE, 1},
+      {"blend colour", GL_BLEND_COLOR, 4},
+      {"blend source", GL_BLEND_SRC_RGB, 1},
+      {"blend destination", GL_BLEND_DST_ALPHA, 1},
+      {"blend equation", GL_BLEND_EQUATION_ALPHA, 1},
+      {"colour mask", GL_COLOR_WRITEMASK, 4},
+      {"depth function", GL_DEPTH_FUNC, 1},
+      {"depth mask", GL_DEPTH_WRITEMASK, 1},
+      {"cull face", GL_CULL_FACE_MODE, 1},
+      {"front face", GL_FRONT_FACE, 1},
+      {"stencil function", GL_STENCIL_BACK_FUNC, 1},
+      {"stencil reference", GL_STENCIL_REF, 1},
+      {"stencil value mask", GL_STENCIL_VALUE_MASK, 1},
+      {"stencil fail", GL_STENCIL_BACK_FAIL, 1},
+      {"stencil pass", GL_STENCIL_PASS_DEPTH_PASS, 1},
+      {"stencil write mask", GL_STENCIL_BACK_WRITEMASK, 1},
+      {"pack alignment", GL_PACK_ALIGNMENT, 1},
+      {"unpack alignment", GL_UNPACK_ALIGNMENT, 1},
+      {"pack row length", GL_PACK_ROW_LENGTH, 1},
+      {"unpack row length", GL_UNPACK_ROW_LENGTH, 1},
+      {"unpack skip rows", GL_UNPACK_SKIP_ROWS, 1},
+      {"active texture", GL_ACTIVE_TEXTURE, 1},
+      {"read buffer", GL_READ_BUFFER, 1},
+      {"draw buffer", GL_DRAW_BUFFER, 1},
+      {"clip origin", GL_CLIP_ORIGIN, 1},
+      {"clip depth mode", GL_CLIP_DEPTH_MODE, 1},
+  };
+  for (const auto& v : values) {
+    std::vector<double> got(static_cast<size_t>(v.count), -1.0);
+    getDoublev(v.pname, got.data());
+    state[v.name] = got;
+  }
+  struct {
+    const char* name;
+    GLenum pname;
+  } const bindings[] = {
+      {"program", GL_CURRENT_PROGRAM},
+      {"array buffer", GL_ARRAY_BUFFER_BINDING},
+      {"uniform buffer", GL_UNIFORM_BUFFER_BINDING},
+      {"pixel pack buffer", GL_PIXEL_PACK_BUFFER_BINDING},
+      {"pixel unpack buffer", GL_PIXEL_UNPACK_BUFFER_BINDING},
+      {"renderbuffer", GL_RENDERBUFFER_BINDING},
+      {"vertex array", GL_VERTEX_ARRAY_BINDING},
+      {"draw framebuffer", GL_DRAW_FRAMEBUFFER_BINDING},
+      {"read framebuffer", GL_READ_FRAMEBUFFER_BINDING},
+  };
+  for (const auto& b : bindings) {
+    GLint name = -1;
+    getIntegerv(b.pname, &name);
+    state[b.name] = {name != 0 ? 1.0 : 0.0};
+  }
+  GLint active = GL_TEXTURE0;
+  getIntegerv(GL_ACTIVE_TEXTURE, &active);
+  for (GLuint unit = 0; unit < 4; ++unit) {
+    GLint texture = -1, sampler = -1, block = -1;
+    activeTexture(GL_TEXTURE0 + unit);
+    getIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    getIntegerv(GL_SAMPLER_BINDING, &sampler);
+    getIntegeri(GL_UNIFORM_BUFFER_BINDING, unit, &block);
+    const std::string n = std::to_string(unit);
+    state["texture on unit " + n] = {texture != 0 ? 1.0 : 0.0};
+    state["sampler on unit " + n] = {sampler != 0 ? 1.0 : 0.0};
+    state["uniform block " + n] = {block != 0 ? 1.0 : 0.0};
+  }
+  activeTexture(static_cast<GLenum>(active));
+  struct {
+    const char* name;
+    GLenum cap;
+  } const switches[] = {
+      {"culling", GL_CULL_FACE},       {"depth test", GL_DEPTH_TEST},
+      {"blending", GL_BLEND},          {"stencil test", GL_STENCIL_TEST},
+      {"scissor test", GL_SCISSOR_TEST}, {"clip distance 0", GL_CLIP_DISTANCE0},
+      {"clip distance 1", GL_CLIP_DISTANCE1}, {"polygon offset", GL_POLYGON_OFFSET_FILL},
+      {"dither", GL_DITHER},           {"multisample", GL_MULTISAMPLE},
+      {"alpha to coverage", GL_SAMPLE_ALPHA_TO_COVERAGE}, {"primitive restart", GL_PRIMITIVE_RESTART},
+      {"depth clamp", GL_DEPTH_CLAMP}, {"sRGB writes", GL_FRAMEBUFFER_SRGB},
+      {"logic op", GL_COLOR_LOGIC_OP}, {"seamless cube maps", GL_TEXTURE_CUBE_MAP_SEAMLESS},
+  };
+  for (const auto& s : switches)
+    state[s.name] = {isEnabled(s.cap) ? 1.0 : 0.0};
+  while (getError() != GL_NO_ERROR) {
+  }
+  return state;
+}
+
+// Shared objects the disturbance below makes, deleted when the test ends (its
+// framebuffer and vertex array belong to their context alone).
+struct SStrayObjects {
+  GLuint textures[4] = {};
+  GLuint samplers[4] = {};
+  GLuint buffer = 0;
+  GLuint renderbuffer = 0;
+  ~SStrayObjects() {
+    // Deleted from whichever context is current; the names are the share group's.
+    if (!SDL_GL_GetCurrentContext())
+      return;
+    GLEntry<PFNGLDELETETEXTURESPROC>("glDeleteTextures")(4, textures);
+    GLEntry<PFNGLDELETESAMPLERSPROC>("glDeleteSamplers")(4, samplers);
+    GLEntry<PFNGLDELETEBUFFERSPROC>("glDeleteBuffers")(1, &buffer);
+    GLEntry<PFNGLDELETERENDERBUFFERSPROC>("glDeleteRenderbuffers")(1, &renderbuffer);
+  }
+};
+
+// Leaves the calling thread's context as far from a new one's state as the
+// device layer's entry points could take it: every switch flipped, every setting
+// changed, objects bound everywhere.
+void DisturbContextState(SStrayObjects* objects) {
+  auto enable = GLEntry<PFNGLENABLEPROC>("glEnable");
+  auto disable = GLEntry<PFNGLDISABLEPROC>("glDisable");
+  for (GLenum cap : {GL_CULL_FACE, GL_DEPTH_TEST, GL_BLEND, GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_CLIP_DISTANCE0,
+                     GL_CLIP_DISTANCE1, GL_POLYGON_OFFSET_FILL, GL_SAMPLE_ALPHA_TO_COVERAGE, GL_PRIMITIVE_RESTART,
+                     GL_DEPTH_CLAMP, GL_FRAMEBUFFER_SRGB, GL_COLOR_LOGIC_OP, GL_TEXTURE_CUBE_MAP_SEAMLESS})
+    enable(cap);
+  disable(GL_DITHER);
+  disable(GL_MULTISAMPLE);
+  GLEntry<PFNGLVIEWPORTPROC>("glViewport")(3, 4, 5, 6);
+  GLEntry<PFNGLSCISSORPROC>("glScissor")(1, 2, 3, 4);
+  GLEntry<PFNGLDEPTHRANGEPROC>("glDepthRange")(0.25, 0.5);
+  GLEntry<PFNGLCLEARCOLORPROC>("glClearColor")(0.5f, 0.25f, 0.125f, 1.0f);
+  GLEntry<PFNGLCLEARDEPTHPROC>("glClearDepth")(0.5);
+  GLEntry<PFNGLCLEARSTENCILPROC>("glClearStencil")(7);
+  GLEntry<PFNGLBLENDCOLORPROC>("glBlendColor")(1.0f, 0.5f, 0.25f, 0.125f);
+  GLEntry<PFNGLBLENDFUNCSEPARATEPROC>("glBlendFuncSeparate")(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA,
+                                                             GL_ONE_MINUS_DST_ALPHA);
+  GLEntry<PFNGLBLENDEQUATIONSEPARATEPROC>("glBlendEquationSeparate")(GL_FUNC_SUBTRACT, GL_MAX);
+  GLEntry<PFNGLCOLORMASKPROC>("glColorMask")(GL_FALSE, GL_TRUE, GL_FALSE, GL_FALSE);
+  GLEntry<PFNGLDEPTHFUNCPROC>("glDepthFunc")(GL_GREATER);
+  GLEntry<PFNGLDEPTHMASKPROC>("glDepthMask")(GL_FALSE);
+  GLEntry<PFNGLCULLFACEPROC>("glCullFace")(GL_FRONT);
+  GLEntry<PFNGLFRONTFACEPROC>("glFrontFace")(GL_CW);
+  GLEntry<PFNGLSTENCILFUNCSEPARATEPROC>("glStencilFuncSeparate")(GL_FRONT_AND_BACK, GL_EQUAL, 3, 0x0F);
+  GLEntry<PFNGLSTENCILOPSEPARATEPROC>("glStencilOpSeparate")(GL_FRONT_AND_BACK, GL_INCR, GL_DECR, GL_INVERT);
+  GLEntry<PFNGLSTENCILMASKPROC>("glStencilMask")(0x3C);
+  auto pixelStore = GLEntry<PFNGLPIXELSTOREIPROC>("glPixelStorei");
+  pixelStore(GL_PACK_ALIGNMENT, 1);
+  pixelStore(GL_UNPACK_ALIGNMENT, 8);
+  pixelStore(GL_PACK_ROW_LENGTH, 9);
+  pixelStore(GL_UNPACK_ROW_LENGTH, 11);
+  pixelStore(GL_UNPACK_SKIP_ROWS, 2);
+  GLEntry<PFNGLREADBUFFERPROC>("glReadBuffer")(GL_NONE);
+  GLEntry<PFNGLDRAWBUFFERPROC>("glDrawBuffer")(GL_NONE);
+  if (auto clipControl = GLEntry<PFNGLCLIPCONTROLPROC>("glClipControl"))
+    clipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  auto activeTexture = GLEntry<PFNGLACTIVETEXTUREPROC>("glActiveTexture");
+  auto bindTexture = GLEntry<PFNGLBINDTEXTUREPROC>("glBindTexture");
+  auto bindSampler = GLEntry<PFNGLBINDSAMPLERPROC>("glBindSampler");
+  GLEntry<PFNGLGENTEXTURESPROC>("glGenTextures")(4, objects->textures);
+  GLEntry<PFNGLGENSAMPLERSPROC>("glGenSamplers")(4, objects->samplers);
+  GLEntry<PFNGLGENBUFFERSPROC>("glGenBuffers")(1, &objects->buffer);
+  auto bindBuffer = GLEntry<PFNGLBINDBUFFERPROC>("glBindBuffer");
+  auto bindBufferBase = GLEntry<PFNGLBINDBUFFERBASEPROC>("glBindBufferBase");
+  for (GLuint unit = 0; unit < 4; ++unit) {
+    activeTexture(GL_TEXTURE0 + unit);
+    bindTexture(GL_TEXTURE_2D, objects->textures[unit]);
+    bindSampler(unit, objects->samplers[unit]);
+    bindBufferBase(GL_UNIFORM_BUFFER, unit, objects->buffer);
+  }
+  for (GLenum target : {GL_ARRAY_BUFFER, GL_UNIFORM_BUFFER, GL_PIXEL_PACK_BUFFER, GL_PIXEL_UNPACK_BUFFER})
+    bindBuffer(target, objects->buffer);
+  GLEntry<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")(1, &objects->renderbuffer);
+  GLEntry<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")(GL_RENDERBUFFER, objects->renderbuffer);
+  GLuint framebuffer = 0;
+  GLEntry<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
+  GLEntry<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
+  GLuint vertexArray = 0;
+  GLEntry<PFNGLGENVERTEXARRAYSPROC>("glGenVertexArrays")(1, &vertexArray);
+  GLEntry<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray")(vertexArray);
+  activeTexture(GL_TEXTURE2);
+}
+
+}  // namespace
+
+// A set of contexts that goes is kept for the next device of the process; that
+// device must find the main thread's context as a new one would be, whatever the
+// last device left on it. A context another thread drew with is not kept: the
+// next device's second thread gets a new one.
+TEST_F(DeviceTest, ADeviceOnKeptContextsFindsThemAsNewOnes) {
+  CPlatGLContexts::DropIdleContexts();
+  // One round: a device and a second thread that draws through it; `disturb`
+  // then leaves the main thread's context far from new and lets the device go.
+  auto round = [&](bool disturb, SStrayObjects* objects, SContextState* main, SContextState* second) {
+    ASSERT_EQ(Create(), PLAT_OK);
+    *main = ReadContextState();
+    std::thread worker([&] {
+      ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF102030u, 0.0f, 0), PLAT_OK);
+      *second = ReadContextState();
+    });
+    worker.join();
+    if (disturb)
+      DisturbContextState(objects);
+  };
+  SStrayObjects first, second;
+  SContextState newMain, newSecond;
+  round(true, &first, &newMain, &newSecond);
+  ASSERT_EQ(CPlatGLContexts::IdleContextCount(), 0);
+  m_device->Release();
+  m_device = nullptr;
+  m_d3d->Release();
+  m_d3d = nullptr;
+  Plat_DestroyWindow(m_window);
+  EXPECT_EQ(CPlatGLContexts::IdleContextCount(), 1);
+
+  m_window = Plat_CreateWindow("DeviceTestWindow", "device test", PLAT_WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr);
+  ASSERT_NE(m_window, nullptr);
+  m_d3d = Plat_Direct3DCreate(PLAT_SDK_VERSION_DEBUG);
+  ASSERT_NE(m_d3d, nullptr);
+  SContextState keptMain, keptSecond;
+  round(false, &second, &keptMain, &keptSecond);
+  EXPECT_EQ(CPlatGLContexts::IdleContextCount(), 0);  // the kept context was taken
+  for (const auto& [name, value] : newMain)
+    EXPECT_EQ(keptMain[name], value) << "main thread's context: " << name;
+  for (const auto& [name, value] : newSecond)
+    EXPECT_EQ(keptSecond[name], value) << "second thread's context: " << name;
+  // The device draws on the kept context as on a new one.
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF405060u, 0.0f, 0), PLAT_OK);
+  EXPECT_EQ(Pixels()[0], 0xFF405060u);
+}
