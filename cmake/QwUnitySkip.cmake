@@ -2,7 +2,8 @@
 # from the source root. Each defines a file-local helper (in an anonymous namespace
 # or static) under a name another file of its batch, or a header it meets there,
 # uses too: the sample-game builder's painting helpers (Paint, Pack, Write, kPi), a
-# test's own V() or kEye used throughout it.
+# test's own V() or kEye used throughout it, a test fixture kept in an anonymous
+# namespace (GCC's -Wsubobject-linkage, once the file is included in a batch).
 # A file compiled alone costs more than half a batch, so a file-local helper is
 # better given a name of its own file (kFile in CParser.cpp is kParserFile, Random01
 # in CDandelion.cpp is Random01Dandelion) than listed here. A new file that clashes
@@ -11,7 +12,9 @@
 set(QW_UNITY_SKIP
   tests/Ostrel_src/OstrelTimerTest.cpp
   tests/effects/MagicChargeFxTest.cpp
+  tests/minigames/hitit/HitItRunTest.cpp
   tests/platform/d3d/VshGlslTest.cpp
+  tests/world/WorldQuestRunTest.cpp
   tools/samplegame/SampleBattleGui.cpp
   tools/samplegame/SampleDressing.cpp
   tools/samplegame/SampleHelpFx.cpp
