@@ -47,7 +47,7 @@ TEST(ViewerArgs, OptionsModeAndArgument) {
   EXPECT_EQ(FindViewerMode("nothing"), nullptr);
 }
 
-constexpr uint32_t kBackground = kViewerBackground;
+constexpr uint32_t kViewerTestBackground = kViewerBackground;
 
 uint8_t RedViewer(uint32_t c) { return uint8_t(c >> 16); }
 uint8_t Green(uint32_t c) { return uint8_t(c >> 8); }
@@ -68,8 +68,8 @@ TEST_F(ViewerProps, CrateShowsItsWoodTextureInTheMiddle) {
   EXPECT_GT(RedViewer(middle), Green(middle)) << std::hex << middle;
   EXPECT_GT(Green(middle), BlueViewer(middle)) << std::hex << middle;
   EXPECT_GE(RedViewer(middle), 0x50);
-  EXPECT_EQ(p[5 * 800 + 5], kBackground);
-  EXPECT_EQ(p[595 * 800 + 795], kBackground);
+  EXPECT_EQ(p[5 * 800 + 5], kViewerTestBackground);
+  EXPECT_EQ(p[595 * 800 + 795], kViewerTestBackground);
 }
 
 TEST_F(ViewerProps, HouseRoofIsItsPlainRedAboveTheBrickWall) {
@@ -78,7 +78,7 @@ TEST_F(ViewerProps, HouseRoofIsItsPlainRedAboveTheBrickWall) {
   // and door fill the lower part.
   int firstRow = -1;
   for (int y = 0; y < 600 && firstRow < 0; ++y)
-    if (p[y * 800 + 400] != kBackground)
+    if (p[y * 800 + 400] != kViewerTestBackground)
       firstRow = y;
   ASSERT_GE(firstRow, 0);
   uint32_t roof = p[(firstRow + 10) * 800 + 400];
