@@ -8,7 +8,7 @@
 
 namespace {
 
-const char kFile[] = ".\\Ostrel_src\\CFont";
+const char kFontLoadFile[] = ".\\Ostrel_src\\CFont";
 
 constexpr int COMPACT_RECORD = 9;  // x, y: 2 bytes; width, height, offsets, advance: 1 byte
 constexpr int WIDE_RECORD = 14;    // seven 2-byte fields
@@ -18,7 +18,7 @@ constexpr int WIDE_RECORD = 14;    // seven 2-byte fields
 void ReadFontFile(const char* path, SFontFileData* data) {
   CBufferedFile* file = g_pFileOpener->Open(path);
   if (!file)
-    OSTREL_FATAL_AT(kFile, 27, "Font file %s not found", path);
+    OSTREL_FATAL_AT(kFontLoadFile, 27, "Font file %s not found", path);
 
   // A file that ends early is fatal "End of file passed!" from the reader, after a
   // console line naming the file; the atlas size is checked against what is left
@@ -71,7 +71,7 @@ void ReadFontFile(const char* path, SFontFileData* data) {
   data->iAtlasWidth = file->ReadWord();
   data->iAtlasHeight = file->ReadWord();
   if (data->iAtlasWidth == 0 || data->iAtlasHeight == 0)
-    OSTREL_FATAL_AT(kFile, __LINE__, "Malformed font file %s: empty atlas (%d x %d)", path, data->iAtlasWidth,
+    OSTREL_FATAL_AT(kFontLoadFile, __LINE__, "Malformed font file %s: empty atlas (%d x %d)", path, data->iAtlasWidth,
                     data->iAtlasHeight);
   const long pixels = static_cast<long>(data->iAtlasWidth) * data->iAtlasHeight;
   const long bytes = pixels / 2;

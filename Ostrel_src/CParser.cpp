@@ -8,7 +8,7 @@
 #include "Ostrel_src/Ostrel_Error.h"
 
 namespace {
-const char kFile[] = ".\\Ostrel_src\\CParser";
+const char kParserFile[] = ".\\Ostrel_src\\CParser";
 
 bool IsBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 bool IsQuote(char c) { return c == '"'; }
@@ -47,7 +47,7 @@ void CParser::Begin() {
 void CParser::Append(char c, int line) {
   m_pBuffer[m_iLength++] = c;
   if (m_iLength >= m_iLimit)
-    m_pFile->FatalWhileReading(kFile, line, "Out of buffer space");
+    m_pFile->FatalWhileReading(kParserFile, line, "Out of buffer space");
 }
 
 // Drops the byte after a carriage return (the line feed of a CR LF pair), if any.

@@ -20,7 +20,7 @@ CShaderManager* g_pShaderManager = nullptr;
 
 namespace {
 
-const char kFile[] = ".\\Ostrel_src\\CShaderManager";
+const char kShaderManagerFile[] = ".\\Ostrel_src\\CShaderManager";
 
 enum EShaderClass { DIFFUSE_SKIN, TEXTURE1_SKIN, TEXTURE1_SKIN_CUSTOM, TEXTURE1_STATIC, DIRECTIONAL_LIGHT };
 
@@ -97,12 +97,12 @@ CShader* CShaderManager::Load(const std::string& key, const std::string& fileNam
         // Name the material that failed first, then the fallback that failed too.
         if (!g_fallbackFor.empty())
           g_pTextConsole->Printf("Material %s\n", g_fallbackFor.c_str());
-        OSTREL_FATAL_AT(kFile, 76, "Default.mat not found!");
+        OSTREL_FATAL_AT(kShaderManagerFile, 76, "Default.mat not found!");
       }
       return Fallback(fileName + " " + (g_pFileOpener ? g_pFileOpener->GetOpenFailure() : std::string("not found")));
     }
     if (std::strcmp(parser.GetWord(), "MAT") != 0)
-      OSTREL_FATAL_AT(kFile, 85, "%s not a MAT file", fileName.c_str());
+      OSTREL_FATAL_AT(kShaderManagerFile, 85, "%s not a MAT file", fileName.c_str());
     float version = parser.GetFloat();
     parser.GetQuoted();
     const char* typeWord = parser.GetWord();
@@ -110,7 +110,7 @@ CShader* CShaderManager::Load(const std::string& key, const std::string& fileNam
     if (!type) {
       // The fallback of an unusable Default material would be itself.
       if (isDefault)
-        OSTREL_FATAL_AT(kFile, __LINE__, "%s: unknown type \"%s\"", fileName.c_str(), typeWord);
+        OSTREL_FATAL_AT(kShaderManagerFile, __LINE__, "%s: unknown type \"%s\"", fileName.c_str(), typeWord);
     } else {
       const char* k = key.c_str();
       switch (type->cls) {
@@ -148,7 +148,7 @@ CShader* CShaderManager::Fallback(const std::string& failure) {
 
 void CShaderManager::ReleaseShader(CShader* shader) {
   if (!shader || m_shaders.FindValue(shader->GetName()) != shader)
-    OSTREL_FATAL_AT(kFile, 139, "%s", "");
+    OSTREL_FATAL_AT(kShaderManagerFile, 139, "%s", "");
   if (--shader->m_iRefCount > 0)
     return;
   m_shaders.Remove(shader->GetName());

@@ -12,7 +12,7 @@
 #include "Ostrel_src/SoundLevels.h"
 
 namespace {
-const char kFile[] = ".\\Ostrel_src\\CSoundManager";
+const char kSoundManagerFile[] = ".\\Ostrel_src\\CSoundManager";
 constexpr unsigned kSetSize = 10;  // one effect sounds up to ten times at once
 }  // namespace
 
@@ -111,9 +111,9 @@ CSoundHandle* CSoundManager::GetSound(const char* name) {
   g_pTextConsole->Printf("SND:%s\n", path.c_str());
   CBufferedFile* file = g_pFileOpener->Open(path.c_str());
   if (!file && !g_pFileOpener->OpenFoundNothing())
-    OSTREL_FATAL_AT(kFile, __LINE__, "File \"%s\" %s", path.c_str(), g_pFileOpener->GetOpenFailure().c_str());
+    OSTREL_FATAL_AT(kSoundManagerFile, __LINE__, "File \"%s\" %s", path.c_str(), g_pFileOpener->GetOpenFailure().c_str());
   if (!file)
-    OSTREL_FATAL_AT(kFile, 117, "File \"%s\" not found", path.c_str());
+    OSTREL_FATAL_AT(kSoundManagerFile, 117, "File \"%s\" not found", path.c_str());
   g_pFileOpener->Close(file);
 
   std::string fullPath = g_pFileOpener->GetFullPath(path.c_str());
@@ -124,7 +124,7 @@ CSoundHandle* CSoundManager::GetSound(const char* name) {
   // read or played is as fatal as a missing one. (Without a sound device the
   // buffers are still made, and play silently.)
   if (SndFailed(result) || !buffers)
-    OSTREL_FATAL_AT(kFile, __LINE__, "Sound file \"%s\" is malformed or not a PCM wave", path.c_str());
+    OSTREL_FATAL_AT(kSoundManagerFile, __LINE__, "Sound file \"%s\" is malformed or not a PCM wave", path.c_str());
   auto* handle = new CSoundHandle(key.c_str(), buffers);
   m_pSoundCache->Add(key.c_str(), handle);
   return handle;

@@ -9,7 +9,7 @@
 #include "platform/win/PlatFile.h"
 
 namespace {
-const char kFile[] = ".\\Ostrel_src\\CVFS";
+const char kVFSFile[] = ".\\Ostrel_src\\CVFS";
 }
 
 CFileOpener* g_pFileOpener = nullptr;
@@ -60,7 +60,7 @@ int CBufferedFile::ReadSlow(void* destination, int count, bool mustRead) {
       break;
   }
   if (mustRead && count > 0)
-    FatalWhileReading(kFile, 43, "End of file passed!");
+    FatalWhileReading(kVFSFile, 43, "End of file passed!");
   return copied;
 }
 
@@ -70,7 +70,7 @@ int CBufferedFile::ReadAt(void* destination, int count, int64_t offset) const {
 
 void CBufferedFile::Require(int64_t bytes) {
   if (bytes > static_cast<int64_t>(GetSize()) - m_iPosition)
-    FatalWhileReading(kFile, 43, "End of file passed!");
+    FatalWhileReading(kVFSFile, 43, "End of file passed!");
 }
 
 void CBufferedFile::FatalWhileReading(const char* sourceFile, int line, const char* message) {
@@ -127,7 +127,7 @@ void CBufferedFile::ReadString(char* destination, size_t size) {
     // The end of the file closes the string as its zero would.
     char c = m_iPosition >= GetSize() ? '\0' : static_cast<char>(ReadByte());
     if (n >= size)
-      OSTREL_FATAL_AT(kFile, __LINE__, "String longer than %zu bytes in file %s", size ? size - 1 : 0,
+      OSTREL_FATAL_AT(kVFSFile, __LINE__, "String longer than %zu bytes in file %s", size ? size - 1 : 0,
                       m_name.c_str());
     destination[n++] = c;
     if (c == '\0')

@@ -13,7 +13,7 @@ CVertexShader* g_pSpritesShader = nullptr;
 CVertexShader* g_pCurrentVertexShader = nullptr;
 
 namespace {
-const char kFile[] = ".\\Ostrel_src\\CVertexShaderManager";
+const char kVertexShaderManagerFile[] = ".\\Ostrel_src\\CVertexShaderManager";
 const char* const kShaderFiles[] = {"TextureSkin.vsh", "DiffuseSkin.vsh", "TextureStatic.vsh",
                                     "TextureSpecularSkin.vsh", "Sprites.vsh", "WaterFS.vsh"};
 }  // namespace
@@ -58,7 +58,7 @@ CVertexShaderManager::~CVertexShaderManager() {
 CVertexShader* CVertexShaderManager::GetShader(const char* fileName) {
   CVertexShader* shader = m_Shaders.FindValue(fileName);
   if (!shader)
-    OSTREL_FATAL_AT(kFile, 84, "%s", "");
+    OSTREL_FATAL_AT(kVertexShaderManagerFile, 84, "%s", "");
   ++shader->m_iRefCount;
   return shader;
 }

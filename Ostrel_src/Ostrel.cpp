@@ -20,7 +20,7 @@
 #include "platform/win/PlatTime.h"
 
 namespace {
-const char kFile[] = ".\\Ostrel_src\\Ostrel";
+const char kOstrelFile[] = ".\\Ostrel_src\\Ostrel";
 
 // The started flag of the guarded wrappers, and whether their frame began.
 bool g_bWrapperStarted = false;
@@ -82,7 +82,7 @@ void Ostrel_Init() {
   g_Engine.pD3D = Plat_Direct3DCreate(PLAT_SDK_VERSION_DEBUG);
   // No display (a run over SSH): say so rather than run on in a window nobody sees.
   if (!g_Engine.pD3D)
-    OSTREL_FATAL_AT(kFile, __LINE__, "%s", Plat_GetVideoError().c_str());
+    OSTREL_FATAL_AT(kOstrelFile, __LINE__, "%s", Plat_GetVideoError().c_str());
   Ostrel_EnumerateAdapters();
   if (!g_Engine.hWnd) {
     PLAT_WNDCLASS windowClass;
@@ -99,7 +99,7 @@ void Ostrel_Init() {
     g_Engine.hWnd = Plat_CreateWindow("Quillwind", "Quillwind", style, PLAT_CW_USEDEFAULT, PLAT_CW_USEDEFAULT,
                                       rect.right - rect.left, rect.bottom - rect.top, g_Engine.hInstance);
     if (!g_Engine.hWnd)
-      OSTREL_FATAL_AT(kFile, 806, "Failed to create window");
+      OSTREL_FATAL_AT(kOstrelFile, 806, "Failed to create window");
   }
   if (!g_Engine.hFocusWindow)
     g_Engine.hFocusWindow = g_Engine.hWnd;
@@ -111,7 +111,7 @@ void Ostrel_Init() {
   ChooseWindowedMode();
   ChooseFullscreenMode();
   if (!g_Engine.Windowed.pAdapter && !g_Engine.Fullscreen.pAdapter)
-    OSTREL_FATAL_AT(kFile, 827, "Failed to find suitable DirectX mode!");
+    OSTREL_FATAL_AT(kOstrelFile, 827, "Failed to find suitable DirectX mode!");
   g_Engine.bWindowed = g_Engine.Windowed.pAdapter != nullptr;
   g_pDeviceResources = new CD3DDeviceResources();
   Ostrel_CreateDevice();
@@ -169,7 +169,7 @@ bool Ostrel_FrameStart() {
   // Device creation reports nothing when every attempt failed; a frame without
   // a device cannot go on.
   if (!device)
-    OSTREL_FATAL_AT(kFile, __LINE__, "No Direct3D device could be created");
+    OSTREL_FATAL_AT(kOstrelFile, __LINE__, "No Direct3D device could be created");
   g_bFrameStarted = PLAT_SUCCEEDED(device->BeginScene());
   if (g_bFrameStarted) {
     Ostrel_ResumeClock();
@@ -188,7 +188,7 @@ bool Ostrel_FrameStart() {
 
 PLAT_RESULT Ostrel_FrameFinish() {
   if (!g_bFrameStarted)
-    OSTREL_FATAL_AT(kFile, 298, "Ostrel_FrameFinish call without Ostrel_FrameStart");
+    OSTREL_FATAL_AT(kOstrelFile, 298, "Ostrel_FrameFinish call without Ostrel_FrameStart");
   CPlatDevice* device = g_Engine.pDevice;
   PLAT_RESULT result = device->EndScene();
   g_bFrameStarted = false;
@@ -250,14 +250,14 @@ bool Ostrel_IsFrameStarted() { return g_bFrameStarted; }
 
 void FrameStart() {
   if (g_bWrapperStarted)
-    OSTREL_FATAL_AT(kFile, 926, "FrameStart() called twice?");
+    OSTREL_FATAL_AT(kOstrelFile, 926, "FrameStart() called twice?");
   g_bWrapperStarted = Ostrel_FrameStart();
   g_bWrapperBegun = g_bWrapperStarted;
 }
 
 void FrameUpdate() {
   if (!g_bWrapperStarted)
-    OSTREL_FATAL_AT(kFile, 931, "FrameUpdate() called without FrameStart");
+    OSTREL_FATAL_AT(kOstrelFile, 931, "FrameUpdate() called without FrameStart");
   g_bWrapperStarted = false;
   if (g_bWrapperBegun)
     Ostrel_FrameFinish();

@@ -16,7 +16,7 @@
 
 namespace {
 
-const char kFile[] = ".\\Ostrel_src\\Ostrel";
+const char kOstrelDisplayFile[] = ".\\Ostrel_src\\Ostrel";
 
 struct SFormatLabel {
   PLAT_FORMAT format;
@@ -183,7 +183,7 @@ void ChooseWindowedMode() {
   choice.eDepthFormat = ChooseDepthFormat(choice.pAdapter->m_iAdapter, choice.pAdapter->m_eDeviceType,
                                           choice.pMode->m_eDisplayFormat, choice.pMode->m_eBackBufferFormat);
   if (choice.eDepthFormat == PLAT_FMT_UNKNOWN)
-    OSTREL_FATAL_AT(kFile, 565, "Failed to find suitable depth buffer format");
+    OSTREL_FATAL_AT(kOstrelDisplayFile, 565, "Failed to find suitable depth buffer format");
 }
 
 void ChooseFullscreenMode() {
@@ -223,7 +223,7 @@ void ChooseFullscreenMode() {
   choice.eDepthFormat = ChooseDepthFormat(choice.pAdapter->m_iAdapter, choice.pAdapter->m_eDeviceType,
                                           choice.pMode->m_eDisplayFormat, choice.pMode->m_eBackBufferFormat);
   if (choice.eDepthFormat == PLAT_FMT_UNKNOWN)
-    OSTREL_FATAL_AT(kFile, 649, "Failed to find suitable depth buffer format");
+    OSTREL_FATAL_AT(kOstrelDisplayFile, 649, "Failed to find suitable depth buffer format");
 }
 
 PLAT_FORMAT ChooseDepthFormat(int adapter, PLAT_DEVTYPE deviceType, PLAT_FORMAT displayFormat,

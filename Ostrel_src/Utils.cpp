@@ -7,7 +7,7 @@
 #include "Ostrel_src/Ostrel_Error.h"
 
 namespace {
-const char kFile[] = ".\\Ostrel_src\\Utils";
+const char kUtilsFile[] = ".\\Ostrel_src\\Utils";
 }
 
 void SetString(char** field, const char* source) {
@@ -16,7 +16,7 @@ void SetString(char** field, const char* source) {
   // of) the string the field already holds.
   char* block = static_cast<char*>(std::malloc(n + 1));
   if (!block)
-    OSTREL_FATAL_AT(kFile, *field ? 21 : 17, "Failed to get mem");
+    OSTREL_FATAL_AT(kUtilsFile, *field ? 21 : 17, "Failed to get mem");
   std::memcpy(block, source, n + 1);
   std::free(*field);
   *field = block;

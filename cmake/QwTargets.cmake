@@ -14,9 +14,10 @@ function(qw_collect_sources out)
 endfunction()
 
 # Unity builds: each library's and each test program's sources are compiled in
-# batches of about QW_UNITY_BATCH files, included into one generated file, so the
-# headers they share (the engine's, the standard library's, GoogleTest's) are read
-# once a batch instead of once a file.
+# batches of QW_UNITY_BATCH / 2 to QW_UNITY_BATCH files, included into one generated
+# file, so the headers they share (the engine's, the standard library's,
+# GoogleTest's) are read once a batch instead of once a file (a file compiled alone
+# costs more than half a batch of eight).
 #
 # A file's batch follows from a hash of its path, among a power of two of batches:
 # a new file joins one batch and moves no other file, and when the count of batches
@@ -31,15 +32,20 @@ endfunction()
 # cmake/QwUnitySkip.cmake. -DQW_UNITY_BUILD=OFF compiles every file alone, to check
 # a file on its own.
 option(QW_UNITY_BUILD "Compile sources in batches (unity build)" ON)
-set(QW_UNITY_BATCH 8 CACHE STRING "Source files a unity batch holds on average")
+set(QW_UNITY_BATCH 16 CACHE STRING "Source files a unity batch holds at most")
 include(QwUnitySkip)
+# qw_unity(target [batch]): batch, when given, is the target's own QW_UNITY_BATCH.
 function(qw_unity target)
   if(NOT QW_UNITY_BUILD)
     return()
   endif()
+  set(size ${QW_UNITY_BATCH})
+  if(ARGC GREATER 1)
+    set(size ${ARGV1})
+  endif()
   get_target_property(srcs ${target} SOURCES)
   list(LENGTH srcs count)
-  math(EXPR wanted "(${count} + ${QW_UNITY_BATCH} - 1) / ${QW_UNITY_BATCH}")
+  math(EXPR wanted "(${count} + ${size} - 1) / ${size}")
   set(batches 1)
   while(batches LESS wanted)
     math(EXPR batches "${batches} * 2")
@@ -58,9 +64,9 @@ function(qw_unity target)
   endforeach()
 endfunction()
 
-# qw_add_library(name DIRS dir... DEPS target...)
+# qw_add_library(name [UNITY_BATCH n] DIRS dir... DEPS target...)
 function(qw_add_library name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "UNITY_BATCH" "DIRS;DEPS" ${ARGN})
   qw_collect_sources(srcs ${A_DIRS})
   if(NOT srcs)
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
@@ -69,7 +75,7 @@ function(qw_add_library name)
     set(srcs ${stub})
   endif()
   add_library(${name} STATIC ${srcs})
-  qw_unity(${name})
+  qw_unity(${name} ${A_UNITY_BATCH})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()

@@ -1,90 +1,20 @@
 # Files compiled alone in a unity build (see qw_unity in QwTargets.cmake), by path
 # from the source root. Each defines a file-local helper (in an anonymous namespace
-# or static) under a name another file of its batch uses too: kFile, kPi, Random01,
-# Write, a test's own V() and the like. Renaming the helper after its file lets it
-# join its batch again. A new file that clashes so ("redefinition of
-# '{anonymous}::name'", or an ambiguous call) goes here, or gets names of its own.
+# or static) under a name another file of its batch, or a header it meets there,
+# uses too: the sample-game builder's painting helpers (Paint, Pack, Write, kPi), a
+# test's own V() or kEye used throughout it, a test fixture kept in an anonymous
+# namespace (GCC's -Wsubobject-linkage, once the file is included in a batch).
+# A file compiled alone costs more than half a batch, so a file-local helper is
+# better given a name of its own file (kFile in CParser.cpp is kParserFile, Random01
+# in CDandelion.cpp is Random01Dandelion) than listed here. A new file that clashes
+# ("redefinition of '{anonymous}::name'", or an ambiguous call) gets such names, or
+# goes here.
 set(QW_UNITY_SKIP
-  Common/Render/Primitives/PrimitiveVertex.cpp
-  Ostrel_src/CParser.cpp
-  Ostrel_src/CVFS.cpp
-  Ostrel_src/OstrelDisplay.cpp
-  Ostrel_src/Utils.cpp
-  combat/CCombatPotionFx.cpp
-  combat/CEnemyStrategy.cpp
-  dialog/CInventoryManager.cpp
-  dialog/CQuest.cpp
-  effects/CBirdManager.cpp
-  effects/CCloudRing.cpp
-  effects/CDandelion.cpp
-  effects/CDecorationFactory.cpp
-  effects/CDustPuffs.cpp
-  effects/CLeafStreams.cpp
-  effects/CMagicCloud.cpp
-  effects/CMagicPear.cpp
-  effects/CNiceObjectGrass.cpp
-  effects/CPillowExplosion.cpp
-  effects/CScreenOverlays.cpp
-  effects/CSmokeFx.cpp
-  effects/CSun.cpp
-  effects/CTeleportGlow.cpp
-  effects/CTurbulence.cpp
-  effects/CVolumeLight.cpp
-  effects/CWaterSurface.cpp
-  effects/CWhirlParticles.cpp
-  game/CPauseScreen.cpp
-  game/CSubMenuGallery.cpp
-  minigames/archery/CArrowGround.cpp
-  minigames/archery/CArrowWorld.cpp
-  minigames/boat/CAIMovingBoat.cpp
-  minigames/boat/CBoat.cpp
-  minigames/boat/CWakeEmitter.cpp
-  minigames/common/CMeadowGround.cpp
-  minigames/dressing/COpinionBoard.cpp
-  minigames/dressing/CWardrobeGUI.cpp
-  minigames/hitit/CHitItLuna.cpp
-  minigames/invent/CCubeMgr.cpp
-  minigames/invent/CCubePlane.cpp
-  minigames/invent/CInventLuna.cpp
-  minigames/kitten/CKitten.cpp
-  minigames/kitten/CKittenBobo.cpp
-  minigames/kitten/CKittenLevel.cpp
-  minigames/kitten/CRailRepairGUI.cpp
-  minigames/labclean/CLabClean.cpp
-  minigames/labclean/CLabCleanLuna.cpp
-  minigames/rabbits/CLostRabbits.cpp
-  platform/d3d/PlatImage.cpp
-  platform/win/PlatIni.cpp
-  resources/ressound.cpp
-  resources/resstereo.cpp
-  resources/xml.cpp
-  scene/animatedobj.cpp
-  scene/baseloader.cpp
-  scene/freeflightcamera.cpp
-  scene/maincamera.cpp
-  scene/property.cpp
-  scene/qwcamera.cpp
-  scene/smartrender.cpp
-  scene/staticobj.cpp
   tests/Ostrel_src/OstrelTimerTest.cpp
-  tests/effects/CMagicCloudTest.cpp
-  tests/effects/DecorationsTest.cpp
   tests/effects/MagicChargeFxTest.cpp
-  tests/effects/WakeTurbulenceTest.cpp
-  tests/game/SlideShowTest.cpp
   tests/minigames/hitit/HitItRunTest.cpp
-  tests/minigames/rabbits/RabbitGeometryTest.cpp
   tests/platform/d3d/VshGlslTest.cpp
-  tests/scene/FreeFlightCameraTest.cpp
-  tests/scene/MainCameraTest.cpp
-  tests/tools/viewer/ViewerTest.cpp
-  tests/tools/viewer/ViewerTradeTest.cpp
-  tests/tools/viewer/ViewerWidgetsTest.cpp
   tests/world/WorldQuestRunTest.cpp
-  tools/formats/LevelFiles.cpp
-  tools/formats/MatWriter.cpp
-  tools/formats/MenuFileWriter.cpp
-  tools/formats/MenuPageFiles.cpp
   tools/samplegame/SampleBattleGui.cpp
   tools/samplegame/SampleDressing.cpp
   tools/samplegame/SampleHelpFx.cpp
@@ -109,19 +39,4 @@ set(QW_UNITY_SKIP
   tools/samplegame/SampleWidgets.cpp
   tools/samplegame/SkinnedFigure.cpp
   tools/samplegame/SkyTextures.cpp
-  tools/viewer/ViewerGrid.cpp
-  tools/viewer/ViewerKitten.cpp
-  tools/viewer/ViewerLab.cpp
-  tools/viewer/ViewerLevelEffects.cpp
-  tools/viewer/ViewerLuna.cpp
-  tools/viewer/ViewerMeadow.cpp
-  tools/viewer/ViewerPause.cpp
-  tools/viewer/ViewerPlasmaBall.cpp
-  tools/viewer/ViewerRiverGirl.cpp
-  tools/viewer/ViewerScope.cpp
-  tools/viewer/ViewerStrike.cpp
-  tools/viewer/ViewerTestScene.cpp
-  tools/viewer/ViewerWidgets.cpp
-  world/CCompositeGirl.cpp
-  world/CCompositeRiverGirl.cpp
 )

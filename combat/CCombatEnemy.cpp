@@ -10,12 +10,12 @@
 
 namespace {
 
-const char kFile[] = "combatenemy";
+const char kCombatEnemyFile[] = "combatenemy";
 
 // Monster kinds 0..8, and 9 for kind 0 with the strategy of row 9.
 int CheckedKind(int kind) {
   if (kind < 0 || kind > 9)
-    OSTREL_FATAL_AT(kFile, __LINE__, "Unknown monster kind %d", kind);
+    OSTREL_FATAL_AT(kCombatEnemyFile, __LINE__, "Unknown monster kind %d", kind);
   return kind == 9 ? 0 : kind;
 }
 

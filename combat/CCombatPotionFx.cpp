@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kCombatPotionFxPi = 3.14159265f;
 constexpr const char* kModels[4] = {"buff_speed", "buff_healing", "buff_toughness", "buff_inc_damage"};
 // Model index and factor of types 0..8 (-1: none).
 constexpr int kTypeModel[9] = {1, 0, 1, 2, 3, 3, -1, 2, 0};
@@ -23,7 +23,7 @@ constexpr float kGrown = 0.2f, kSwollen = 0.3f, kSettled = 0.6f, kShrinking = 0.
 
 CCombatPotionFx::CCombatPotionFx() {
   for (int i = 0; i < COPIES; ++i) {
-    m_afCopyAngles[i] = static_cast<float>(i) * kPi / 2;
+    m_afCopyAngles[i] = static_cast<float>(i) * kCombatPotionFxPi / 2;
     MatrixIdentity(&m_amCopyRotations[i]);
   }
 }
@@ -139,7 +139,7 @@ void CCombatPotionFx::Update(float) {
   if (closed > 0)
     m_fOrbitRadius = m_fStartOrbitRadius - closed * (m_fStartOrbitRadius - m_fEndOrbitRadius);
   for (int i = 0; i < COPIES; ++i) {
-    const float a = m_fAngularSpeed * m_fDuration * m_fProgress + static_cast<float>(i) * kPi / 2;
+    const float a = m_fAngularSpeed * m_fDuration * m_fProgress + static_cast<float>(i) * kCombatPotionFxPi / 2;
     m_afCopyAngles[i] = a;
     MatrixRotationZ(&m_amCopyRotations[i], a);
     QVec3 offset;

@@ -9,7 +9,7 @@
 
 namespace {
 
-float RandomFraction() { return static_cast<float>(Plat_Rand() / 32767.0); }
+float RandomFractionEnemyStrategy() { return static_cast<float>(Plat_Rand() / 32767.0); }
 
 int PatternEntry(char c) {
   switch (c) {
@@ -72,7 +72,7 @@ void CEnemyStrategy::Load() {
 
 int CEnemyStrategy::ChooseAttack(int energy) {
   int kind;
-  const float r = RandomFraction();
+  const float r = RandomFractionEnemyStrategy();
   // Without a pattern every attack is a random kind (the slot has nothing to follow).
   if (m_fBluff >= r || m_Pattern.empty())
     kind = Plat_Rand() % 3;
@@ -90,12 +90,12 @@ int CEnemyStrategy::ChooseDefence(int predictedKind, int attackerEnergy) {
   const int e = std::clamp(attackerEnergy, 3, 10);
   CStrategyWeights& w = GetStrategyWeights();
   int result;
-  const float r = RandomFraction();
+  const float r = RandomFractionEnemyStrategy();
   if (m_fCheat >= r) {
     result = predictedKind;
   } else {
     const int total = e <= 3 ? w.Fast(e) + w.Strong(e) : w.Fast(e) + w.Strong(e) + w.Mega(e);
-    const float r2 = RandomFraction();
+    const float r2 = RandomFractionEnemyStrategy();
     const float f = static_cast<float>(w.Fast(e)) / static_cast<float>(total);
     const float s = static_cast<float>(w.Strong(e)) / static_cast<float>(total);
     result = r2 <= f ? 0 : (r2 <= f + s ? 1 : 2);

@@ -10,7 +10,7 @@
 #include "game/GameServices.h"
 
 namespace {
-const char kFile[] = "GUILeafRenderer";
+const char kGUILeafRendererFile[] = "GUILeafRenderer";
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 }  // namespace
 
@@ -63,7 +63,7 @@ void CGUILeaf::Disappear() {
 void CGUILeaf::Update(float dt) {
   if (m_bAppearing) {
     if (m_bDisappearing)
-      OSTREL_FATAL_AT(kFile, 165, "disappear ...");
+      OSTREL_FATAL_AT(kGUILeafRendererFile, 165, "disappear ...");
     m_fAppearElapsed += dt;
     if (m_fAppearElapsed >= m_fAppearTime) {
       m_fAppearElapsed = m_fAppearTime;
@@ -74,7 +74,7 @@ void CGUILeaf::Update(float dt) {
   }
   if (m_bDisappearing) {
     if (m_bAppearing)
-      OSTREL_FATAL_AT(kFile, 184, "appear ...");
+      OSTREL_FATAL_AT(kGUILeafRendererFile, 184, "appear ...");
     m_fDisappearElapsed += dt;
     if (m_fDisappearElapsed >= m_fDisappearTime) {
       m_fDisappearElapsed = m_fDisappearTime;

@@ -21,7 +21,7 @@ namespace {
 
 const SInventoryKeys* s_pKeysOverride = nullptr;
 
-bool Pressed(const CKeyAction* action) { return action && action->IsPressed(); }
+bool PressedInventory2(const CKeyAction* action) { return action && action->IsPressed(); }
 
 // Steps (column, row) of the six directions, from an even row and from an odd row.
 constexpr int kSteps[6][2][2] = {
@@ -37,10 +37,10 @@ SInventoryKeys PollInventoryKeys() {
   if (s_pKeysOverride)
     return *s_pKeysOverride;
   SInventoryKeys keys;
-  keys.right = Pressed(g_KeysInventory.Right);
-  keys.left = Pressed(g_KeysInventory.Left);
-  keys.up = Pressed(g_KeysInventory.Up);
-  keys.down = Pressed(g_KeysInventory.Down);
+  keys.right = PressedInventory2(g_KeysInventory.Right);
+  keys.left = PressedInventory2(g_KeysInventory.Left);
+  keys.up = PressedInventory2(g_KeysInventory.Up);
+  keys.down = PressedInventory2(g_KeysInventory.Down);
   return keys;
 }
 

@@ -33,8 +33,8 @@
 
 namespace {
 
-const char kFile[] = "inventorymanager";
-constexpr int kMouseLeft = 1;
+const char kInventoryManagerFile[] = "inventorymanager";
+constexpr int kInventoryManagerMouseLeft = 1;
 constexpr float kChoiceIndent = 210.0f;
 constexpr float kHintY = 2136.0f;
 constexpr float kFinishY = 2156.0f;
@@ -57,10 +57,10 @@ const char* const kSounds[CInventoryManager::SOUND_COUNT] = {
     "move",         "select",        "tradebuy",         "tradesell",     "useenergy",     "usefood",
     "SkillsUp",     "OpenInventory", "CloseInventory",   "TradeNextPage", "TradeConfirmed"};
 
-bool Pressed(const CKeyAction* action) { return action && action->IsPressed(); }
+bool PressedInventoryManager(const CKeyAction* action) { return action && action->IsPressed(); }
 
 // The Use key of the inventory keys or the left mouse button went down.
-bool PlayerConfirms() { return Pressed(g_KeysInventory.Use) || CKeyboard::IsPressed(kMouseLeft); }
+bool PlayerConfirms() { return PressedInventoryManager(g_KeysInventory.Use) || CKeyboard::IsPressed(kInventoryManagerMouseLeft); }
 
 bool PetIsWithLuna() { return CGameData::GetInstance()->GetLiveSlot().GetByte(CSaveSlot::OFS_PET_OWNED) != 0; }
 
@@ -71,7 +71,7 @@ const char* Caption(const char* item) {
   return caption ? caption : "";
 }
 
-CTexture* FindTexture(const char* name) {
+CTexture* FindTextureInventoryManager(const char* name) {
   CTexRes* res = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name);
   return res ? res->m_pTexture : nullptr;
 }
@@ -124,9 +124,9 @@ void CInventoryManager::LoadResources() {
     font->SetWidthMultiplier(factor);
   AddKeyGlyphsToFont(m_pContextFont.get(), 7);
   LoadTradeChoice();
-  m_pArrowUp = FindTexture("arrow2");
-  m_pArrowDown = FindTexture("arrow3");
-  m_pCursor = FindTexture("cursor");
+  m_pArrowUp = FindTextureInventoryManager("arrow2");
+  m_pArrowDown = FindTextureInventoryManager("arrow3");
+  m_pCursor = FindTextureInventoryManager("cursor");
   for (int i = 0; i < SOUND_COUNT; ++i)
     m_apSounds[i] = FindResource<CSoundRes>(CResManager::GROUP_SOUND, kSounds[i]);
   m_pMessageFont = std::make_unique<CMessageFont>();
@@ -144,7 +144,7 @@ void CInventoryManager::LoadTradeChoice() {
       }
   // Without the list a trade could never be answered.
   if (!m_pConfirm || m_pConfirm->GetCount() == 0)
-    OSTREL_FATAL_AT(kFile, __LINE__, "Trade choices missing in %s\n", file.c_str());
+    OSTREL_FATAL_AT(kInventoryManagerFile, __LINE__, "Trade choices missing in %s\n", file.c_str());
 }
 
 void CInventoryManager::UnloadResources() {
@@ -258,7 +258,7 @@ void CInventoryManager::Browse(float dt) {
     m_pTrader->Update(dt);
   if (m_pCard)
     m_pCard->Update(dt, m_pCellFont.get());
-  const bool tab = Pressed(g_KeysInventory.Tab);
+  const bool tab = PressedInventoryManager(g_KeysInventory.Tab);
   if (m_pTrader) {
     // The mouse on the other grid makes it active, its cursor on the hovered cell.
     CInventory2* hovered = nullptr;
@@ -281,8 +281,8 @@ void CInventoryManager::Browse(float dt) {
       m_pCard->ToggleActive();
       Play(SND_NEXT_PAGE);
     }
-    if (Pressed(g_KeysInventory.TogglePokemon) ||
-        (CKeyboard::IsPressed(kMouseLeft) && m_pCard->IsTurnButtonHovered()))
+    if (PressedInventoryManager(g_KeysInventory.TogglePokemon) ||
+        (CKeyboard::IsPressed(kInventoryManagerMouseLeft) && m_pCard->IsTurnButtonHovered()))
       m_pCard->Turn();
   }
   m_szHint[0] = 0;
@@ -445,7 +445,7 @@ bool CInventoryManager::UseItem(const char* item) {
 
 void CInventoryManager::Equip(float dt) {
   if (!m_pCard)
-    OSTREL_FATAL_AT(kFile, 474, "Equip state without a pet card\n");
+    OSTREL_FATAL_AT(kInventoryManagerFile, 474, "Equip state without a pet card\n");
   m_pCard->Update(dt, m_pCellFont.get());
   if (m_pCard->GetSide() == CPetCard::SIDE_BACK) {
     m_pCard->Turn();
@@ -466,8 +466,8 @@ void CInventoryManager::PetCardState(float dt) {
     return;
   m_pCard->Update(dt, m_pCellFont.get());
   if (m_pCard->GetFadeState() == CFader::STATE_SHOWN &&
-      (Pressed(g_KeysInventory.TogglePokemon) ||
-       (CKeyboard::IsPressed(kMouseLeft) && m_pCard->IsTurnButtonHovered())))
+      (PressedInventoryManager(g_KeysInventory.TogglePokemon) ||
+       (CKeyboard::IsPressed(kInventoryManagerMouseLeft) && m_pCard->IsTurnButtonHovered())))
     m_pCard->Turn();
 }
 

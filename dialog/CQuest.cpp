@@ -16,7 +16,7 @@ namespace {
 
 bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
 
-const CXMLTag* FindRoot(const CXMLDocument& document, const char* name) {
+const CXMLTag* FindRootQuest(const CXMLDocument& document, const char* name) {
   for (auto* node = document.GetTopLevelTags().GetHead(); node; node = node->next)
     if (SameName(node->item->GetName(), name))
       return node->item;
@@ -69,7 +69,7 @@ CQuest::CQuest(const char* name) : CDialogBlock(name) {
   const std::string file = std::string("Dialogs\\Quests\\") + GetName() + ".xml";
   if (!document.LoadFile(file.c_str(), true))
     return;
-  const CXMLTag* root = FindRoot(document, "Quests");
+  const CXMLTag* root = FindRootQuest(document, "Quests");
   if (!root)
     return;
   const CScriptFileScope reading(file);
@@ -156,7 +156,7 @@ bool CQuestList::Load(const char* listFile) {
   CXMLDocument document;
   if (!document.LoadFile(listFile, true))
     return false;
-  const CXMLTag* root = FindRoot(document, "Quests");
+  const CXMLTag* root = FindRootQuest(document, "Quests");
   if (!root)
     return false;
   CDialogVars* vars = CDialogVars::GetInstance();

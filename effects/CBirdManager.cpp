@@ -15,11 +15,11 @@
 #include "scene/smartrender.h"
 
 namespace {
-const char kFile[] = ".\\effects\\CBirdManager";
-constexpr float kPi = 3.1415927f;
+const char kBirdManagerFile[] = ".\\effects\\CBirdManager";
+constexpr float kBirdManagerPi = 3.1415927f;
 constexpr int kGreaterEqual = 5;
 
-float Random01() { return static_cast<float>(Plat_Rand()) / QW_RAND_MAX; }
+float Random01BirdManager() { return static_cast<float>(Plat_Rand()) / QW_RAND_MAX; }
 float Uniform(float a, float b) { return a + static_cast<float>(Plat_Rand()) * (b - a) / QW_RAND_MAX; }
 
 // v turned about the vertical axis by `angle`.
@@ -159,14 +159,14 @@ bool CBirdPath::CreateFromDummies(const std::vector<CSceneDummy*>& dummies) {
     const float columns = p->GetFloat("columns", 4);
     const float count = p->GetFloat("count", 3);
     if (!(columns >= 1 && columns <= kMaxLevelEffectRecords))
-      LevelDataFatal(kFile, __LINE__, "Bird path with %g columns", static_cast<double>(columns));
+      LevelDataFatal(kBirdManagerFile, __LINE__, "Bird path with %g columns", static_cast<double>(columns));
     if (!(count >= 0 && count <= kMaxLevelEffectRecords))
-      LevelDataFatal(kFile, __LINE__, "Bird path with a count of %g", static_cast<double>(count));
+      LevelDataFatal(kBirdManagerFile, __LINE__, "Bird path with a count of %g", static_cast<double>(count));
     m_iColumns = static_cast<int>(columns);
     m_iCount = static_cast<int>(count);
     m_fSize = p->GetFloat("size", m_fSize);
   }
-  m_pTexture = FindEffectTexture(texture, kFile, __LINE__);
+  m_pTexture = FindEffectTexture(texture, kBirdManagerFile, __LINE__);
   m_fLaunchInterval = (GetTotalLength() / static_cast<float>(m_iCount + 1)) / CTrolleyBird::kSpeed;
   return true;
 }
@@ -176,7 +176,7 @@ bool CBirdPath::TryLaunch(float dt, CTrolleyBird* bird) {
   if (m_fLaunchTimer > 0)
     return false;
   bird->Start(m_pTexture, SBirdSheet{m_iRows, m_iColumns, m_iRow, m_iColumns}, this, m_fSize);
-  m_fLaunchTimer = m_fLaunchInterval + Random01();
+  m_fLaunchTimer = m_fLaunchInterval + Random01BirdManager();
   return true;
 }
 
@@ -213,14 +213,14 @@ void CBirdManager::SpawnRandomBird(float dt, const QVec3& camera) {
   m_fSpawnTimer -= dt;
   if (m_fSpawnTimer > 0 || m_iRandomFlying >= kPoolSize)
     return;
-  const float theta = kPi * Random01();
+  const float theta = kBirdManagerPi * Random01BirdManager();
   const float d = Uniform(3000, 4000);
   const float h = Uniform(400, 500);
   const QVec3 s = RotateZ(QVec3(d, 0, h), theta);
-  const float turn = (Plat_Rand() & 1) ? 150 * kPi / 180 : -150 * kPi / 180;
+  const float turn = (Plat_Rand() & 1) ? 150 * kBirdManagerPi / 180 : -150 * kBirdManagerPi / 180;
   const QVec3 e = RotateZ(s, turn);
   m_fSpawnTimer = kSpawnTime;
-  CTexture* texture = FindEffectTexture("birds", kFile, __LINE__);
+  CTexture* texture = FindEffectTexture("birds", kBirdManagerFile, __LINE__);
   m_apRandom[m_iRandomFlying]->Start(texture, SBirdSheet{4, 4, 0, 4}, camera + s, camera + e);
   ++m_iRandomFlying;
 }

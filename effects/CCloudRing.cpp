@@ -16,14 +16,14 @@
 #include "scene/MathHelpers.h"
 
 namespace {
-const char kFile[] = ".\\effects\\CCloudRing";
-constexpr float kTwoPi = 6.2831855f;
+const char kCloudRingFile[] = ".\\effects\\CCloudRing";
+constexpr float kCloudRingTwoPi = 6.2831855f;
 
 float Uniform(float a, float b) { return a + static_cast<float>(Plat_Rand()) * (b - a) / 32767; }
 }  // namespace
 
 CCloudRing::CCloudRing(int count, const char* textureName)
-    : m_pTexture(FindEffectTexture(textureName, kFile, __LINE__)),
+    : m_pTexture(FindEffectTexture(textureName, kCloudRingFile, __LINE__)),
       m_Clouds(static_cast<size_t>(std::max(count, 0))),
       m_Built(m_Clouds.size()),
       m_Vertices(m_Clouds.size() * 6) {
@@ -32,7 +32,7 @@ CCloudRing::CCloudRing(int count, const char* textureName)
 
 void CCloudRing::Randomize() {
   for (SCloud& c : m_Clouds) {
-    c.angle = Uniform(0, kTwoPi);
+    c.angle = Uniform(0, kCloudRingTwoPi);
     c.speed = Uniform(0.01f, 0.02f);
     c.r = static_cast<uint8_t>(Uniform(127, 128));
     c.g = static_cast<uint8_t>(Uniform(127, 128));
@@ -59,10 +59,10 @@ void CCloudRing::Update(const QVec3& eye, const QVec3& target, const QMatrix* vi
     const QVec3 p(centre.x + std::sin(c.angle) * c.radius, centre.y + std::cos(c.angle) * c.radius,
                   centre.z + c.height);
     c.angle += c.speed * dt;
-    if (c.angle > kTwoPi)
-      c.angle -= kTwoPi;
-    else if (c.angle < -kTwoPi)
-      c.angle = kTwoPi;
+    if (c.angle > kCloudRingTwoPi)
+      c.angle -= kCloudRingTwoPi;
+    else if (c.angle < -kCloudRingTwoPi)
+      c.angle = kCloudRingTwoPi;
     const QVec3 up = u * c.halfHeight, right = r * c.halfWidth;
     SBuilt& b = m_Built[i];
     b.corners[0] = QVec4(p - up - right, 1);

@@ -12,11 +12,11 @@
 #include "scene/property.h"
 
 namespace {
-constexpr float kPi = 3.1415927f;
+constexpr float kDandelionPi = 3.1415927f;
 // Below this frame time the sideways speed cannot be measured (a paused game).
 constexpr float kMinTiltDt = 0.0001f;
 
-float Random01() { return static_cast<float>(Plat_Rand()) / QW_RAND_MAX; }
+float Random01Dandelion() { return static_cast<float>(Plat_Rand()) / QW_RAND_MAX; }
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 }  // namespace
 
@@ -59,7 +59,7 @@ void CDandelionEmitter::Release(const QVec3& point) {
   s.horizontalSpeed = m_fHorizontalSpeed;
   s.verticalSpeed = m_fVerticalSpeed;
   for (float& phase : s.phase)
-    phase = Random01() * kPi;
+    phase = Random01Dandelion() * kDandelionPi;
   m_seeds.push_back(s);
 }
 

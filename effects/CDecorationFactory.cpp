@@ -12,7 +12,7 @@
 #include "scene/leveldata.h"
 
 namespace {
-const char kFile[] = ".\\effects\\CDecorationFactory";
+const char kDecorationFactoryFile[] = ".\\effects\\CDecorationFactory";
 }  // namespace
 
 CNiceObjectBase* CDecorationFactory::CreateNiceObject3(const SNiceObject3Desc& desc, bool companion) {
@@ -90,7 +90,7 @@ CNiceObjectBase* CDecorationFactory::CreateButterFly(const SButterFlyDesc& desc)
   if (desc.count < 1 || desc.points.empty())
     return nullptr;
   if (desc.count > kMaxLevelEffectRecords)
-    LevelDataFatal(kFile, __LINE__, "Swarm of %d butterflies", desc.count);
+    LevelDataFatal(kDecorationFactoryFile, __LINE__, "Swarm of %d butterflies", desc.count);
   auto swarm = std::make_unique<CButterFly>(desc.texture.c_str(), desc.count, desc.colour);
   swarm->SetPosition(desc.position);
   for (const SButterFlyDesc::SPoint& p : desc.points)

@@ -13,8 +13,8 @@
 #include "resources/qwresource.h"
 
 namespace {
-const char kFile[] = ".\\effects\\CDustPuffs";
-constexpr float kHalfPi = 1.5707964f;
+const char kDustPuffsFile[] = ".\\effects\\CDustPuffs";
+constexpr float kDustPuffsHalfPi = 1.5707964f;
 constexpr const char* kSlotNames[4] = {"pyl", "pyl", "pyl3", "pyl"};
 }  // namespace
 
@@ -22,7 +22,7 @@ CDustPuffs::CDustPuffs() {
   for (int i = 0; i < 4; ++i) {
     m_apSlots[i] = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, kSlotNames[i]);
     if (!m_apSlots[i])
-      OSTREL_FATAL_AT(kFile, 40, "Failed to load texture %s", kSlotNames[i]);
+      OSTREL_FATAL_AT(kDustPuffsFile, 40, "Failed to load texture %s", kSlotNames[i]);
   }
   m_pCurrent = m_apSlots[0];
 }
@@ -50,7 +50,7 @@ void CDustPuffs::Spawn(const QVec3& position) {
 
 void CDustPuffs::Advance(SPuff& puff, float dt, const QVec3& eye) {
   puff.time += dt;
-  const float a = puff.time / puff.duration * kHalfPi;
+  const float a = puff.time / puff.duration * kDustPuffsHalfPi;
   const float c = std::cos(a);
   const uint8_t alpha = static_cast<uint8_t>(static_cast<int>(std::clamp(64 * c, 0.0f, 127.0f)));
   const float s = (1 - c) * 17.7165f / 2 + 5.9055f;

@@ -16,18 +16,18 @@
 #include "scene/leveldata.h"
 
 namespace {
-const char kFile[] = ".\\effects\\CLeafStreams";
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
+const char kLeafStreamsFile[] = ".\\effects\\CLeafStreams";
+constexpr float kLeafStreamsPi = 3.1415927f;
+constexpr float kLeafStreamsTwoPi = 6.2831855f;
 
-float Random01() { return static_cast<float>(Plat_Rand()) / QW_RAND_MAX; }
+float Random01LeafStreams() { return static_cast<float>(Plat_Rand()) / QW_RAND_MAX; }
 uint32_t Channel(uint8_t c) { return static_cast<uint32_t>(std::min<int>(c, 127) * 2); }
 uint8_t ClampByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
 }  // namespace
 
 CLeafStream::CLeafStream(const QVec3& start, const QVec3& end, const QVec4& colour, const char* textureName,
                          float frequency, float sizeX, float sizeY)
-    : m_pTexture(FindEffectTexture(textureName, kFile, __LINE__)),
+    : m_pTexture(FindEffectTexture(textureName, kLeafStreamsFile, __LINE__)),
       m_vStart(start),
       m_vEnd(end),
       m_fSpawnInterval(1 / frequency),
@@ -54,13 +54,13 @@ void CLeafStream::StartLeaf(float life) {
   leaf.start = m_vStart;
   leaf.end = m_vEnd;
   leaf.position = m_vStart;
-  leaf.speedX = (Random01() + 0.5f) * kPi / 2;
+  leaf.speedX = (Random01LeafStreams() + 0.5f) * kLeafStreamsPi / 2;
   if (2.0f * static_cast<float>(Plat_Rand()) / QW_RAND_MAX - 1 < 0)
     leaf.speedX = -leaf.speedX;
   leaf.life = leaf.remaining = life;
   leaf.sizeX = m_fSizeX;
   leaf.sizeY = m_fSizeY;
-  leaf.phase = Random01() * kTwoPi;
+  leaf.phase = Random01LeafStreams() * kLeafStreamsTwoPi;
   leaf.state = FLYING;
   MatrixIdentity(&leaf.rotation);
   for (SVertex& v : leaf.vertices) {
@@ -71,8 +71,8 @@ void CLeafStream::StartLeaf(float life) {
     v.position[3] = 1;
   }
   // A whole number of half turns over the flight, at least one, so the leaf lands flat.
-  const float n = std::trunc(life * leaf.speedX / kPi);
-  leaf.speedX = std::fabs(n) < 1 ? kPi / life : n * kPi / life;
+  const float n = std::trunc(life * leaf.speedX / kLeafStreamsPi);
+  leaf.speedX = std::fabs(n) < 1 ? kLeafStreamsPi / life : n * kLeafStreamsPi / life;
   ++m_iLive;
 }
 
@@ -112,8 +112,8 @@ void CLeafStream::UpdateLeaf(SLeaf* leaf, float dt, float distance) {
       } else {
         const float a = 1 - leaf->remaining / leaf->life;
         leaf->position = leaf->start + (leaf->end - leaf->start) * a;
-        leaf->position.x += kCircleRadius * std::cos(kTwoPi * a + leaf->phase);
-        leaf->position.y += kCircleRadius * std::sin(kTwoPi * a + leaf->phase);
+        leaf->position.x += kCircleRadius * std::cos(kLeafStreamsTwoPi * a + leaf->phase);
+        leaf->position.y += kCircleRadius * std::sin(kLeafStreamsTwoPi * a + leaf->phase);
         QMatrix rx, ry, rz, m;
         MatrixRotationX(&rx, dt * leaf->speedX);
         MatrixRotationY(&ry, -dt * leaf->speedY);
@@ -196,7 +196,7 @@ bool CLeafStreams::AddStream(const QVec3& start, const QVec3& end, const QVec4& 
     return false;
   const float capacity = CLeafStream::Capacity(start, end, frequency);
   if (!(capacity <= kMaxLevelEffectRecords))
-    LevelDataFatal(kFile, __LINE__, "Leaf stream of frequency %g needs %g leaves", static_cast<double>(frequency),
+    LevelDataFatal(kLeafStreamsFile, __LINE__, "Leaf stream of frequency %g needs %g leaves", static_cast<double>(frequency),
                    static_cast<double>(capacity));
   m_streams.push_back(new CLeafStream(start, end, colour, textureName, frequency, sizeX, sizeY));
   return true;

@@ -14,7 +14,7 @@
 #include "scene/MathHelpers.h"
 
 namespace {
-constexpr const char* kFile = "CMagicChargeFx";
+constexpr const char* kMagicChargeFxFile = "CMagicChargeFx";
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kQuadUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
@@ -24,7 +24,7 @@ float Random01() { return static_cast<float>(Plat_Rand()) / 32767; }
 CTexture* LoadTexture(const char* name, int line) {
   CTexture* texture = FindEffectTextureOrNull(name);
   if (!texture)
-    OSTREL_FATAL_AT(kFile, line, "Failed to load texture %s", name);
+    OSTREL_FATAL_AT(kMagicChargeFxFile, line, "Failed to load texture %s", name);
   return texture;
 }
 

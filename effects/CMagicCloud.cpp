@@ -12,11 +12,11 @@
 #include "scene/property.h"
 
 namespace {
-const char kFile[] = ".\\effects\\CMagicCloud";
-constexpr float kPi = 3.1415927f;
+const char kMagicCloudFile[] = ".\\effects\\CMagicCloud";
+constexpr float kMagicCloudPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 
-float Random01() { return static_cast<float>(Plat_Rand()) / QW_RAND_MAX; }
+float Random01MagicCloud() { return static_cast<float>(Plat_Rand()) / QW_RAND_MAX; }
 }  // namespace
 
 void CMagicCloud::Init(const QVec3& centre, CTexture* texture, float upRadius, float rightRadius, float moveToCamera,
@@ -45,10 +45,10 @@ QVec3 CMagicCloud::SpawnPosition(const QVec3& eye) const {
   QVec3 axis;
   Vec3Cross(QVec3(0, 0, m_fUpRadius), axis, m);
   Vec3Normalize(axis);
-  const float theta = Random01() * kTwoPi;
-  const float rho = std::sqrt(Random01());
+  const float theta = Random01MagicCloud() * kTwoPi;
+  const float rho = std::sqrt(Random01MagicCloud());
   const QVec3 offset = m + QVec3(0, 0, m_fUpRadius * rho * TableSin(theta)) +
-                       axis * (m_fRightRadius * rho * TableSin(theta + kPi / 2));
+                       axis * (m_fRightRadius * rho * TableSin(theta + kMagicCloudPi / 2));
   return m_vCentre + offset;
 }
 
@@ -59,15 +59,15 @@ void CMagicCloud::Spawn(float dt, const QVec3& eye) {
   // Every record live: the attempt is made again at the next update.
   if (m_iLive >= static_cast<int>(m_sparkles.size()))
     return;
-  m_fSpawnTimer = m_fSpawnMin + Random01() * (m_fSpawnMax - m_fSpawnMin);
+  m_fSpawnTimer = m_fSpawnMin + Random01MagicCloud() * (m_fSpawnMax - m_fSpawnMin);
   const QVec3 position = SpawnPosition(eye);
   SSparkle& s = m_sparkles[static_cast<size_t>(m_iLive)];
   s = SSparkle();  // no quad until the next update
   s.position = position;
-  s.life = s.remaining = m_fLifeMin + Random01() * (m_fLifeMax - m_fLifeMin);
+  s.life = s.remaining = m_fLifeMin + Random01MagicCloud() * (m_fLifeMax - m_fLifeMin);
   s.fullSize = m_fSize;
-  s.spin = Random01() * kTwoPi;
-  s.spinSpeed = (Random01() + 0.3f) * kPi;
+  s.spin = Random01MagicCloud() * kTwoPi;
+  s.spinSpeed = (Random01MagicCloud() + 0.3f) * kMagicCloudPi;
   if (2.0f * static_cast<float>(Plat_Rand()) / QW_RAND_MAX - 1 < 0)
     s.spinSpeed = -s.spinSpeed;
   ++m_iLive;
@@ -107,7 +107,7 @@ void CMagicCloud::Update(float dt, const QVec3& eye) {
     SSparkle& s = m_sparkles[static_cast<size_t>(i)];
     s.remaining -= dt;
     s.spin += dt * s.spinSpeed;
-    s.size = TableSin(s.remaining / s.life * kPi) * s.fullSize;
+    s.size = TableSin(s.remaining / s.life * kMagicCloudPi) * s.fullSize;
     BuildQuad(&s, eye);
   }
   // The record moved into a freed place is looked at in the next update.
@@ -157,8 +157,8 @@ bool CMagicCloudManager::AddFromObject(const CSceneDummy* dummy) {
   if (!(count >= 1))
     return false;
   if (!(count <= kMaxLevelEffectRecords))
-    LevelDataFatal(kFile, __LINE__, "Magic cloud of %g sparkles", static_cast<double>(count));
-  CTexture* texture = FindEffectTexture(p->GetString("texture", "Unknown"), kFile, __LINE__);
+    LevelDataFatal(kMagicCloudFile, __LINE__, "Magic cloud of %g sparkles", static_cast<double>(count));
+  CTexture* texture = FindEffectTexture(p->GetString("texture", "Unknown"), kMagicCloudFile, __LINE__);
   auto* cloud = new CMagicCloud;
   cloud->Init(dummy->position, texture, upRadius, rightRadius, moveToCamera, static_cast<int>(count), size,
               visible);

@@ -16,13 +16,13 @@
 #include "scene/property.h"
 
 namespace {
-const char kFile[] = ".\\effects\\CMagicPear";
-constexpr float kPi = 3.1415927f;
+const char kMagicPearFile[] = ".\\effects\\CMagicPear";
+constexpr float kMagicPearPi = 3.1415927f;
 
-float Random01() { return static_cast<float>(Plat_Rand()) / QW_RAND_MAX; }
+float Random01MagicPear() { return static_cast<float>(Plat_Rand()) / QW_RAND_MAX; }
 
 // A byte limited to 127 and doubled.
-uint32_t Channel(uint8_t c) { return static_cast<uint32_t>(std::min<int>(c, 127) * 2); }
+uint32_t ChannelMagicPear(uint8_t c) { return static_cast<uint32_t>(std::min<int>(c, 127) * 2); }
 }  // namespace
 
 CMagicPear::CMagicPear(const QVec3& base, float radius, float height, float size, float emitInterval, float lifeMax)
@@ -50,11 +50,11 @@ void CMagicPear::Emit(float dt) {
     return;
   if (m_iLive >= static_cast<int>(m_motes.size()))
     return;
-  m_fEmitTimer = m_fEmitMin + Random01() * (m_fEmitMax - m_fEmitMin);
+  m_fEmitTimer = m_fEmitMin + Random01MagicPear() * (m_fEmitMax - m_fEmitMin);
   SMote& m = m_motes[static_cast<size_t>(m_iLive)];
   m = m_template;  // no quad until the next update
   m.position = m_vBase;
-  m.life = m.remaining = m_fLifeMin + Random01() * (m_fLifeMax - m_fLifeMin);
+  m.life = m.remaining = m_fLifeMin + Random01MagicPear() * (m_fLifeMax - m_fLifeMin);
   m.turn = static_cast<uint8_t>(Plat_Rand() & 1);
   m.phase = static_cast<float>(Plat_Rand()) * 6.2831855f / QW_RAND_MAX;
   ++m_iLive;
@@ -63,9 +63,9 @@ void CMagicPear::Emit(float dt) {
 void CMagicPear::BuildQuad(SMote* m, const QVec3& towardBase) {
   const float a = 1 - m->remaining / m->life;
   const float s = m->turn ? 1.0f : -1.0f;
-  const float rho = m->radius * (1 + TableSin(1.5f * kPi * (0.857f * a + 0.143f)));
+  const float rho = m->radius * (1 + TableSin(1.5f * kMagicPearPi * (0.857f * a + 0.143f)));
   const float g = m->phase + s * (22.62f * a * a * a + 0.37f * a + 0.3f);
-  const QVec3 offset(rho * TableSin(g + kPi / 2), rho * TableSin(g), m->rise1 * a + m->rise2 * a * a);
+  const QVec3 offset(rho * TableSin(g + kMagicPearPi / 2), rho * TableSin(g), m->rise1 * a + m->rise2 * a * a);
   const QVec3 p = m->position + offset;
   const QVec3 r(-towardBase.y, towardBase.x, 0);
   const float h = (TableSin(10 * m->phase + 83 * a) + 1) * m->size / 4;
@@ -78,7 +78,7 @@ void CMagicPear::BuildQuad(SMote* m, const QVec3& towardBase) {
   const auto alpha = a < 0.536f
                          ? static_cast<uint8_t>(163)
                          : static_cast<uint8_t>(
-                               static_cast<int>(163 * (0.5f + 0.5f * TableSin((a - 0.536f) / 0.464f * kPi + kPi / 2))));
+                               static_cast<int>(163 * (0.5f + 0.5f * TableSin((a - 0.536f) / 0.464f * kMagicPearPi + kMagicPearPi / 2))));
   for (int i = 0; i < 4; ++i) {
     SVertex& v = m->vertices[i];
     v.position[0] = corners[i].x;
@@ -118,7 +118,7 @@ int CMagicPear::FillVertices() {
     const SMote& m = m_motes[static_cast<size_t>(i)];
     for (int k = 0; k < 6; ++k) {
       const SVertex& v = m.vertices[kOrder[k]];
-      const uint32_t colour = Channel(v.a) << 24 | Channel(v.r) << 16 | Channel(v.g) << 8 | Channel(v.b);
+      const uint32_t colour = ChannelMagicPear(v.a) << 24 | ChannelMagicPear(v.r) << 16 | ChannelMagicPear(v.g) << 8 | ChannelMagicPear(v.b);
       m_vertexBuffer[static_cast<size_t>(n++)] =
           CPrimitiveVertex(kUv[k][0], kUv[k][1], v.position[0], v.position[1], v.position[2], colour);
     }
@@ -171,7 +171,7 @@ int CMagicPearManager::AddPear(const QVec3& position) {
 }
 
 void CMagicPearManager::LoadTexture() {
-  m_pTexture = m_pears.empty() ? nullptr : FindEffectTexture("magic2", kFile, __LINE__);
+  m_pTexture = m_pears.empty() ? nullptr : FindEffectTexture("magic2", kMagicPearFile, __LINE__);
 }
 
 void CMagicPearManager::DeactivateAt(int index) {

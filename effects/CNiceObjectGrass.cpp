@@ -12,14 +12,14 @@
 #include "platform/win/PlatRand.h"
 
 namespace {
-const char kFile[] = "CNiceObjectGrass";
+const char kNiceObjectGrassFile[] = "CNiceObjectGrass";
 }  // namespace
 
 std::vector<float>* CNiceObjectGrass::s_pSineTable = nullptr;
 int CNiceObjectGrass::s_iInstances = 0;
 
 CNiceObjectGrass::CNiceObjectGrass(int maxSprites, const char* textureName)
-    : m_iMaxSprites(std::max(maxSprites, 0)), m_pTexture(FindEffectTexture(textureName, kFile, __LINE__)) {
+    : m_iMaxSprites(std::max(maxSprites, 0)), m_pTexture(FindEffectTexture(textureName, kNiceObjectGrassFile, __LINE__)) {
   if (s_iInstances++ == 0) {
     s_pSineTable = new std::vector<float>(SINE_ENTRIES);
     for (int i = 0; i < SINE_ENTRIES; ++i)

@@ -13,11 +13,11 @@
 #include "scene/MathHelpers.h"
 
 namespace {
-const char kFile[] = ".\\effects\\CPillowExplosion";
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
+const char kPillowExplosionFile[] = ".\\effects\\CPillowExplosion";
+constexpr float kPillowExplosionPi = 3.1415927f;
+constexpr float kPillowExplosionTwoPi = 6.2831855f;
 
-float Random01() { return static_cast<float>(Plat_Rand()) / 32767; }
+float Random01PillowExplosion() { return static_cast<float>(Plat_Rand()) / 32767; }
 
 QVec4 Corner(const QVec3& v) { return QVec4(v, 1); }
 }  // namespace
@@ -42,7 +42,7 @@ CPillowExplosion::CPillowExplosion(unsigned maximum, const char* textureName, fl
       m_vCentre(x, y, z),
       m_fHorizontalSpread(horizontalSpread),
       m_fVerticalSpread(verticalSpread),
-      m_pTexture(FindEffectTexture(textureName, kFile, __LINE__)),
+      m_pTexture(FindEffectTexture(textureName, kPillowExplosionFile, __LINE__)),
       m_Quads(maximum),
       m_uMaximum(maximum),
       m_pBatch(std::make_unique<CGPTri3D>(m_pTexture, static_cast<int>(maximum * 6), 0)) {}
@@ -62,8 +62,8 @@ void CPillowExplosion::Explode() {
   if (m_bExploded)
     return;
   for (SFeather& f : m_Feathers) {
-    const float b = m_fVerticalSpread > 0 ? Random01() * m_fVerticalSpread : 0.0f;
-    const float d = -m_fHorizontalSpread / 2 + Random01() * m_fHorizontalSpread;
+    const float b = m_fVerticalSpread > 0 ? Random01PillowExplosion() * m_fVerticalSpread : 0.0f;
+    const float d = -m_fHorizontalSpread / 2 + Random01PillowExplosion() * m_fHorizontalSpread;
     f.position = QVec3(d, 0, b);
     QVec3 out;
     Vec3Normalize(&out, &f.position);
@@ -71,16 +71,16 @@ void CPillowExplosion::Explode() {
     if (Vec3LengthSq(&out) == 0)
       out = QVec3(0, 0, 1);
     f.velocity = out * 110 + f.position;
-    f.spin = Random01() * kTwoPi;
-    f.spinSpeed = Random01() * 22 - 11;
+    f.spin = Random01PillowExplosion() * kPillowExplosionTwoPi;
+    f.spinSpeed = Random01PillowExplosion() * 22 - 11;
     f.age = 0;
-    f.life = Random01() * 3.8718099892f + 0.26232f;
-    f.phase[0] = Random01() * kTwoPi;
-    f.phaseSpeed[0] = Random01() * 8.28468f - 4.14234f;
-    f.phase[1] = Random01() * kTwoPi;
-    f.phaseSpeed[1] = Random01() * 32.28468f - 16.14234f;
-    f.phase[2] = Random01() * kTwoPi;
-    f.phaseSpeed[2] = Random01() * 20.28468f - 10.14234f;
+    f.life = Random01PillowExplosion() * 3.8718099892f + 0.26232f;
+    f.phase[0] = Random01PillowExplosion() * kPillowExplosionTwoPi;
+    f.phaseSpeed[0] = Random01PillowExplosion() * 8.28468f - 4.14234f;
+    f.phase[1] = Random01PillowExplosion() * kPillowExplosionTwoPi;
+    f.phaseSpeed[1] = Random01PillowExplosion() * 32.28468f - 16.14234f;
+    f.phase[2] = Random01PillowExplosion() * kPillowExplosionTwoPi;
+    f.phaseSpeed[2] = Random01PillowExplosion() * 20.28468f - 10.14234f;
     f.alive = true;
     f.color[0] = f.color[1] = f.color[2] = f.color[3] = 128;
   }
@@ -98,11 +98,11 @@ void CPillowExplosion::Physics(float dt) {
     any = true;
     const float c = f.age / f.life;
     // Full outward speed at first, none after about a quarter of the life.
-    const float k = std::min(1.0f, 0.0242f * std::sin(kPi * c) + std::max(0.0f, std::cos(kPi * c + 0.82352f)));
+    const float k = std::min(1.0f, 0.0242f * std::sin(kPillowExplosionPi * c) + std::max(0.0f, std::cos(kPillowExplosionPi * c + 0.82352f)));
     const float m = 10 * c + 11;
     const float s = c < 0.5f ? 2 * c : 1.0f;
     for (int i = 0; i < 3; ++i)
-      f.phase[i] = WrapFloat(f.phase[i] + f.phaseSpeed[i] * dt, 0, kTwoPi);
+      f.phase[i] = WrapFloat(f.phase[i] + f.phaseSpeed[i] * dt, 0, kPillowExplosionTwoPi);
     f.position += QVec3(std::sin(f.phase[0]), std::sin(f.phase[1]), std::sin(f.phase[2])) * (dt * m);
     f.position += f.velocity * (dt * k);
     f.position.y -= 6.26252f * s * dt;
@@ -110,7 +110,7 @@ void CPillowExplosion::Physics(float dt) {
       const float q = c / 0.07245f;
       f.position.y *= 0.2f + 0.8f * q * q;
     }
-    f.spin = WrapFloat(f.spin + f.spinSpeed * dt, 0, kTwoPi);
+    f.spin = WrapFloat(f.spin + f.spinSpeed * dt, 0, kPillowExplosionTwoPi);
   }
   if (!any)
     m_bExploded = false;
@@ -167,7 +167,7 @@ void CPillowExplosion::Render(CRenderer*) {
 
 // ---- CGroundShadow ----
 
-CGroundShadow::CGroundShadow(const char* textureName) : m_pTexture(FindEffectTexture(textureName, kFile, __LINE__)) {}
+CGroundShadow::CGroundShadow(const char* textureName) : m_pTexture(FindEffectTexture(textureName, kPillowExplosionFile, __LINE__)) {}
 
 void CGroundShadow::Corners(const QVec3& p, QVec3 corners[4]) {
   corners[0] = QVec3(p.x - 10, p.y - 10, p.z);

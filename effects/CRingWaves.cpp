@@ -11,7 +11,7 @@
 #include "platform/win/PlatRand.h"
 
 namespace {
-constexpr float kPi = 3.1415927f;
+constexpr float kRingWavesPi = 3.1415927f;
 constexpr float kDropletLife = 1.1548f;
 constexpr float kDropletPeak = 0.5774f;
 
@@ -70,7 +70,7 @@ void CRingWaves::Restart() {
 }
 
 float CRingWaves::DropletHeight(float phase) {
-  return 90 * std::sin(kPi * std::sin(phase / kDropletLife * kPi / 2));
+  return 90 * std::sin(kRingWavesPi * std::sin(phase / kDropletLife * kRingWavesPi / 2));
 }
 
 float CRingWaves::DropletAlpha(float phase) {

@@ -13,13 +13,13 @@
 #include "scene/qwcamera.h"
 
 namespace {
-const char kFile[] = ".\\effects\\CScreenOverlays";
-constexpr float kPi = 3.1415927f;
+const char kScreenOverlaysFile[] = ".\\effects\\CScreenOverlays";
+constexpr float kScreenOverlaysPi = 3.1415927f;
 }  // namespace
 
 // ---- CBrokenTV ----
 
-CBrokenTV::CBrokenTV() : m_pDotTexture(FindEffectTexture("white_circle", kFile, __LINE__)) {}
+CBrokenTV::CBrokenTV() : m_pDotTexture(FindEffectTexture("white_circle", kScreenOverlaysFile, __LINE__)) {}
 
 void CBrokenTV::SetActive(bool active) {
   m_bActive = active;
@@ -169,7 +169,7 @@ void CScreenFlash::SetColor(uint8_t r, uint8_t g, uint8_t b) {
 void CScreenFlash::Update(float dt) {
   m_fRemaining -= dt;
   if (m_fRemaining >= 0 && m_fDuration > 0)
-    m_ucAlpha = static_cast<uint8_t>(static_cast<int>(64 * std::sin(kPi * m_fRemaining / m_fDuration)));
+    m_ucAlpha = static_cast<uint8_t>(static_cast<int>(64 * std::sin(kScreenOverlaysPi * m_fRemaining / m_fDuration)));
   else
     m_ucAlpha = 0;
 }

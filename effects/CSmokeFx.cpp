@@ -11,9 +11,9 @@
 #include "platform/win/PlatRand.h"
 
 namespace {
-const char kFile[] = ".\\effects\\CSmokeFx";
+const char kSmokeFxFile[] = ".\\effects\\CSmokeFx";
 
-float Random01() { return static_cast<float>(Plat_Rand()) / 32767; }
+float Random01SmokeFx() { return static_cast<float>(Plat_Rand()) / 32767; }
 }  // namespace
 
 CSmokeFx::CSmokeFx(unsigned maximum, float life, float vx, float vy, float vz, float ax, float ay, float az,
@@ -24,7 +24,7 @@ CSmokeFx::CSmokeFx(unsigned maximum, float life, float vx, float vy, float vz, f
       m_fLife(life),
       m_vVelocity(vx, vy, vz),
       m_vAcceleration(ax, ay, az),
-      m_pTexture(FindEffectTexture(textureName, kFile, __LINE__)),
+      m_pTexture(FindEffectTexture(textureName, kSmokeFxFile, __LINE__)),
       m_Quads(maximum),
       m_uMaximum(maximum),
       m_pBatch(std::make_unique<CGPTri3D>(m_pTexture, static_cast<int>(maximum * 6), 0)) {
@@ -63,14 +63,14 @@ void CSmokeFx::Emit(float dt) {
   k = std::min(k, m_uMaximum);
   for (unsigned i = 0; i < k && m_Puffs.size() < m_uMaximum; ++i) {
     SPuff p;
-    p.velocity.x = m_vVelocity.x - Random01() * m_fVelocitySpread;
-    p.velocity.y = m_vVelocity.y - Random01() * m_fVelocitySpread;
-    p.velocity.z = m_vVelocity.z - Random01() * m_fVelocitySpread;
+    p.velocity.x = m_vVelocity.x - Random01SmokeFx() * m_fVelocitySpread;
+    p.velocity.y = m_vVelocity.y - Random01SmokeFx() * m_fVelocitySpread;
+    p.velocity.z = m_vVelocity.z - Random01SmokeFx() * m_fVelocitySpread;
     p.acceleration = m_vAcceleration;
-    p.drift = -m_fDriftSpread + Random01() * 2 * m_fDriftSpread;
+    p.drift = -m_fDriftSpread + Random01SmokeFx() * 2 * m_fDriftSpread;
     p.age = 0;
     p.size = m_fStartSize;
-    p.position = m_vPosition + QVec3(0, 0, Random01() * m_fHeightJitter);
+    p.position = m_vPosition + QVec3(0, 0, Random01SmokeFx() * m_fHeightJitter);
     m_Puffs.push_back(p);
   }
 }

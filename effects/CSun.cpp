@@ -9,8 +9,8 @@
 #include "scene/MathHelpers.h"
 
 namespace {
-const char kFile[] = ".\\effects\\CSun";
-constexpr float kTwoPi = 6.2831855f;
+const char kSunFile[] = ".\\effects\\CSun";
+constexpr float kSunTwoPi = 6.2831855f;
 }  // namespace
 
 void CSunHalo::Build(const QVec3& v, const QVec3& centre, float angle) {
@@ -42,7 +42,7 @@ void CSunHalo::Render() const {
 
 CSun::CSun(const QVec3& offset) : m_vOffset(offset), m_vDirection(offset) {
   Vec3Normalize(m_vDirection);
-  CTexture* texture = FindEffectTexture("sun", kFile, __LINE__);
+  CTexture* texture = FindEffectTexture("sun", kSunFile, __LINE__);
   for (int i = 0; i < kHalos; ++i)
     m_apHalos[i] = new CSunHalo(texture, 120.0f + 20.0f * i);
 }
@@ -59,8 +59,8 @@ void CSun::Update(float dt, const QVec3& view, const QVec3& camera) {
   if (m_fPhase >= 1)
     m_fPhase -= 1;
   const QVec3 centre = camera + m_vOffset;
-  m_apHalos[0]->Build(view, centre, m_fPhase * kTwoPi);
-  m_apHalos[1]->Build(view, centre, -m_fPhase * kTwoPi);
+  m_apHalos[0]->Build(view, centre, m_fPhase * kSunTwoPi);
+  m_apHalos[1]->Build(view, centre, -m_fPhase * kSunTwoPi);
   const float c = Vec3Dot(&m_vDirection, &view);
   m_ucGlare = static_cast<uint8_t>(std::max(0.0f, c - 0.8f) / 0.19999999f * kMaxGlare);
 }

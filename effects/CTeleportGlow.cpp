@@ -7,7 +7,7 @@
 #include "effects/EffectSupport.h"
 
 namespace {
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kTeleportGlowTwoPi = 6.2831855f;
 constexpr float kCornerUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 }  // namespace
 
@@ -38,7 +38,7 @@ void CTeleportGlow::Update(float dt) {
 }
 
 void CTeleportGlow::BuildQuads() {
-  const float angle = m_fPulseTime / m_fPulsePeriod * kTwoPi;
+  const float angle = m_fPulseTime / m_fPulsePeriod * kTeleportGlowTwoPi;
   const float h = 1.5f * m_fSize;
   const float s = h + (std::sin(angle / 3) + 1) * h * 0.125f;
   const float corners[4][2] = {{-s, s}, {s, s}, {s, -s}, {-s, -s}};

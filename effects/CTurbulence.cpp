@@ -15,11 +15,11 @@
 #include "platform/win/PlatRand.h"
 
 namespace {
-const char kFile[] = ".\\effects\\CTurbulence";
-constexpr float kPi = 3.1415927f;
+const char kTurbulenceFile[] = ".\\effects\\CTurbulence";
+constexpr float kTurbulencePi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 
-float Random01() { return static_cast<float>(Plat_Rand()) / 32767; }
+float Random01Turbulence() { return static_cast<float>(Plat_Rand()) / 32767; }
 }  // namespace
 
 CTurbulence::CTurbulence(const QVec3& position)
@@ -45,19 +45,19 @@ void CTurbulence::Emit(float delta) {
   m_fTimer -= delta;
   if (m_fTimer > 0)
     return;
-  m_fTimer = m_fIntervalMin + Random01() * (m_fIntervalMax - m_fIntervalMin);
+  m_fTimer = m_fIntervalMin + Random01Turbulence() * (m_fIntervalMax - m_fIntervalMin);
   // Every record is live: there is no room for another particle.
   if (m_uLiveCount >= kMaxParticles)
     return;
-  const float angle = (2 * Random01() - 1) * -kHalfPi;
+  const float angle = (2 * Random01Turbulence() - 1) * -kHalfPi;
   const float c = TableSin(angle + kHalfPi), s = TableSin(angle);
   const QVec3 direction(m_vDirection.x * c - m_vDirection.y * s, m_vDirection.x * s + m_vDirection.y * c,
                         m_vDirection.z);
   CTurbulenceParticle& p = m_Particles[m_uLiveCount];
   p.start = m_vPosition;
   p.velocity = direction * m_fSpeed;
-  p.totalLife = p.remainingLife = m_fLifeMin + Random01() * (m_fLifeMax - m_fLifeMin);
-  const float b = 1 - TableSin(Random01() * kHalfPi);
+  p.totalLife = p.remainingLife = m_fLifeMin + Random01Turbulence() * (m_fLifeMax - m_fLifeMin);
+  const float b = 1 - TableSin(Random01Turbulence() * kHalfPi);
   p.intensity = b < 0.8f ? 1.0f : (1 - b) * 5;
   ++m_uLiveCount;
 }
@@ -102,7 +102,7 @@ void CTurbulence::FillVertices() {
 
 // ---- CTurbulenceManager ----
 
-CTurbulenceManager::CTurbulenceManager() : m_pTexture(FindEffectTexture("turbulence", kFile, __LINE__)) {
+CTurbulenceManager::CTurbulenceManager() : m_pTexture(FindEffectTexture("turbulence", kTurbulenceFile, __LINE__)) {
   m_Turbulences.reserve(15);
 }
 

@@ -9,7 +9,7 @@
 #include "scene/qwcamera.h"
 
 namespace {
-const char kFile[] = "CVolumeLight";
+const char kVolumeLightFile[] = "CVolumeLight";
 
 QVec3 Xyz(const QVec4& v) { return QVec3(v.x, v.y, v.z); }
 
@@ -26,8 +26,8 @@ void DrawQuad(CFrustumClipper& clipper, const QVec4 c[4], const QVec4& colour) {
 
 CVolumeLight::CVolumeLight(const QVec3& farEnd, float farRadius, const QVec3& spotEnd, float spotRadius,
                            const char* lightTexture, const char* spotTexture)
-    : m_pLight(FindEffectTexture(lightTexture, kFile, 17)),
-      m_pSpot(FindEffectTexture(spotTexture, kFile, 23)),
+    : m_pLight(FindEffectTexture(lightTexture, kVolumeLightFile, 17)),
+      m_pSpot(FindEffectTexture(spotTexture, kVolumeLightFile, 23)),
       m_vSpotEnd(spotEnd),
       m_fSpotRadius(spotRadius),
       m_vFarEnd(farEnd),

@@ -17,8 +17,8 @@
 #include "scene/qwcamera.h"
 
 namespace {
-const char kFile[] = ".\\effects\\CWaterSurface";
-constexpr float kTwoPi = 6.2831855f;
+const char kWaterSurfaceFile[] = ".\\effects\\CWaterSurface";
+constexpr float kWaterSurfaceTwoPi = 6.2831855f;
 constexpr float kCell = 800.0f;
 constexpr float kAcross = 5600.0f;
 constexpr float kRepeats = 80.0f;  // texture repeats across the grid
@@ -35,7 +35,7 @@ uint32_t Argb(int a, int r, int g, int b) {
 }
 }  // namespace
 
-CWaterSurface::CWaterSurface() : m_pTexture(FindEffectTexture("water", kFile, __LINE__)) {
+CWaterSurface::CWaterSurface() : m_pTexture(FindEffectTexture("water", kWaterSurfaceFile, __LINE__)) {
   std::memcpy(m_aColors, g_aLastColors, sizeof m_aColors);
 }
 
@@ -123,7 +123,7 @@ void CWaterSurface::Render(CQWCamera* camera, int, bool destAlpha) {
   if (m_fFrameDt > 0)
     g_fClock += m_fFrameDt;
   for (int p = 0; p < 3; ++p) {
-    const float a = p * kTwoPi / 3;
+    const float a = p * kWaterSurfaceTwoPi / 3;
     const float constants[12] = {
         kRepeats, 0, 0, 0,  //
         0, kRepeats, 0, 0,  //

@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kWhirlParticlesPi = 3.14159265f;
+constexpr float kWhirlParticlesTwoPi = 6.2831855f;
 
-float Random01() { return static_cast<float>(Plat_Rand()) / QW_RAND_MAX; }
+float Random01WhirlParticles() { return static_cast<float>(Plat_Rand()) / QW_RAND_MAX; }
 
 // A 0..128 value cut to its integer part and kept in the byte's range.
 uint8_t AlphaByte(float value) { return static_cast<uint8_t>(std::clamp(static_cast<int>(value), 0, 255)); }
@@ -27,15 +27,15 @@ CWhirlParticle::CWhirlParticle() : texture(FindEffectTextureOrNull("whirling_par
 
 void CWhirlParticle::SetAngularSpeed(float speed) {
   while (speed < 0)
-    speed += kTwoPi;
-  while (speed > kTwoPi)
-    speed -= kTwoPi;
+    speed += kWhirlParticlesTwoPi;
+  while (speed > kWhirlParticlesTwoPi)
+    speed -= kWhirlParticlesTwoPi;
   angularSpeed = speed;
 }
 
 CWhirlParticles::CWhirlParticles(int count) : m_Sprites(static_cast<size_t>(std::max(count, 0))) {
   for (CWhirlParticle& s : m_Sprites)
-    s.angle = kTwoPi * Random01();
+    s.angle = kWhirlParticlesTwoPi * Random01WhirlParticles();
 }
 
 CWhirlParticles::~CWhirlParticles() = default;
@@ -49,20 +49,20 @@ void CWhirlParticles::SetTransform(const QMatrix* matrix) {
 void CWhirlParticles::SpreadHeights() {
   for (CWhirlParticle& s : m_Sprites) {
     s.basePosition = m_vCentre;
-    s.basePosition.z += m_fHeightSpread * (Random01() - 0.5f);
+    s.basePosition.z += m_fHeightSpread * (Random01WhirlParticles() - 0.5f);
   }
 }
 
 void CWhirlParticles::SpreadRadii() {
   for (CWhirlParticle& s : m_Sprites) {
-    s.radius = m_fStartRadius + m_fRadiusSpread * (Random01() - 0.5f);
+    s.radius = m_fStartRadius + m_fRadiusSpread * (Random01WhirlParticles() - 0.5f);
     s.radiusScale = 1;
   }
 }
 
 void CWhirlParticles::SpreadSpeeds() {
   for (CWhirlParticle& s : m_Sprites) {
-    const float speed = m_fAngularSpeed + m_fAngularSpeedSpread * (Random01() - 0.5f);
+    const float speed = m_fAngularSpeed + m_fAngularSpeedSpread * (Random01WhirlParticles() - 0.5f);
     s.SetAngularSpeed(Plat_Rand() % 2 == 0 ? speed : -speed);
   }
 }
@@ -136,7 +136,7 @@ void CWhirlParticles::Start() {
 
 float CWhirlParticles::AlphaEnvelope(float t) const {
   if (m_bAlphaSine)
-    return std::trunc(std::sin(kPi * t) * 128);
+    return std::trunc(std::sin(kWhirlParticlesPi * t) * 128);
   const float f = m_fAlphaFadeIn, h = m_fAlphaHold;
   if (t < f)
     return std::trunc(t * 128 / f);
@@ -151,7 +151,7 @@ float CWhirlParticles::RadiusEnvelope(float t) const {
     return 1;
   const float k = (m_fEndRadius - m_fStartRadius) / m_fStartRadius;
   if (m_bRadiusSine)
-    return 1 + k * std::sin(kPi * t);
+    return 1 + k * std::sin(kWhirlParticlesPi * t);
   const float h = m_fRadiusHold, d = (1 - h) / 2;
   if (t < d)
     return 1 + k * t / d;
@@ -167,12 +167,12 @@ void CWhirlParticles::Update() {
   for (CWhirlParticle& s : m_Sprites) {
     s.angle += dt * s.angularSpeed * 25;
     if (s.angle < 0)
-      s.angle += kTwoPi;
-    else if (s.angle > kTwoPi)
-      s.angle -= kTwoPi;
+      s.angle += kWhirlParticlesTwoPi;
+    else if (s.angle > kWhirlParticlesTwoPi)
+      s.angle -= kWhirlParticlesTwoPi;
     s.phase += std::fabs(s.angularSpeed);
-    if (s.phase > kTwoPi)
-      s.phase -= kTwoPi;
+    if (s.phase > kWhirlParticlesTwoPi)
+      s.phase -= kWhirlParticlesTwoPi;
     s.alpha = s.targetAlpha;  // drawn one frame behind the envelope
   }
   const float elapsed = Ostrel_GetTime() - m_fStartTime;

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr const char* kFile = "pausegui";
+constexpr const char* kPauseScreenFile = "pausegui";
 constexpr int kMouseLeft = 0x01;
 
 CTexture* FindTexture(const char* name) {
@@ -67,7 +67,7 @@ bool MouseIn(float x0, float x1, float y0, float y1) {
   return x >= x0 && x <= x1 && y >= y0 && y <= y1;
 }
 
-bool Pressed(const CKeyAction* action) { return action && action->IsPressed(); }
+bool PressedPauseScreen(const CKeyAction* action) { return action && action->IsPressed(); }
 
 }  // namespace
 
@@ -103,7 +103,7 @@ CPauseScreen::CPauseScreen(const char* pauseFile) {
   {
     CXMLDocument document;
     if (!document.LoadFile(file, true))
-      OSTREL_FATAL_AT(kFile, 768, "\nCould not find pause file %s", file);
+      OSTREL_FATAL_AT(kPauseScreenFile, 768, "\nCould not find pause file %s", file);
     if (const CXMLTag* texts = FindTopLevel(document, "texts"))
       for (auto* node = texts->GetChildren().GetHead(); node; node = node->next) {
         if (strcmp(node->item->GetName(), "text") != 0)
@@ -129,13 +129,13 @@ CPauseScreen::CPauseScreen(const char* pauseFile) {
           m_hints.push_back({node->item->GetString("text1", "Unknown"), node->item->GetString("text2", " ")});
     const CXMLTag* choices = FindTopLevel(document, "choices");
     if (!choices)
-      OSTREL_FATAL_AT(kFile, 763, "\nCould not find choice description in pause file %s", file);
+      OSTREL_FATAL_AT(kPauseScreenFile, 763, "\nCould not find choice description in pause file %s", file);
     snprintf(m_szChoicesId, sizeof(m_szChoicesId), "%s", choices->GetString("ID", "Unknown"));
   }
   m_pList = ReadFinalChoiceList(m_szChoicesId, CHOICES_POSITION);
   // Without its set the pause would count and draw a list that does not exist.
   if (!m_pList)
-    OSTREL_FATAL_AT(kFile, __LINE__, "\nCould not find choice set %s of pause file %s", m_szChoicesId, file);
+    OSTREL_FATAL_AT(kPauseScreenFile, __LINE__, "\nCould not find choice set %s of pause file %s", m_szChoicesId, file);
   m_pFont = std::make_unique<CMyFont>("Fonts\\hel.fnt");
   m_pTitle = FindTexture("paused");
   m_pArrow = FindTexture("pause_arrow");
@@ -150,7 +150,7 @@ CPauseScreen::~CPauseScreen() = default;
 void CPauseScreen::ReadBinds(const char* pauseFile) {
   CXMLDocument document;
   if (!document.LoadFile(pauseFile, true))
-    OSTREL_FATAL_AT(kFile, 768, "\nCould not find pause file %s", pauseFile);
+    OSTREL_FATAL_AT(kPauseScreenFile, 768, "\nCould not find pause file %s", pauseFile);
   CIniFile ini(g_ButtonsIni.GetPath());
   if (const CXMLTag* game = FindTopLevel(document, "Game"))
     ini.SetSection(game->GetString("Name", ""));
@@ -339,7 +339,7 @@ void CMiniGamePause::SetActive(bool open) {
 int CMiniGamePause::Update() { return (this->*m_pState)(); }
 
 int CMiniGamePause::UpdateMenu() {
-  if (Pressed(g_KeysCommon.Pause)) {
+  if (PressedPauseScreen(g_KeysCommon.Pause)) {
     SetActive(!IsActive());
     if (!IsActive())
       PlaySound(m_pClose);
@@ -353,17 +353,17 @@ int CMiniGamePause::UpdateMenu() {
     PlaySound(m_pMove);
   }
   if (m_iChoiceCount > 0) {
-    if (Pressed(g_KeysMenu.Up)) {
+    if (PressedPauseScreen(g_KeysMenu.Up)) {
       m_iSelection = m_iSelection == 0 ? m_iChoiceCount - 1 : m_iSelection - 1;
       PlaySound(m_pMove);
-    } else if (Pressed(g_KeysMenu.Down)) {
+    } else if (PressedPauseScreen(g_KeysMenu.Down)) {
       m_iSelection = m_iSelection == m_iChoiceCount - 1 ? 0 : m_iSelection + 1;
       PlaySound(m_pMove);
     }
   }
   list->Select(m_iSelection);
   int result = RESULT_NONE;
-  if (Pressed(g_KeysMenu.Select)) {
+  if (PressedPauseScreen(g_KeysMenu.Select)) {
     g_KeysMenu.Select->Lock();
     result = Choose();
   }

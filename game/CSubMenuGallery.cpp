@@ -29,13 +29,13 @@ const float kThumbWindows[CSubMenuGallery::PICTURE_COUNT][4] = {{0.18125f, 0.15f
                                                                 {0.0953125f, 0.1854167f, 0.453125f, 0.525f},
                                                                 {0.1390625f, 0.0645833f, 0.453125f, 0.525f}};
 
-CScreenRect LayoutRect(float x, float y, float w, float h) {
+CScreenRect LayoutRectSubMenuGallery(float x, float y, float w, float h) {
   CScreenRect rect;
   rect.Init(x, y, w, h);
   return rect;
 }
 
-bool IsPressed(const CKeyAction* action) { return action && action->IsPressed(); }
+bool IsPressedSubMenuGallery(const CKeyAction* action) { return action && action->IsPressed(); }
 
 // One half of the full view: a third of a screen height wider than tall, hung on
 // the top centre, the whole screen high.
@@ -67,12 +67,12 @@ CSubMenuGallery::CPicture::CPicture(int position, const char* name, const char* 
 }
 
 void CSubMenuGallery::CPicture::Update() {
-  const bool select = IsPressed(g_KeysMenu.Select);
+  const bool select = IsPressedSubMenuGallery(g_KeysMenu.Select);
   if (!m_bLocked && !m_bViewing) {
     if (select || (m_bHover && CKeyboard::IsPressed(kLeftButton)))
       m_bViewing = true;
   } else if (m_bViewing) {
-    if (select || IsPressed(g_KeysMenu.Escape) || CKeyboard::IsPressed(kLeftButton) ||
+    if (select || IsPressedSubMenuGallery(g_KeysMenu.Escape) || CKeyboard::IsPressed(kLeftButton) ||
         CKeyboard::IsPressed(kRightButton))
       m_bViewing = false;
   }
@@ -112,8 +112,8 @@ void CSubMenuGallery::CPicture::Render(CMyFont* font) {
 // ---- the page
 
 CSubMenuGallery::CSubMenuGallery(CMenuSound* sounds, const CXMLTag* element) : CBetterSubMenu(element, sounds) {
-  m_pLeft = std::make_unique<CMenuItem>("arrow1", "arrow2", "larrow", LayoutRect(126, 213, 32, 32), 0, 0, 1, 1);
-  m_pRight = std::make_unique<CMenuItem>("arrow1", "arrow2", "rarrow", LayoutRect(481, 213, 32, 32), 1, 0, -1, 1);
+  m_pLeft = std::make_unique<CMenuItem>("arrow1", "arrow2", "larrow", LayoutRectSubMenuGallery(126, 213, 32, 32), 0, 0, 1, 1);
+  m_pRight = std::make_unique<CMenuItem>("arrow1", "arrow2", "rarrow", LayoutRectSubMenuGallery(481, 213, 32, 32), 1, 0, -1, 1);
   m_FrameRect.Init(152, 77, 337, 298);
   m_pFrame = FindMenuTexture("Cloudy_Borders");
   const CXMLTag* button = FindMenuElementById(element, "ViewPicture");
@@ -160,9 +160,9 @@ void CSubMenuGallery::Navigate() {
     return;
   const bool leftClick = IsMenuItemClicked(m_pLeft.get());
   const bool rightClick = IsMenuItemClicked(m_pRight.get());
-  if (IsPressed(g_KeysMenu.Left) || leftClick)
+  if (IsPressedSubMenuGallery(g_KeysMenu.Left) || leftClick)
     --m_iIndex;
-  else if (IsPressed(g_KeysMenu.Right) || rightClick)
+  else if (IsPressedSubMenuGallery(g_KeysMenu.Right) || rightClick)
     ++m_iIndex;
   if (m_iIndex > PICTURE_COUNT - 1)
     m_iIndex = 0;

@@ -7,14 +7,14 @@
 #include "resources/qwresource.h"
 
 namespace {
-const char kFile[] = ".\\ressound";
+const char kRessoundFile[] = ".\\ressound";
 }
 
 CSoundRes::CSoundRes(const char* name, const char* file, int soundType)
     : CQWResource(name, file), m_iSoundType(soundType) {
   m_pSound = g_pSoundManager->GetSound(file);
   if (!m_pSound)
-    OSTREL_FATAL_AT(kFile, 28, "Could not load sound, %s", name);
+    OSTREL_FATAL_AT(kRessoundFile, 28, "Could not load sound, %s", name);
 }
 
 CSoundRes::~CSoundRes() {
@@ -25,7 +25,7 @@ CSoundRes::~CSoundRes() {
 bool CSoundRes::Reload() {
   m_pSound = g_pSoundManager->GetSound(m_strFile.c_str());
   if (!m_pSound)
-    OSTREL_FATAL_AT(kFile, 83, "Could not load sound, %s", m_strName.c_str());
+    OSTREL_FATAL_AT(kRessoundFile, 83, "Could not load sound, %s", m_strName.c_str());
   m_iBuffer = -1;  // a buffer of the old manager's sound means nothing to the new one
   return true;
 }

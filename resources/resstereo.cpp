@@ -4,7 +4,7 @@
 #include "resources/qwresource.h"
 
 namespace {
-const char kFile[] = ".\\resstereo";
+const char kResstereoFile[] = ".\\resstereo";
 // Every stereo entry plays this pair, whatever its "File" says.
 const char kPairFile[] = "World\\Sounds\\dx_sound";
 
@@ -17,7 +17,7 @@ CStereoSound* MakePair() {
 CStereoRes::CStereoRes(const char* name) : CQWResource(name, kPairFile) {
   m_pStereo = MakePair();
   if (!m_pStereo)
-    OSTREL_FATAL_AT(kFile, 34, "Could not load sound, %s", name);
+    OSTREL_FATAL_AT(kResstereoFile, 34, "Could not load sound, %s", name);
 }
 
 CStereoRes::~CStereoRes() {
@@ -28,7 +28,7 @@ CStereoRes::~CStereoRes() {
 bool CStereoRes::Reload() {
   m_pStereo = MakePair();
   if (!m_pStereo)
-    OSTREL_FATAL_AT(kFile, 54, "Could not load sound, %s", m_strName.c_str());
+    OSTREL_FATAL_AT(kResstereoFile, 54, "Could not load sound, %s", m_strName.c_str());
   return true;
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kFile[] = ".\\xml";
+const char kXmlFile[] = ".\\xml";
 
 // ---- Name-character table ---------------------------------------------------------
 
@@ -113,16 +113,16 @@ void LoadXMLNameChars() {
   // with no resources at all, silently: the file must be there and hold bytes.
   const char kNameFile[] = "validchars.dat";
   if (!g_pFileOpener)
-    OSTREL_FATAL_AT(kFile, __LINE__, "Name-character file %s not found: no data folder is open", kNameFile);
+    OSTREL_FATAL_AT(kXmlFile, __LINE__, "Name-character file %s not found: no data folder is open", kNameFile);
   CBufferedFile* file = g_pFileOpener->Open(kNameFile);
   if (!file)
-    OSTREL_FATAL_AT(kFile, __LINE__, "Name-character file %s %s", g_pFileOpener->GetFullPath(kNameFile).c_str(),
+    OSTREL_FATAL_AT(kXmlFile, __LINE__, "Name-character file %s %s", g_pFileOpener->GetFullPath(kNameFile).c_str(),
                     g_pFileOpener->GetOpenFailure().c_str());
   unsigned char bytes[256];
   int got = file->Read(bytes, 256, false);
   g_pFileOpener->Close(file);
   if (got <= 0)
-    OSTREL_FATAL_AT(kFile, __LINE__, "Name-character file %s is empty", g_pFileOpener->GetFullPath(kNameFile).c_str());
+    OSTREL_FATAL_AT(kXmlFile, __LINE__, "Name-character file %s is empty", g_pFileOpener->GetFullPath(kNameFile).c_str());
   for (int i = 0; i < got; ++i)
     g_abNameChars[bytes[i]] = true;
   g_bNameCharsLoaded.store(true, std::memory_order_release);
@@ -523,7 +523,7 @@ bool CXMLDocument::LoadText(std::string_view text, const char* sourceName) {
     const void* close = std::memchr(start, '>', left < MAX_TAG_TEXT + 1 ? left : MAX_TAG_TEXT + 1);
     if (!close) {
       if (left > static_cast<size_t>(MAX_TAG_TEXT))
-        OSTREL_FATAL_AT(kFile, 211, "Tag longer than %d characters in %s", MAX_TAG_TEXT,
+        OSTREL_FATAL_AT(kXmlFile, 211, "Tag longer than %d characters in %s", MAX_TAG_TEXT,
                         sourceName ? sourceName : "XML text");
       break;
     }

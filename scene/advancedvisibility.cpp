@@ -11,7 +11,7 @@
 #include "scene/property.h"
 
 namespace {
-const char kFile[] = ".\\advancedvisibility";
+const char kAdvancedvisibilityFile[] = ".\\advancedvisibility";
 constexpr float kPi = 3.14159265f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kSectorStep = 0.3926991f;  // pi / 8
@@ -62,7 +62,7 @@ void CAdvancedVisibility::Load(const CPropertySet* properties) {
     pair.fAngle = static_cast<float>(std::strtod(text, nullptr)) - kHalfPi;
     const char* blank = std::strchr(text, ' ');
     if (!blank)
-      OSTREL_FATAL_AT(kFile, 46, "Invalid property for advanced visibility");
+      OSTREL_FATAL_AT(kAdvancedvisibilityFile, 46, "Invalid property for advanced visibility");
     pair.fDistance = static_cast<float>(std::strtod(blank + 1, nullptr));
     pairs.push_back(pair);
   }

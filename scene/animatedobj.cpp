@@ -16,7 +16,7 @@
 #include "scene/objhelpers.h"
 
 namespace {
-const char kFile[] = ".\\animatedobj";
+const char kAnimatedobjFile[] = ".\\animatedobj";
 const char kHeader[] = ".\\animatedobj.h";
 
 void SetMipFilter(uint32_t filter) {
@@ -41,7 +41,7 @@ CAnimatedObj::CAnimatedObj(const char* name, const char* modelName, bool fromRes
     owned = model != nullptr;
   }
   if (!model)
-    OSTREL_FATAL_AT(kFile, 78, "Could not find model %s", modelName);
+    OSTREL_FATAL_AT(kAnimatedobjFile, 78, "Could not find model %s", modelName);
   m_pMainModel = new CModelInstance(model);
   m_pMainModel->m_bOwnsModel = owned;  // a direct load holds its own cache reference
   m_pMainModel->m_vPosition = m_vPosition;

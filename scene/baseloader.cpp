@@ -22,7 +22,7 @@
 
 namespace {
 
-const char kFile[] = ".\\baseloader";
+const char kBaseloaderFile[] = ".\\baseloader";
 
 // Lets the loading screen's thread draw.
 void Yield() { Plat_Sleep(0); }
@@ -245,7 +245,7 @@ void CBaseLoader::ReadBinaryProperties(CBufferedFile* file, CPropertySet* set) {
   // Each pair takes two bytes at least (two empty strings): a count the rest of the
   // file cannot hold is damage.
   if (2 * static_cast<int64_t>(count) > static_cast<int64_t>(file->GetSize()) - file->GetPosition())
-    file->FatalWhileReading(kFile, __LINE__, "Property count beyond the end of the file");
+    file->FatalWhileReading(kBaseloaderFile, __LINE__, "Property count beyond the end of the file");
   for (uint32_t i = 0; i < count; ++i) {
     const std::string name = file->ReadString();
     const std::string value = file->ReadString();
@@ -261,7 +261,7 @@ bool CBaseLoader::LoadBlv(const char* fileName) {
   char magic[4] = {};
   file->Read(magic, 4, true);
   if (std::memcmp(magic, "BLV ", 4) != 0)
-    OSTREL_FATAL_AT(kFile, 521, "not a BLV file!");
+    OSTREL_FATAL_AT(kBaseloaderFile, 521, "not a BLV file!");
   file->ReadWord();
   m_strFileName = fileName;
 
@@ -322,9 +322,9 @@ bool CBaseLoader::LoadBlv(const char* fileName) {
 
 void CBaseLoader::CheckObjectClass(CObj* object, int staticLine, int animatedLine) {
   if (object->m_bStatic && !dynamic_cast<CStaticObj*>(object))
-    OSTREL_FATAL_AT(kFile, staticLine, "Obj %s declared static but isn't", object->m_strName.c_str());
+    OSTREL_FATAL_AT(kBaseloaderFile, staticLine, "Obj %s declared static but isn't", object->m_strName.c_str());
   if (!object->m_bStatic && !dynamic_cast<CAnimatedObj*>(object))
-    OSTREL_FATAL_AT(kFile, animatedLine, "Obj %s declared animated but isn't", object->m_strName.c_str());
+    OSTREL_FATAL_AT(kBaseloaderFile, animatedLine, "Obj %s declared animated but isn't", object->m_strName.c_str());
 }
 
 void CBaseLoader::StartAnimation(CObj* object, const char* animName, bool randomPhase) {
@@ -356,13 +356,13 @@ void CBaseLoader::PlaceObject(CObj* object, const QMatrix& levelMatrix) {
   if (object->m_bStatic) {
     auto* s = dynamic_cast<CStaticObj*>(object);
     if (!s)
-      OSTREL_FATAL_AT(kFile, 418, "Error loading obj %s", object->m_strName.c_str());
+      OSTREL_FATAL_AT(kBaseloaderFile, 418, "Error loading obj %s", object->m_strName.c_str());
     s->SetTransform(position, scale, rotation);
     return;
   }
   auto* a = dynamic_cast<CAnimatedObj*>(object);
   if (!a)
-    OSTREL_FATAL_AT(kFile, 428, "Error loading obj %s", object->m_strName.c_str());
+    OSTREL_FATAL_AT(kBaseloaderFile, 428, "Error loading obj %s", object->m_strName.c_str());
   a->SetPosition(position);
   a->SetRotation(rotation);
   a->GetModel()->m_vScale = scale;

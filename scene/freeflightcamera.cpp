@@ -10,10 +10,10 @@
 #include "scene/mouseinput.h"
 
 namespace {
-constexpr float kPi = 3.14159265f;
+constexpr float kFreeflightcameraPi = 3.14159265f;
 constexpr int kLeftButton = 1;
 
-QVec3 Normalised(QVec3 v) {
+QVec3 NormalisedFreeflightcamera(QVec3 v) {
   Vec3Normalize(&v, &v);
   return v;
 }
@@ -86,7 +86,7 @@ CHelicopterCamera::CHelicopterCamera(float distance, float height, const QVec3& 
 
 void CHelicopterCamera::Init(const QVec3& position, const QVec3& direction) {
   m_vPosition = position;
-  m_vDirection = Normalised(direction);
+  m_vDirection = NormalisedFreeflightcamera(direction);
 }
 
 void CHelicopterCamera::SetFromMatrix(const QMatrix& m) {
@@ -105,7 +105,7 @@ void CHelicopterCamera::SetAutoRotate(float speed) {
 }
 
 QVec3 CHelicopterCamera::OrbitVector(const QVec3& target) const {
-  return Normalised(m_vPosition + m_vOffset - target) * (m_fDistance + m_fExtraDistance);
+  return NormalisedFreeflightcamera(m_vPosition + m_vOffset - target) * (m_fDistance + m_fExtraDistance);
 }
 
 void CHelicopterCamera::ZoomStep(const QVec3& target, float dt, float input) {
@@ -118,7 +118,7 @@ void CHelicopterCamera::ZoomStep(const QVec3& target, float dt, float input) {
 
 void CHelicopterCamera::Orbit(const QVec3& target, float dt, float rate) {
   QMatrix rotation;
-  MatrixRotationZ(&rotation, kPi / 2.0f * dt * rate);
+  MatrixRotationZ(&rotation, kFreeflightcameraPi / 2.0f * dt * rate);
   const QVec3 arm = m_vPosition - target;
   QVec3 turned;
   Vec3TransformNormal(&turned, &arm, &rotation);
@@ -128,7 +128,7 @@ void CHelicopterCamera::Orbit(const QVec3& target, float dt, float rate) {
 void CHelicopterCamera::PlaceAt(const QVec3& target) {
   const QVec3 v = OrbitVector(target);
   m_vPosition = QVec3(target.x + v.x, target.y + v.y, target.z + m_fHeight + m_fZoom);
-  m_vDirection = -Normalised(v);
+  m_vDirection = -NormalisedFreeflightcamera(v);
 }
 
 void CHelicopterCamera::Update(const QVec3& target, float dt) {
@@ -145,7 +145,7 @@ void CHelicopterCamera::Update(const QVec3& target, float dt) {
   const QVec3 v = OrbitVector(target);
   const QVec3 goal(target.x + v.x, target.y + v.y, target.z + m_fHeight + m_fZoom);
   m_vPosition += (goal - m_vPosition) * (4.0f * dt);
-  m_vDirection = -Normalised(v);
+  m_vDirection = -NormalisedFreeflightcamera(v);
   m_vLastTarget = target;
 }
 

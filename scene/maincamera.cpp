@@ -11,18 +11,18 @@
 #include "scene/mouseinput.h"
 
 namespace {
-QVec3 Normalised(QVec3 v) {
+QVec3 NormalisedMaincamera(QVec3 v) {
   Vec3Normalize(&v, &v);
   return v;
 }
 
-QVec3 Cross(const QVec3& a, const QVec3& b) {
+QVec3 CrossMaincamera(const QVec3& a, const QVec3& b) {
   QVec3 out;
   Vec3Cross(&out, &a, &b);
   return out;
 }
 
-float Clamp(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
+float ClampMaincamera(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
 }  // namespace
 
 // ---- CMainCamera ------------------------------------------------------------------------
@@ -37,9 +37,9 @@ CMainCamera::CMainCamera() {
 }
 
 void CMainCamera::UpdateMatrices() {
-  m_vForward = Normalised(m_vAt - m_vEye);
-  m_vRight = Normalised(Cross(m_vUp, m_vForward));
-  const QVec3 u = Cross(m_vRight, m_vForward);
+  m_vForward = NormalisedMaincamera(m_vAt - m_vEye);
+  m_vRight = NormalisedMaincamera(CrossMaincamera(m_vUp, m_vForward));
+  const QVec3 u = CrossMaincamera(m_vRight, m_vForward);
   m_vUpAxis = -u;
   const QVec3 &r = m_vRight, &f = m_vForward, &e = m_vEye;
   m_mView = QMatrix(r.x, u.x, f.x, 0, r.y, u.y, f.y, 0, r.z, u.z, f.z, 0, -Vec3Dot(&r, &e), -Vec3Dot(&u, &e),
@@ -73,8 +73,8 @@ void CMainCamera::Control() {
       m_vAt = m_vEye + view;
     }
   } else {
-    m_fTravelX = Clamp(m_fTravelX + static_cast<float>(p.x - m_iLastX), 0, 512);
-    m_fTravelY = Clamp(m_fTravelY + static_cast<float>(p.y - m_iLastY), 0, 256);
+    m_fTravelX = ClampMaincamera(m_fTravelX + static_cast<float>(p.x - m_iLastX), 0, 512);
+    m_fTravelY = ClampMaincamera(m_fTravelY + static_cast<float>(p.y - m_iLastY), 0, 256);
   }
   m_iLastX = p.x;
   m_iLastY = p.y;
@@ -89,7 +89,7 @@ void CMainCamera::Control() {
     m_vEye -= direction * (m_fSpeed * step);
     m_vAt -= direction * (m_fSpeed * step);
   }
-  const QVec3 side = Normalised(Cross(m_vUp, direction));
+  const QVec3 side = NormalisedMaincamera(CrossMaincamera(m_vUp, direction));
   if (CKeyboard::IsDown('A')) {
     m_vEye += side * (-0.5f * m_fSpeed);
     m_vAt += side * (-0.5f * m_fSpeed);
@@ -128,13 +128,13 @@ void CMainCamera::PrintCamera(int row, int column, bool show) {
 void CMainCamera::GetScreenRay(float x, float y, QVec3* origin, QVec3* direction) const {
   const float t = std::tan(m_fFov);
   *origin = m_vEye + m_vForward;
-  *direction = Normalised(m_vForward + m_vRight * ((x - 2048.0f) / 256.0f * m_fAspect * t) +
+  *direction = NormalisedMaincamera(m_vForward + m_vRight * ((x - 2048.0f) / 256.0f * m_fAspect * t) +
                           m_vUpAxis * ((y - 2048.0f) / 256.0f * 2.0f * t));
 }
 
 void CMainCamera::Pitch(float amount) {
   QVec3 view = m_vAt - m_vEye;
-  view.z = Clamp(view.z + amount, -0.9f, 0.9f);
+  view.z = ClampMaincamera(view.z + amount, -0.9f, 0.9f);
   m_vAt = m_vEye + view;
   UpdateMatrices();
 }

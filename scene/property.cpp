@@ -9,12 +9,12 @@
 
 namespace {
 
-const char kFile[] = ".\\property";
+const char kPropertyFile[] = ".\\property";
 
 char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The standard text-to-number conversion: the leading number, 0 when there is none.
-float TextToFloat(const char* text) { return static_cast<float>(std::strtod(text, nullptr)); }
+float TextToFloatProperty(const char* text) { return static_cast<float>(std::strtod(text, nullptr)); }
 
 // The next token of `text` from `*pos`: delimiters before it are skipped, the token
 // runs to the next delimiter. False when only delimiters are left.
@@ -112,7 +112,7 @@ const char* CPropertySet::GetString(const char* name, const char* fallback) cons
 
 float CPropertySet::GetFloat(const char* name, float fallback) const {
   const CProperty* p = Find(name);
-  return p ? TextToFloat(p->GetValue()) : fallback;
+  return p ? TextToFloatProperty(p->GetValue()) : fallback;
 }
 
 float* CPropertySet::GetVector(float* out, const char* name, const float* fallback) const {
@@ -124,8 +124,8 @@ float* CPropertySet::GetVector(float* out, const char* name, const float* fallba
     std::string token;
     for (int i = 0; i < 3; ++i) {
       if (!NextToken(text, &pos, i == 0 ? " ," : " ", &token))
-        OSTREL_FATAL_AT(kFile, 172, "Property %s value %s is not vector", p->GetName(), p->GetValue());
-      v[i] = TextToFloat(token.c_str());
+        OSTREL_FATAL_AT(kPropertyFile, 172, "Property %s value %s is not vector", p->GetName(), p->GetValue());
+      v[i] = TextToFloatProperty(token.c_str());
     }
   }
   out[0] = v[0];

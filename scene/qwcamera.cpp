@@ -10,16 +10,16 @@
 CQWCamera* CQWCamera::s_pCurrent = nullptr;
 
 namespace {
-constexpr float kPi = 3.14159265f;
+constexpr float kQwcameraPi = 3.14159265f;
 
 QVec3 Row(const QMatrix& m, int r) { return QVec3(m.m[r][0], m.m[r][1], m.m[r][2]); }
 
-QVec3 Normalised(QVec3 v) {
+QVec3 NormalisedQwcamera(QVec3 v) {
   Vec3Normalize(&v, &v);
   return v;
 }
 
-QVec3 Cross(const QVec3& a, const QVec3& b) {
+QVec3 CrossQwcamera(const QVec3& a, const QVec3& b) {
   QVec3 out;
   Vec3Cross(&out, &a, &b);
   return out;
@@ -89,9 +89,9 @@ void CQWCamera::SetOrientation(const QMatrix& orientation) {
 }
 
 void CQWCamera::LookAt(const QVec3& target, const QVec3& up) {
-  const QVec3 forward = Normalised(target - m_vPosition);
-  const QVec3 right = Normalised(Cross(forward, up));
-  const QVec3 upward = Cross(right, forward);
+  const QVec3 forward = NormalisedQwcamera(target - m_vPosition);
+  const QVec3 right = NormalisedQwcamera(CrossQwcamera(forward, up));
+  const QVec3 upward = CrossQwcamera(right, forward);
   m_mOrientation = QMatrix(right.x, right.y, right.z, 0, forward.x, forward.y, forward.z, 0, upward.x, upward.y,
                            upward.z, 0, 0, 0, 0, 1);
   m_bMatrixDirty = m_bProjectionDirty = true;
@@ -132,31 +132,31 @@ QVec3* CQWCamera::GetTargetPoint(QVec3* out) {
 
 void CQWCamera::GetCornerRays(QVec3* topLeft, QVec3* topRight, QVec3* bottomLeft, QVec3* bottomRight) {
   const float aspect = GetAspectRatio() / 1.3333334f;
-  const float h = std::tan(m_fFov * kPi / 180.0f / 2.0f) * aspect;
+  const float h = std::tan(m_fFov * kQwcameraPi / 180.0f / 2.0f) * aspect;
   const float w = (m_iSplitMode == 1 || m_iSplitMode == 2) ? h / 1.5f : h / 0.75f;
   const QMatrix& m = GetMatrix();
   const QVec3 right = Row(m, 0), forward = Row(m, 1), up = Row(m, 2);
   if (topLeft)
-    *topLeft = Normalised(forward - right * w + up * h);
+    *topLeft = NormalisedQwcamera(forward - right * w + up * h);
   if (topRight)
-    *topRight = Normalised(forward + right * w + up * h);
+    *topRight = NormalisedQwcamera(forward + right * w + up * h);
   if (bottomLeft)
-    *bottomLeft = Normalised(forward - right * w - up * h);
+    *bottomLeft = NormalisedQwcamera(forward - right * w - up * h);
   if (bottomRight)
-    *bottomRight = Normalised(forward + right * w - up * h);
+    *bottomRight = NormalisedQwcamera(forward + right * w - up * h);
 }
 
 void CQWCamera::UpdateViewProjection() {
   QVec3 target, u;
   GetTargetPoint(&target);
-  const QVec3 f = Normalised(target - m_vPosition);
+  const QVec3 f = NormalisedQwcamera(target - m_vPosition);
   GetUp(&u);
-  const QVec3 s = Normalised(Cross(f, u));
-  const QVec3 up = Cross(s, f);
+  const QVec3 s = NormalisedQwcamera(CrossQwcamera(f, u));
+  const QVec3 up = CrossQwcamera(s, f);
   const QVec3& p = m_vPosition;
   const QMatrix view(s.x, up.x, f.x, 0, s.y, up.y, f.y, 0, s.z, up.z, f.z, 0, -Vec3Dot(&s, &p), -Vec3Dot(&up, &p),
                      -Vec3Dot(&f, &p), 1);
-  const float c = 1.0f / std::tan(m_fFov * kPi / 180.0f / 2.0f);
+  const float c = 1.0f / std::tan(m_fFov * kQwcameraPi / 180.0f / 2.0f);
   const float k = IsWidescreen() ? 1.6666666f : 1.25f;
   // Clip (x c / k, y c, 1, z): depth 1 / z after the divide.
   const QMatrix projection(c / k, 0, 0, 0, 0, c, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0);

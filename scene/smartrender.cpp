@@ -11,13 +11,13 @@
 CRenderer* g_apDefaultRenderers[DEFAULT_RENDERER_COUNT] = {nullptr, nullptr};
 
 namespace {
-const char kFile[] = ".\\smartrender";
+const char kSmartrenderFile[] = ".\\smartrender";
 }  // namespace
 
 void SRenderQueue::Reserve(int capacity) {
   void* grown = std::realloc(ppItems, sizeof(CBaseRenderObj*) * static_cast<size_t>(capacity));
   if (!grown)
-    OSTREL_FATAL_AT(kFile, __LINE__, "Failed to get mem");
+    OSTREL_FATAL_AT(kSmartrenderFile, __LINE__, "Failed to get mem");
   ppItems = static_cast<CBaseRenderObj**>(grown);
   iCapacity = capacity;
 }
@@ -95,7 +95,7 @@ int CSmartRenderer::Draw(CRenderer** table, int count) {
         current->End();
       current = index >= 0 && index < count ? table[index] : nullptr;
       if (!current)
-        OSTREL_FATAL_AT(kFile, 204, "Renderer [%d] is NULL!", index);
+        OSTREL_FATAL_AT(kSmartrenderFile, 204, "Renderer [%d] is NULL!", index);
       current->Begin();
     }
     o->Render(current);

@@ -13,15 +13,15 @@
 #include "scene/objhelpers.h"
 
 namespace {
-const char kFile[] = ".\\staticobj";
-const char kHeader[] = ".\\staticobj.h";
+const char kStaticobjFile[] = ".\\staticobj";
+const char kStaticobjHeader[] = ".\\staticobj.h";
 }  // namespace
 
 CStaticObj::CStaticObj(const char* name, const char* modelName) : CDoubleAlphaObj(name, true) {
   MatrixIdentity(&m_mRotation);
   CModelRes* res = FindResource<CModelRes>(CResManager::GROUP_MODEL, modelName);
   if (!res || !res->m_pModel)
-    OSTREL_FATAL_AT(kFile, 46, "Could not find model %s", modelName);
+    OSTREL_FATAL_AT(kStaticobjFile, 46, "Could not find model %s", modelName);
   m_bHasAlternative = res->m_bUseAlternative;
   m_pMainModel = new CStaticModelInstance(res->m_pModel);
   SetBoundsFromModel(this, res->m_pModel);
@@ -30,7 +30,7 @@ CStaticObj::CStaticObj(const char* name, const char* modelName) : CDoubleAlphaOb
     const std::string farName = std::string(modelName) + "_1";
     CModelRes* far = FindResource<CModelRes>(CResManager::GROUP_MODEL, farName.c_str());
     if (!far || !far->m_pModel)
-      OSTREL_FATAL_AT(kFile, 41, "Could not find alternative model %s", farName.c_str());
+      OSTREL_FATAL_AT(kStaticobjFile, 41, "Could not find alternative model %s", farName.c_str());
     m_pAlternativeModel = new CStaticModelInstance(far->m_pModel);
   }
   m_pCurrentModel = m_pMainModel;
@@ -47,7 +47,7 @@ int CStaticObj::GetSortKey(float distanceSq, float minimum, float maximum) {
 
 float CStaticObj::GetDistanceSq(const QVec3& eye) {
   if (!m_pCurrentModel)
-    OSTREL_FATAL_AT(kHeader, 54, "No RenderObject in %s", m_strName.c_str());
+    OSTREL_FATAL_AT(kStaticobjHeader, 54, "No RenderObject in %s", m_strName.c_str());
   const QVec3 d = m_pCurrentModel->m_vPosition - eye;
   return Vec3LengthSq(&d);
 }

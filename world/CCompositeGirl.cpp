@@ -21,7 +21,7 @@
 #include "world/CWorldGirlController.h"
 
 namespace {
-const char kFile[] = "compositegirl";
+const char kCompositeGirlFile[] = "compositegirl";
 const char kSpineBone[] = "__BONE__Bip01 Spine1";
 }  // namespace
 
@@ -35,8 +35,8 @@ void CCompositeGirl::Load(bool withPet) {
   std::string problem;
   if (!ReadClothModelFiles(files, &problem)) {
     if (problem.empty())
-      OSTREL_FATAL_AT(kFile, 213, "Could not load girl models");
-    OSTREL_FATAL_AT(kFile, 213, "Could not load girl models: %s", problem.c_str());
+      OSTREL_FATAL_AT(kCompositeGirlFile, 213, "Could not load girl models");
+    OSTREL_FATAL_AT(kCompositeGirlFile, 213, "Could not load girl models: %s", problem.c_str());
   }
   for (int i = 0; i < kParts; ++i)
     m_apParts[i] = new CWorldGirl(files[i].c_str());
@@ -55,7 +55,7 @@ void CCompositeGirl::Load(bool withPet) {
     CModelInstance* instance = m_apParts[0]->GetModel();
     CBone* bone = instance && instance->m_pModel ? instance->m_pModel->FindBone(kSpineBone) : nullptr;
     if (!bone)
-      OSTREL_FATAL_AT(kFile, 260, "Bone %s not found in model %s", kSpineBone, files[0].c_str());
+      OSTREL_FATAL_AT(kCompositeGirlFile, 260, "Bone %s not found in model %s", kSpineBone, files[0].c_str());
     m_pPet = new CAttachedPokemon(bone);
   }
   m_bLoaded = true;

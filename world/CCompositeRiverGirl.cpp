@@ -20,7 +20,7 @@
 
 namespace {
 
-const char kFile[] = "compositerivergirl";
+const char kCompositeRiverGirlFile[] = "compositerivergirl";
 const char* const kJumpClips[2] = {"World\\Models\\luna0\\luna_jump1.ban", "World\\Models\\luna0\\luna_jump2.ban"};
 
 // The head's model-space position with the single track at `phase`.
@@ -74,7 +74,7 @@ CCompositeRiverGirl::SJumpData CCompositeRiverGirl::MeasureJumps(const char* bod
   CModelInstance* m = probe.GetModel();
   CBone* head = m->m_pModel->FindBone(HEAD_BONE);
   if (!head)
-    OSTREL_FATAL_AT(kFile, __LINE__, "Bone %s not found in %s", HEAD_BONE, bodyModel);
+    OSTREL_FATAL_AT(kCompositeRiverGirlFile, __LINE__, "Bone %s not found in %s", HEAD_BONE, bodyModel);
   for (int j = 0; j < 2; ++j) {
     CAnimator* clip = AddPausedAnimTrack(m, kJumpClips[j], 0);
     m->SetPaused(clip, false);
@@ -120,8 +120,8 @@ void CCompositeRiverGirl::Load() {
   std::string problem;
   if (!ReadClothModelFiles(files, &problem)) {
     if (problem.empty())
-      OSTREL_FATAL_AT(kFile, __LINE__, "Could not load girl models");
-    OSTREL_FATAL_AT(kFile, __LINE__, "Could not load girl models: %s", problem.c_str());
+      OSTREL_FATAL_AT(kCompositeRiverGirlFile, __LINE__, "Could not load girl models");
+    OSTREL_FATAL_AT(kCompositeRiverGirlFile, __LINE__, "Could not load girl models: %s", problem.c_str());
   }
   std::array<std::string, kParts> models;
   std::copy(std::begin(files), std::end(files), models.begin());

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kRoomPi = 3.14159265f;
 
 void FlushRenderer(CSmartRenderer* renderer, const QVec3& eye) {
   renderer->ComputeKeys(eye, nullptr);
@@ -130,7 +130,7 @@ void CRoom::Render() {
   m_Frustum.Build(*m_pCamera);
 
   CSmartRenderer* renderer = CSmartRenderer::GetInstance();
-  SubmitVisibleObjects(&m_pCamera->GetMatrix(), kPi, &m_Frustum);
+  SubmitVisibleObjects(&m_pCamera->GetMatrix(), kRoomPi, &m_Frustum);
   FlushRenderer(renderer, eye);
 
   if (m_pScene) {

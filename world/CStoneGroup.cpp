@@ -24,7 +24,7 @@
 
 namespace {
 
-const char kFile[] = "stonegroup";
+const char kStoneGroupFile[] = "stonegroup";
 constexpr float kUnitsPerMetre = 39.37f;
 
 float Distance(const QVec3& a, const QVec3& b) {
@@ -48,7 +48,7 @@ CStoneGroup::CStone::CStone(const QVec3& base, int row) : m_vBase(base), m_vPosi
   m_pModel = dynamic_cast<CStaticObj*>(object);
   if (!m_pModel) {
     delete object;
-    OSTREL_FATAL_AT(kFile, 245, "Failed to create river stone");
+    OSTREL_FATAL_AT(kStoneGroupFile, 245, "Failed to create river stone");
   }
   QMatrix identity;
   MatrixIdentity(&identity);
@@ -174,21 +174,21 @@ void CStoneGroup::AddLevelObject(const QVec3& position, const CPropertySet* p) {
   if (p->Find("GroupEnd")) {
     const int end = endOf(p->GetString("GroupEnd", ""));
     if (end < 0)
-      OSTREL_FATAL_AT(kFile, 397, "Invalid stone group end pos end id");
+      OSTREL_FATAL_AT(kStoneGroupFile, 397, "Invalid stone group end pos end id");
     m_avEnd[end] = position;
     return;
   }
   if (p->Find("GroupSpawn")) {
     const int end = endOf(p->GetString("GroupSpawn", ""));
     if (end < 0)
-      OSTREL_FATAL_AT(kFile, 407, "Invalid stone group spawn pos end id");
+      OSTREL_FATAL_AT(kStoneGroupFile, 407, "Invalid stone group spawn pos end id");
     m_avSpawn[end] = position;
     return;
   }
   if (p->Find("GroupCancel")) {
     const int end = endOf(p->GetString("GroupCancel", ""));
     if (end < 0)
-      OSTREL_FATAL_AT(kFile, 417, "Invalid stone group cancel pos end id");
+      OSTREL_FATAL_AT(kStoneGroupFile, 417, "Invalid stone group cancel pos end id");
     m_avCancel[end] = position;
     return;
   }
@@ -196,12 +196,12 @@ void CStoneGroup::AddLevelObject(const QVec3& position, const CPropertySet* p) {
   const int column = static_cast<int>(p->GetFloat("StoneColumn", 0));
   // A row outside the group would be written past its rows.
   if (row < 1 || row > m_iRowCount || column == 0)
-    OSTREL_FATAL_AT(kFile, 380, "Invalid stone row or column value");
+    OSTREL_FATAL_AT(kStoneGroupFile, 380, "Invalid stone row or column value");
   auto* stone = new CStone(QVec3(position.x, position.y, position.z - 10), row - 1);
   CStone*& place = m_Rows[static_cast<size_t>(row - 1)][column == 1 ? 0 : 1];
   if (place) {
     delete stone;
-    OSTREL_FATAL_AT(kFile, 384, "Two stones with same properties");
+    OSTREL_FATAL_AT(kStoneGroupFile, 384, "Two stones with same properties");
   }
   place = stone;
 }

@@ -44,7 +44,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kWorldUpdatePi = 3.14159265358979f;
 constexpr float kTalkTargetRise = 56.10224660062795f;  // 1.425 m
 constexpr float kEndTalkFade = 0.5f;
 constexpr float kWorldStartDelay = 5.0f;
@@ -448,10 +448,10 @@ void CWorld::PlaceTalkCamera(const QVec3& luna, const QVec3& npc, CQWCamera* cam
   const QVec3 s(-f.y, f.x, 0);
   const float a = SignedAngle(c, f, s);
   float r = 0;
-  if (a < kPi / 8)
-    r = kPi / 4 - a;
-  else if (a > 2 * kPi - kPi / 8)
-    r = 2 * kPi - kPi / 4 - a;
+  if (a < kWorldUpdatePi / 8)
+    r = kWorldUpdatePi / 4 - a;
+  else if (a > 2 * kWorldUpdatePi - kWorldUpdatePi / 8)
+    r = 2 * kWorldUpdatePi - kWorldUpdatePi / 4 - a;
   const QVec3 e = camera->GetPosition() - luna;
   const float cr = std::cos(r), sr = std::sin(r);
   const QVec3 turned(e.x * cr - e.y * sr, e.x * sr + e.y * cr, e.z);

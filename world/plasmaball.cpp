@@ -21,7 +21,7 @@
 
 namespace {
 
-const char kFile[] = "plasmaball";
+const char kPlasmaballFile[] = "plasmaball";
 constexpr float kUnitsPerMetre = 39.37f;
 
 // Ball colour, spark lower and upper colour per kind 0..8.
@@ -42,7 +42,7 @@ float RandSigned() { return static_cast<float>(Plat_Rand()) * 2.0f / 32767.0f - 
 
 int Kind(int mobId) { return mobId == 9 ? 0 : mobId; }
 
-QVec3 Cross(const QVec3& a, const QVec3& b) {
+QVec3 CrossPlasmaball(const QVec3& a, const QVec3& b) {
   QVec3 out;
   Vec3Cross(&out, &a, &b);
   return out;
@@ -153,9 +153,9 @@ void CPlasmaBall::CBeam::Update(float dt, const QVec3& centre, const QVec3& view
       m_fHalfSize = m_fSize * (1 + 2 * (1 - m_fGrowTimer / m_fGrowLength));
   }
   const QVec3 z(0, 0, 1);
-  const QVec3 side = Cross(z, view);
+  const QVec3 side = CrossPlasmaball(z, view);
   const QVec3 r = side * m_fHalfSize;
-  const QVec3 u = Cross(side, view) * m_fHalfSize;
+  const QVec3 u = CrossPlasmaball(side, view) * m_fHalfSize;
   const QVec3 corners[4] = {-r + u, r + u, r - u, -r - u};
   QMatrix turn;
   MatrixRotationAxis(&turn, &view, -m_fAngle);
@@ -167,7 +167,7 @@ void CPlasmaBall::CBeam::Update(float dt, const QVec3& centre, const QVec3& view
 }
 
 void CPlasmaBall::CSpark::NewZap(const QVec3& view) {
-  const QVec3 side = Normalised(Cross(m_vDirection, view));
+  const QVec3 side = Normalised(CrossPlasmaball(m_vDirection, view));
   const float length = m_fLength + RandSigned() * m_fLengthSpread;
   const float half = length / 4;
   const QVec3 tip = m_vDirection * length;
@@ -212,7 +212,7 @@ void CPlasmaBall::CSpark::Update(float dt, const QVec3& centre, const QVec3& vie
         m_fPause += m_fPauseTime + RandSigned() * 0.03f;
       }
   } else {
-    OSTREL_FATAL_AT(kFile, 342, "Plasma ball beam update error");
+    OSTREL_FATAL_AT(kPlasmaballFile, 342, "Plasma ball beam update error");
   }
   const int alpha = GetAlpha();
   for (int i = 0; i < 4; ++i) {

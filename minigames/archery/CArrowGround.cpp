@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kArrowGroundPi = 3.14159265f;
 const char* const kBorderNames[5] = {nullptr, "Left", "Right", "Top", "Bottom"};
 
 // The animation named like the model plays on it from its start, the model keeping
@@ -157,7 +157,7 @@ QMatrix CArrowGround::GetTargetMatrix() const {
   MatrixIdentity(&rotation);
   if (CObj* object = FindTargetObject(m_iTarget))
     object->GetRotation(&rotation);
-  MatrixRotationZ(&turn, -kPi / 2);
+  MatrixRotationZ(&turn, -kArrowGroundPi / 2);
   MatrixMultiply(&result, &rotation, &turn);
   return result;
 }

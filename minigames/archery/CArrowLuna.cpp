@@ -16,7 +16,7 @@
 
 namespace {
 
-const char kFile[] = "ArrowLuna";
+const char kArrowLunaFile[] = "ArrowLuna";
 
 // The clip of every prefix's name, its animator and loop flag.
 bool TakeClips(const char* prefix, CAnimator** animators, bool* loops) {
@@ -47,7 +47,7 @@ CArrowLuna::~CArrowLuna() { Unload(); }
 bool CArrowLuna::Load() {
   Unload();
   m_bListLoaded = g_pResManager && g_pResManager->LoadList(RES_LIST);
-  LoadOutfitParts("ArrowLuna", m_apParts, false, kFile, 449);
+  LoadOutfitParts("ArrowLuna", m_apParts, false, kArrowLunaFile, 449);
   if (FindResource<CModelRes>(CResManager::GROUP_MODEL, "Bow"))
     m_pBow = new CAnimatedObj("Bow", "Bow", true);
   if (FindResource<CModelRes>(CResManager::GROUP_MODEL, "BowArrow"))

@@ -39,8 +39,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-const QVec3 kUp(0, 0, 1);
+constexpr float kArrowWorldPi = 3.14159265f;
+const QVec3 kArrowWorldUp(0, 0, 1);
 const QVec3 kHidden(0, 0, -1000);
 
 const QVec3 kAimCameraPos(-678.401978f, -506.247986f, -49.006001f);
@@ -191,7 +191,7 @@ bool CArrowWorld::Activate() {
   m_CameraScript.Clear(true);
   PlaceCamera(m_vAimCameraPos, m_vAimCameraLookAt);
 
-  m_fFollowAngle = kPi / 4;
+  m_fFollowAngle = kArrowWorldPi / 4;
   m_fFollowFraction = 0;
   m_vFollowOffset = QVec3(0, 0, 0);
   m_vFollowTarget = QVec3(0, 0, 0);
@@ -239,7 +239,7 @@ bool CArrowWorld::Activate() {
 
 void CArrowWorld::PlaceCamera(const QVec3& eye, const QVec3& lookAt) {
   m_Camera.SetPosition(eye);
-  m_Camera.LookAt(lookAt, kUp);
+  m_Camera.LookAt(lookAt, kArrowWorldUp);
   m_Camera.CQWCamera::Update();
 }
 
@@ -530,7 +530,7 @@ void CArrowWorld::FlyCamera(const QVec3& eye, const QVec3& lookAt) {
   m_Camera.GetTargetPoint(&from);
   m_CameraScript.Stop();
   m_CameraScript.Clear(true);
-  m_CameraScript.Add(new CCameraScriptEntrySinSpeed(3.0f, 0, kPi, m_Camera.GetPosition(), eye, from, lookAt));
+  m_CameraScript.Add(new CCameraScriptEntrySinSpeed(3.0f, 0, kArrowWorldPi, m_Camera.GetPosition(), eye, from, lookAt));
   m_CameraScript.Start();
 }
 

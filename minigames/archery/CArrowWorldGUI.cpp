@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kArrowWorldGUIPi = 3.14159265f;
 constexpr float kUnit = 1.0f / 256;
 
 CTexture* TextureOf(const char* name) {
@@ -45,7 +45,7 @@ void CArrowWorldGUI::Update(float dt) {
     m_fPopElapsed = m_fPopTime;
   }
   const float t = m_fPopElapsed / m_fPopTime;
-  m_fPopScale = std::sin(t * kPi) + 1;
+  m_fPopScale = std::sin(t * kArrowWorldGUIPi) + 1;
   if (t > 0.5f && m_iShownPoints != m_iPoints)
     m_iShownPoints = m_iPoints;
 }

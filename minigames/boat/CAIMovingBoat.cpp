@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kAIMovingBoatPi = 3.14159265f;
 
 float DistanceSq(const QVec3& a, const QVec3& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -26,7 +26,7 @@ QVec3 LilyPosition(const CLily* lily) {
 CAIMovingBoat::CAIMovingBoat(const char* model, const char* oarModel)
     : CMovingBoat(model, "oli", oarModel, true), m_pAilo(std::make_unique<CBoatAilo>()) {
   for (int i = 0; i < RING_POINTS; ++i)
-    m_vRing[i] = QVec3(RING_RADIUS * std::cos(i * kPi / 4), RING_RADIUS * std::sin(i * kPi / 4), 0);
+    m_vRing[i] = QVec3(RING_RADIUS * std::cos(i * kAIMovingBoatPi / 4), RING_RADIUS * std::sin(i * kAIMovingBoatPi / 4), 0);
 }
 
 CAIMovingBoat::~CAIMovingBoat() = default;
@@ -84,10 +84,10 @@ int CAIMovingBoat::ChooseSide() {
   const QVec3 facing = GetFacing();
   const QVec3 reference(-facing.y, facing.x, facing.z);
   float angle = SignedAngle(u, facing, reference);
-  if (angle > kPi)
-    angle -= 2 * kPi;
+  if (angle > kAIMovingBoatPi)
+    angle -= 2 * kAIMovingBoatPi;
   m_fSteerAngle = angle;
-  if (d > 4 * m_fArrivalDistance && kPi - std::fabs(angle) < kPi / 10)
+  if (d > 4 * m_fArrivalDistance && kAIMovingBoatPi - std::fabs(angle) < kAIMovingBoatPi / 10)
     return 0;
   return angle < 0 ? -1 : 1;
 }

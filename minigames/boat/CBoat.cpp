@@ -56,7 +56,7 @@ constexpr float kPi = 3.14159265f;
 const QVec3 kPlayerStart(1000, 1000, 0);
 const QVec3 kRivalStart(-1000, -1000, 0);
 
-QVec3 LightDirection() {
+QVec3 LightDirectionBoat() {
   QVec3 light(-148, 396, 333);
   Vec3Normalize(&light, &light);
   return light;
@@ -72,7 +72,7 @@ std::unique_ptr<CScene> ReadScene(const char* folder, const char* file, float am
     g_pTextureManager->SetPathPrefix(textures.c_str());
   if (g_pShaderManager)
     g_pShaderManager->SetFolder(materials.c_str());
-  const QVec3 light = LightDirection();
+  const QVec3 light = LightDirectionBoat();
   g_vStaticLightDir = QVec4(light.x, light.y, light.z, 0);
   g_vStaticAmbient = QVec4(ambient, ambient, ambient, 1);
   g_vStaticDiffuse = QVec4(diffuse, diffuse, diffuse, 1);
@@ -229,7 +229,7 @@ bool CBoat::LoadChain() {
 }
 
 void CBoat::InitLights() {
-  m_LightPair.Set(LightDirection() * 10000.0f, QVec3(51.2f, 51.2f, 51.2f), QVec3(76.8f, 76.8f, 76.8f));
+  m_LightPair.Set(LightDirectionBoat() * 10000.0f, QVec3(51.2f, 51.2f, 51.2f), QVec3(76.8f, 76.8f, 76.8f));
 }
 
 void CBoat::LoadTerrain() {

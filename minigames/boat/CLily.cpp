@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kLilyPi = 3.14159265f;
 
 QVec3 ModelPosition(CAnimatedObj* model) {
   QVec3 p;
@@ -101,10 +101,10 @@ QVec3 CLily::SwirlForce(const QVec3& boat) const {
     return QVec3(0, 0, 0);
   const float c = std::sqrt(lengthSq);
   const QVec3 u(d.x / c, d.y / c, d.z / c);
-  const float l = c / r > 0.15f ? (std::cos((c - 0.15f * r) / (0.85f * r) * kPi) + 1) * 0.5f
-                                : std::sin(c / (0.15f * r) * kPi / 2);
+  const float l = c / r > 0.15f ? (std::cos((c - 0.15f * r) / (0.85f * r) * kLilyPi) + 1) * 0.5f
+                                : std::sin(c / (0.15f * r) * kLilyPi / 2);
   const float dot = m_vSwirlDir.x * u.x + m_vSwirlDir.y * u.y + m_vSwirlDir.z * u.z;
-  const float a = std::acos(std::clamp(dot, -1.0f, 1.0f)) / kPi;
+  const float a = std::acos(std::clamp(dot, -1.0f, 1.0f)) / kLilyPi;
   const float k = a * l * SWIRL_PUSH;
   return QVec3(u.x * k, u.y * k, u.z * k);
 }
@@ -146,7 +146,7 @@ void CLily::Draw() {
 
 CLily::SFadePose CLily::GetFadePose() const {
   const float e = m_fFadeTimer / m_fFadeTime;
-  return {(1 - e) * 80, (1 - e) * 2 * kPi, 0.5f + 0.5f * e, static_cast<int>(e * 127)};
+  return {(1 - e) * 80, (1 - e) * 2 * kLilyPi, 0.5f + 0.5f * e, static_cast<int>(e * 127)};
 }
 
 // ---- CLilyField ----
@@ -209,7 +209,7 @@ void CLilyField::Layout(const CPathMesh& mesh) {
       QVec3 place = ModelPosition(lily->GetModel());
       for (int draw = 0; draw < MAX_DRAWS; ++draw) {
         const float radius = RandomFloat(MIN_RADIUS, MAX_RADIUS);
-        const float angle = RandomFloat(q * kPi / 2, (q + 1) * kPi / 2);
+        const float angle = RandomFloat(q * kLilyPi / 2, (q + 1) * kLilyPi / 2);
         const QVec3 candidate(radius * std::cos(angle), radius * std::sin(angle), 0);
         float height = 0;
         if (mesh.GetHeight(candidate, &height) < 0)

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kMovingBoatPi = 3.14159265f;
 const SWakeColor kInner{140, 226, 243, 25};
 const SWakeColor kOuter{89, 186, 231, 5};
 
@@ -65,7 +65,7 @@ int COarStroke::StateIdle(float /*dt*/, float input) {
 int COarStroke::StateStroke(float dt, float input) {
   const bool pressed = Pressed(input);
   const bool sameSign = pressed && (input < 0 ? -1 : 1) == m_iDirection;
-  m_fForce = sameSign ? m_iDirection * std::sin(kPi * m_fElapsed / m_fDuration) : 0.0f;
+  m_fForce = sameSign ? m_iDirection * std::sin(kMovingBoatPi * m_fElapsed / m_fDuration) : 0.0f;
   if (pressed != m_bWasPressed)
     m_bKeyChanged = true;
   m_bWasPressed = pressed;
@@ -209,14 +209,14 @@ void CMovingBoat::Integrate(float dt) {
 }
 
 void CMovingBoat::Rock(float dt) {
-  const float a = (kPi / 180) / (std::max(Length(m_vVelocity), Length(m_vAngularVelocity)) * 0.254000514892096f + 1);
+  const float a = (kMovingBoatPi / 180) / (std::max(Length(m_vVelocity), Length(m_vAngularVelocity)) * 0.254000514892096f + 1);
   s_fRockPhase += dt;
   if (s_fRockPhase > 10)
     s_fRockPhase = 0;
-  const float r = s_fRockPhase * 2 * kPi / 10;
+  const float r = s_fRockPhase * 2 * kMovingBoatPi / 10;
   QMatrix ry, rx, rock, rotation;
   MatrixRotationY(&ry, -std::sin(r) * a);
-  MatrixRotationX(&rx, std::sin(r + kPi / 2) * a);
+  MatrixRotationX(&rx, std::sin(r + kMovingBoatPi / 2) * a);
   MatrixMultiply(&rock, &ry, &rx);
   MatrixMultiply(&rotation, &rock, &m_pMainModel->m_mRotation);
   CAnimatedObj::SetRotation(rotation);
@@ -275,7 +275,7 @@ QVec3 CMovingBoat::GetPushFrom(const QVec3& other) const {
   const float d = Length(v);
   if (d > m_fCollisionRadius || d == 0)
     return QVec3(0, 0, 0);
-  return Scale(v, MAX_PUSH * std::cos(d / m_fCollisionRadius * kPi / 2) / d);
+  return Scale(v, MAX_PUSH * std::cos(d / m_fCollisionRadius * kMovingBoatPi / 2) / d);
 }
 
 void CMovingBoat::RestOars() { m_ComboOar.StartRest(); }
@@ -302,7 +302,7 @@ void CMovingBoat::SpawnOarWakes(CWakeArcs& arcs) {
     if (phase <= 0.25f || phase >= 0.3f)
       continue;
     s.stroke.m_bWakeDone = true;
-    arcs.SetParams(1.0f, 20, 20, 5, 30, 10, 15, 2 * kPi / 3, kInner, kOuter);
+    arcs.SetParams(1.0f, 20, 20, 5, 30, 10, 15, 2 * kMovingBoatPi / 3, kInner, kOuter);
     arcs.Spawn(Add(position, Scale(r, s.side)), Scale(d, s.stroke.GetDirection() == -1 ? 1.0f : -1.0f));
   }
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kWakeEmitterPi = 3.14159265f;
 const SWakeColor kInner{140, 226, 243, 25};
 const SWakeColor kOuter{89, 186, 231, 5};
 
@@ -33,7 +33,7 @@ void CWakeEmitter::Update(CWakeArcs& arcs, const QVec3& position, const QMatrix&
   const QVec3 step(m_vPosition.x - m_vPrevPosition.x, m_vPosition.y - m_vPrevPosition.y,
                    m_vPosition.z - m_vPrevPosition.z);
   m_fSpeed = std::sqrt(step.x * step.x + step.y * step.y + step.z * step.z) / dt;
-  const float turn = RandomFloat(-kPi / 18, kPi / 18), c = std::cos(turn), s = std::sin(turn);
+  const float turn = RandomFloat(-kWakeEmitterPi / 18, kWakeEmitterPi / 18), c = std::cos(turn), s = std::sin(turn);
   const QVec3 d(rotation._21, rotation._22, rotation._23);
   const QVec3 direction(d.x * c - d.y * s, d.x * s + d.y * c, d.z);
   m_fTimer -= dt;
@@ -44,6 +44,6 @@ void CWakeEmitter::Update(CWakeArcs& arcs, const QVec3& position, const QMatrix&
 }
 
 void CWakeEmitter::SpawnArc(CWakeArcs& arcs, const QVec3& direction, float t) {
-  arcs.SetParams(0.5f, 20, 20, m_fWidth, m_fWidth + t, 3, 3 + t, 2 * kPi / 3, kInner, kOuter);
+  arcs.SetParams(0.5f, 20, 20, m_fWidth, m_fWidth + t, 3, 3 + t, 2 * kWakeEmitterPi / 3, kInner, kOuter);
   arcs.Spawn(m_vPosition, direction);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kMeadowGroundPi = 3.14159265f;
 constexpr int kCloudCount = 20;
 
 }  // namespace
@@ -140,7 +140,7 @@ void CMeadowGround::RenderObjects(const SView& view) {
   DrawQueued(renderer, view.eye);
 }
 
-void CMeadowGround::SubmitObjects() { SubmitVisibleObjects(&m_pCamera->GetMatrix(), kPi, &m_Frustum); }
+void CMeadowGround::SubmitObjects() { SubmitVisibleObjects(&m_pCamera->GetMatrix(), kMeadowGroundPi, &m_Frustum); }
 
 void CMeadowGround::SubmitScenery(const SView& view, CSmartRenderer* renderer) {
   m_pLevel->RenderNiceObjects(renderer, view.eye, view.target, view.viewProjection, m_fFrameTime, &m_Frustum);

@@ -23,7 +23,7 @@
 
 namespace {
 
-const char kFile[] = "CDressedLuna";
+const char kDressedLunaFile[] = "CDressedLuna";
 constexpr float kTwoPi = 6.28318530718f;
 const char* const kGroupNames[CDressedLuna::GROUPS] = {"access", "top", "bottom", "shoes"};
 
@@ -34,7 +34,7 @@ bool HasModel(const std::string& name) {
 CAnimRes* FindAnim(const char* name) {
   CAnimRes* res = FindResource<CAnimRes>(CResManager::GROUP_ANIM, name);
   if (!res || !res->m_pAnimator)
-    OSTREL_FATAL_AT(kFile, __LINE__, "Could not find animation %s", name);
+    OSTREL_FATAL_AT(kDressedLunaFile, __LINE__, "Could not find animation %s", name);
   return res;
 }
 
@@ -47,7 +47,7 @@ CDressingCloth::CDressingCloth(const char* modelName) : CAnimatedObjWithAmbient(
   m_pMainModel->m_bKeepTracks = 1;
   CAnimRes* res = FindResource<CAnimRes>(CResManager::GROUP_ANIM, modelName);
   if (!res || !res->m_pAnimator)
-    OSTREL_FATAL_AT(kFile, __LINE__, "Could not find animation %s", modelName);
+    OSTREL_FATAL_AT(kDressedLunaFile, __LINE__, "Could not find animation %s", modelName);
   m_pDefaultAnim = res->m_pAnimator;
   m_pMainModel->Play(m_pDefaultAnim, 1, 0, res->m_bRepeat, PLAY_FORWARD);
 }

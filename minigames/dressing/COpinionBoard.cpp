@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kOpinionBoardPi = 3.14159265f;
 // The fan's boundary points on the portrait, clockwise on screen from the middle
 // of the right edge.
 constexpr float kBoundary[8][2] = {{1, 0.5f}, {1, 1}, {0.5f, 1}, {0, 1}, {0, 0.5f}, {0, 0}, {0.5f, 0}, {1, 0}};
@@ -58,7 +58,7 @@ COpinionGauge::SPoint COpinionGauge::GetPartialPoint(float value) const {
   value = GaugeValue(value);
   const int n = std::min(7, static_cast<int>(std::floor(value * 8)));
   const float f = (value - static_cast<float>(n) * 0.125f) * 8;
-  const float k = std::tan(f * kPi / 4);
+  const float k = std::tan(f * kOpinionBoardPi / 4);
   const SPoint& a = m_aBoundary[n];
   const SPoint& b = m_aBoundary[(n + 1) % 8];
   return {a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, a.u + (b.u - a.u) * k, a.v + (b.v - a.v) * k};
@@ -126,7 +126,7 @@ void COpinionBoardEntry::Setup(const SSetup& s) {
   const int n = (m_fTradeMood <= 1) + (m_fLearnMood <= 1) + (m_fQuestMood <= 1) + (m_pGameIcon != nullptr);
   m_iIconCount = n;
   for (int k = 0; k < n; ++k) {
-    const float angle = (static_cast<float>(k) - static_cast<float>(n - 1) / 2) * kPi / 8;
+    const float angle = (static_cast<float>(k) - static_cast<float>(n - 1) / 2) * kOpinionBoardPi / 8;
     m_afIconDir[k][0] = std::cos(angle);
     m_afIconDir[k][1] = std::sin(angle);
   }

@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 2 * kPi;
+constexpr float kWardrobeGUIPi = 3.14159265358979f;
+constexpr float kTwoPi = 2 * kWardrobeGUIPi;
 constexpr int kRightButton = 2;
 const char kCountsFile[] = "DressingLuna\\Config\\texture_counts.xml";
 
@@ -294,7 +294,7 @@ void CWardrobeGUI::Update(float frameDelta) {
   float angle = std::fmod(m_fWheelAngle, kTwoPi);
   if (angle < 0)
     angle += kTwoPi;
-  const float eighths = angle / (kPi / 4);
+  const float eighths = angle / (kWardrobeGUIPi / 4);
   m_iSector = static_cast<int>(std::floor(eighths));
   m_fBlend = 1 - (eighths - std::floor(eighths));
   if (m_iSector > 7) {  // a turn that rounded up to a whole one

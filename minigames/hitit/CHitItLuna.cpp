@@ -16,7 +16,7 @@
 
 namespace {
 
-const char kFile[] = "HitItLuna";
+const char kHitItLunaFile[] = "HitItLuna";
 
 }  // namespace
 
@@ -37,7 +37,7 @@ CHitItLuna::~CHitItLuna() { Unload(); }
 bool CHitItLuna::Load(CQWCamera* camera) {
   Unload();
   m_bListLoaded = g_pResManager && g_pResManager->LoadList(RES_LIST);
-  LoadOutfitParts("HitItLuna", m_apOutfit, true, kFile, 516);
+  LoadOutfitParts("HitItLuna", m_apOutfit, true, kHitItLunaFile, 516);
   if (FindResource<CModelRes>(CResManager::GROUP_MODEL, "bita"))
     m_pBat = new CAnimatedObj("bita", "bita", true);
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kCubeMgrPi = 3.14159265358979f;
 
 // Unit step of each face (direction) and its opposite.
 const int kStep[6][3] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
@@ -307,8 +307,8 @@ void CCubeMgr::TurnWithMouse(float delta, const QVec3& up, const QVec3& cameraPo
   QVec3 axis;
   Vec3Cross(&axis, &d, &up);
   QMatrix r1, r2;
-  MatrixRotationAxis(&r1, &up, kPi * dx * delta / half);
-  MatrixRotationAxis(&r2, &axis, -kPi * dy * delta / half);
+  MatrixRotationAxis(&r1, &up, kCubeMgrPi * dx * delta / half);
+  MatrixRotationAxis(&r2, &axis, -kCubeMgrPi * dy * delta / half);
   Turn(r1 * r2);
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kCubePlanePi = 3.14159265358979f;
 
 const int kTints[4][3] = {{73, 82, 117}, {102, 91, 126}, {115, 94, 127}, {128, 117, 125}};
 
@@ -22,15 +22,15 @@ struct SWave {
 };
 SWave g_Wave;
 
-float Wrap(float phase) { return phase > 2 * kPi ? phase - 2 * kPi : phase; }
+float Wrap(float phase) { return phase > 2 * kCubePlanePi ? phase - 2 * kCubePlanePi : phase; }
 
 void FillWaveSets() {
   for (int i = 0; i < 4; ++i) {
-    const float q = static_cast<float>(i) * kPi / 2;
+    const float q = static_cast<float>(i) * kCubePlanePi / 2;
     g_Wave.uv[0][i][0] = 0.5f * std::cos(g_Wave.a + q) + 0.5f + 0.15f * std::cos(g_Wave.c);
     g_Wave.uv[0][i][1] = 0.5f * std::sin(g_Wave.a + q) + 0.5f + 0.15f * std::sin(g_Wave.c);
-    g_Wave.uv[1][i][0] = 0.5f * std::cos(g_Wave.b + q) + 0.5f + 0.15f * std::cos(g_Wave.c + kPi);
-    g_Wave.uv[1][i][1] = 0.5f * std::sin(g_Wave.b + q) + 0.5f + 0.15f * std::sin(g_Wave.c + kPi);
+    g_Wave.uv[1][i][0] = 0.5f * std::cos(g_Wave.b + q) + 0.5f + 0.15f * std::cos(g_Wave.c + kCubePlanePi);
+    g_Wave.uv[1][i][1] = 0.5f * std::sin(g_Wave.b + q) + 0.5f + 0.15f * std::sin(g_Wave.c + kCubePlanePi);
   }
 }
 
@@ -43,9 +43,9 @@ struct SWaveStart {
 }  // namespace
 
 void UpdateWaveUV(float delta) {
-  g_Wave.a = Wrap(g_Wave.a + 0.4f * kPi * delta);
-  g_Wave.b = Wrap(g_Wave.b + 0.4f * kPi * delta);
-  g_Wave.c = Wrap(g_Wave.c + 0.6f * kPi * delta);
+  g_Wave.a = Wrap(g_Wave.a + 0.4f * kCubePlanePi * delta);
+  g_Wave.b = Wrap(g_Wave.b + 0.4f * kCubePlanePi * delta);
+  g_Wave.c = Wrap(g_Wave.c + 0.6f * kCubePlanePi * delta);
   FillWaveSets();
 }
 

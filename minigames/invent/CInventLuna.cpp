@@ -14,7 +14,7 @@
 
 namespace {
 
-const char kFile[] = "InventLuna";
+const char kInventLunaFile[] = "InventLuna";
 
 // The animators of the named clips and their loop flags; false when one is missing.
 bool TakeClips(const char* const* names, int count, CAnimator** animators, bool* loops) {
@@ -57,7 +57,7 @@ void CInventLuna::Reset() {
 bool CInventLuna::Load() {
   Unload();
   m_bListLoaded = g_pResManager && g_pResManager->LoadList(RES_LIST);
-  LoadOutfitParts("InventLuna", m_apParts, true, kFile, 137);
+  LoadOutfitParts("InventLuna", m_apParts, true, kInventLunaFile, 137);
   if (FindResource<CModelRes>(CResManager::GROUP_MODEL, "Joystick"))
     m_pJoystick = new CAnimatedObj("Joystick", "Joystick", true);
 

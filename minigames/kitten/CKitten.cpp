@@ -38,7 +38,7 @@
 
 namespace {
 
-const char kFile[] = "kitten";
+const char kKittenFile[] = "kitten";
 const char* const kLists[4] = {"Kitten\\Config\\res_m.xml", "World\\Config\\res_chat_m.xml", "Kitten\\Config\\res.xml",
                                "World\\Config\\res_chat.xml"};
 constexpr int kMouseLeft = 1;
@@ -55,13 +55,13 @@ void ShowHint(const char* phrase, bool autoHide) {
 
 }  // namespace
 
-CKitten::CKitten() : m_End(this, NAME, HISCORE_TABLE, "too many choices", kFile, 0) {}
+CKitten::CKitten() : m_End(this, NAME, HISCORE_TABLE, "too many choices", kKittenFile, 0) {}
 
 CKitten::~CKitten() { Unload(); }
 
-void CKitten::TooManyChoices(int line) { OSTREL_FATAL_AT(kFile, line, "too many choices"); }
+void CKitten::TooManyChoices(int line) { OSTREL_FATAL_AT(kKittenFile, line, "too many choices"); }
 
-void CKitten::InitActionButton() { OSTREL_FATAL_AT(kFile, __LINE__, "Action button inicialization not implemented"); }
+void CKitten::InitActionButton() { OSTREL_FATAL_AT(kKittenFile, __LINE__, "Action button inicialization not implemented"); }
 
 bool CKitten::Load() {
   m_pScreenCapture = std::make_unique<CScreenCapture>();

@@ -19,7 +19,7 @@
 namespace {
 
 const char kBoboFile[] = "kittenbobo";
-constexpr float kPi = 3.14159265f;
+constexpr float kKittenBoboPi = 3.14159265f;
 
 // The layer animations play over a remembered base.
 int g_iBoboBaseAnim = CKittenBobo::LEGS;
@@ -196,7 +196,7 @@ void CKittenBobo::HoldPillow() {
   Vec3TransformCoord(&position, &posed, &world);
   QMatrix turn, bone = m_pHandBone->m_mMatrix, orientation;
   bone._41 = bone._42 = bone._43 = 0;
-  MatrixRotationX(&turn, kPi / 2);
+  MatrixRotationX(&turn, kKittenBoboPi / 2);
   MatrixMultiply(&orientation, &turn, &bone);
   if (m_pPillows)
     m_pPillows->SetHeldTransform(position, orientation);
@@ -257,7 +257,7 @@ void CKittenBobo::Update(const CFrameTime& time) {
       break;
     case TURNING:
       if (m_fTimer > 0) {
-        const QMatrix turn = RotationZ(-0.2f * kPi * dt);
+        const QMatrix turn = RotationZ(-0.2f * kKittenBoboPi * dt);
         QMatrix rotation;
         MatrixMultiply(&rotation, &m_pModel->m_mRotation, &turn);
         m_pModel->SetRotation(rotation);
@@ -387,7 +387,7 @@ void CKittenCat::Update(const CFrameTime& time) {
       break;
     case JUMPING_DOWN: {
       const float a = (m_fJumpDownTime - std::fmax(m_fTimer, 0.0f)) / m_fJumpDownTime;
-      const float h = std::sin(a * kPi);
+      const float h = std::sin(a * kKittenBoboPi);
       const QVec3 land(m_vLandPos.x, m_vLandPos.y, m_pPillows ? m_pPillows->GetStackTop() : 0);
       QVec3 p = m_vFrom * (1 - a) + land * a;
       if (a >= 0.9f) {
@@ -418,7 +418,7 @@ void CKittenCat::Update(const CFrameTime& time) {
     case JUMPING_UP: {
       const float e = (0.7f - std::fmax(m_fTimer, 0.0f)) / 0.7f;
       QVec3 p = m_vFrom * (1 - e) + m_vTo * e;
-      p.z += 15 * std::sin(e * kPi / 2);
+      p.z += 15 * std::sin(e * kKittenBoboPi / 2);
       Place(p);
       if (m_fTimer < 0.8f && m_bCatchPending) {
         if (m_pBobo)

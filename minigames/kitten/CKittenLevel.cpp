@@ -22,8 +22,8 @@
 
 namespace {
 
-const char kFile[] = "kittenlevel";
-constexpr float kTwoPi = 2 * CKittenLevel::PI;
+const char kKittenLevelFile[] = "kittenlevel";
+constexpr float kKittenLevelTwoPi = 2 * CKittenLevel::PI;
 
 QMatrix RotationZ(float angle) {
   QMatrix m;
@@ -59,7 +59,7 @@ CKittenLevel::CKittenLevel(CMiniGame* game, CQWCamera* camera, CSemaphores* sema
   m_pRailCenter->SetRotation(RotationZ(m_fRailShownAngle));
 
   if (!m_cLoader.LoadBlv(LEVEL_FILE))
-    OSTREL_FATAL_AT(kFile, 101, "m_cLoader's Load() failed");
+    OSTREL_FATAL_AT(kKittenLevelFile, 101, "m_cLoader's Load() failed");
   m_cLoader.AddObjectsToGame(m_pGame);
   m_pGame->CommitObjects();
   for (int i = 0; i < TOP_COUNT; ++i) {
@@ -165,7 +165,7 @@ void CKittenLevel::HandleInput(float dt) {
 
 bool CKittenLevel::IsNear(float rest) const {
   const float tolerance = 0.2f * std::fabs(CENTER_ROTATED - CENTER_NORMAL);
-  return std::fabs(m_fRailAngle - rest) <= tolerance || std::fabs(m_fRailAngle - rest - kTwoPi) <= tolerance ||
+  return std::fabs(m_fRailAngle - rest) <= tolerance || std::fabs(m_fRailAngle - rest - kKittenLevelTwoPi) <= tolerance ||
          std::fabs(m_fRailAngle - rest - PI) <= tolerance;
 }
 
@@ -217,10 +217,10 @@ void CKittenLevel::UpdateRailCenter(const CFrameTime& time) {
       break;
   }
 
-  if (m_fRailAngle >= CENTER_NORMAL + kTwoPi)
-    m_fRailAngle -= kTwoPi;
+  if (m_fRailAngle >= CENTER_NORMAL + kKittenLevelTwoPi)
+    m_fRailAngle -= kKittenLevelTwoPi;
   if (m_fRailAngle < CENTER_NORMAL)
-    m_fRailAngle += kTwoPi;
+    m_fRailAngle += kKittenLevelTwoPi;
 
   // The signals follow the angle alone: green only on the loop the piece joins.
   const bool leftWasGreen = IsLeftGreen();

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kRailRepairGUIPi = 3.14159265f;
 
 CScreenRect Rect(float x, float y, float w, float h) {
   CScreenRect r;
@@ -60,11 +60,11 @@ void CRailRepairGUI::Unload() {
 float CRailRepairGUI::GetTurnAngle(int turn) {
   switch (turn) {
     case 0:
-      return 3 * kPi / 2;
+      return 3 * kRailRepairGUIPi / 2;
     case 1:
-      return kPi / 2;
+      return kRailRepairGUIPi / 2;
     case 2:
-      return kPi;
+      return kRailRepairGUIPi;
     default:
       return 0;
   }

@@ -35,7 +35,7 @@
 
 namespace {
 
-const char kFile[] = "labclean";
+const char kLabCleanFile[] = "labclean";
 const char kMemoryList[] = "LabClean\\Config\\res_m.xml";
 const char kList[] = "LabClean\\Config\\res.xml";
 const char kPauseFile[] = "LabClean\\Config\\pause.xml";
@@ -76,7 +76,7 @@ CLabClean::CLabClean()
 CLabClean::~CLabClean() { Unload(); }
 
 void CLabClean::InitActionButton() {
-  OSTREL_FATAL_AT(kFile, 148, "Action button inicialization not implemented");
+  OSTREL_FATAL_AT(kLabCleanFile, 148, "Action button inicialization not implemented");
 }
 
 bool CLabClean::Load() {
@@ -514,7 +514,7 @@ void CLabClean::UpdateResults(bool won) {
 
 void CLabClean::ChooseAtEnd(int choice, bool won) {
   if (choice < 0 || choice > 2)
-    OSTREL_FATAL_AT(kFile, won ? 779 : 585, "too many choices");
+    OSTREL_FATAL_AT(kLabCleanFile, won ? 779 : 585, "too many choices");
   if (m_ScoreEnd.Choose(choice) != CScorePlayEnd::OUTCOME_REPLAY)
     return;
   ResetResultScreens();

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kFullTurn = 6.28f;
+constexpr float kLabCleanBoardFullTurn = 6.28f;
 
 void Rotate(float* u, float* v, float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
@@ -74,8 +74,8 @@ bool CLabCleanBoard::Init(float x0, float y0, float z0, float x1, float y1, floa
           vertex.tex[3] = 1;
         }
       }
-      cell.angle1 = RandomFloatMax(kFullTurn);
-      cell.angle2 = RandomFloatMax(kFullTurn);
+      cell.angle1 = RandomFloatMax(kLabCleanBoardFullTurn);
+      cell.angle2 = RandomFloatMax(kLabCleanBoardFullTurn);
     }
   }
   LoadTextures(offTexture, onTexture, fxTexture);
@@ -166,10 +166,10 @@ void CLabCleanBoard::RenderDirt(const QMatrix* viewProjection) {
     }
     cell.angle1 += m_fDelta * 0.08f;
     cell.angle2 += m_fDelta * 0.04f;
-    if (cell.angle1 > kFullTurn)
-      cell.angle1 -= kFullTurn;
-    if (cell.angle2 > kFullTurn)
-      cell.angle2 -= kFullTurn;
+    if (cell.angle1 > kLabCleanBoardFullTurn)
+      cell.angle1 -= kLabCleanBoardFullTurn;
+    if (cell.angle2 > kLabCleanBoardFullTurn)
+      cell.angle2 -= kLabCleanBoardFullTurn;
   }
   g_Triangle3D.DrawList();
 }

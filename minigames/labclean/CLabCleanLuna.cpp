@@ -16,7 +16,7 @@
 
 namespace {
 
-const char kFile[] = "labcleanluna";
+const char kLabCleanLunaFile[] = "labcleanluna";
 const char kModelName[] = "luna";
 const char kBoneName[] = "__BONE__Bip01 Spine1";
 
@@ -57,7 +57,7 @@ CLabCleanLuna::CLabCleanLuna(CLabCleanLevel* level, CLabCleanSounds* sounds, CLa
   for (int i = 0; i < ANIM_COUNT; ++i) {
     CAnimRes* anim = FindResource<CAnimRes>(CResManager::GROUP_ANIM, kAnimNames[i]);
     if (!anim)
-      OSTREL_FATAL_AT(kFile, 83, "Can't load animation: %s\n", kAnimNames[i]);
+      OSTREL_FATAL_AT(kLabCleanLunaFile, 83, "Can't load animation: %s\n", kAnimNames[i]);
     m_apAnims[i] = anim->m_pAnimator;
     for (CAnimatedObj* model : models) {
       if (!model)

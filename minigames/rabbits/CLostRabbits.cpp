@@ -33,8 +33,8 @@
 
 namespace {
 
-const char kFile[] = "LostRabbits";
-constexpr float kPi = 3.14159265f;
+const char kLostRabbitsFile[] = "LostRabbits";
+constexpr float kLostRabbitsPi = 3.14159265f;
 constexpr float kSceneRadius = 500;
 
 float Distance(const QVec3& a, const QVec3& b) {
@@ -48,17 +48,17 @@ void ShowHint(const char* phrase) {
 
 }  // namespace
 
-CLostRabbits::CLostRabbits() : CScoredMiniGame(NAME, RES_M, RES, PAUSE_FILE, HISCORE_TABLE, kFile, 695) {}
+CLostRabbits::CLostRabbits() : CScoredMiniGame(NAME, RES_M, RES, PAUSE_FILE, HISCORE_TABLE, kLostRabbitsFile, 695) {}
 
 CLostRabbits::~CLostRabbits() { Unload(); }
 
 void CLostRabbits::InitActionButton() {
-  OSTREL_FATAL_AT(kFile, 139, "Action button inicialization not implemented");
+  OSTREL_FATAL_AT(kLostRabbitsFile, 139, "Action button inicialization not implemented");
 }
 
 QVec3 CLostRabbits::RandomPointAround(const QVec3& centre, float radius) {
   const float r = RandomFloatMax(radius);
-  const float a = RandomFloatMax(2 * kPi);
+  const float a = RandomFloatMax(2 * kLostRabbitsPi);
   return centre + QVec3(std::sin(a) * r, std::cos(a) * r, 0);
 }
 

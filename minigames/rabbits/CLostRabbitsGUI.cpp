@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kLostRabbitsGUIPi = 3.14159265f;
 
 CTexture* FindTexture(const char* name) {
   CTexRes* res = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name);
@@ -82,7 +82,7 @@ void CLostRabbitsGUI::Update(float dt) {
     m_bPulsing = false;
   }
   const float f = m_fPulseTime / m_fPulseDuration;
-  m_fPulseScale = 1 + std::sin(kPi * f);
+  m_fPulseScale = 1 + std::sin(kLostRabbitsGUIPi * f);
   if (f > 0.5f)
     m_iShownCaged = m_Values.caged;
 }

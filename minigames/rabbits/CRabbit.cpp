@@ -18,9 +18,9 @@
 
 namespace {
 
-const char kFile[] = "Rabbit";
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 2 * kPi;
+const char kRabbitFile[] = "Rabbit";
+constexpr float kRabbitPi = 3.14159265358979f;
+constexpr float kRabbitTwoPi = 2 * kRabbitPi;
 constexpr float kInchesPerMetre = 39.37f;
 constexpr int kFreePointTries = 1000;
 constexpr int kIdleChecks = 101;
@@ -258,9 +258,9 @@ float CRabbit::HeadingTo(const QVec3& from, const QVec3& to) {
   d = d * (1 / length);
   float h = std::acos(std::fmax(-1.0f, std::fmin(1.0f, d.y)));
   if (d.x > 0)
-    h = kTwoPi - h;
-  if (h >= kTwoPi)
-    h -= kTwoPi;
+    h = kRabbitTwoPi - h;
+  if (h >= kRabbitTwoPi)
+    h -= kRabbitTwoPi;
   return h;
 }
 
@@ -272,7 +272,7 @@ QVec3 CRabbit::FindFreePoint(const QVec3& from, float* heading) const {
     return p;
   }
   for (int i = 0; i < kFreePointTries && m_pPathMesh; ++i) {
-    const float h = kTwoPi * RandomFloat(0, 1);
+    const float h = kRabbitTwoPi * RandomFloat(0, 1);
     p = PointAtHeading(from, h);
     if (m_pPathMesh->GetHeight(p, &height) >= 0) {
       p.z = height;
@@ -306,7 +306,7 @@ void CRabbit::Face(float heading) {
   if (!m_pModel)
     return;
   QMatrix rotation;
-  MatrixRotationZ(&rotation, heading + kPi);
+  MatrixRotationZ(&rotation, heading + kRabbitPi);
   m_pModel->SetRotation(rotation);
 }
 
@@ -317,9 +317,9 @@ void CRabbit::TurnWhilePreparing() {
   const float c = m_fCurrentAngle, j = m_fJumpAngle;
   float facing;
   if (c <= j)
-    facing = j - c <= kPi ? c + (j - c) * f : c - (kTwoPi - (j - c)) * f;
+    facing = j - c <= kRabbitPi ? c + (j - c) * f : c - (kRabbitTwoPi - (j - c)) * f;
   else
-    facing = c - j <= kPi ? c - (c - j) * f : c + (kTwoPi - (c - j)) * f;
+    facing = c - j <= kRabbitPi ? c - (c - j) * f : c + (kRabbitTwoPi - (c - j)) * f;
   Face(facing);
 }
 
@@ -378,7 +378,7 @@ bool CRabbit::PickHopBack() {
     return false;
   QVec3 target;
   if (m_iCurrentSafetyPosNr < 0) {
-    float h = kTwoPi * RandomFloat(0, 1);
+    float h = kRabbitTwoPi * RandomFloat(0, 1);
     target = FindFreePoint(m_vPosition, &h);
     const float radiusSq = m_fHouseRadius * m_fHouseRadius;
     for (int tries = 0; Distance2DSq(target, m_vHousePos) <= radiusSq; ++tries) {
@@ -446,7 +446,7 @@ void CRabbit::UpdateIdle(float dt) {
   if (m_fIdleTimer < m_fIdleInterval)
     return;
   const int count = Plat_Rand() % 6 + 1;
-  float h = kTwoPi * RandomFloat(0, 1);
+  float h = kRabbitTwoPi * RandomFloat(0, 1);
   QVec3 p = FindFreePoint(m_vPosition, &h);
   if (Same(p, m_vPosition))
     return;
@@ -484,7 +484,7 @@ void CRabbit::UpdateJump(float dt) {
           m_bSafe = false;
         } else {
           --m_iJumpsLeft;
-          NextJump(kPi / 2);
+          NextJump(kRabbitPi / 2);
         }
       }
       break;
@@ -495,7 +495,7 @@ void CRabbit::UpdateJump(float dt) {
       }
       break;
     default:
-      OSTREL_FATAL_AT(kFile, 985, "wrong rabbit animation in jump state!");
+      OSTREL_FATAL_AT(kRabbitFile, 985, "wrong rabbit animation in jump state!");
   }
 }
 
@@ -528,7 +528,7 @@ void CRabbit::UpdateJumpToSafety(float dt) {
       }
       break;
     default:
-      OSTREL_FATAL_AT(kFile, 1038, "wrong rabbit animation in jump to safety state!");
+      OSTREL_FATAL_AT(kRabbitFile, 1038, "wrong rabbit animation in jump to safety state!");
   }
 }
 
@@ -594,7 +594,7 @@ void CRabbit::ReactToLuna() {
   const QVec3 d = m_vPosition - m_vLunaPos;
   const float distance = std::sqrt(Dot(d, d));
   const float flee = HeadingTo(m_vLunaPos, m_vPosition);
-  float spread = kPi / 4;
+  float spread = kRabbitPi / 4;
   float h = flee + spread * RandomFloat(0, 1) - spread / 2;
   if (IsHop(m_eCurrentAnim)) {
     if (IsAnimFinished(m_eCurrentAnim)) {
@@ -619,7 +619,7 @@ void CRabbit::ReactToLuna() {
         break;
     }
     if (i >= 100)
-      spread = kPi / 2;
+      spread = kRabbitPi / 2;
     if (i > 200) {
       p = FindFreePoint(m_vPosition, &h);
       if (Same(p, m_vPosition))

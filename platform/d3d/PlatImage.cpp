@@ -129,15 +129,15 @@ bool CutShort(const uint8_t* b, size_t size) {
 }
 
 // The largest side a texture may have, as for DDS files and the device.
-constexpr int kMaxSide = 16384;
+constexpr int kImageMaxSide = 16384;
 
 // A side of 0 leaves nothing to draw (and no level to halve); a huge one is a
 // damaged header that would ask for gigabytes.
 bool SizeInRange(int w, int h, std::string* error) {
-  if (w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide)
+  if (w > 0 && h > 0 && w <= kImageMaxSide && h <= kImageMaxSide)
     return true;
   *error = "image size " + std::to_string(w) + " x " + std::to_string(h) + " out of range (1 to " +
-           std::to_string(kMaxSide) + " per side)";
+           std::to_string(kImageMaxSide) + " per side)";
   return false;
 }
 

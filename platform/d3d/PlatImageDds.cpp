@@ -20,7 +20,7 @@ constexpr uint32_t kPfRgb = 0x40;
 constexpr uint32_t kCaps2Cubemap = 0x200;
 constexpr uint32_t kCaps2Volume = 0x200000;
 // Largest side accepted: guards the allocations a damaged header would ask for.
-constexpr uint32_t kMaxSide = 16384;
+constexpr uint32_t kImageDdsMaxSide = 16384;
 
 uint32_t Dword(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -229,7 +229,7 @@ bool Plat_DecodeDds(const uint8_t* bytes, size_t size, SPlatImage* image, std::s
   const uint32_t bitCount = Dword(h + 84);
   const SPlatPixelMasks masks = {Dword(h + 100), Dword(h + 88), Dword(h + 92), Dword(h + 96)};
   const uint32_t caps2 = Dword(h + 108);
-  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
+  if (width == 0 || height == 0 || width > kImageDdsMaxSide || height > kImageDdsMaxSide) {
     *error = "DDS size out of range";
     return false;
   }

@@ -26,7 +26,7 @@ struct SIniFile {
   bool endsWithNewline = true;
 };
 
-std::string Trim(const std::string& s) {
+std::string TrimIni(const std::string& s) {
   size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t'))
     ++b;
@@ -86,11 +86,11 @@ bool WriteIni(const std::string& path, const SIniFile& ini) {
 
 // The section name of a "[name]" line; false for other lines.
 bool SectionName(const std::string& line, std::string* name) {
-  std::string t = Trim(line);
+  std::string t = TrimIni(line);
   if (t.empty() || t[0] != '[')
     return false;
   size_t close = t.find(']');
-  *name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+  *name = TrimIni(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
   return true;
 }
 
@@ -99,8 +99,8 @@ bool KeyValue(const std::string& line, std::string* key, std::string* value) {
   size_t eq = line.find('=');
   if (eq == std::string::npos)
     return false;
-  *key = Trim(line.substr(0, eq));
-  std::string v = Trim(line.substr(eq + 1));
+  *key = TrimIni(line.substr(0, eq));
+  std::string v = TrimIni(line.substr(eq + 1));
   if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
     v = v.substr(1, v.size() - 2);
   *value = v;
@@ -189,7 +189,7 @@ bool Change(SIniFile* file, const char* section, const char* key, const char* va
     return false;
   // A new key goes after the last non-blank line of its section.
   int at = SectionEnd(ini, header);
-  while (at > header + 1 && Trim(ini.lines[at - 1].text).empty())
+  while (at > header + 1 && TrimIni(ini.lines[at - 1].text).empty())
     --at;
   ini.lines.insert(ini.lines.begin() + at, {line});
   if (at == static_cast<int>(ini.lines.size()) - 1)

@@ -7,7 +7,7 @@
 
 namespace {
 std::mutex g_sourceLock;
-std::function<uint32_t()> g_source;
+std::function<uint32_t()> g_sourceTime;
 std::function<void(uint32_t)> g_sleep;
 
 uint32_t RealMilliseconds() {
@@ -20,7 +20,7 @@ uint32_t RealMilliseconds() {
 
 uint32_t Plat_TimeGetTime() {
   std::lock_guard<std::mutex> lock(g_sourceLock);
-  return g_source ? g_source() : RealMilliseconds();
+  return g_sourceTime ? g_sourceTime() : RealMilliseconds();
 }
 
 void Plat_TimeBeginPeriod(uint32_t) {}
@@ -43,7 +43,7 @@ void Plat_Sleep(uint32_t ms) {
 
 void Plat_SetMillisecondSource(std::function<uint32_t()> source) {
   std::lock_guard<std::mutex> lock(g_sourceLock);
-  g_source = std::move(source);
+  g_sourceTime = std::move(source);
 }
 
 void Plat_SetSleepHandler(std::function<void(uint32_t)> handler) {

@@ -27,7 +27,7 @@ const std::vector<std::string> kTextureNames = {
     "strong_kamehame_glow",  "strong_kamehame_red_ray",
 };
 
-constexpr uint32_t kBackground = 0xFFC8C8C8u;  // grey 200
+constexpr uint32_t kStrikeDrawBackground = 0xFFC8C8C8u;  // grey 200
 
 class StrikeDraw : public CEffectDrawWorld {
  protected:
@@ -67,7 +67,7 @@ class StrikeDraw : public CEffectDrawWorld {
       fx.SetTargetPoint(target);
       fx.Update();
     }
-    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET, kBackground, 0, 0);
+    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET, kStrikeDrawBackground, 0, 0);
     g_Engine.pDevice->ResetCounters();
     fx.Draw();
     return Pixels();
@@ -165,7 +165,7 @@ TEST_F(StrikeDraw, WithoutTexturesNothingIsDrawn) {
     for (int ms : {600, 1500, 2500}) {
       std::vector<uint32_t> p = DrawAt(*fx, CKamehameStrikeFx::HIT, ms);
       EXPECT_EQ(Draws(), 0u) << ms;
-      EXPECT_EQ(At(p, -150, -3), kBackground);
+      EXPECT_EQ(At(p, -150, -3), kStrikeDrawBackground);
       fx = make(&m_mViewProjection);
     }
   }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kMagicCloudPi = 3.1415927f;
 
 class MagicCloud : public CLevelFxWorld {};
 class MagicCloudLogic : public CLevelFxLogic {};
@@ -125,7 +125,7 @@ TEST_F(MagicCloudLogic, SizeFollowsAHalfSineOverTheLife) {
     if (cloud.GetLiveCount() == 0)
       break;
     const CMagicCloud::SSparkle& s = cloud.GetSparkle(0);
-    const float expected = TableSin(s.remaining / s.life * kPi) * 10;
+    const float expected = TableSin(s.remaining / s.life * kMagicCloudPi) * 10;
     ASSERT_FLOAT_EQ(s.size, expected);
     const float fraction = 1 - s.remaining / s.life;
     if (fraction < 0.02f || fraction > 0.98f) {

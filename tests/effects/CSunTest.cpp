@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kSunPi = 3.14159265f;
 
 // A unit view `degrees` away from +y, turned up toward +z.
 QVec3 Up(float degrees) {
-  const float a = degrees * kPi / 180;
+  const float a = degrees * kSunPi / 180;
   return QVec3(0, std::cos(a), std::sin(a));
 }
 

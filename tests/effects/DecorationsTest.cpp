@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kDecorationsPi = 3.14159265f;
 
 QVec3 Xyz(const QVec4& v) { return QVec3(v.x, v.y, v.z); }
 float Length(const QVec3& v) { return Vec3Length(&v); }
@@ -131,10 +131,10 @@ TEST_F(Decorations, TreeSwayTableAndPhases) {
   CNiceObject3 tree(3, "tree");
   ASSERT_TRUE(CNiceObject3::HasSwayTable());
   EXPECT_FLOAT_EQ(CNiceObject3::SwayAngle(0), 0);
-  EXPECT_NEAR(CNiceObject3::SwayAngle(1250), kPi / 16, 1e-5f);
+  EXPECT_NEAR(CNiceObject3::SwayAngle(1250), kDecorationsPi / 16, 1e-5f);
   EXPECT_NEAR(CNiceObject3::SwayAngle(2500), 0, 1e-4f);
   for (float phase : {0.0f, 30.0f, 78.5f, 150.0f, 250.0f, 314.0f})
-    EXPECT_NEAR(CNiceObject3::SwayOfPhase(phase), kPi / 16 * std::sin(phase / 50), 1e-3f) << phase;
+    EXPECT_NEAR(CNiceObject3::SwayOfPhase(phase), kDecorationsPi / 16 * std::sin(phase / 50), 1e-3f) << phase;
   // Sprites beyond the room are ignored; still sprites start at phase 0, swaying
   // ones at a whole phase 0..312.
   for (int i = 0; i < 4; ++i)
@@ -277,7 +277,7 @@ TEST_F(Decorations, StaticQuadSizesCellsAndOrder) {
   quads.SetFadeDistances(5000, 4000);
   quads.AddQuad(0, 0, 10, 101, 60, m_mIdentity, 5, 80, 80, 80, 128, 3, 2);
   QMatrix turn;
-  MatrixRotationZ(&turn, kPi / 2);
+  MatrixRotationZ(&turn, kDecorationsPi / 2);
   quads.AddQuad(100, 0, 0.5f, 101, 60, turn, 0, 80, 80, 80, 128, 1, 1);
   quads.AddQuad(200, 0, 0, 40, 40, m_mIdentity, -1, 80, 80, 80, 128, 1, 1);
   ASSERT_EQ(quads.GetQuadCount(), 3);
@@ -358,9 +358,9 @@ TEST_F(Decorations, WaterFallTablesAndStart) {
   CWaterFall fall(QVec3(0, 0, 0), 70, "water_spater", QVec3(0, 1, 0), QVec3(1, 0, 0), 300, 200, 200);
   EXPECT_EQ(fall.GetParticleCount(), 70);
   EXPECT_FLOAT_EQ(fall.GetDrop(0), 0);
-  EXPECT_NEAR(fall.GetDrop(300), 300 * (1 - std::cos(300 * kPi / 1200)), 1e-3f);
-  EXPECT_NEAR(fall.GetDrop(599), 300 * (1 - std::cos(599 * kPi / 1200)), 1e-2f);
-  EXPECT_NEAR(fall.GetOutward(599).y, std::sin(599 * kPi / 1200), 1e-5f);
+  EXPECT_NEAR(fall.GetDrop(300), 300 * (1 - std::cos(300 * kDecorationsPi / 1200)), 1e-3f);
+  EXPECT_NEAR(fall.GetDrop(599), 300 * (1 - std::cos(599 * kDecorationsPi / 1200)), 1e-2f);
+  EXPECT_NEAR(fall.GetOutward(599).y, std::sin(599 * kDecorationsPi / 1200), 1e-5f);
   EXPECT_FLOAT_EQ(fall.GetOutward(599).x, 0);
   EXPECT_EQ(CWaterFall::TableIndex(0), 0);
   EXPECT_EQ(CWaterFall::TableIndex(1), 300);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kWakeTurbulencePi = 3.1415927f;
 
 class WakeTurbulence : public CSmallFxWorld {
  protected:
@@ -35,7 +35,7 @@ TEST_F(WakeTurbulence, DefaultArcGrowsAndFades) {
     float age;
     float radius;
     int inner, outer;
-  } cases[] = {{0, 9, 25, 5}, {0.25f, 9 + 9 * std::sin(kPi / 4), 12, 2}, {0.5f, 18, 0, 0}};
+  } cases[] = {{0, 9, 25, 5}, {0.25f, 9 + 9 * std::sin(kWakeTurbulencePi / 4), 12, 2}, {0.5f, 18, 0, 0}};
   float age = 0;
   for (const auto& c : cases) {
     wakes.Update(c.age - age);
@@ -55,7 +55,7 @@ TEST_F(WakeTurbulence, DefaultArcGrowsAndFades) {
     const QVec3 first = Pos(arc.GetVertex(0)), last = Pos(arc.GetVertex(99));
     EXPECT_NEAR(Vec3Length(&first), c.radius, 1e-3f);
     EXPECT_NEAR(Vec3Length(&last), c.radius, 1e-3f);
-    EXPECT_NEAR(first.x, c.radius * std::cos(2 * kPi / 3), 1e-3f);
+    EXPECT_NEAR(first.x, c.radius * std::cos(2 * kWakeTurbulencePi / 3), 1e-3f);
   }
   // The update in which the age passes the life deletes the arc.
   wakes.Update(0.01f);

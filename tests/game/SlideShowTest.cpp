@@ -30,13 +30,13 @@
 
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kGreen = 0xFF00FF00u;
+constexpr uint32_t kRed = 0xFFFF0000u, kSlideShowBlue = 0xFF0000FFu, kSlideShowGreen = 0xFF00FF00u;
 
 SArgbImage Solid(uint32_t colour, unsigned size = 8) {
   return SArgbImage{size, size, std::vector<uint32_t>(static_cast<size_t>(size) * size, colour)};
 }
 
-int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
+int ChannelSlideShow(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
 
 class SlideShowTest : public CResourceWorld {
  protected:
@@ -47,7 +47,7 @@ class SlideShowTest : public CResourceWorld {
     for (const char* key : {"Enter", "Esc", "Up", "Left", "Right", "Down", "Delete", "Space", "Ctrl", "q", "A", "E",
                             "D", "Mouse_1", "Mouse_2", "Mouse_3"})
       Data(std::string("General/Textures/") + key + ".bmp", WriteBmp(Solid(0xFFFFFFFFu), BMP_RGB24, false));
-    Data("Textures/loading.bmp", WriteBmp(Solid(kGreen), BMP_RGB24, false));
+    Data("Textures/loading.bmp", WriteBmp(Solid(kSlideShowGreen), BMP_RGB24, false));
     Data("MainMenu/Textures/TutHeader.bmp", WriteBmp(Solid(0xFF808080u), BMP_RGB24, false));
     // The header: 256 x 32 layout pixels at the top centre of the screen.
     SMenuPage misc;
@@ -63,7 +63,7 @@ class SlideShowTest : public CResourceWorld {
     Data("Dialogs/Phrases/phrases.xml",
          "<Phrases>\r\n  <Phrase Name=\"viewnext\" Text=\"Next [Enter]\" />\r\n"
          "  <Phrase Name=\"skip\" Text=\"Skip [Esc]\" />\r\n</Phrases>\r\n");
-    Folder("TWO.PSS", {kRed, kBlue});
+    Folder("TWO.PSS", {kRed, kSlideShowBlue});
     Folder("EMPTY.PSS", {});
     CResourceWorld::SetUp();
     g_pVertexShaderManager = new CVertexShaderManager;
@@ -150,7 +150,7 @@ class SlideShowTest : public CResourceWorld {
   }
   static void ExpectColour(uint32_t pixel, uint32_t colour, const char* where) {
     for (int shift : {16, 8, 0})
-      EXPECT_NEAR(Channel(pixel, shift), Channel(colour, shift), 3) << where;
+      EXPECT_NEAR(ChannelSlideShow(pixel, shift), ChannelSlideShow(colour, shift), 3) << where;
   }
 
   unsigned m_uWidth = 800;
@@ -215,7 +215,7 @@ TEST_F(SlideShowTest, FolderWithoutFirstPictureShowsBackgroundAndLoadingPicture)
   const std::vector<uint32_t> pixels = Screen(show);
   ASSERT_FALSE(pixels.empty());
   ExpectColour(At(pixels, 2048, 2048), 0xFF2C0044u, "centre");
-  ExpectColour(At(pixels, 2230, 2160), kGreen, "loading picture, bottom right");
+  ExpectColour(At(pixels, 2230, 2160), kSlideShowGreen, "loading picture, bottom right");
   ExpectColour(At(pixels, 2120, 2160), 0xFF2C0044u, "left of the loading picture");
   EXPECT_EQ(PassesToEnd(show) + 5, 20);
   show.End();
@@ -241,7 +241,7 @@ TEST_F(SlideShowTest, WidescreenPicturesKeepFourByThreeWithSideBars) {
   Steps(show, 4);
   ASSERT_NEAR(show.GetFade(), 0.5f, 1e-5);
   const std::vector<uint32_t> half = Screen(show);
-  EXPECT_NEAR(Channel(At(half, 2048, 2048), 16), (255 + 44) / 2, 6);
+  EXPECT_NEAR(ChannelSlideShow(At(half, 2048, 2048), 16), (255 + 44) / 2, 6);
   show.End();
 }
 
@@ -322,16 +322,16 @@ TEST_F(SlideShowTest, OutlinedTextHasTheOutlineAroundTheText) {
   const int row = VirtualToPixelY(2048.0f);
   int left = -1, right = -1;
   for (int x = 0; x < 800; ++x)
-    if (Channel(pixels[row * 800 + x], 8) > 200 && Channel(pixels[row * 800 + x], 16) < 50) {
+    if (ChannelSlideShow(pixels[row * 800 + x], 8) > 200 && ChannelSlideShow(pixels[row * 800 + x], 16) < 50) {
       if (left < 0)
         left = x;
       right = x;
     }
   ASSERT_GT(left, 0);
   ASSERT_GT(right, left);
-  EXPECT_GT(Channel(pixels[row * 800 + left - 2], 16), 200) << "outline left of the text";
-  EXPECT_GT(Channel(pixels[row * 800 + right + 2], 16), 200) << "outline right of the text";
-  EXPECT_LT(Channel(pixels[row * 800 + right + 30], 16), 20) << "nothing further out";
+  EXPECT_GT(ChannelSlideShow(pixels[row * 800 + left - 2], 16), 200) << "outline left of the text";
+  EXPECT_GT(ChannelSlideShow(pixels[row * 800 + right + 2], 16), 200) << "outline right of the text";
+  EXPECT_LT(ChannelSlideShow(pixels[row * 800 + right + 30], 16), 20) << "nothing further out";
 }
 
 }  // namespace

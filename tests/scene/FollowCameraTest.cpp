@@ -13,7 +13,7 @@ namespace {
 
 constexpr float kInch = 39.37f;
 
-void ExpectVec(const QVec3& got, const QVec3& want, float tolerance = 1e-2f) {
+void ExpectVecFollowCamera(const QVec3& got, const QVec3& want, float tolerance = 1e-2f) {
   EXPECT_NEAR(got.x, want.x, tolerance);
   EXPECT_NEAR(got.y, want.y, tolerance);
   EXPECT_NEAR(got.z, want.z, tolerance);
@@ -21,7 +21,7 @@ void ExpectVec(const QVec3& got, const QVec3& want, float tolerance = 1e-2f) {
 
 QVec3 Row(const QMatrix& m, int r) { return QVec3(m.m[r][0], m.m[r][1], m.m[r][2]); }
 
-QVec3 Unit(QVec3 v) {
+QVec3 UnitFollowCamera(QVec3 v) {
   Vec3Normalize(&v, &v);
   return v;
 }
@@ -67,13 +67,13 @@ TEST_F(FollowCamera, FullSmoothingPutsTheCameraBehindTheTarget) {
   CFollowCamera follow = Make();
   QMatrix m = CameraAt(QVec3(0, -400, 300), QVec3(0, 1, 0));
   follow.Update(&m, 1.0f, 0.02f);  // R = 1
-  ExpectVec(Row(m, 3), EyeB());
-  const QVec3 d = Unit(LookA() - EyeB());
-  ExpectVec(Row(m, 1), d, 1e-4f);
+  ExpectVecFollowCamera(Row(m, 3), EyeB());
+  const QVec3 d = UnitFollowCamera(LookA() - EyeB());
+  ExpectVecFollowCamera(Row(m, 1), d, 1e-4f);
   const QVec3 z(0, 0, 1);
   QVec3 right;
   Vec3Cross(&right, &d, &z);
-  ExpectVec(Row(m, 0), right, 1e-4f);
+  ExpectVecFollowCamera(Row(m, 0), right, 1e-4f);
   EXPECT_LT(Row(m, 2).z, 0) << "the up row is built pointing down";
 }
 
@@ -101,13 +101,13 @@ TEST_F(FollowCamera, WallPullsTheCameraInFrontOfIt) {
 
 TEST_F(FollowCamera, ZeroSmoothingKeepsPositionAndDirection) {
   CFollowCamera follow = Make();
-  const QVec3 position(10, 20, 30), forward = Unit(QVec3(1, 1, 0));
+  const QVec3 position(10, 20, 30), forward = UnitFollowCamera(QVec3(1, 1, 0));
   QMatrix m = CameraAt(position, forward);
   m._11 = 5;  // rebuilt
   follow.Update(&m, 1.0f, 0.0f);
-  ExpectVec(Row(m, 3), position, 1e-3f);
-  ExpectVec(Row(m, 1), forward, 1e-5f);
-  ExpectVec(Row(m, 0), QVec3(forward.y, -forward.x, 0), 1e-5f);
+  ExpectVecFollowCamera(Row(m, 3), position, 1e-3f);
+  ExpectVecFollowCamera(Row(m, 1), forward, 1e-5f);
+  ExpectVecFollowCamera(Row(m, 0), QVec3(forward.y, -forward.x, 0), 1e-5f);
 }
 
 TEST_F(FollowCamera, WithoutTargetNothingChanges) {
@@ -125,12 +125,12 @@ TEST_F(FollowCamera, FixedPointModeEasesTowardThePointWithoutTurning) {
   const QVec3 forward(0, 1, 0);
   QMatrix m = CameraAt(QVec3(0, 0, 0), forward);
   follow.Update(&m, 0.5f, 0.02f);  // R = 0.5
-  ExpectVec(Row(m, 3), QVec3(50, 25, 250));
-  ExpectVec(Row(m, 1), forward, 1e-6f);
+  ExpectVecFollowCamera(Row(m, 3), QVec3(50, 25, 250));
+  ExpectVecFollowCamera(Row(m, 1), forward, 1e-6f);
   // The target moves: the point moves with it.
   m_target.m_vPosition = QVec3(0, 0, 0);
   follow.Update(&m, 1.0f, 0.02f);
-  ExpectVec(Row(m, 3), QVec3(0, 0, 500));
+  ExpectVecFollowCamera(Row(m, 3), QVec3(0, 0, 500));
 }
 
 TEST_F(FollowCamera, IdealMatrixAndSnap) {
@@ -140,15 +140,15 @@ TEST_F(FollowCamera, IdealMatrixAndSnap) {
   follow.GetIdealMatrix(&ideal);
   // The eye offset is taken from the look point here.
   const QVec3 eye = LookA() + QVec3(3, 0, 2) * kInch;
-  ExpectVec(Row(ideal, 3), eye);
-  ExpectVec(Row(ideal, 1), Unit(LookA() - eye), 1e-5f);
+  ExpectVecFollowCamera(Row(ideal, 3), eye);
+  ExpectVecFollowCamera(Row(ideal, 1), UnitFollowCamera(LookA() - eye), 1e-5f);
 
   CQWCamera camera;
   follow.SnapCamera(&camera);
-  ExpectVec(camera.GetPosition(), eye);
+  ExpectVecFollowCamera(camera.GetPosition(), eye);
   QVec3 direction;
   camera.GetDirection(&direction);
-  ExpectVec(direction, Unit(LookA() - eye), 1e-5f);
+  ExpectVecFollowCamera(direction, UnitFollowCamera(LookA() - eye), 1e-5f);
   EXPECT_EQ(camera.GetOrientation()._41, 0);
 }
 

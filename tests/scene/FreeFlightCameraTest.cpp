@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kFreeFlightCameraPi = 3.14159265f;
 
-void ExpectVec(const QVec3& got, const QVec3& want, float tolerance = 1e-3f) {
+void ExpectVecFreeFlightCamera(const QVec3& got, const QVec3& want, float tolerance = 1e-3f) {
   EXPECT_NEAR(got.x, want.x, tolerance);
   EXPECT_NEAR(got.y, want.y, tolerance);
   EXPECT_NEAR(got.z, want.z, tolerance);
@@ -34,8 +34,8 @@ TEST_F(FreeFlight, SwitchedOffIgnoresPadAndMouse) {
   Keys({PLAT_VK_UP, PLAT_VK_LEFT, PLAT_VK_LBUTTON});
   m_Cursor.MoveClient(450, 320);
   camera.Update(0.1f);
-  ExpectVec(camera.GetPosition(), QVec3());
-  ExpectVec(Forward(camera), QVec3(0, 1, 0));
+  ExpectVecFreeFlightCamera(camera.GetPosition(), QVec3());
+  ExpectVecFreeFlightCamera(Forward(camera), QVec3(0, 1, 0));
   EXPECT_TRUE(m_Cursor.m_Sets.empty());
 }
 
@@ -61,7 +61,7 @@ TEST_F(FreeFlight, PadButtonsFlyAlongTheCameraAxes) {
     camera.SetActive(true);
     camera.SetPosition(QVec3(1, 2, 3));
     camera.Update(0.1f);
-    ExpectVec(camera.GetPosition(), QVec3(1, 2, 3) + c.move);
+    ExpectVecFreeFlightCamera(camera.GetPosition(), QVec3(1, 2, 3) + c.move);
     EXPECT_TRUE(camera.IsProjectionDirty());
   }
   // Turned a quarter to the left, forward is -x.
@@ -71,7 +71,7 @@ TEST_F(FreeFlight, PadButtonsFlyAlongTheCameraAxes) {
   turned.SetActive(true);
   turned.LookAt(QVec3(-10, 0, 0), QVec3(0, 0, 1));
   turned.Update(0.1f);
-  ExpectVec(turned.GetPosition(), QVec3(-50, 0, 0));
+  ExpectVecFreeFlightCamera(turned.GetPosition(), QVec3(-50, 0, 0));
 }
 
 TEST_F(FreeFlight, MouseDragTurnsAndPinsTheCursor) {
@@ -80,7 +80,7 @@ TEST_F(FreeFlight, MouseDragTurnsAndPinsTheCursor) {
   m_Cursor.MoveClient(400, 300);
   Keys({PLAT_VK_LBUTTON});  // fresh press: the anchor
   camera.Update(0.02f);
-  ExpectVec(Forward(camera), QVec3(0, 1, 0));
+  ExpectVecFreeFlightCamera(Forward(camera), QVec3(0, 1, 0));
   EXPECT_EQ(g_MousePos.x, 400);
 
   Keys({});  // still held
@@ -88,7 +88,7 @@ TEST_F(FreeFlight, MouseDragTurnsAndPinsTheCursor) {
   g_fDeltaTime = 0.02f;  // k = -0.0002 / 0.02 = -0.01 per pixel
   camera.Update(0.02f);
   // Ten pixels right: yaw by -0.1 about z, so forward turns toward +x.
-  ExpectVec(Forward(camera), QVec3(std::sin(0.1f), std::cos(0.1f), 0));
+  ExpectVecFreeFlightCamera(Forward(camera), QVec3(std::sin(0.1f), std::cos(0.1f), 0));
   EXPECT_EQ(m_Cursor.Client().x, 400) << "the cursor goes back to the anchor";
   EXPECT_EQ(m_Cursor.Client().y, 300);
 
@@ -113,7 +113,7 @@ TEST_F(FreeFlight, NoTurnWhileTheFrameTimeIsZero) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
       EXPECT_TRUE(std::isfinite(m.m[r][c]));
-  ExpectVec(Forward(camera), QVec3(0, 1, 0));
+  ExpectVecFreeFlightCamera(Forward(camera), QVec3(0, 1, 0));
   EXPECT_EQ(m_Cursor.Client().x, 480) << "paused: the cursor is not pinned";
 }
 
@@ -162,9 +162,9 @@ TEST_F(Helicopter, QuarterSecondReachesTheGoal) {
   // The orbit vector keeps its direction and gets length 220.
   const QVec3 arm = QVec3(100, -20, 495);
   const float scale = 220.0f / std::sqrt(100 * 100 + 20 * 20 + 495 * 495.0f);
-  ExpectVec(heli.GetPosition(), QVec3(target.x + arm.x * scale, target.y + arm.y * scale, target.z + 30));
-  ExpectVec(heli.GetDirection(), -(arm * (1.0f / std::sqrt(100 * 100 + 20 * 20 + 495 * 495.0f))));
-  ExpectVec(heli.m_vLastTarget, target);
+  ExpectVecFreeFlightCamera(heli.GetPosition(), QVec3(target.x + arm.x * scale, target.y + arm.y * scale, target.z + 30));
+  ExpectVecFreeFlightCamera(heli.GetDirection(), -(arm * (1.0f / std::sqrt(100 * 100 + 20 * 20 + 495 * 495.0f))));
+  ExpectVecFreeFlightCamera(heli.m_vLastTarget, target);
 }
 
 TEST_F(Helicopter, AutomaticOrbitTurnsClockwiseAtItsRate) {
@@ -174,7 +174,7 @@ TEST_F(Helicopter, AutomaticOrbitTurnsClockwiseAtItsRate) {
   heli.Init(QVec3(220, 0, 0), QVec3(-1, 0, 0));
   heli.Update(QVec3(), 0.25f);
   const float angle = std::atan2(heli.GetPosition().y, heli.GetPosition().x);
-  EXPECT_NEAR(angle, -kPi / 2 * 0.02f * 0.25f, 1e-5f);
+  EXPECT_NEAR(angle, -kFreeFlightCameraPi / 2 * 0.02f * 0.25f, 1e-5f);
   EXPECT_NEAR(std::hypot(heli.GetPosition().x, heli.GetPosition().y), 220, 1e-3f);
 }
 
@@ -190,7 +190,7 @@ TEST_F(Helicopter, MouseOrbitFollowsTheSmoothedMouse) {
   heli.Init(QVec3(220, 0, 0), QVec3(-1, 0, 0));
   heli.Update(QVec3(), 0.25f);
   // Rate 0.5: a turn of pi/2 x 0.25 x 0.5 radians, counter-clockwise.
-  EXPECT_NEAR(std::atan2(heli.GetPosition().y, heli.GetPosition().x), kPi / 2 * 0.25f * 0.5f, 1e-4f);
+  EXPECT_NEAR(std::atan2(heli.GetPosition().y, heli.GetPosition().x), kFreeFlightCameraPi / 2 * 0.25f * 0.5f, 1e-4f);
   mouse->Reset();
 }
 
@@ -198,11 +198,11 @@ TEST_F(Helicopter, SwitchedOffStaysPut) {
   CHelicopterCamera heli;
   heli.SetAutoRotate(1);
   heli.Init(QVec3(5, 5, 5), QVec3(0, 2, 0));
-  ExpectVec(heli.GetDirection(), QVec3(0, 1, 0));
+  ExpectVecFreeFlightCamera(heli.GetDirection(), QVec3(0, 1, 0));
   const CWallAtX wall(0);
   heli.Update(QVec3(), 0.25f);
   heli.UpdateWithCollision(QVec3(), 0.25f, &wall, 4);
-  ExpectVec(heli.GetPosition(), QVec3(5, 5, 5));
+  ExpectVecFreeFlightCamera(heli.GetPosition(), QVec3(5, 5, 5));
 }
 
 TEST_F(Helicopter, WallPullsTheCameraInFrontOfIt) {
@@ -212,17 +212,17 @@ TEST_F(Helicopter, WallPullsTheCameraInFrontOfIt) {
   heli.Init(QVec3(220, 0, 0), QVec3(-1, 0, 0));
   const CWallAtX wall(100);
   heli.UpdateWithCollision(QVec3(), 0.25f, &wall, 2);  // pulled half way: dt x factor 0.5
-  ExpectVec(heli.GetPosition(), QVec3(160, 0, 0));
+  ExpectVecFreeFlightCamera(heli.GetPosition(), QVec3(160, 0, 0));
   heli.UpdateWithCollision(QVec3(), 0.25f, &wall, 4);  // dt x factor 1: onto the wall
-  ExpectVec(heli.GetPosition(), QVec3(100, 0, 0));
+  ExpectVecFreeFlightCamera(heli.GetPosition(), QVec3(100, 0, 0));
 }
 
 TEST_F(Helicopter, PlaceAtMatrixAndDebugVariable) {
   CHelicopterCamera heli(100, 40, QVec3(0, 0, 0));
   heli.Init(QVec3(0, -50, 0), QVec3(0, 1, 0));
   heli.PlaceAt(QVec3(0, 10, 0));
-  ExpectVec(heli.GetPosition(), QVec3(0, -90, 40));
-  ExpectVec(heli.GetDirection(), QVec3(0, 1, 0));
+  ExpectVecFreeFlightCamera(heli.GetPosition(), QVec3(0, -90, 40));
+  ExpectVecFreeFlightCamera(heli.GetDirection(), QVec3(0, 1, 0));
 
   QMatrix m;
   heli.GetMatrix(&m);
@@ -273,7 +273,7 @@ TEST_F(Mouse, DeltaIsSmoothedWindowRelativeAndPinned) {
 // 0.1 s from the window centre, as the pinned cursor would report them.
 float Circle(CMouseSpin& spin, int turns, int steps, float direction) {
   for (int i = 0; i < turns * steps; ++i) {
-    const float angle = direction * 2 * kPi * static_cast<float>(i) / static_cast<float>(steps);
+    const float angle = direction * 2 * kFreeFlightCameraPi * static_cast<float>(i) / static_cast<float>(steps);
     g_fGameTime += 0.1f;
     g_MousePos = {400 + static_cast<int>(std::lround(40 * std::cos(angle))),
                   300 + static_cast<int>(std::lround(40 * std::sin(angle)))};

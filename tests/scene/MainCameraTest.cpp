@@ -9,7 +9,7 @@
 
 namespace {
 
-void ExpectVec(const QVec3& got, const QVec3& want, float tolerance = 1e-4f) {
+void ExpectVecMainCamera(const QVec3& got, const QVec3& want, float tolerance = 1e-4f) {
   EXPECT_NEAR(got.x, want.x, tolerance);
   EXPECT_NEAR(got.y, want.y, tolerance);
   EXPECT_NEAR(got.z, want.z, tolerance);
@@ -21,9 +21,9 @@ TEST_F(MainCamera, ProjectsWithReverseDepthAndItsHalfAngle) {
   CMainCamera camera;
   camera.SetEye(QVec3(0, 0, 0));
   camera.SetLookAt(QVec3(0, 10, 0));
-  ExpectVec(camera.GetForward(), QVec3(0, 1, 0));
-  ExpectVec(camera.GetRight(), QVec3(1, 0, 0));
-  ExpectVec(camera.GetUpAxis(), QVec3(0, 0, -1));  // the record keeps the up axis negated
+  ExpectVecMainCamera(camera.GetForward(), QVec3(0, 1, 0));
+  ExpectVecMainCamera(camera.GetRight(), QVec3(1, 0, 0));
+  ExpectVecMainCamera(camera.GetUpAxis(), QVec3(0, 0, -1));  // the record keeps the up axis negated
   const float c = 1.0f / std::tan(0.31415927f);
   struct Case {
     QVec3 point;
@@ -50,11 +50,11 @@ TEST_F(MainCamera, KeysMoveAndChangeSpeedAndFieldOfView) {
   g_fDeltaTime = 0.1f;  // step 5
   Keys({'W'});
   camera.Control();
-  ExpectVec(camera.GetEye(), QVec3(0, 100, 0));
-  ExpectVec(camera.GetLookAt(), QVec3(0, 110, 0));
+  ExpectVecMainCamera(camera.GetEye(), QVec3(0, 100, 0));
+  ExpectVecMainCamera(camera.GetLookAt(), QVec3(0, 110, 0));
   Keys({'D'}, {'W'});
   camera.Control();
-  ExpectVec(camera.GetEye(), QVec3(10, 100, 0));  // half the speed, not scaled by time
+  ExpectVecMainCamera(camera.GetEye(), QVec3(10, 100, 0));  // half the speed, not scaled by time
   Keys({'E'}, {'D'});
   camera.Control();
   EXPECT_EQ(camera.GetSpeed(), 21);
@@ -80,7 +80,7 @@ TEST_F(MainCamera, MouseDragTurnsButNotInAFrameWithoutTime) {
   g_fDeltaTime = 0;
   Keys({});
   camera.Control();
-  ExpectVec(camera.GetForward(), QVec3(0, 1, 0));
+  ExpectVecMainCamera(camera.GetForward(), QVec3(0, 1, 0));
   EXPECT_EQ(m_Cursor.Client().x, 400);
   m_Cursor.MoveClient(450, 300);
   g_fDeltaTime = 0.0001f;  // 0.2 radians per pixel: a clear turn
@@ -95,8 +95,8 @@ TEST_F(MainCamera, ScreenRayAndViewVolume) {
   camera.SetLookAt(QVec3(0, 10, 0));
   QVec3 origin, direction;
   camera.GetScreenRay(2048, 2048, &origin, &direction);
-  ExpectVec(origin, QVec3(0, 1, 0));
-  ExpectVec(direction, QVec3(0, 1, 0));
+  ExpectVecMainCamera(origin, QVec3(0, 1, 0));
+  ExpectVecMainCamera(direction, QVec3(0, 1, 0));
   camera.GetScreenRay(2048, 2176, &origin, &direction);
   EXPECT_LT(direction.z, 0) << "the bottom of the screen looks down";
 

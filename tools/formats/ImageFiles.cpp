@@ -9,18 +9,18 @@
 
 namespace {
 
-uint32_t Ch(uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
+uint32_t ChImageFiles(uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
 
 // RGB or RGBA bytes for stb_image_write.
 std::vector<unsigned char> ToBytes(const SArgbImage& image, int components) {
   std::vector<unsigned char> out;
   out.reserve(image.pixels.size() * components);
   for (uint32_t p : image.pixels) {
-    out.push_back(static_cast<unsigned char>(Ch(p, 16)));
-    out.push_back(static_cast<unsigned char>(Ch(p, 8)));
-    out.push_back(static_cast<unsigned char>(Ch(p, 0)));
+    out.push_back(static_cast<unsigned char>(ChImageFiles(p, 16)));
+    out.push_back(static_cast<unsigned char>(ChImageFiles(p, 8)));
+    out.push_back(static_cast<unsigned char>(ChImageFiles(p, 0)));
     if (components == 4)
-      out.push_back(static_cast<unsigned char>(Ch(p, 24)));
+      out.push_back(static_cast<unsigned char>(ChImageFiles(p, 24)));
   }
   return out;
 }
@@ -34,19 +34,19 @@ void Append(void* context, void* data, int size) {
 uint32_t CutChannel(uint32_t value8, int bits) { return (value8 & 0xFF) >> (8 - bits); }
 
 uint16_t PackRgb565(uint32_t argb) {
-  return static_cast<uint16_t>((CutChannel(Ch(argb, 16), 5) << 11) | (CutChannel(Ch(argb, 8), 6) << 5) |
-                               CutChannel(Ch(argb, 0), 5));
+  return static_cast<uint16_t>((CutChannel(ChImageFiles(argb, 16), 5) << 11) | (CutChannel(ChImageFiles(argb, 8), 6) << 5) |
+                               CutChannel(ChImageFiles(argb, 0), 5));
 }
 
 uint16_t PackRgb555(uint32_t argb, bool alphaBit) {
-  return static_cast<uint16_t>((alphaBit ? CutChannel(Ch(argb, 24), 1) << 15 : 0) |
-                               (CutChannel(Ch(argb, 16), 5) << 10) | (CutChannel(Ch(argb, 8), 5) << 5) |
-                               CutChannel(Ch(argb, 0), 5));
+  return static_cast<uint16_t>((alphaBit ? CutChannel(ChImageFiles(argb, 24), 1) << 15 : 0) |
+                               (CutChannel(ChImageFiles(argb, 16), 5) << 10) | (CutChannel(ChImageFiles(argb, 8), 5) << 5) |
+                               CutChannel(ChImageFiles(argb, 0), 5));
 }
 
 uint16_t PackArgb4444(uint32_t argb) {
-  return static_cast<uint16_t>((CutChannel(Ch(argb, 24), 4) << 12) | (CutChannel(Ch(argb, 16), 4) << 8) |
-                               (CutChannel(Ch(argb, 8), 4) << 4) | CutChannel(Ch(argb, 0), 4));
+  return static_cast<uint16_t>((CutChannel(ChImageFiles(argb, 24), 4) << 12) | (CutChannel(ChImageFiles(argb, 16), 4) << 8) |
+                               (CutChannel(ChImageFiles(argb, 8), 4) << 4) | CutChannel(ChImageFiles(argb, 0), 4));
 }
 
 std::string WriteBmp(const SArgbImage& image, EBmpKind kind, bool topDown) {
@@ -90,7 +90,7 @@ std::string WriteBmp(const SArgbImage& image, EBmpKind kind, bool topDown) {
   if (compression == 3)
     w.U32(0xF800).U32(0x07E0).U32(0x001F);
   for (uint32_t rgb : palette)
-    w.U8(static_cast<uint8_t>(Ch(rgb, 0))).U8(static_cast<uint8_t>(Ch(rgb, 8))).U8(static_cast<uint8_t>(Ch(rgb, 16))).U8(0);
+    w.U8(static_cast<uint8_t>(ChImageFiles(rgb, 0))).U8(static_cast<uint8_t>(ChImageFiles(rgb, 8))).U8(static_cast<uint8_t>(ChImageFiles(rgb, 16))).U8(0);
   for (unsigned r = 0; r < image.height; ++r) {
     const unsigned y = topDown ? r : image.height - 1 - r;
     const size_t rowStart = w.Size();
@@ -101,7 +101,7 @@ std::string WriteBmp(const SArgbImage& image, EBmpKind kind, bool topDown) {
         case BMP_RGB555: w.U16(PackRgb555(p, false)); break;
         case BMP_RGB565: w.U16(PackRgb565(p)); break;
         case BMP_RGB24:
-          w.U8(static_cast<uint8_t>(Ch(p, 0))).U8(static_cast<uint8_t>(Ch(p, 8))).U8(static_cast<uint8_t>(Ch(p, 16)));
+          w.U8(static_cast<uint8_t>(ChImageFiles(p, 0))).U8(static_cast<uint8_t>(ChImageFiles(p, 8))).U8(static_cast<uint8_t>(ChImageFiles(p, 16)));
           break;
         case BMP_XRGB32: w.U32(p); break;
       }

@@ -5,7 +5,7 @@
 #include "tools/formats/XmlWriter.h"
 
 namespace {
-std::string Number(float value) {
+std::string NumberLabCleanFiles(float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);
   return text;
@@ -15,7 +15,7 @@ std::string Number(float value) {
 std::string WriteLabAnimParams(const std::vector<SLabAnimEntry>& entries) {
   CXmlElement top("AnimationParameters");
   for (const SLabAnimEntry& e : entries)
-    top.Add(e.tag).Set("Type", e.type).Set("WaitInterval", Number(e.waitInterval)).Set("Duration", Number(e.duration));
+    top.Add(e.tag).Set("Type", e.type).Set("WaitInterval", NumberLabCleanFiles(e.waitInterval)).Set("Duration", NumberLabCleanFiles(e.duration));
   return top.Write();
 }
 
@@ -24,8 +24,8 @@ std::string WriteLabGuiParams(const std::vector<SLabGuiEntry>& entries) {
   for (const SLabGuiEntry& e : entries)
     top.Add("Element")
         .Set("Name", e.name)
-        .Set("Position", Number(e.position[0]) + " " + Number(e.position[1]) + " " + Number(e.position[2]))
-        .Set("Width", Number(e.width))
-        .Set("Height", Number(e.height));
+        .Set("Position", NumberLabCleanFiles(e.position[0]) + " " + NumberLabCleanFiles(e.position[1]) + " " + NumberLabCleanFiles(e.position[2]))
+        .Set("Width", NumberLabCleanFiles(e.width))
+        .Set("Height", NumberLabCleanFiles(e.height));
   return top.Write();
 }

@@ -25,7 +25,7 @@ SLevelMatrix LevelMatrix(float x, float y, float z, float yaw, float scale) {
 
 namespace {
 
-std::string Number(float v) {
+std::string NumberLevelFiles(float v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
   return text;
@@ -40,7 +40,7 @@ std::string MatrixText(const SLevelMatrix& matrix) {
   for (int i = 0; i < 16; ++i) {
     if (i)
       text += ',';
-    text += Number(matrix.m[i]);
+    text += NumberLevelFiles(matrix.m[i]);
   }
   return text;
 }

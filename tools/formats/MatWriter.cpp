@@ -10,13 +10,13 @@ const char* const kMatAddressBorder = "Border";
 
 namespace {
 
-std::string Number(float f) {
+std::string NumberMatWriter(float f) {
   char buffer[64];
   std::snprintf(buffer, sizeof(buffer), "%g", f);
   return buffer;
 }
 
-std::string Three(const float v[3]) { return Number(v[0]) + " " + Number(v[1]) + " " + Number(v[2]); }
+std::string Three(const float v[3]) { return NumberMatWriter(v[0]) + " " + NumberMatWriter(v[1]) + " " + NumberMatWriter(v[2]); }
 std::string Three(const int v[3]) {
   return std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]);
 }
@@ -30,7 +30,7 @@ std::string WriteMat(const SMatFile& mat) {
     return s + "Colour " + Three(mat.colour) + eol;
   s += "Texture \"" + mat.texture + "\"" + eol;
   if (std::stof(mat.version) + 0.005f >= 1.01f)
-    s += "Glow " + Number(mat.glow) + eol;
+    s += "Glow " + NumberMatWriter(mat.glow) + eol;
   // The label ends at the blank; the rest of the line is the address text.
   s += "AddressU " + mat.addressU + eol;
   s += "AddressV " + mat.addressV + eol;

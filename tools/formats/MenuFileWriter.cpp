@@ -6,7 +6,7 @@
 namespace {
 std::string Pad(int indent) { return std::string(static_cast<size_t>(indent) * 2, ' '); }
 
-std::string Number(float value) {
+std::string NumberMenuFileWriter(float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
   return text;
@@ -17,18 +17,18 @@ std::string Value(const std::string& name, const std::string& value) { return " 
 
 namespace {
 std::string WriteUV(const std::string& tag, const SMenuLayout& l, int indent) {
-  return Pad(indent) + "<" + tag + Value("Wd", Number(l.wd)) + Value("Ht", Number(l.ht)) +
-         Value("StartU", Number(l.startU)) + Value("StartV", Number(l.startV)) + Value("U2X", Number(l.u2x)) +
-         Value("V2Y", Number(l.v2y)) + " />\r\n";
+  return Pad(indent) + "<" + tag + Value("Wd", NumberMenuFileWriter(l.wd)) + Value("Ht", NumberMenuFileWriter(l.ht)) +
+         Value("StartU", NumberMenuFileWriter(l.startU)) + Value("StartV", NumberMenuFileWriter(l.startV)) + Value("U2X", NumberMenuFileWriter(l.u2x)) +
+         Value("V2Y", NumberMenuFileWriter(l.v2y)) + " />\r\n";
 }
 }  // namespace
 
 std::string WriteMenuLayout(const SMenuLayout& l, int indent, const std::string& uvTag) {
   std::string text = WriteUV(uvTag, l, indent);
   text += Pad(indent) + "<PosX" + Value("BindToScreen", l.bindX) + Value("Align", l.alignX) +
-          Value("Offset", Number(l.offsetX)) + " />\r\n";
+          Value("Offset", NumberMenuFileWriter(l.offsetX)) + " />\r\n";
   text += Pad(indent) + "<PosY" + Value("BindToScreen", l.bindY) + Value("Align", l.alignY) +
-          Value("Offset", Number(l.offsetY)) + " />\r\n";
+          Value("Offset", NumberMenuFileWriter(l.offsetY)) + " />\r\n";
   return text;
 }
 

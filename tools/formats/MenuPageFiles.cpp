@@ -6,12 +6,12 @@
 #include "tools/formats/XmlWriter.h"
 
 namespace {
-std::string Number(float value) {
+std::string NumberMenuPageFiles(float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
   return text;
 }
-std::string Vector(const float v[3]) { return Number(v[0]) + " " + Number(v[1]) + " " + Number(v[2]); }
+std::string Vector(const float v[3]) { return NumberMenuPageFiles(v[0]) + " " + NumberMenuPageFiles(v[1]) + " " + NumberMenuPageFiles(v[2]); }
 }  // namespace
 
 std::string WriteCharactersFile(const std::vector<SCharacterRecord>& characters) {
@@ -41,11 +41,11 @@ std::string WriteCreditsFile(const std::vector<SCreditLine>& lines) {
     if (!line.text.empty())
       e.Set("Text", line.text);
     if (line.fontSize >= 0)
-      e.Set("FontSize", Number(line.fontSize));
+      e.Set("FontSize", NumberMenuPageFiles(line.fontSize));
     if (line.topOffset >= 0)
-      e.Set("TopOffset", Number(line.topOffset));
+      e.Set("TopOffset", NumberMenuPageFiles(line.topOffset));
     if (line.alpha >= 0)
-      e.Set("Alpha", Number(line.alpha));
+      e.Set("Alpha", NumberMenuPageFiles(line.alpha));
     if (line.hasColor)
       e.Set("Color", Vector(line.color));
     if (line.hasStroke)

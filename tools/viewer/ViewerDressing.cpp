@@ -20,7 +20,7 @@
 
 namespace {
 
-const char kList[] = "DressingLuna\\Config\\res.xml";
+const char kViewerDressingList[] = "DressingLuna\\Config\\res.xml";
 constexpr uint32_t kFrameMs = 16;
 
 class CDressingScene : public CClockedViewerScene {
@@ -97,17 +97,17 @@ std::unique_ptr<CViewerScene> OpenViewerDressing(const std::string& argument) {
     std::fprintf(stderr, "dressing: expected SECONDS[,GROUP,STYLE] (0.16,1,1), got \"%s\"\n", argument.c_str());
     return nullptr;
   }
-  CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(kList) : nullptr;
+  CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(kViewerDressingList) : nullptr;
   if (!file) {
-    std::fprintf(stderr, "dressing: the game folder has no %s\n", kList);
+    std::fprintf(stderr, "dressing: the game folder has no %s\n", kViewerDressingList);
     return nullptr;
   }
   g_pFileOpener->Close(file);
   auto resources = std::make_unique<CResManager>();
   g_pResManager = resources.get();
-  if (!resources->LoadList(kList)) {
+  if (!resources->LoadList(kViewerDressingList)) {
     g_pResManager = nullptr;
-    std::fprintf(stderr, "dressing: %s did not load\n", kList);
+    std::fprintf(stderr, "dressing: %s did not load\n", kViewerDressingList);
     return nullptr;
   }
   return std::make_unique<CDressingScene>(args, std::move(resources));

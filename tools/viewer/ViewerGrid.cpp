@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kList = "World\\Config\\res_inventory.xml";
+constexpr const char* kViewerGridList = "World\\Config\\res_inventory.xml";
 
 class CGridScene : public CViewerScene {
  public:
@@ -99,9 +99,9 @@ std::unique_ptr<CViewerScene> OpenViewerGrid(const std::string& argument) {
     std::fprintf(stderr, "grid: expected TRADER[,SECONDS] with a trader's name, got \"%s\"\n", argument.c_str());
     return nullptr;
   }
-  CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(kList) : nullptr;
+  CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(kViewerGridList) : nullptr;
   if (!file) {
-    std::fprintf(stderr, "grid: the game folder has no %s\n", kList);
+    std::fprintf(stderr, "grid: the game folder has no %s\n", kViewerGridList);
     return nullptr;
   }
   g_pFileOpener->Close(file);
@@ -111,6 +111,6 @@ std::unique_ptr<CViewerScene> OpenViewerGrid(const std::string& argument) {
   CNPCInventoryTable::GetInstance()->Load();
   auto resources = std::make_unique<CResManager>();
   g_pResManager = resources.get();
-  resources->LoadList(kList);
+  resources->LoadList(kViewerGridList);
   return std::make_unique<CGridScene>(trader, seconds, std::move(resources));
 }

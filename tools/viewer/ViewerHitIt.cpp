@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t kFrameMs = 16;
+constexpr uint32_t kViewerHitItFrameMs = 16;
 const QVec3 kRobotHome(20, 0, 0);
 
 class CHitItScene : public CViewerScene {
@@ -72,12 +72,12 @@ class CHitItScene : public CViewerScene {
 
  private:
   void Play() {
-    const float dt = kFrameMs / 1000.0f;
+    const float dt = kViewerHitItFrameMs / 1000.0f;
     m_robot.StartCrouch();
     m_luna.BeginWindUp();
     bool swung = false;
     for (float t = 0; t < m_fSeconds; t += dt) {
-      m_uVirtualMs += kFrameMs;
+      m_uVirtualMs += kViewerHitItFrameMs;
       g_fGameTime = Ostrel_GetTime();
       g_fFrameTime = dt;
       if (t >= 1.5f && m_robot.GetState() == CHitItRobot::STATE_CROUCHED)

@@ -24,8 +24,8 @@
 
 namespace {
 
-const char* const kLists[] = {"Widgets\\Config\\res.xml", "Kitten\\Config\\res.xml"};
-constexpr float kFrame = 1.0f / 60;
+const char* const kViewerKittenLists[] = {"Widgets\\Config\\res.xml", "Kitten\\Config\\res.xml"};
+constexpr float kViewerKittenFrame = 1.0f / 60;
 
 class CKittenTrackScene : public CViewerScene {
  public:
@@ -82,9 +82,9 @@ class CKittenTrackScene : public CViewerScene {
   }
 
   void Step() {
-    m_time.dt = kFrame;
-    m_time.time += kFrame;
-    g_fGameTime = g_fGameTime + kFrame;
+    m_time.dt = kViewerKittenFrame;
+    m_time.time += kViewerKittenFrame;
+    g_fGameTime = g_fGameTime + kViewerKittenFrame;
     m_pLevel->SetTrainInCentre(m_pTrain->GetSide() == CKittenTrain::SIDE_CENTRE);
     m_pLevel->SetTrainStopped(m_pTrain->IsStopped());
     m_pLevel->Update(m_time);
@@ -138,7 +138,7 @@ class CKittenTrackScene : public CViewerScene {
 namespace {
 
 std::unique_ptr<CResManager> LoadLists(const char* mode) {
-  return LoadViewerLists(mode, {std::begin(kLists), std::end(kLists)});
+  return LoadViewerLists(mode, {std::begin(kViewerKittenLists), std::end(kViewerKittenLists)});
 }
 
 }  // namespace

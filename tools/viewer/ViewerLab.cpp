@@ -19,7 +19,7 @@
 namespace {
 
 const char* const kLists[2] = {"LabClean\\Config\\res_m.xml", "LabClean\\Config\\res.xml"};
-constexpr int kFrameMs = 16;
+constexpr int kViewerLabFrameMs = 16;
 
 // Each level's camera: eye and look-at point.
 const float kViews[5][2][3] = {{{9.3f, -413.6f, 187.2f}, {9.299f, -412.699f, 186.789f}},
@@ -62,7 +62,7 @@ class CLabScene : public CViewerScene {
     if (target < m_iSimulatedMs)
       Restart();
     while (m_iSimulatedMs < target) {
-      const int step = std::min(kFrameMs, target - m_iSimulatedMs);
+      const int step = std::min(kViewerLabFrameMs, target - m_iSimulatedMs);
       m_iSimulatedMs += step;
       m_uVirtualMs = m_uRunStartMs + static_cast<uint32_t>(m_iSimulatedMs);
       const float dt = static_cast<float>(step) / 1000;
@@ -85,7 +85,7 @@ class CLabScene : public CViewerScene {
  private:
   void Restart() {
     Plat_SRand(1);
-    m_uVirtualMs += kFrameMs;
+    m_uVirtualMs += kViewerLabFrameMs;
     m_uRunStartMs = m_uVirtualMs;
     m_iSimulatedMs = 0;
     m_pLevel = std::make_unique<CLabCleanLevel>();

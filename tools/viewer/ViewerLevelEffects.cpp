@@ -22,10 +22,10 @@
 
 namespace {
 
-const QVec3 kSun(600, -900, 1200);
-const QVec3 kSunColour(110, 105, 95);
-const QVec3 kSkyColour(70, 72, 85);
-const QVec3 kAmbient(40, 40, 45);
+const QVec3 kViewerLevelEffectsSun(600, -900, 1200);
+const QVec3 kViewerLevelEffectsSunColour(110, 105, 95);
+const QVec3 kViewerLevelEffectsSkyColour(70, 72, 85);
+const QVec3 kViewerLevelEffectsAmbient(40, 40, 45);
 // The camera stays 700 units from the centre, so that the seeds (seen to 1000
 // units), the pears (emitting within 1200) and the leaves (shown to 1000 units from
 // their start) of the sample's sector stay in sight as it turns.
@@ -36,9 +36,9 @@ constexpr int kGreaterEqual = 5;
 class CLevelEffectsScene : public CViewerLevelEffectsScene {
  public:
   explicit CLevelEffectsScene(std::unique_ptr<CResManager> resources) : m_pResources(std::move(resources)) {
-    m_lights.m_vFirstPosition = m_lights.m_vSecondPosition = kSun;
-    m_lights.m_vFirstColour = kSunColour;
-    m_lights.m_vSecondColour = kSkyColour;
+    m_lights.m_vFirstPosition = m_lights.m_vSecondPosition = kViewerLevelEffectsSun;
+    m_lights.m_vFirstColour = kViewerLevelEffectsSunColour;
+    m_lights.m_vSecondColour = kViewerLevelEffectsSkyColour;
     m_camera.SetNearFar(1, 20000);
   }
   ~CLevelEffectsScene() override {
@@ -53,7 +53,7 @@ class CLevelEffectsScene : public CViewerLevelEffectsScene {
     for (int s = 0; s < m_level.GetSectorCount(); ++s)
       for (CSceneClone* c : m_level.GetSector(s)->GetClones())
         if (auto* o = dynamic_cast<CStaticObj*>(c->object))
-          o->SetLights(kSun, kSunColour, 1, kSun, kSkyColour, 0, kAmbient);
+          o->SetLights(kViewerLevelEffectsSun, kViewerLevelEffectsSunColour, 1, kViewerLevelEffectsSun, kViewerLevelEffectsSkyColour, 0, kViewerLevelEffectsAmbient);
     // The hand-offs in the order a game mode makes them.
     m_level.ExtractBirdPaths(&m_birds);
     m_level.ExtractDandelions(&m_dandelions);

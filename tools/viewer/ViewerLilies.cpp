@@ -17,7 +17,7 @@
 namespace {
 
 // The path mode's fit: the grid in 560 x 560 of the 800 x 600 picture, centred.
-constexpr float kScale = 560.0f / BOAT_LAKE_GRID;
+constexpr float kViewerLiliesScale = 560.0f / BOAT_LAKE_GRID;
 constexpr float kHalfMarker = 5;  // pixels
 
 class CLiliesScene : public CViewerScene {
@@ -60,7 +60,7 @@ class CLiliesScene : public CViewerScene {
   static constexpr QVec3 kStarts[2] = {QVec3(1000, 1000, 0), QVec3(-1000, -1000, 0)};
 
   static void AddMarker(const QVec3& p, int r, int g, int b) {
-    const float px = 400 + p.x * kScale, py = 300 - p.y * kScale;
+    const float px = 400 + p.x * kViewerLiliesScale, py = 300 - p.y * kViewerLiliesScale;
     float c[4][3] = {};
     const float dx[4] = {-1, 1, 1, -1}, dy[4] = {-1, -1, 1, 1};
     for (int k = 0; k < 4; ++k) {

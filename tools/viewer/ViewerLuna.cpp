@@ -19,9 +19,9 @@
 
 namespace {
 
-const char* const kLists[] = {"World\\Config\\res_luna.xml", "World\\Config\\res_luna_dressed.xml"};
-constexpr uint32_t kFrameMs = 16;
-const QVec3 kScriptCamera(0, -400, 150);
+const char* const kViewerLunaLists[] = {"World\\Config\\res_luna.xml", "World\\Config\\res_luna_dressed.xml"};
+constexpr uint32_t kViewerLunaFrameMs = 16;
+const QVec3 kViewerLunaScriptCamera(0, -400, 150);
 
 class CLunaScene : public CClockedViewerScene {
  public:
@@ -57,7 +57,7 @@ class CLunaScene : public CClockedViewerScene {
  private:
   // The script on the virtual clock, frame by frame, each frame's pose blended.
   void Play() {
-    const float dt = kFrameMs / 1000.0f;
+    const float dt = kViewerLunaFrameMs / 1000.0f;
     for (const SGirlScriptStep& s : m_steps) {
       for (int i = 0; i < CCompositeGirl::kParts; ++i) {
         CWorldGirl* part = m_girl.GetPart(i);
@@ -73,10 +73,10 @@ class CLunaScene : public CClockedViewerScene {
       if (s.action)
         continue;
       for (float t = 0; t < s.seconds; t += dt) {
-        m_uVirtualMs += kFrameMs;
+        m_uVirtualMs += kViewerLunaFrameMs;
         g_fGameTime = Ostrel_GetTime();
         g_fFrameTime = dt;
-        m_girl.Update(kScriptCamera, dt);
+        m_girl.Update(kViewerLunaScriptCamera, dt);
         for (int i = 0; i < CCompositeGirl::kParts; ++i)
           m_girl.GetPart(i)->GetModel()->Update();
       }
@@ -98,7 +98,7 @@ std::unique_ptr<CViewerScene> OpenViewerLuna(const std::string& argument) {
     std::fprintf(stderr, "luna: expected SIDE,FORWARD,SECONDS steps with R and J, got \"%s\"\n", argument.c_str());
     return nullptr;
   }
-  auto resources = LoadViewerLists("luna", {std::begin(kLists), std::end(kLists)});
+  auto resources = LoadViewerLists("luna", {std::begin(kViewerLunaLists), std::end(kViewerLunaLists)});
   if (!resources)
     return nullptr;
   return std::make_unique<CLunaScene>(std::move(steps), std::move(resources));

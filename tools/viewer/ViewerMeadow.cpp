@@ -22,10 +22,10 @@
 
 namespace {
 
-const char* const kLists[] = {"LostRabbits\\Config\\res_m.xml", "LostRabbits\\Config\\res.xml",
+const char* const kViewerMeadowLists[] = {"LostRabbits\\Config\\res_m.xml", "LostRabbits\\Config\\res.xml",
                               "LostRabbits\\Config\\res_rabbit.xml"};
 constexpr int kRabbits = 8;
-constexpr uint32_t kFrameMs = 16;
+constexpr uint32_t kViewerMeadowFrameMs = 16;
 // The mode's settings for its rabbits.
 constexpr float kScareDistance = 50;
 constexpr float kHouseRadius = 60;
@@ -68,7 +68,7 @@ class CMeadowScene : public CClockedViewerScene {
     m_luna.Unload();
     m_ground.Unload();
     for (int i = 2; i >= 0; --i)
-      m_pResources->UnloadList(kLists[i]);
+      m_pResources->UnloadList(kViewerMeadowLists[i]);
   }
 
   bool IsLoaded() const { return m_bLoaded; }
@@ -100,9 +100,9 @@ class CMeadowScene : public CClockedViewerScene {
  private:
   // The seconds of play, frame by frame: the rabbits see Luna and one another.
   void Play() {
-    const float dt = kFrameMs / 1000.0f;
+    const float dt = kViewerMeadowFrameMs / 1000.0f;
     for (float t = 0; t < m_fSeconds; t += dt) {
-      m_uVirtualMs += kFrameMs;
+      m_uVirtualMs += kViewerMeadowFrameMs;
       g_fGameTime = Ostrel_GetTime();
       g_fFrameTime = dt;
       m_ground.SetFrameTime(dt);
@@ -157,7 +157,7 @@ std::unique_ptr<CViewerScene> OpenViewerMeadow(const std::string& argument) {
     std::fprintf(stderr, "meadow: expected SECONDS from 0 to 3600; got \"%s\"\n", argument.c_str());
     return nullptr;
   }
-  auto resources = LoadViewerLists("meadow", {std::begin(kLists), std::end(kLists)});
+  auto resources = LoadViewerLists("meadow", {std::begin(kViewerMeadowLists), std::end(kViewerMeadowLists)});
   if (!resources)
     return nullptr;
   auto scene = std::make_unique<CMeadowScene>(seconds, std::move(resources));

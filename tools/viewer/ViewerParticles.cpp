@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 30.0f;
+constexpr float kViewerParticlesStep = 1.0f / 30.0f;
 constexpr int kWarmUpSteps = 60;
 
 class CParticleScene : public CViewerScene {
@@ -34,7 +34,7 @@ class CParticleScene : public CViewerScene {
     }
     m_pSystem->SetRecycle(true);
     for (int i = 0; i < kWarmUpSteps; ++i)
-      m_pSystem->Update(kStep);
+      m_pSystem->Update(kViewerParticlesStep);
     m_iSteps = kWarmUpSteps;
     MeasureBounds();
   }
@@ -51,9 +51,9 @@ class CParticleScene : public CViewerScene {
 
   void Draw(const QMatrix& viewProjection, uint32_t timeMs) override {
     // Catch up with the clock, a few steps at most per frame.
-    const int due = kWarmUpSteps + static_cast<int>(static_cast<float>(timeMs) / 1000.0f / kStep);
+    const int due = kWarmUpSteps + static_cast<int>(static_cast<float>(timeMs) / 1000.0f / kViewerParticlesStep);
     for (int n = 0; m_iSteps < due && n < 4; ++n, ++m_iSteps)
-      m_pSystem->Update(kStep);
+      m_pSystem->Update(kViewerParticlesStep);
     m_pSystem->Render(viewProjection, RightFromViewProjection(viewProjection));
   }
 

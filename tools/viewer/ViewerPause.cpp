@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const kLists[] = {"MainMenu\\Config\\res_m.xml", "Pause\\Config\\res.xml"};
+const char* const kViewerPauseLists[] = {"MainMenu\\Config\\res_m.xml", "Pause\\Config\\res.xml"};
 
 class CPauseScene : public CViewerScene {
  public:
@@ -84,7 +84,7 @@ std::unique_ptr<CViewerScene> OpenViewerPause(const std::string& argument) {
     }
   }
   // Missing files would be fatal to the resource manager or the pause: say so instead.
-  for (const std::string& name : {file, std::string(kLists[0]), std::string(kLists[1])}) {
+  for (const std::string& name : {file, std::string(kViewerPauseLists[0]), std::string(kViewerPauseLists[1])}) {
     CBufferedFile* opened = g_pFileOpener ? g_pFileOpener->Open(name.c_str()) : nullptr;
     if (!opened) {
       std::fprintf(stderr, "pause: the game folder has no %s\n", name.c_str());
@@ -97,7 +97,7 @@ std::unique_ptr<CViewerScene> OpenViewerPause(const std::string& argument) {
     CPhraseManager::GetInstance()->Load("Dialogs\\Phrases\\phrases.xml");
   auto resources = std::make_unique<CResManager>();
   g_pResManager = resources.get();
-  for (const char* list : kLists)
+  for (const char* list : kViewerPauseLists)
     resources->LoadList(list);
   return std::make_unique<CPauseScene>(file, selection, std::move(resources));
 }

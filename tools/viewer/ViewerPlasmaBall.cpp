@@ -16,9 +16,9 @@
 
 namespace {
 
-const QVec3 kCentre(0, 800, 80);
-constexpr float kRadius = 900;
-constexpr float kStep = 1.0f / 60;
+const QVec3 kViewerPlasmaBallCentre(0, 800, 80);
+constexpr float kViewerPlasmaBallRadius = 900;
+constexpr float kViewerPlasmaBallStep = 1.0f / 60;
 
 class CPlasmaBallScene : public CViewerScene {
  public:
@@ -39,8 +39,8 @@ class CPlasmaBallScene : public CViewerScene {
   }
 
   void GetBounds(QVec3* centre, float* radius) const override {
-    *centre = kCentre;
-    *radius = kRadius;
+    *centre = kViewerPlasmaBallCentre;
+    *radius = kViewerPlasmaBallRadius;
   }
 
   void Draw(const QMatrix& viewProjection, uint32_t timeMs) override {
@@ -51,8 +51,8 @@ class CPlasmaBallScene : public CViewerScene {
       QVec3 luna(0, -100000, 0);
       if (m_bSwallow && m_balls.GetBallCount() > 0)
         luna = m_balls.GetBall(0)->GetPosition();
-      m_balls.Update(kStep, eye, luna);
-      m_fTime += kStep;
+      m_balls.Update(kViewerPlasmaBallStep, eye, luna);
+      m_fTime += kViewerPlasmaBallStep;
     }
     ClearZBuffer();
     m_balls.Render(viewProjection);

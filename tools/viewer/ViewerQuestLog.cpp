@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kList = "World\\Config\\res_questlog.xml";
+constexpr const char* kViewerQuestLogList = "World\\Config\\res_questlog.xml";
 
 class CQuestLogScene : public CViewerScene {
  public:
@@ -113,9 +113,9 @@ std::unique_ptr<CViewerScene> OpenViewerQuestLog(const std::string& argument) {
     std::fprintf(stderr, "questlog: expected map, quests, missions or notice, got \"%s\"\n", argument.c_str());
     return nullptr;
   }
-  CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(kList) : nullptr;
+  CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(kViewerQuestLogList) : nullptr;
   if (!file) {
-    std::fprintf(stderr, "questlog: the game folder has no %s\n", kList);
+    std::fprintf(stderr, "questlog: the game folder has no %s\n", kViewerQuestLogList);
     return nullptr;
   }
   g_pFileOpener->Close(file);
@@ -126,6 +126,6 @@ std::unique_ptr<CViewerScene> OpenViewerQuestLog(const std::string& argument) {
     CPhraseManager::GetInstance()->Load("Dialogs\\Phrases\\phrases.xml");
   auto resources = std::make_unique<CResManager>();
   g_pResManager = resources.get();
-  resources->LoadList(kList);
+  resources->LoadList(kViewerQuestLogList);
   return std::make_unique<CQuestLogScene>(argument, std::move(resources));
 }

@@ -20,7 +20,7 @@
 namespace {
 
 const char* const kLists[] = {"World\\Config\\res_luna.xml", "World\\Config\\res_luna_dressed.xml"};
-constexpr uint32_t kFrameMs = 16;
+constexpr uint32_t kViewerRiverFrameMs = 16;
 
 class CRiverScene : public CViewerScene {
  public:
@@ -69,9 +69,9 @@ class CRiverScene : public CViewerScene {
 
   void Draw(const QMatrix&, uint32_t timeMs) override {
     const float target = m_bKeys ? static_cast<float>(timeMs) / 1000 : m_fSeconds;
-    const float dt = kFrameMs / 1000.0f;
+    const float dt = kViewerRiverFrameMs / 1000.0f;
     while (m_fTime < target) {
-      m_uVirtualMs += kFrameMs;
+      m_uVirtualMs += kViewerRiverFrameMs;
       g_fGameTime = Ostrel_GetTime();
       g_fDeltaTime = dt;
       if (m_bKeys)

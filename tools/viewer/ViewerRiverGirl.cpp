@@ -21,8 +21,8 @@
 
 namespace {
 
-const char* const kLists[] = {"World\\Config\\res_luna.xml", "World\\Config\\res_luna_dressed.xml"};
-constexpr uint32_t kFrameMs = 16;
+const char* const kViewerRiverGirlLists[] = {"World\\Config\\res_luna.xml", "World\\Config\\res_luna_dressed.xml"};
+constexpr uint32_t kViewerRiverGirlFrameMs = 16;
 constexpr float kLongest = 60;  // a script never runs longer than this
 
 struct SCommand {
@@ -122,9 +122,9 @@ class CRiverGirlScene : public CClockedViewerScene {
         default: break;
       }
     }
-    const float dt = kFrameMs / 1000.0f;
+    const float dt = kViewerRiverGirlFrameMs / 1000.0f;
     for (float t = 0; t < kLongest && (m_fStopAt >= 0 ? t < m_fStopAt : !m_girl.IsQueueEmpty()); t += dt) {
-      m_uVirtualMs += kFrameMs;
+      m_uVirtualMs += kViewerRiverGirlFrameMs;
       g_fGameTime = Ostrel_GetTime();
       g_fFrameTime = dt;
       m_girl.Update(dt);
@@ -153,7 +153,7 @@ std::unique_ptr<CViewerScene> OpenViewerRiverGirl(const std::string& argument) {
   }
   auto resources = std::make_unique<CResManager>();
   g_pResManager = resources.get();
-  for (const char* list : kLists) {
+  for (const char* list : kViewerRiverGirlLists) {
     CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(list) : nullptr;
     if (!file || (g_pFileOpener->Close(file), !resources->LoadList(list))) {
       std::fprintf(stderr, "rivergirl: the game folder has no list %s\n", list);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kList[] = "ArrowWorld\\Config\\res.xml";
+const char kViewerScopeList[] = "ArrowWorld\\Config\\res.xml";
 
 void DrawTestFrame() {
   ResetRenderStates();
@@ -33,7 +33,7 @@ class CScopeScene : public CViewerScene {
  public:
   CScopeScene(float x, float y, std::unique_ptr<CResManager> resources)
       : m_fX(x), m_fY(y), m_pResources(std::move(resources)) {
-    m_bLoaded = m_pResources->LoadList(kList);
+    m_bLoaded = m_pResources->LoadList(kViewerScopeList);
     m_pScope = std::make_unique<CArrowScope>([](CTexture* texture) {
       DrawTestFrame();
       texture->CopyFromBackBuffer(1792, 1920, 2304, 2176, 0, 0, 1, 1);

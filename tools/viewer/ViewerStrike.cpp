@@ -21,7 +21,7 @@ namespace {
 
 const char kStrikeList[] = "Combat\\Common\\Config\\res.xml";
 // One simulated frame, in milliseconds.
-constexpr int kFrameMs = 16;
+constexpr int kViewerStrikeFrameMs = 16;
 
 class CStrikeScene : public CViewerScene {
  public:
@@ -73,7 +73,7 @@ class CStrikeScene : public CViewerScene {
  private:
   // Starts the strike at the clock's present reading, as the battle starts an attack.
   void Restart() {
-    m_uVirtualMs += kFrameMs;
+    m_uVirtualMs += kViewerStrikeFrameMs;
     m_uRunStartMs = m_uVirtualMs;
     m_iSimulatedMs = 0;
     const QVec3& a = m_Args.from;
@@ -84,10 +84,10 @@ class CStrikeScene : public CViewerScene {
     m_pStrike->SetHitKind(m_Args.outcome);
     m_pStrike->Start(true);
   }
-  // Battle frames every kFrameMs up to `targetMs` after the start.
+  // Battle frames every kViewerStrikeFrameMs up to `targetMs` after the start.
   void Advance(int targetMs) {
     while (m_iSimulatedMs < targetMs) {
-      m_iSimulatedMs = std::min(m_iSimulatedMs + kFrameMs, targetMs);
+      m_iSimulatedMs = std::min(m_iSimulatedMs + kViewerStrikeFrameMs, targetMs);
       m_uVirtualMs = m_uRunStartMs + static_cast<uint32_t>(m_iSimulatedMs);
       m_pStrike->SetSourcePoint(m_Args.from);
       m_pStrike->SetTargetPoint(m_Args.to);

@@ -30,10 +30,10 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-const QVec3 kSun(600, -900, 1200);
-const QVec3 kSunColour(110, 105, 95);  // 0..255, 128 full
-const QVec3 kSkyColour(70, 72, 85);    // second light and ambient of the figures
-const QVec3 kAmbient(40, 40, 45);
+const QVec3 kViewerTestSceneSun(600, -900, 1200);
+const QVec3 kViewerTestSceneSunColour(110, 105, 95);  // 0..255, 128 full
+const QVec3 kViewerTestSceneSkyColour(70, 72, 85);    // second light and ambient of the figures
+const QVec3 kViewerTestSceneAmbient(40, 40, 45);
 
 QMatrix TurnZ(float angle) {
   QMatrix m;
@@ -45,9 +45,9 @@ class CTestScene : public CViewerScene {
  public:
   explicit CTestScene(std::unique_ptr<CResManager> resources) : m_pResources(std::move(resources)) {
     m_fStart = g_fGameTime;
-    m_lights.m_vFirstPosition = m_lights.m_vSecondPosition = kSun;
-    m_lights.m_vFirstColour = kSunColour;
-    m_lights.m_vSecondColour = kSkyColour;
+    m_lights.m_vFirstPosition = m_lights.m_vSecondPosition = kViewerTestSceneSun;
+    m_lights.m_vFirstColour = kViewerTestSceneSunColour;
+    m_lights.m_vSecondColour = kViewerTestSceneSkyColour;
 
     AddStatic("ground", {0, 0, 0}, 0, {{"VisibleDistance", "-1"}});
     for (const QVec3& p : {QVec3(-160, -40, 0), QVec3(-110, 60, 0), QVec3(170, -90, 0)})
@@ -132,7 +132,7 @@ class CTestScene : public CViewerScene {
                         std::initializer_list<std::pair<const char*, const char*>> properties) {
     auto* o = new CStaticObj(model, model);
     o->SetTransform(position, QVec3(1, 1, 1), TurnZ(turn));
-    o->SetLights(kSun, kSunColour, 1, kSun, kSkyColour, 0, kAmbient);
+    o->SetLights(kViewerTestSceneSun, kViewerTestSceneSunColour, 1, kViewerTestSceneSun, kViewerTestSceneSkyColour, 0, kViewerTestSceneAmbient);
     auto* set = new CPropertySet;
     for (const auto& p : properties)
       set->Add(p.first, p.second);

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kList = "World\\Config\\res_inventory.xml";
+constexpr const char* kViewerTradeList = "World\\Config\\res_inventory.xml";
 
 class CTradeScene : public CViewerScene {
  public:
@@ -91,9 +91,9 @@ std::unique_ptr<CViewerScene> OpenViewerTrade(const std::string& argument) {
                  argument.c_str());
     return nullptr;
   }
-  CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(kList) : nullptr;
+  CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(kViewerTradeList) : nullptr;
   if (!file) {
-    std::fprintf(stderr, "trade: the game folder has no %s\n", kList);
+    std::fprintf(stderr, "trade: the game folder has no %s\n", kViewerTradeList);
     return nullptr;
   }
   g_pFileOpener->Close(file);
@@ -103,6 +103,6 @@ std::unique_ptr<CViewerScene> OpenViewerTrade(const std::string& argument) {
   CNPCInventoryTable::GetInstance()->Load();
   auto resources = std::make_unique<CResManager>();
   g_pResManager = resources.get();
-  resources->LoadList(kList);
+  resources->LoadList(kViewerTradeList);
   return std::make_unique<CTradeScene>(trader, seconds, std::move(resources));
 }

@@ -34,10 +34,10 @@
 namespace {
 
 const char kWidgetsList[] = "Widgets\\Config\\res.xml";
-constexpr int kFrameMs = 16;
-constexpr uint32_t kBackground = 0xFF306048u;
+constexpr int kViewerWidgetsFrameMs = 16;
+constexpr uint32_t kViewerWidgetsBackground = 0xFF306048u;
 
-const char* const kNames[] = {"final", "hiscore", "digits", "popup", "burst", "whirl", "sheet"};
+const char* const kViewerWidgetsNames[] = {"final", "hiscore", "digits", "popup", "burst", "whirl", "sheet"};
 // The mini-game widgets (ViewerMiniGameWidgets) come after these.
 
 // A rectangle from the 640 x 480 layout.
@@ -117,7 +117,7 @@ class CWidgetsScene : public CViewerScene {
   void Restart() {
     Drop();
     Plat_SRand(1);
-    m_uVirtualMs += kFrameMs;
+    m_uVirtualMs += kViewerWidgetsFrameMs;
     m_uRunStartMs = m_uVirtualMs;
     m_iSimulatedMs = 0;
     const std::string& n = m_Args.name;
@@ -185,10 +185,10 @@ class CWidgetsScene : public CViewerScene {
     }
   }
 
-  // Frames of kFrameMs up to `targetMs` after the start.
+  // Frames of kViewerWidgetsFrameMs up to `targetMs` after the start.
   void Advance(int targetMs) {
     while (m_iSimulatedMs < targetMs) {
-      const int step = std::min(kFrameMs, targetMs - m_iSimulatedMs);
+      const int step = std::min(kViewerWidgetsFrameMs, targetMs - m_iSimulatedMs);
       m_iSimulatedMs += step;
       m_uVirtualMs = m_uRunStartMs + static_cast<uint32_t>(m_iSimulatedMs);
       const float dt = static_cast<float>(step) / 1000;
@@ -212,7 +212,7 @@ class CWidgetsScene : public CViewerScene {
   }
 
   void Present() {
-    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, kBackground, 0.0f, 0);
+    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, kViewerWidgetsBackground, 0.0f, 0);
     ResetRenderStates();
     if (m_pWhirl)
       m_pWhirl->Render();
@@ -268,8 +268,8 @@ bool ParseViewerWidgetsArgument(const std::string& argument, SViewerWidgetsArgs*
     return false;
   SViewerWidgetsArgs a;
   a.name = parts[0];
-  if (std::find_if(std::begin(kNames), std::end(kNames), [&](const char* n) { return a.name == n; }) ==
-          std::end(kNames) &&
+  if (std::find_if(std::begin(kViewerWidgetsNames), std::end(kViewerWidgetsNames), [&](const char* n) { return a.name == n; }) ==
+          std::end(kViewerWidgetsNames) &&
       !CMiniGameWidgets::Knows(a.name))
     return false;
   if (parts.size() == 2 && (!ParseViewerFloat(parts[1], &a.seconds) || a.seconds < 0 || a.seconds > 3600))

@@ -6,7 +6,7 @@
 #include "Ostrel_src/Ostrel_Error.h"
 
 namespace {
-const char kFile[] = "Common\\Render\\Primitives\\PrimitiveVertex";
+const char kPrimitiveVertexFile[] = "Common\\Render\\Primitives\\PrimitiveVertex";
 }
 
 CPrimitiveVertexArray::~CPrimitiveVertexArray() { std::free(m_pBlock); }
@@ -14,7 +14,7 @@ CPrimitiveVertexArray::~CPrimitiveVertexArray() { std::free(m_pBlock); }
 void CPrimitiveVertexArray::Grow(int capacity) {
   void* block = std::realloc(m_pBlock, static_cast<size_t>(capacity) * sizeof(CPrimitiveVertex));
   if (!block)
-    OSTREL_FATAL_AT(kFile, __LINE__, "Failed to get mem");
+    OSTREL_FATAL_AT(kPrimitiveVertexFile, __LINE__, "Failed to get mem");
   m_pBlock = static_cast<CPrimitiveVertex*>(block);
   m_iCapacity = capacity;
 }

@@ -12,7 +12,7 @@ namespace {
 // A target standing upright: the border points 10 across and 8 up from the centre.
 const SArrowTargetFrame kFrame{{100, 200, 300}, {90, 200, 300}, {110, 200, 300}, {100, 200, 308}, {100, 200, 292}};
 
-float Distance(const QVec3& a, const QVec3& b) {
+float DistanceArrowWorld(const QVec3& a, const QVec3& b) {
   const QVec3 d = a - b;
   return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
@@ -45,13 +45,13 @@ TEST_F(ArrowHit, RingBandsAreAFifthOfTheRadiusWideAndLandInTheirMiddle) {
         EXPECT_EQ(ring, band);
         // An aim to the right lands on the left half, an aim up on the upper half.
         const QVec3 toward = vertical ? kFrame.top : kFrame.left;
-        const float border = Distance(toward, kFrame.centre);
-        EXPECT_NEAR(Distance(plain, kFrame.centre), border * static_cast<float>(band) / 5, 1e-3f);
+        const float border = DistanceArrowWorld(toward, kFrame.centre);
+        EXPECT_NEAR(DistanceArrowWorld(plain, kFrame.centre), border * static_cast<float>(band) / 5, 1e-3f);
         if (band == 0)
           continue;
         const QVec3 scattered = CArrowWorld::ComputeHit(round, x, y, true, kFrame, &ring);
-        EXPECT_NEAR(Distance(scattered, kFrame.centre), border * (static_cast<float>(band) + 0.5f) / 5, 1e-3f);
-        EXPECT_NEAR(Distance(scattered, toward), border * (1 - (static_cast<float>(band) + 0.5f) / 5), 1e-3f);
+        EXPECT_NEAR(DistanceArrowWorld(scattered, kFrame.centre), border * (static_cast<float>(band) + 0.5f) / 5, 1e-3f);
+        EXPECT_NEAR(DistanceArrowWorld(scattered, toward), border * (1 - (static_cast<float>(band) + 0.5f) / 5), 1e-3f);
       }
     }
     // Just inside a band's outer edge still counts for it.
@@ -82,9 +82,9 @@ TEST_F(ArrowHit, AMissBeyondTheRadiusLandsAtOnePointOneRadiiAndOnTheBorderWithou
       const QVec3 plain = CArrowWorld::ComputeHit(round, x, y, false, kFrame, &ring);
       EXPECT_EQ(ring, CArrowWorld::RING_MISS);
       // Five bands out: exactly the border dummy.
-      EXPECT_NEAR(Distance(plain, *c.border), 0, 1e-3f);
+      EXPECT_NEAR(DistanceArrowWorld(plain, *c.border), 0, 1e-3f);
       const QVec3 scattered = CArrowWorld::ComputeHit(round, x, y, true, kFrame, &ring);
-      EXPECT_NEAR(Distance(scattered, kFrame.centre), 1.1f * Distance(*c.border, kFrame.centre), 1e-3f);
+      EXPECT_NEAR(DistanceArrowWorld(scattered, kFrame.centre), 1.1f * DistanceArrowWorld(*c.border, kFrame.centre), 1e-3f);
     }
   }
 }
@@ -103,7 +103,7 @@ TEST_F(ArrowHit, TheAppleIsRingZeroAnywhereInsideTheRadius) {
 }
 
 TEST_F(ArrowHit, ABullsEyeLandsAlongTheAimWithinATenthOfTheRadius) {
-  const float border = Distance(kFrame.left, kFrame.centre);
+  const float border = DistanceArrowWorld(kFrame.left, kFrame.centre);
   float x, y;
   Aim(1, 0.1f * CArrowWorld::kRings[1].radius, false, &x, &y);
   int ring = -1;
@@ -111,14 +111,14 @@ TEST_F(ArrowHit, ABullsEyeLandsAlongTheAimWithinATenthOfTheRadius) {
   Plat_SetRandSource([] { return 32767; });
   QVec3 far = CArrowWorld::ComputeHit(1, x, y, true, kFrame, &ring);
   EXPECT_EQ(ring, 0);
-  EXPECT_NEAR(Distance(far, kFrame.centre), border / 10, 1e-3f);
+  EXPECT_NEAR(DistanceArrowWorld(far, kFrame.centre), border / 10, 1e-3f);
   EXPECT_LT(far.x, kFrame.centre.x);  // toward the left border point
   Plat_SetRandSource([] { return 0; });
-  EXPECT_NEAR(Distance(CArrowWorld::ComputeHit(1, x, y, true, kFrame, &ring), kFrame.centre), 0, 1e-4f);
+  EXPECT_NEAR(DistanceArrowWorld(CArrowWorld::ComputeHit(1, x, y, true, kFrame, &ring), kFrame.centre), 0, 1e-4f);
   Plat_SetRandSource({});
   Plat_SRand(5);
   for (int i = 0; i < 50; ++i)
-    EXPECT_LE(Distance(CArrowWorld::ComputeHit(1, x, y, true, kFrame, &ring), kFrame.centre), border / 10 + 1e-4f);
+    EXPECT_LE(DistanceArrowWorld(CArrowWorld::ComputeHit(1, x, y, true, kFrame, &ring), kFrame.centre), border / 10 + 1e-4f);
 }
 
 // The aim right on the centre has no direction: the arrow lands on the centre.
@@ -129,7 +129,7 @@ TEST_F(ArrowHit, AnAimOnTheCentreLandsOnTheCentre) {
     const QVec3 hit = CArrowWorld::ComputeHit(round, c.cx, c.cy, true, kFrame, &ring);
     EXPECT_EQ(ring, 0);
     EXPECT_TRUE(std::isfinite(hit.x) && std::isfinite(hit.y) && std::isfinite(hit.z));
-    EXPECT_NEAR(Distance(hit, kFrame.centre), 0, 1e-5f) << round;
+    EXPECT_NEAR(DistanceArrowWorld(hit, kFrame.centre), 0, 1e-5f) << round;
   }
 }
 

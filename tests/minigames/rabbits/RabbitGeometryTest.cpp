@@ -9,24 +9,24 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kRabbitGeometryPi = 3.14159265f;
 
 TEST(RabbitGeometry, HeadingPointsAlongMinusSinAndCos) {
   const struct {
     QVec3 to;
     float heading;
-  } cases[] = {{{0, 10, 0}, 0},           {{-10, 0, 0}, kPi / 2}, {{0, -10, 0}, kPi},
-               {{10, 0, 0}, 3 * kPi / 2}, {{0, 0, 0}, 0},         {{-10, 10, 0}, kPi / 4}};
+  } cases[] = {{{0, 10, 0}, 0},           {{-10, 0, 0}, kRabbitGeometryPi / 2}, {{0, -10, 0}, kRabbitGeometryPi},
+               {{10, 0, 0}, 3 * kRabbitGeometryPi / 2}, {{0, 0, 0}, 0},         {{-10, 10, 0}, kRabbitGeometryPi / 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.heading);
     const float h = CRabbit::HeadingTo(QVec3(0, 0, 0), c.to);
     EXPECT_NEAR(h, c.heading, 1e-4f);
     EXPECT_GE(h, 0);
-    EXPECT_LT(h, 2 * kPi);
+    EXPECT_LT(h, 2 * kRabbitGeometryPi);
   }
   // A hop of the normal length along a heading lands where the heading points.
   CRabbit rabbit;
-  const QVec3 p = rabbit.PointAtHeading(QVec3(5, 5, 7), kPi / 2);
+  const QVec3 p = rabbit.PointAtHeading(QVec3(5, 5, 7), kRabbitGeometryPi / 2);
   EXPECT_NEAR(p.x, 5 - 50, 1e-3f);
   EXPECT_NEAR(p.y, 5, 1e-3f);
   EXPECT_EQ(p.z, 7);

@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kRabbitPi = 3.14159265f;
 constexpr const char* kList = "LostRabbits\\Config\\res_rabbit.xml";
 constexpr const char* kJump = "LostRabbits\\Sounds\\Jump";
 
@@ -145,9 +145,9 @@ class RabbitOnMeadow : public CSampleModesTest {
     return hops;
   }
   static float AngleOff(float h, float wanted) {
-    float d = std::fmod(h - wanted + 4 * kPi, 2 * kPi);
-    if (d > kPi)
-      d -= 2 * kPi;
+    float d = std::fmod(h - wanted + 4 * kRabbitPi, 2 * kRabbitPi);
+    if (d > kRabbitPi)
+      d -= 2 * kRabbitPi;
     return d;
   }
 
@@ -165,7 +165,7 @@ TEST_F(RabbitOnMeadow, FleesAwayFromLunaWithinAnEighthOfPiInTwoHopsOfSeventyFive
   const struct {
     QVec3 offset;  // the rabbit from Luna
     float flee;    // the heading away from her
-  } sides[] = {{{0, 40, 0}, 0}, {{40, 0, 0}, 3 * kPi / 2}, {{-40, 0, 0}, kPi / 2}};
+  } sides[] = {{{0, 40, 0}, 0}, {{40, 0, 0}, 3 * kRabbitPi / 2}, {{-40, 0, 0}, kRabbitPi / 2}};
   const QVec3 luna(0, -100, 2);
   for (const auto& side : sides) {
     for (unsigned seed = 1; seed <= 12; ++seed) {
@@ -175,7 +175,7 @@ TEST_F(RabbitOnMeadow, FleesAwayFromLunaWithinAnEighthOfPiInTwoHopsOfSeventyFive
       rabbit.SetLunaPosition(luna);
       Frame(rabbit);
       ASSERT_EQ(rabbit.GetState(), CRabbit::STATE_JUMP);
-      EXPECT_LE(std::fabs(AngleOff(rabbit.GetJumpAngle(), side.flee)), kPi / 8 + 1e-4f);
+      EXPECT_LE(std::fabs(AngleOff(rabbit.GetJumpAngle(), side.flee)), kRabbitPi / 8 + 1e-4f);
       EXPECT_EQ(rabbit.GetJumpsLeft(), 2);
       const QVec3 hop = rabbit.GetJumpTarget() - rabbit.GetJumpStart();
       EXPECT_NEAR(std::hypot(hop.x, hop.y), 75, 1e-2f);
@@ -312,12 +312,12 @@ TEST_F(RabbitOnMeadow, IdleHopsNeverLandNextToAnotherRabbit) {
     // Another rabbit on every landing point one idle hop away in the eight main
     // directions; a hop may only land between them.
     for (int i = 0; i < CRabbit::MAX_OTHERS; ++i)
-      rabbit.SetOtherRabbitPosition(i, rabbit.PointAtHeading(QVec3(0, 0, 2), i * kPi / 4));
+      rabbit.SetOtherRabbitPosition(i, rabbit.PointAtHeading(QVec3(0, 0, 2), i * kRabbitPi / 4));
     // A pause whose landing point is taken passes without a hop; the next one comes.
     ASSERT_TRUE(FramesUntil(rabbit, [&] { return rabbit.GetState() == CRabbit::STATE_JUMP; }, 40 * 60));
     const QVec3 target = rabbit.GetJumpTarget();
     for (int i = 0; i < CRabbit::MAX_OTHERS; ++i) {
-      const QVec3 other = rabbit.PointAtHeading(QVec3(0, 0, 2), i * kPi / 4);
+      const QVec3 other = rabbit.PointAtHeading(QVec3(0, 0, 2), i * kRabbitPi / 4);
       EXPECT_GT(std::hypot(target.x - other.x, target.y - other.y), 5);
     }
     m_Rabbits.pop_back();
@@ -330,7 +330,7 @@ TEST_F(RabbitOnMeadow, AFlightPastOtherRabbitsWidensToAQuarterOfPiAndLandsClearO
   // fan of pi/8 round the flight line (and a little more).
   std::vector<QVec3> others;
   for (int k = -3; k <= 3; ++k) {
-    const float h = k * kPi / 24;
+    const float h = k * kRabbitPi / 24;
     others.push_back(from + QVec3(-std::sin(h), std::cos(h), 0) * 75);
   }
   for (unsigned seed = 1; seed <= 8; ++seed) {
@@ -343,8 +343,8 @@ TEST_F(RabbitOnMeadow, AFlightPastOtherRabbitsWidensToAQuarterOfPiAndLandsClearO
     Frame(rabbit);
     ASSERT_EQ(rabbit.GetState(), CRabbit::STATE_JUMP);
     const float off = std::fabs(AngleOff(rabbit.GetJumpAngle(), 0));
-    EXPECT_GT(off, kPi / 8);
-    EXPECT_LE(off, kPi / 4 + 1e-4f);
+    EXPECT_GT(off, kRabbitPi / 8);
+    EXPECT_LE(off, kRabbitPi / 4 + 1e-4f);
     const QVec3 target = rabbit.GetJumpTarget();
     for (const QVec3& other : others)
       EXPECT_GT(std::hypot(target.x - other.x, target.y - other.y), 5);

@@ -17,7 +17,7 @@ class ViewerEffects : public CViewerWorld {
   void SetUp() override { Start(BuildEffectsGame); }
 };
 
-int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+int ChannelViewerEffects(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
 
 TEST(ViewerEffectsArgument, ReadsNameAndTime) {
   SViewerEffectsArgs a;
@@ -43,9 +43,9 @@ TEST_F(ViewerEffects, TintRaisesOnlyRed) {
   const std::vector<uint32_t> p = RenderMode("effects", "tint,0.3", 0);
   ASSERT_EQ(p.size(), 800u * 600u);
   const uint32_t c = p[300 * 800 + 400];
-  EXPECT_GT(Channel(c, 16), 0x30 + 40);
-  EXPECT_EQ(Channel(c, 8), 0x38);
-  EXPECT_EQ(Channel(c, 0), 0x40);
+  EXPECT_GT(ChannelViewerEffects(c, 16), 0x30 + 40);
+  EXPECT_EQ(ChannelViewerEffects(c, 8), 0x38);
+  EXPECT_EQ(ChannelViewerEffects(c, 0), 0x40);
 }
 
 TEST_F(ViewerEffects, SmokeDarkensTheMiddle) {
@@ -54,7 +54,7 @@ TEST_F(ViewerEffects, SmokeDarkensTheMiddle) {
   int dark = 0;
   for (int y = 150; y < 450; ++y)
     for (int x = 250; x < 550; ++x)
-      dark += Channel(p[y * 800 + x], 0) < 0x30;
+      dark += ChannelViewerEffects(p[y * 800 + x], 0) < 0x30;
   EXPECT_GT(dark, 2000);
   EXPECT_EQ(p[5 * 800 + 5], kViewerBackground);
 }

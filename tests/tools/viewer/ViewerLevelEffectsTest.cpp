@@ -9,7 +9,7 @@
 
 namespace {
 
-const char kArgument[] = "General\\Config\\leveleffects.xml,World\\Levels\\EffectsLevel.txt";
+const char kViewerLevelEffectsArgument[] = "General\\Config\\leveleffects.xml,World\\Levels\\EffectsLevel.txt";
 
 bool BuildEffectsLevel(const SSampleGame& game) {
   return BuildDataFolder(game) && BuildProps(game) && BuildTestScene(game) && BuildSkyTextures(game) &&
@@ -22,7 +22,7 @@ class ViewerLevelEffectsMode : public CViewerWorld {
 };
 
 TEST_F(ViewerLevelEffectsMode, EveryKindIsTakenFromTheLevelAndMoves) {
-  std::unique_ptr<CViewerScene> opened = FindViewerMode("leveleffects")->open(kArgument);
+  std::unique_ptr<CViewerScene> opened = FindViewerMode("leveleffects")->open(kViewerLevelEffectsArgument);
   ASSERT_NE(opened, nullptr);
   auto* scene = dynamic_cast<CViewerLevelEffectsScene*>(opened.get());
   ASSERT_NE(scene, nullptr);
@@ -39,7 +39,7 @@ TEST_F(ViewerLevelEffectsMode, EveryKindIsTakenFromTheLevelAndMoves) {
 // The same view with and without the effects' half second: the picture changes,
 // and it holds the colours of the leaves and of the white sparkles and seeds.
 TEST_F(ViewerLevelEffectsMode, EffectsReachThePictureAndMoveWithTheClock) {
-  std::unique_ptr<CViewerScene> scene = FindViewerMode("leveleffects")->open(kArgument);
+  std::unique_ptr<CViewerScene> scene = FindViewerMode("leveleffects")->open(kViewerLevelEffectsArgument);
   ASSERT_NE(scene, nullptr);
   unsigned w = 0, h = 0;
   const std::vector<uint32_t> first = RenderViewerFrame(*scene, 0, 0, &w, &h);

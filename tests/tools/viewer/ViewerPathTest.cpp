@@ -31,19 +31,19 @@ class ViewerPath : public CViewerWorld {
 uint32_t At(const std::vector<uint32_t>& p, float x, float y) {
   return p[size_t(300 - (y - 50) * 5.6f) * 800 + size_t(400 + (x - 50) * 5.6f)];
 }
-int Red(uint32_t c) { return (c >> 16) & 0xFF; }
+int RedViewerPath(uint32_t c) { return (c >> 16) & 0xFF; }
 int Green(uint32_t c) { return (c >> 8) & 0xFF; }
-int Blue(uint32_t c) { return c & 0xFF; }
+int BlueViewerPath(uint32_t c) { return c & 0xFF; }
 
 TEST_F(ViewerPath, GroundOtherTrianglesAndWallsFromAbove) {
   const std::vector<uint32_t> p = RenderMode("path", "Test\\Models\\half.bpa", 0);
   ASSERT_EQ(p.size(), 800u * 600u);
   const uint32_t ground = At(p, 80, 20), other = At(p, 20, 80), wall = At(p, 50, 25);
-  EXPECT_GT(Green(ground), Red(ground) + 60) << std::hex << ground;  // flat ground: the middle green
-  EXPECT_GT(Red(other), Green(other) + 60) << std::hex << other;
-  EXPECT_GT(Red(wall), 200) << std::hex << wall;
+  EXPECT_GT(Green(ground), RedViewerPath(ground) + 60) << std::hex << ground;  // flat ground: the middle green
+  EXPECT_GT(RedViewerPath(other), Green(other) + 60) << std::hex << other;
+  EXPECT_GT(RedViewerPath(wall), 200) << std::hex << wall;
   EXPECT_GT(Green(wall), 200) << std::hex << wall;
-  EXPECT_LT(Blue(wall), 60) << std::hex << wall;
+  EXPECT_LT(BlueViewerPath(wall), 60) << std::hex << wall;
   EXPECT_NE(At(p, 50, 45), wall);  // the wall ends at y 40
   EXPECT_EQ(p[300 * 800 + 60], kViewerBackground);  // left of the grid
 }
@@ -52,7 +52,7 @@ TEST_F(ViewerPath, SampleMeshesOpen) {
   for (const char* file : {"World\\Models\\S1_path.bpa", "World\\Models\\S6_path.bpa", "LunaHome\\Models\\patch.bpa"}) {
     const std::vector<uint32_t> p = RenderMode("path", file, 0);
     ASSERT_EQ(p.size(), 800u * 600u) << file;
-    EXPECT_GT(Green(p[300 * 800 + 400]), Red(p[300 * 800 + 400])) << file;  // ground in the middle
+    EXPECT_GT(Green(p[300 * 800 + 400]), RedViewerPath(p[300 * 800 + 400])) << file;  // ground in the middle
   }
   EXPECT_EQ(FindViewerMode("path")->open("World\\Models\\S9_path.bpa"), nullptr);
 }

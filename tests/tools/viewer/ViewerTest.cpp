@@ -47,11 +47,11 @@ TEST(ViewerArgs, OptionsModeAndArgument) {
   EXPECT_EQ(FindViewerMode("nothing"), nullptr);
 }
 
-constexpr uint32_t kBackground = kViewerBackground;
+constexpr uint32_t kViewerTestBackground = kViewerBackground;
 
-uint8_t Red(uint32_t c) { return uint8_t(c >> 16); }
+uint8_t RedViewer(uint32_t c) { return uint8_t(c >> 16); }
 uint8_t Green(uint32_t c) { return uint8_t(c >> 8); }
-uint8_t Blue(uint32_t c) { return uint8_t(c); }
+uint8_t BlueViewer(uint32_t c) { return uint8_t(c); }
 
 // The sample game's props in a game folder with the engine started there.
 class ViewerProps : public CViewerWorld {
@@ -65,11 +65,11 @@ TEST_F(ViewerProps, CrateShowsItsWoodTextureInTheMiddle) {
   ASSERT_EQ(p.size(), 800u * 600u);
   uint32_t middle = p[300 * 800 + 400];
   // Wood: red over green over blue, as every texel of the crate texture.
-  EXPECT_GT(Red(middle), Green(middle)) << std::hex << middle;
-  EXPECT_GT(Green(middle), Blue(middle)) << std::hex << middle;
-  EXPECT_GE(Red(middle), 0x50);
-  EXPECT_EQ(p[5 * 800 + 5], kBackground);
-  EXPECT_EQ(p[595 * 800 + 795], kBackground);
+  EXPECT_GT(RedViewer(middle), Green(middle)) << std::hex << middle;
+  EXPECT_GT(Green(middle), BlueViewer(middle)) << std::hex << middle;
+  EXPECT_GE(RedViewer(middle), 0x50);
+  EXPECT_EQ(p[5 * 800 + 5], kViewerTestBackground);
+  EXPECT_EQ(p[595 * 800 + 795], kViewerTestBackground);
 }
 
 TEST_F(ViewerProps, HouseRoofIsItsPlainRedAboveTheBrickWall) {
@@ -78,12 +78,12 @@ TEST_F(ViewerProps, HouseRoofIsItsPlainRedAboveTheBrickWall) {
   // and door fill the lower part.
   int firstRow = -1;
   for (int y = 0; y < 600 && firstRow < 0; ++y)
-    if (p[y * 800 + 400] != kBackground)
+    if (p[y * 800 + 400] != kViewerTestBackground)
       firstRow = y;
   ASSERT_GE(firstRow, 0);
   uint32_t roof = p[(firstRow + 10) * 800 + 400];
-  EXPECT_GT(Red(roof), 2 * Green(roof)) << std::hex << roof;
-  EXPECT_GT(Red(roof), 2 * Blue(roof)) << std::hex << roof;
+  EXPECT_GT(RedViewer(roof), 2 * Green(roof)) << std::hex << roof;
+  EXPECT_GT(RedViewer(roof), 2 * BlueViewer(roof)) << std::hex << roof;
 }
 
 TEST_F(ViewerProps, ModelNamedWithSlashesFindsItsMaterialsAsWithBackslashes) {

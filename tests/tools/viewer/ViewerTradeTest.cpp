@@ -16,9 +16,9 @@ bool BuildTradeGame(const SSampleGame& game) {
          BuildItems(game) && BuildTradeScreen(game);
 }
 
-int Red(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
-int Green(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
-int Blue(uint32_t c) { return static_cast<int>(c & 0xFF); }
+int RedViewerTrade(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
+int GreenViewerTrade(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
+int BlueViewerTrade(uint32_t c) { return static_cast<int>(c & 0xFF); }
 
 class ViewerTrade : public CViewerWorld {
  protected:
@@ -36,15 +36,15 @@ TEST_F(ViewerTrade, ShowsTheTradeScreenAndTheCard) {
   int white = 0;
   for (int y = 490; y < 525; ++y)
     for (int x = 100; x < 700; ++x)
-      white += Red(p[y * 800 + x]) > 200 && Green(p[y * 800 + x]) > 200 ? 1 : 0;
+      white += RedViewerTrade(p[y * 800 + x]) > 200 && GreenViewerTrade(p[y * 800 + x]) > 200 ? 1 : 0;
   EXPECT_GT(white, 200) << "the price line";
   const uint32_t trader = p[150 * 800 + 700];
-  EXPECT_GT(Red(trader), Blue(trader)) << "the trader's brown panel";
+  EXPECT_GT(RedViewerTrade(trader), BlueViewerTrade(trader)) << "the trader's brown panel";
 
   p = RenderMode("trade", "card,1", 0);
   const uint32_t card = p[100 * 800 + 700];
-  EXPECT_GT(Blue(card), Green(card) + 40) << "the card's violet frame on the right";
-  EXPECT_GT(Red(card), Green(card) + 20);
+  EXPECT_GT(BlueViewerTrade(card), GreenViewerTrade(card) + 40) << "the card's violet frame on the right";
+  EXPECT_GT(RedViewerTrade(card), GreenViewerTrade(card) + 20);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class ViewerWidgets : public CViewerWorld {
   void SetUp() override { Start(BuildWidgetsGame); }
 };
 
-int Green(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
+int GreenViewerWidgets(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
 
 TEST(ViewerWidgetsArgument, ReadsNameAndTime) {
   SViewerWidgetsArgs a;
@@ -40,14 +40,14 @@ TEST_F(ViewerWidgets, FinalScreenDarkensTheBackground) {
   ASSERT_EQ(p.size(), 800u * 600u);
   // The background's green 0x60 at half strength, in a corner away from the list
   // (and from the pointer, which stands at the top left).
-  EXPECT_NEAR(Green(p[5 * 800 + 795]), 0x30, 2);
+  EXPECT_NEAR(GreenViewerWidgets(p[5 * 800 + 795]), 0x30, 2);
 }
 
 TEST_F(ViewerWidgets, BurstBrightensTheMiddle) {
   const std::vector<uint32_t> p = RenderMode("widgets", "burst,0.45", 0);
   ASSERT_EQ(p.size(), 800u * 600u);
-  EXPECT_GT(Green(p[300 * 800 + 400]), 0x60 + 40);
-  EXPECT_EQ(Green(p[5 * 800 + 5]), 0x60);
+  EXPECT_GT(GreenViewerWidgets(p[300 * 800 + 400]), 0x60 + 40);
+  EXPECT_EQ(GreenViewerWidgets(p[5 * 800 + 5]), 0x60);
 }
 
 TEST_F(ViewerWidgets, EveryWidgetOpens) {
@@ -70,13 +70,13 @@ TEST_F(ViewerWidgets, ClockHalfCoveredAndLetterboxIn) {
   ASSERT_EQ(p.size(), 800u * 600u);
   const uint32_t left = p[298 * 800 + 370], right = p[298 * 800 + 430];
   EXPECT_GT(static_cast<int>(left & 0xFF), 150) << std::hex << left;
-  EXPECT_GT(Green(left), 200) << std::hex << left;
+  EXPECT_GT(GreenViewerWidgets(left), 200) << std::hex << left;
   EXPECT_LT(static_cast<int>(right & 0xFF), 140) << std::hex << right;
-  EXPECT_GT(Green(right), 200) << std::hex << right;
+  EXPECT_GT(GreenViewerWidgets(right), 200) << std::hex << right;
   p = RenderMode("widgets", "letterbox,1.2", 0);
   EXPECT_EQ(p[10 * 800 + 400] & 0xFFFFFF, 0u);
   EXPECT_EQ(p[590 * 800 + 400] & 0xFFFFFF, 0u);
-  EXPECT_EQ(Green(p[300 * 800 + 400]), 0x60);
+  EXPECT_EQ(GreenViewerWidgets(p[300 * 800 + 400]), 0x60);
 }
 
 }  // namespace
