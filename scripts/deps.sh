@@ -9,7 +9,7 @@ packages=(
   libstb-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb
-  ccache
+  ccache lld
 )
 
 missing=()
