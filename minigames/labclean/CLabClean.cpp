@@ -124,6 +124,9 @@ bool CLabClean::Load() {
 }
 
 void CLabClean::Unload() {
+  // A camera flight still under way when the mode goes owns its entries.
+  m_CameraScript.Stop();
+  m_CameraScript.Clear(true);
   if (!m_bLoaded && !m_pLevel)
     return;
   delete m_pScreenCapture;
