@@ -103,7 +103,8 @@ class CMiniGameBench : public CSampleModesTest {
   }
   void TearDown() override {
     EXPECT_TRUE(m_Script.GetMissing().empty()) << "the script names " << m_Script.GetMissing().front();
-    g_pGameLogic->SetDrawingSkipped(false);
+    if (g_pGameLogic)  // none when the set-up failed before the game started
+      g_pGameLogic->SetDrawingSkipped(false);
     SetSoundStartListener(nullptr, nullptr);
     Plat_SetRandSource({});
     Plat_SRand(1);

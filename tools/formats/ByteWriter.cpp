@@ -56,6 +56,9 @@ bool WriteGameFile(const std::string& root, const std::string& relative, const s
   std::filesystem::path p = std::filesystem::path(root) / rel;
   std::error_code ec;
   std::filesystem::create_directories(p.parent_path(), ec);
+  // A new file rather than the old one written over: a game folder may share the
+  // old one with another folder through a hard link.
+  std::filesystem::remove(p, ec);
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   if (!out)
     return false;
