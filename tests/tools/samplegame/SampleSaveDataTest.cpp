@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "support/SourcePaths.h"
@@ -27,18 +28,36 @@ std::string ReadFileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A sample game folder with a save of the given used slots, made the working
+// folder and opened as the game opens it (files, names, phrases); closed when it goes.
+class CSampleSaveFolder {
+ public:
+  // Call through ASSERT_NO_FATAL_FAILURE.
+  void Open(int slots, bool open = false) {
+    SSampleGame game{m_dir.Path(), QW_SOURCE_DIR};
+    ASSERT_TRUE(BuildDataFolder(game));
+    ASSERT_TRUE(BuildSaveData(game));
+    ASSERT_TRUE(WriteSampleSaveFile(m_dir.Path(), slots, open));
+    m_cwd.emplace(m_dir.Path());
+    g_pFileOpener = new CFileOpener("QW_BigFile\\");
+    LoadXMLNameChars();
+    CPhraseManager::GetInstance()->Clear();
+    ASSERT_TRUE(CPhraseManager::GetInstance()->Load("Dialogs\\Phrases\\phrases.xml"));
+  }
+  ~CSampleSaveFolder() {
+    CPhraseManager::GetInstance()->Clear();
+    delete g_pFileOpener;
+    g_pFileOpener = nullptr;
+  }
+
+ private:
+  CTempDir m_dir;
+  std::optional<CScopedWorkingDir> m_cwd;
+};
+
 TEST(SampleSaveDataTest, TheGameReadsThePerksPhrasesAndSaveFile) {
-  CTempDir dir;
-  SSampleGame game{dir.Path(), QW_SOURCE_DIR};
-  ASSERT_TRUE(BuildDataFolder(game));
-  ASSERT_TRUE(BuildSaveData(game));
-  ASSERT_TRUE(WriteSampleSaveFile(dir.Path(), 3));
-  CScopedWorkingDir cwd(dir.Path());
-  g_pFileOpener = new CFileOpener("QW_BigFile\\");
-  LoadXMLNameChars();
-  CPhraseManager* phrases = CPhraseManager::GetInstance();
-  phrases->Clear();
-  ASSERT_TRUE(phrases->Load("Dialogs\\Phrases\\phrases.xml"));
+  CSampleSaveFolder folder;
+  ASSERT_NO_FATAL_FAILURE(folder.Open(3));
 
   CPerkTable perks;
   ASSERT_TRUE(perks.Load("World\\Config\\perks.xml"));
@@ -62,10 +81,6 @@ TEST(SampleSaveDataTest, TheGameReadsThePerksPhrasesAndSaveFile) {
   EXPECT_STREQ(reinterpret_cast<const char*>(variable), "Other.WorldStart");
   EXPECT_EQ(ReadSaveInt(variable + 128), 1);
   EXPECT_EQ(variable[132], 0);  // the list ends after it
-
-  phrases->Clear();
-  delete g_pFileOpener;
-  g_pFileOpener = nullptr;
 }
 
 // The save the frame-rate tool plays from: with every chapter open the game reads
@@ -78,26 +93,14 @@ TEST(SampleSaveDataTest, AnOpenSaveHasEveryChapterOpenAndEveryTutorialSeen) {
                                    "Kitten",   "HitIt",      "CombatInWorld", "River", "Meditation"};
   for (bool open : {false, true}) {
     SCOPED_TRACE(open ? "open" : "plain");
-    CTempDir dir;
-    SSampleGame game{dir.Path(), QW_SOURCE_DIR};
-    ASSERT_TRUE(BuildDataFolder(game));
-    ASSERT_TRUE(BuildSaveData(game));
-    ASSERT_TRUE(WriteSampleSaveFile(dir.Path(), 2, open));
-    CScopedWorkingDir cwd(dir.Path());
-    g_pFileOpener = new CFileOpener("QW_BigFile\\");
-    LoadXMLNameChars();
-    CPhraseManager* phrases = CPhraseManager::GetInstance();
-    phrases->Clear();
-    ASSERT_TRUE(phrases->Load("Dialogs\\Phrases\\phrases.xml"));
+    CSampleSaveFolder folder;
+    ASSERT_NO_FATAL_FAILURE(folder.Open(2, open));
     auto data = std::make_unique<CGameData>();
     EXPECT_EQ(data->Load(false), 0);
     for (const char* chapter : chapters)
       EXPECT_EQ(data->GetGameLock(chapter), open || std::string(chapter) == "ArrowWorld" ? 0 : 1) << chapter;
     for (const char* tutorial : tutorials)
       EXPECT_EQ(data->IsTutorialSeen(tutorial), open) << tutorial;
-    phrases->Clear();
-    delete g_pFileOpener;
-    g_pFileOpener = nullptr;
   }
 }
 
