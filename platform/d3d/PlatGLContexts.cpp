@@ -469,13 +469,3 @@ void CPlatGLContexts::ReleaseThread(SPlatGLContext* ctx) {
   }
 }
 
-void Plat_ReleaseGLDriver() {
-  CPlatGLContexts::DropIdleContexts();
-  {
-    std::lock_guard<std::mutex> lock(g_setsLock);
-    for (const auto& set : g_sets)
-      if (!set.expired())
-        return;
-  }
-  Plat_LetGoOfGLLibrary();
-}

@@ -219,7 +219,3 @@ class CPlatGLContexts : public std::enable_shared_from_this<CPlatGLContexts> {
   int m_iMaxSamples = 0;
 };
 
-// Deletes the kept contexts and, when no set is left, lets the OpenGL driver go,
-// so that it ends its threads (a test program's leak check runs once it is the
-// only thread left).
-void Plat_ReleaseGLDriver();

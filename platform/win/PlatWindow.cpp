@@ -21,7 +21,6 @@ std::map<uintptr_t, std::shared_ptr<CPlatWindow>> g_windows;
 uintptr_t g_nextHandle = 1;
 
 bool g_bVideoStarted = false;
-bool g_bKeepsGLLibrary = false;  // Plat_InitVideo's own hold on the OpenGL library
 bool g_bDisplayVisible = false;
 std::string g_videoError;  // why the video system did not start
 
@@ -112,20 +111,13 @@ bool Plat_InitVideo() {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   // Keep the OpenGL library loaded for the whole process: SDL would otherwise
   // unload the driver with the last OpenGL window and load it again for the next.
-  g_bKeepsGLLibrary = SDL_GL_LoadLibrary(nullptr) == 0;
+  SDL_GL_LoadLibrary(nullptr);
   SDL_StopTextInput();
   g_bVideoStarted = true;
   Plat_IgnoreStaleWindowErrors();
   Plat_CatchQuitSignals();
   Plat_SetMessageBoxHandler(ShowFatalBox);
   return true;
-}
-
-void Plat_LetGoOfGLLibrary() {
-  std::lock_guard<std::mutex> lock(g_windowLock);
-  if (g_bKeepsGLLibrary)
-    SDL_GL_UnloadLibrary();
-  g_bKeepsGLLibrary = false;
 }
 
 void Plat_FatalMessageBox(const char* text, const char* title) {

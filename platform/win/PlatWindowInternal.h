@@ -39,10 +39,6 @@ class CPlatWindow {
 // Starts SDL video once (with the OpenGL attributes every window and context
 // shares) and installs the message-box handler. False when SDL cannot start.
 bool Plat_InitVideo();
-// Gives up the hold Plat_InitVideo keeps on the OpenGL library: the driver is
-// unloaded, its threads ended, once no window is left (later windows load it
-// again for themselves).
-void Plat_LetGoOfGLLibrary();
 // The live window of a handle; null for unknown or destroyed handles.
 std::shared_ptr<CPlatWindow> Plat_FindWindow(PLAT_HWND handle);
 // The window of an SDL window id, destroyed or not; null when none.
