@@ -72,8 +72,10 @@ PLAT_RESULT CreateDeviceBuffer(uint32_t size, uint32_t format, CPlatIndexBuffer*
 
 template <class T>
 CResource_Buffer<T>::CResource_Buffer(const void* data, uint32_t format, uint32_t size)
-    : m_data(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size),
-      m_uFormat(format) {}
+    : m_uSize(size), m_uFormat(format) {
+  if (data)
+    m_data.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
+}
 
 template <class T>
 void CResource_Buffer<T>::Release() {
@@ -91,7 +93,7 @@ void CResource_Buffer<T>::Restore() {
   while ((r = CreateDeviceBuffer(GetSize(), m_uFormat, &this->m_pObject)) == PLAT_E_OUTOFMEMORY)
     Plat_Sleep(100);
   void* bytes = nullptr;
-  if (PLAT_SUCCEEDED(r) && PLAT_SUCCEEDED(this->m_pObject->Lock(0, 0, &bytes, 0))) {
+  if (PLAT_SUCCEEDED(r) && !m_data.empty() && PLAT_SUCCEEDED(this->m_pObject->Lock(0, 0, &bytes, 0))) {
     std::memcpy(bytes, m_data.data(), m_data.size());
     this->m_pObject->Unlock();
   }

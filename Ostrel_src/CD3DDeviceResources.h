@@ -87,21 +87,23 @@ class CResource_TextureFile : public CResource_Texture {
 };
 
 // A vertex or index buffer of the default pool filled from a copy of its data,
-// which it keeps for every restore. Creation that runs out of memory waits 100 ms
-// and tries again.
+// which it keeps for every restore. Without data (a buffer the game fills through
+// Lock before each draw, as a font's batch) it keeps nothing and is made empty.
+// Creation that runs out of memory waits 100 ms and tries again.
 template <class T>
 class CResource_Buffer : public CResourceFrom<T*, 1> {
  public:
   ~CResource_Buffer() override { Release(); }
   void Release() override;
   void Restore() override;
-  uint32_t GetSize() const { return static_cast<uint32_t>(m_data.size()); }
+  uint32_t GetSize() const { return m_uSize; }
   // The format: an FVF code for vertex buffers, an index format for index buffers.
   uint32_t GetFormat() const { return m_uFormat; }
 
  protected:
   CResource_Buffer(const void* data, uint32_t format, uint32_t size);
   std::vector<unsigned char> m_data;
+  uint32_t m_uSize;
   uint32_t m_uFormat;
 };
 

@@ -38,8 +38,8 @@ CFont::CFont(const char* path, const SFontFileData& data) : CFontLayout(data) {
   char name[512];
   std::snprintf(name, sizeof name, "%s%s.bmp", g_pTextureManager->GetPathPrefix(), path);
   m_pAtlas = g_pTextureManager->CreateFromMemory(name, data.iAtlasWidth, data.iAtlasHeight, 4, data.atlas.data());
-  m_pBuffer = g_pDeviceResources->CreateVertexBuffer(m_pVertices.get(), kFontFVF,
-                                                     FONT_BATCH_VERTICES * sizeof(SFontVertex));
+  // Render writes each batch through Lock before drawing it: the buffer starts empty.
+  m_pBuffer = g_pDeviceResources->CreateVertexBuffer(nullptr, kFontFVF, FONT_BATCH_VERTICES * sizeof(SFontVertex));
   m_pShader = g_pVertexShaderManager->GetShader("Sprites.vsh");
 }
 

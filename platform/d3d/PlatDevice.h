@@ -283,6 +283,9 @@ class CPlatDevice : public CPlatRefCounted {
   void ForgetVertexShader(CPlatVertexShader* shader);
   void CreateBufferObject(CPlatBuffer* buffer);
   void UploadBuffer(CPlatBuffer* buffer, uint32_t offset, uint32_t size);
+  // Grows the buffer's OpenGL store to hold its first `end` bytes, filled from its
+  // contents; true when it did.
+  bool CoverBuffer(CPlatBuffer* buffer, uint64_t end);
   void DeleteBufferObject(unsigned name);
   void ForgetBufferBindings();
   // One of the context's buffers for draws from memory, made on first use.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <sstream>
 
@@ -240,7 +241,12 @@ PLAT_RESULT CPlatDevice::SetClipPlane(uint32_t index, const float* plane) {
 // Vertex and index buffers ---------------------------------------------------------
 
 CPlatBuffer::CPlatBuffer(CPlatDevice* device, PLAT_POOL pool, uint32_t size)
-    : CPlatResource(device, pool), m_data(size, 0) {}
+    : CPlatResource(device, pool),
+      m_pBytes(static_cast<unsigned char*>(std::calloc(size ? size : 1, 1))),
+      m_uSize(size) {
+  if (!m_pBytes)
+    throw std::bad_alloc();
+}
 
 CPlatBuffer::~CPlatBuffer() {
   CPlatDevice* device = GetDevice();
@@ -256,17 +262,17 @@ CPlatBuffer::~CPlatBuffer() {
 
 PLAT_RESULT CPlatBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
   std::lock_guard<std::recursive_mutex> lock(GetDevice()->Lock());
-  if (!data || m_bLocked || offset > m_data.size())
+  if (!data || m_bLocked || offset > m_uSize)
     return PLAT_ERR_INVALIDCALL;
   if (size == 0)
-    size = static_cast<uint32_t>(m_data.size()) - offset;
-  if (size > m_data.size() - offset)
+    size = m_uSize - offset;
+  if (size > m_uSize - offset)
     return PLAT_ERR_INVALIDCALL;
   m_bLocked = true;
   m_bReadOnly = (flags & PLAT_LOCK_READONLY) != 0;
   m_uLockOffset = offset;
   m_uLockSize = size;
-  *data = m_data.data() + offset;
+  *data = Bytes() + offset;
   return PLAT_OK;
 }
 
@@ -283,9 +289,9 @@ PLAT_RESULT CPlatBuffer::Unlock() {
 void CPlatDevice::CreateBufferObject(CPlatBuffer* buffer) {
   GLuint name = 0;
   GL(GenBuffers)(1, &name);
+  // Binding makes the object; its store is made by CoverBuffer once something is
+  // written or drawn. A font's batch buffer, made for 65536 vertices, draws a few hundred.
   GL(BindBuffer)(GL_ARRAY_BUFFER, name);
-  GL(BufferData)(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer->m_data.size()), buffer->m_data.data(),
-                 GL_STATIC_DRAW);
   buffer->m_uGLBuffer = name;
   ForgetBufferBindings();
 }
@@ -322,8 +328,10 @@ void CPlatDevice::UploadBuffer(CPlatBuffer* buffer, uint32_t offset, uint32_t si
   CCall call(this, PLAT_OP_LOCKBUFFER);
   if (!m_contexts->Acquire() || size == 0)
     return;
-  GL(BindBuffer)(GL_ARRAY_BUFFER, buffer->m_uGLBuffer);
-  GL(BufferSubData)(GL_ARRAY_BUFFER, offset, size, buffer->m_data.data() + offset);
+  if (!CoverBuffer(buffer, static_cast<uint64_t>(offset) + size)) {
+    GL(BindBuffer)(GL_ARRAY_BUFFER, buffer->m_uGLBuffer);
+    GL(BufferSubData)(GL_ARRAY_BUFFER, offset, size, buffer->Bytes() + offset);
+  }
   // Other threads' contexts see the new contents once this one has flushed.
   GL(Flush)();
   ForgetBufferBindings();
@@ -353,6 +361,20 @@ PLAT_RESULT CPlatDevice::SetIndices(CPlatIndexBuffer* buffer) {
   CCall call(this, PLAT_OP_SETINDICES);
   m_draw->indices = buffer;
   return PLAT_OK;
+}
+
+bool CPlatDevice::CoverBuffer(CPlatBuffer* buffer, uint64_t end) {
+  if (end <= buffer->m_uGLSize)
+    return false;
+  // At least twice the old store, so that a buffer filled a little at a time is
+  // copied seldom; never beyond the buffer.
+  const uint64_t grown = std::max<uint64_t>(end, 2ull * buffer->m_uGLSize);
+  const uint32_t size = static_cast<uint32_t>(std::min<uint64_t>(grown, buffer->GetSize()));
+  GL(BindBuffer)(GL_ARRAY_BUFFER, buffer->m_uGLBuffer);
+  GL(BufferData)(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), buffer->Bytes(), GL_STATIC_DRAW);
+  buffer->m_uGLSize = size;
+  ForgetBufferBindings();
+  return true;
 }
 
 void CPlatDevice::ForgetBufferBindings() { ++m_uBufferEpoch; }
@@ -629,6 +651,7 @@ PLAT_RESULT CPlatDevice::DrawPrimitive(uint32_t type, uint32_t startVertex, uint
   SPlatGLContext* ctx = PrepareContext();
   if (!ctx || !PrepareDraw(ctx))
     return PLAT_ERR_DRIVERINTERNALERROR;
+  CoverBuffer(d.stream, end);
   BindLayout(ctx, d.stream->m_uGLBuffer, d.streamOffset, d.streamStride);
   GL(DrawArrays)(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));
   return PLAT_OK;
@@ -651,7 +674,8 @@ PLAT_RESULT CPlatDevice::DrawIndexedPrimitive(uint32_t type, int baseVertex, uin
   // inside the vertex buffer.
   uint64_t available = (d.stream->GetSize() - std::min<uint64_t>(d.streamOffset, d.stream->GetSize())) /
                        d.streamStride;
-  const unsigned char* bytes = d.indices->m_data.data() + static_cast<size_t>(startIndex) * indexSize;
+  const unsigned char* bytes = d.indices->Bytes() + static_cast<size_t>(startIndex) * indexSize;
+  uint64_t last = 0;
   for (uint32_t i = 0; i < indices; ++i) {
     uint32_t index = indexSize == 4 ? static_cast<uint32_t>(bytes[4 * i] | bytes[4 * i + 1] << 8 |
                                                             bytes[4 * i + 2] << 16 | uint32_t(bytes[4 * i + 3]) << 24)
@@ -659,10 +683,13 @@ PLAT_RESULT CPlatDevice::DrawIndexedPrimitive(uint32_t type, int baseVertex, uin
     int64_t vertex = static_cast<int64_t>(index) + baseVertex;
     if (vertex < 0 || static_cast<uint64_t>(vertex) >= available)
       return PLAT_ERR_INVALIDCALL;
+    last = std::max<uint64_t>(last, static_cast<uint64_t>(vertex));
   }
   SPlatGLContext* ctx = PrepareContext();
   if (!ctx || !PrepareDraw(ctx))
     return PLAT_ERR_DRIVERINTERNALERROR;
+  CoverBuffer(d.stream, d.streamOffset + (last + 1) * d.streamStride);
+  CoverBuffer(d.indices, (static_cast<uint64_t>(startIndex) + indices) * indexSize);
   BindLayout(ctx, d.stream->m_uGLBuffer, d.streamOffset, d.streamStride);
   // The element binding belongs to the vertex array, which is per context.
   GL(BindBuffer)(GL_ELEMENT_ARRAY_BUFFER, d.indices->m_uGLBuffer);

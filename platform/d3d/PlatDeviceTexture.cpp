@@ -185,7 +185,8 @@ void CPlatDevice::GetTextureLevel(CPlatTexture* texture, unsigned level, std::ve
 }
 
 void CPlatDevice::PutTextureLevel(CPlatTexture* texture, unsigned level, const uint8_t* bytes, unsigned pitch) {
-  const CPlatTexture::SLevel& l = texture->m_levels[level];
+  CPlatTexture::SLevel& l = texture->m_levels[level];
+  l.written = true;
   SGLFormat gl;
   GLFormatOf(texture->m_eFormat, &gl);
   GLint previous = 0;
@@ -228,7 +229,9 @@ PLAT_RESULT CPlatDevice::LockTexture(CPlatTexture* texture, unsigned level, PLAT
   const size_t rowBytes = Plat_ImageRowBytes(f, l.width);
   const unsigned rows = Plat_ImageRowCount(f, l.height);
   l.lockBuffer.assign(static_cast<size_t>(pitch) * rows, 0);
-  if (!(flags & PLAT_LOCK_DISCARD)) {
+  // A render target's levels are written by drawing, which this does not follow.
+  const bool mayHoldPixels = l.written || (texture->m_uUsage & PLAT_USAGE_RENDERTARGET);
+  if (!(flags & PLAT_LOCK_DISCARD) && mayHoldPixels) {
     std::vector<uint8_t> packed;
     GetTextureLevel(texture, level, &packed);
     for (unsigned y = 0; y < rows; ++y)
@@ -418,6 +421,8 @@ PLAT_RESULT CPlatDevice::StretchRect(CPlatSurface* source, const PLAT_RECT* sour
   };
   const GLuint readFb = side(source, GL_READ_FRAMEBUFFER, s.copyFramebuffers[0]);
   const GLuint drawFb = side(destination, GL_DRAW_FRAMEBUFFER, s.copyFramebuffers[1]);
+  if (destination->m_pTexture)
+    destination->m_pTexture->m_levels[destination->m_uLevel].written = true;
   GL(BindFramebuffer)(GL_READ_FRAMEBUFFER, readFb);
   GL(BindFramebuffer)(GL_DRAW_FRAMEBUFFER, drawFb);
   // The rectangles count rows from the top; textures store the top row first,

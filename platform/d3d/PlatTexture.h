@@ -69,6 +69,9 @@ class CPlatTexture : public CPlatResource {
     unsigned height = 0;
     bool locked = false;
     bool readOnly = false;
+    // Set once anything was written into the level. A level never written holds
+    // nothing worth reading back: its first lock (the level being filled) skips the read.
+    bool written = false;
     PLAT_RECT lockedRect;
     std::vector<uint8_t> lockBuffer;  // the whole level while locked, rows `pitch` apart
   };

@@ -2,6 +2,8 @@
 // GLSL) and vertex and index buffers (OpenGL buffers with a system-memory copy that
 // Lock hands out and Unlock sends).
 #pragma once
+#include <cstdlib>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,15 +39,26 @@ class CPlatBuffer : public CPlatResource {
   PLAT_RESULT Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
   // Sends what was locked (unless read-only).
   PLAT_RESULT Unlock();
-  uint32_t GetSize() const { return static_cast<uint32_t>(m_data.size()); }
+  uint32_t GetSize() const { return m_uSize; }
 
  protected:
   friend class CPlatDevice;
   CPlatBuffer(CPlatDevice* device, PLAT_POOL pool, uint32_t size);
   ~CPlatBuffer() override;
+  unsigned char* Bytes() const { return m_pBytes.get(); }
 
-  std::vector<unsigned char> m_data;
+  struct SFree {
+    void operator()(unsigned char* p) const { std::free(p); }
+  };
+  // The buffer's contents as the game last wrote them, zero until then. A large
+  // buffer's pages are taken from the system only where it is written: a font's
+  // batch buffer, made for 65536 vertices, holds a few hundred.
+  std::unique_ptr<unsigned char, SFree> m_pBytes;
+  uint32_t m_uSize;
   unsigned m_uGLBuffer = 0;
+  // The OpenGL store covers the first m_uGLSize bytes: it grows to what is written or
+  // drawn (the driver clears and keeps every byte of a store it is given).
+  uint32_t m_uGLSize = 0;
   bool m_bLocked = false;
   bool m_bReadOnly = false;
   uint32_t m_uLockOffset = 0, m_uLockSize = 0;

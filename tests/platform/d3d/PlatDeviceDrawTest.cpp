@@ -114,6 +114,59 @@ TEST_F(DeviceDrawTest, ListStripAndFanFromMemoryAndFromABuffer) {
   buffer->Release();
 }
 
+// A large buffer filled a little at a time, as a font's batch: each part written
+// lands after the earlier ones and those stay; a part never written draws from the
+// zeros the buffer starts with; indices far into both buffers reach their vertices.
+TEST_F(DeviceDrawTest, ALargeBufferFilledInPartsDrawsEveryPartWritten) {
+  const uint32_t c = 0xFF2080C0u, d = 0xFFC08020u;
+  const uint32_t kVertices = 65536;
+  CPlatVertexBuffer* vb = nullptr;
+  CPlatIndexBuffer* ib = nullptr;
+  ASSERT_EQ(m_device->CreateVertexBuffer(kVertices * sizeof(SVertex), PLAT_USAGE_WRITEONLY,
+                                         FVF_XYZ | FVF_DIFFUSE | FVF_TEX1, PLAT_POOL_DEFAULT, &vb),
+            PLAT_OK);
+  ASSERT_EQ(m_device->CreateIndexBuffer(kVertices * 4, 0, PLAT_FMT_INDEX32, PLAT_POOL_DEFAULT, &ib), PLAT_OK);
+  auto write = [&](CPlatBuffer* b, uint32_t offset, const void* bytes, uint32_t size) {
+    void* at = nullptr;
+    ASSERT_EQ(b->Lock(offset, size, &at, 0), PLAT_OK);
+    std::memcpy(at, bytes, size);
+    ASSERT_EQ(b->Unlock(), PLAT_OK);
+  };
+  auto fan = [](float x0, float x1, uint32_t color, SVertex* out) {
+    const SVertex v[4] = {{x0, 0, 0, color, 0, 0}, {x1, 0, 0, color, 0, 0}, {x1, 16, 0, color, 0, 0},
+                          {x0, 16, 0, color, 0, 0}};
+    std::memcpy(out, v, sizeof v);
+  };
+  m_device->SetStreamSource(0, vb, 0, sizeof(SVertex));
+  SVertex first[4], second[4], third[4];
+  fan(0, 16, c, first);
+  write(vb, 0, first, sizeof first);
+  ASSERT_EQ(m_device->DrawPrimitive(PLAT_PT_TRIANGLEFAN, 0, 2), PLAT_OK);
+  // The second part far past the first, the third past the second.
+  fan(16, 32, d, second);
+  write(vb, 1000 * sizeof(SVertex), second, sizeof second);
+  fan(32, 48, c, third);
+  write(vb, 40000 * sizeof(SVertex), third, sizeof third);
+  ASSERT_EQ(m_device->DrawPrimitive(PLAT_PT_TRIANGLEFAN, 0, 2), PLAT_OK);
+  ASSERT_EQ(m_device->DrawPrimitive(PLAT_PT_TRIANGLEFAN, 1000, 2), PLAT_OK);
+  // Never written: four vertices of zeros, drawing nothing.
+  ASSERT_EQ(m_device->DrawPrimitive(PLAT_PT_TRIANGLEFAN, 60000, 2), PLAT_OK);
+  // The third part through indices written near the index buffer's end.
+  const uint32_t indices[6] = {40000, 40001, 40002, 40000, 40002, 40003};
+  write(ib, (kVertices - 6) * 4, indices, sizeof indices);
+  m_device->SetIndices(ib);
+  ASSERT_EQ(m_device->DrawIndexedPrimitive(PLAT_PT_TRIANGLELIST, 0, 0, kVertices, kVertices - 6, 2), PLAT_OK);
+  const std::vector<uint32_t> pixels = Pixels();
+  const struct {
+    int x, y;
+    uint32_t want;
+  } kSpots[] = {{0, 8, c}, {15, 8, c}, {16, 8, d}, {31, 8, d}, {32, 8, c}, {47, 8, c}, {48, 8, 0}, {8, 16, 0}};
+  for (const auto& spot : kSpots)
+    EXPECT_EQ(pixels[spot.y * 64 + spot.x], spot.want) << spot.x << "," << spot.y;
+  ib->Release();
+  vb->Release();
+}
+
 TEST_F(DeviceDrawTest, IndexedDrawsCheckTheirIndices) {
   const uint32_t c = 0xFF00FF00u;
   const SVertex quad[4] = {{0, 0, 0, c, 0, 0}, {16, 0, 0, c, 0, 0}, {16, 16, 0, c, 0, 0}, {0, 16, 0, c, 0, 0}};
