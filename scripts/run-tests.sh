@@ -17,6 +17,10 @@ phase() {
   time "${@:2}"
 }
 start=$SECONDS
+# The C library's allocator asks for huge pages for its heaps and large blocks: the
+# compilers and the optimised tests then fault in nearly a third fewer pages, and a page
+# fault is dear on a virtual machine. (The sanitizers' allocator ignores it.)
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1}"
 phase "packages" "$root/scripts/deps.sh"
 # ccache keeps compiled objects between builds and between work trees of one machine:
 # paths under the checkout are hashed relative to it, so every checkout shares them.

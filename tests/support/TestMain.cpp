@@ -34,9 +34,14 @@
 //   anew on the next block and flushed the TLBs of the cores the process ran on.
 // - allocator_release_to_os_interval_ms=-1: freed small blocks stay mapped for the
 //   next ones instead of being given back every few seconds and faulted in again.
+// - quarantine_size_mb=64: a freed block waits behind the last 64 MB freed (not 256)
+//   before it is used again. A use after free is still caught for as long as a test
+//   step frees; the smaller queue keeps the heap's pages warm instead of faulting in
+//   a quarter of a gigabyte of new ones in each process, a fifth of the page faults.
 extern "C" const char* __asan_default_options() {
   return "detect_leaks=1:leak_check_at_exit=0:abort_on_error=0"
-         ":clear_shadow_mmap_threshold=1099511627776:allocator_release_to_os_interval_ms=-1";
+         ":clear_shadow_mmap_threshold=1099511627776:allocator_release_to_os_interval_ms=-1"
+         ":quarantine_size_mb=64";
 }
 // The suppressions of leaks inside the system's libraries come with every program
 // of a sanitizer build (platform/main/PlatSanitizerOptions.cpp).
