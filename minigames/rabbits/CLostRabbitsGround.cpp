@@ -45,31 +45,51 @@ int Outward(float value, bool up) {
 
 bool GetMaskScreenBounds(const CSceneMesh& mesh, const QMatrix& viewProj, const PLAT_VIEWPORT& viewport,
                          PLAT_RECT* bounds) {
+  // Only what lies in front of the eye can be drawn: each box is cut at a plane just
+  // in front of it (clip w = kNear, well inside the camera's near plane), and the
+  // bounds are those of the corners in front and of the points where the box's
+  // edges cross that plane.
+  constexpr float kNear = 1e-3f;
   float left = 0, top = 0, right = 0, bottom = 0;
   bool any = false;
-  for (const CSceneChunk& chunk : mesh.m_Chunks)
+  auto add = [&](const QVec4& clip) {
+    const float x = static_cast<float>(viewport.X) + (clip.x / clip.w + 1) / 2 * static_cast<float>(viewport.Width);
+    const float y = static_cast<float>(viewport.Y) + (1 - clip.y / clip.w) / 2 * static_cast<float>(viewport.Height);
+    left = any ? std::min(left, x) : x;
+    right = any ? std::max(right, x) : x;
+    top = any ? std::min(top, y) : y;
+    bottom = any ? std::max(bottom, y) : y;
+    any = true;
+  };
+  if (mesh.m_Chunks.empty())
+    return false;
+  for (const CSceneChunk& chunk : mesh.m_Chunks) {
+    QVec4 clip[8];
     for (int corner = 0; corner < 8; ++corner) {
       const QVec3 p(corner & 1 ? chunk.m_fMaxX : chunk.m_fMinX, corner & 2 ? chunk.m_fMaxY : chunk.m_fMinY,
                     corner & 4 ? chunk.m_fMaxZ : chunk.m_fMinZ);
-      QVec4 clip;
-      Vec3TransformVec4(&clip, &p, &viewProj);
-      // A corner at or behind the eye has no place on the screen: no bounds.
-      if (!(clip.w > 1e-3f))
-        return false;
-      const float x = static_cast<float>(viewport.X) + (clip.x / clip.w + 1) / 2 * static_cast<float>(viewport.Width);
-      const float y = static_cast<float>(viewport.Y) + (1 - clip.y / clip.w) / 2 * static_cast<float>(viewport.Height);
-      if (!any || x < left)
-        left = x;
-      if (!any || x > right)
-        right = x;
-      if (!any || y < top)
-        top = y;
-      if (!any || y > bottom)
-        bottom = y;
-      any = true;
+      Vec3TransformVec4(&clip[corner], &p, &viewProj);
+      if (clip[corner].w > kNear)
+        add(clip[corner]);
     }
-  if (!any)
-    return false;
+    for (int corner = 0; corner < 8; ++corner)
+      for (int axis : {1, 2, 4}) {
+        if (corner & axis)
+          continue;
+        const QVec4 &a = clip[corner], &b = clip[corner | axis];
+        if ((a.w > kNear) != (b.w > kNear)) {
+          const float t = (kNear - a.w) / (b.w - a.w);
+          QVec4 cut = a + (b - a) * t;
+          cut.w = kNear;
+          add(cut);
+        }
+      }
+  }
+  if (!any) {
+    // Wholly behind the eye: nothing of it is drawn.
+    *bounds = PLAT_RECT{};
+    return true;
+  }
   *bounds = PLAT_RECT{Outward(left, false), Outward(top, false), Outward(right, true), Outward(bottom, true)};
   return true;
 }

@@ -24,9 +24,10 @@ class CScene;
 class CSceneMesh;
 class CWaterSurface;
 
-// The pixels of the viewport that the boxes of the mesh's chunks can cover seen
-// through viewProj (a pixel of margin round them, not clipped to the viewport);
-// false when the mesh has no chunks or a box reaches to or behind the eye.
+// The pixels of the viewport that the parts in front of the eye of the boxes of the
+// mesh's chunks can cover seen through viewProj (a pixel of margin round them, not
+// clipped to the viewport; empty when all lie behind the eye); false when the mesh
+// has no chunks.
 bool GetMaskScreenBounds(const CSceneMesh& mesh, const QMatrix& viewProj, const PLAT_VIEWPORT& viewport,
                          PLAT_RECT* bounds);
 

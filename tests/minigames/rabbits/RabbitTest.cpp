@@ -573,8 +573,8 @@ TEST_F(LostRabbitsMeadowTest, WaterAndSandShowOnlyWhereTheirMasksWroteAlphaAndTh
 // A pond's three draws are kept to its mask's part of the screen: every pixel the
 // mask gives alpha (the only pixels its water can change) lies inside the mask's
 // screen bounds, so the picture is the one the whole view would give, while the
-// pond costs a fraction of one screen's pixels; seen from inside a mask's box
-// there are no bounds (and the pond draws over the whole view again).
+// pond costs a fraction of one screen's pixels, also where its box reaches behind
+// the eye; a pond wholly behind the eye draws nothing.
 TEST_F(LostRabbitsMeadowTest, APondDrawsOnlyAboutItsMask) {
   ASSERT_TRUE(LoadGround());
   ASSERT_EQ(DrawGround().size(), 800u * 600u);
@@ -582,7 +582,9 @@ TEST_F(LostRabbitsMeadowTest, APondDrawsOnlyAboutItsMask) {
   const struct {
     QVec3 eye, target;
   } views[] = {{QVec3(0, 0, 1400), QVec3(0, 0, 0)}, {QVec3(-350, 0, 1100), QVec3(-350, 0, 0)},
-               {QVec3(300, -900, 500), QVec3(-350, 0, 0)}, {QVec3(400, -600, 200), QVec3(0, 0, 0)}};
+               {QVec3(300, -900, 500), QVec3(-350, 0, 0)}, {QVec3(400, -600, 200), QVec3(0, 0, 0)},
+               // standing in the upper pond, the lower one behind: the boxes cross the eye
+               {QVec3(-350, 350, 120), QVec3(-350, 900, 0)}};
   for (const auto& view : views) {
     m_Camera.SetPosition(view.eye);
     m_Camera.LookAt(view.target, view.eye.z > 1000 ? QVec3(0, 1, 0) : QVec3(0, 0, 1));
@@ -623,18 +625,16 @@ TEST_F(LostRabbitsMeadowTest, APondDrawsOnlyAboutItsMask) {
       EXPECT_LT(fragments, 800 * 600);
     }
   }
-  // From inside the upper pond's box some corners lie behind the eye.
-  const CSceneMesh& upper = *m_pGround->GetUpperWater().GetMaskMesh();
-  ASSERT_FALSE(upper.m_Chunks.empty());
-  const CSceneChunk& chunk = upper.m_Chunks.front();
-  const QVec3 middle((chunk.m_fMinX + chunk.m_fMaxX) / 2, (chunk.m_fMinY + chunk.m_fMaxY) / 2,
-                     (chunk.m_fMinZ + chunk.m_fMaxZ) / 2);
-  m_Camera.SetPosition(middle);
-  m_Camera.LookAt(middle + QVec3(100, 0, 0), QVec3(0, 0, 1));
+  // Looking away from both ponds: nothing of them is drawn.
+  m_Camera.SetPosition(QVec3(0, 0, 150));
+  m_Camera.LookAt(QVec3(800, 0, 100), QVec3(0, 0, 1));
   m_Camera.Update();
   PLAT_RECT none;
-  EXPECT_FALSE(GetMaskScreenBounds(upper, m_Camera.GetViewProjection(), viewport, &none));
-  CSceneMesh empty;
+  for (CWaterMask* pond : {&m_pGround->GetUpperWater(), &m_pGround->GetLowerWater()}) {
+    ASSERT_TRUE(GetMaskScreenBounds(*pond->GetMaskMesh(), m_Camera.GetViewProjection(), viewport, &none));
+    EXPECT_TRUE(none.right <= none.left || none.bottom <= none.top);
+  }
+  const CSceneMesh empty;
   EXPECT_FALSE(GetMaskScreenBounds(empty, m_Camera.GetViewProjection(), viewport, &none));
 }
 
