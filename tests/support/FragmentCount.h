@@ -1,4 +1,4 @@
-// The pixels a piece of drawing fills: the driver's fragment-shader invocations
+// The pixels some drawing fills: the driver's fragment-shader invocations
 // (its pipeline-statistics query) counted over the OpenGL calls the drawing makes
 // on the current context. For tests that a picture costs fewer pixels than it did.
 // Header only.
