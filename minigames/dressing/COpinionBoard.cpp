@@ -16,6 +16,8 @@
 namespace {
 
 constexpr float kOpinionBoardPi = 3.14159265f;
+// Half the diagonal of a unit square, a little over 1 / sqrt 2.
+constexpr float kHalfDiagonal = 0.7072f;
 // The fan's boundary points on the portrait, clockwise on screen from the middle
 // of the right edge.
 constexpr float kBoundary[8][2] = {{1, 0.5f}, {1, 1}, {0.5f, 1}, {0, 1}, {0, 0.5f}, {0, 0}, {0.5f, 0}, {1, 0}};
@@ -71,13 +73,20 @@ void COpinionGauge::Render(float value, bool mask) {
   for (int c = 0; c < 4; ++c)
     m_aiColour[c] = START_COLOUR[c] + static_cast<int>(static_cast<float>(END_COLOUR[c] - START_COLOUR[c]) * value);
   if (mask) {
-    // Destination alpha cleared over the whole screen, then only the fan's coverage.
+    // Destination alpha cleared, then only the fan's coverage. A layer turned about
+    // the portrait's centre reaches at most half the diagonal from it (w / sqrt 2
+    // across, h / sqrt 2 down), so only that box is cleared, not the whole screen:
+    // nothing outside it reads this alpha.
+    const float left = m_Rect.GetLeft2D(), top = m_Rect.GetTop2D();
+    const float width = m_Rect.GetWidth2D(), height = m_Rect.GetHeight2D();
+    const float cx = left + width / 2, cy = top + height / 2;
+    const float rx = width * kHalfDiagonal + 1, ry = height * kHalfDiagonal + 1;
     SetColorWriteMask(false, false, false, true);
     DisableAlphaBlend();
     SetZBufferState(false, false);
     g_Sprite2D.BeginColored();
-    g_Sprite2D.AddColoredPoint(0, 0, 1, 0, 0, 0, 0);
-    g_Sprite2D.AddColoredPoint(4096, 4096, 1, 0, 0, 0, 0);
+    g_Sprite2D.AddColoredPoint(cx - rx, cy - ry, 1, 0, 0, 0, 0);
+    g_Sprite2D.AddColoredPoint(cx + rx, cy + ry, 1, 0, 0, 0, 0);
     g_Sprite2D.Draw();
     SetColorWriteMask(false, false, false, true);
   }

@@ -30,7 +30,8 @@ class COpinionGauge {
   // The fan for the rectangle, in the 2D virtual screen.
   void SetRect(const CScreenRect& rect);
   // Value clamped to 0..1. With `mask` only destination alpha is written: cleared
-  // over the whole screen, then the fan's coverage.
+  // over the area a layer turned about the rectangle's centre can cover, then the
+  // fan's coverage.
   void Render(float value, bool mask);
   // The partial point for a value: between boundary points n and n + 1 at the
   // fraction tan(f pi/4) of the edge, n the whole segments.

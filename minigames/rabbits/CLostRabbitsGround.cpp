@@ -1,6 +1,9 @@
 // The rabbits' meadow: its ponds through their masks, the fence and the grate.
 #include "minigames/rabbits/CLostRabbitsGround.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Common/Render/Primitives/Quad2D.h"
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel/CScene.h"
@@ -30,6 +33,68 @@ std::unique_ptr<CScene> LoadScene(const std::string& folder, const std::string& 
     g_pShaderManager->SetFolder("");
   return scene;
 }
+
+// Rounds a pixel coordinate out to a whole pixel, a pixel of margin beyond it.
+int Outward(float value, bool up) {
+  const float limit = 1e6f;  // far off screen either way; keeps the int conversion defined
+  const float v = std::clamp(value, -limit, limit);
+  return up ? static_cast<int>(std::ceil(v)) + 1 : static_cast<int>(std::floor(v)) - 1;
+}
+
+}  // namespace
+
+bool GetMaskScreenBounds(const CSceneMesh& mesh, const QMatrix& viewProj, const PLAT_VIEWPORT& viewport,
+                         PLAT_RECT* bounds) {
+  // Only what lies in front of the eye can be drawn: each box is cut at a plane just
+  // in front of it (clip w = kNear, well inside the camera's near plane), and the
+  // bounds are those of the corners in front and of the points where the box's
+  // edges cross that plane.
+  constexpr float kNear = 1e-3f;
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool any = false;
+  auto add = [&](const QVec4& clip) {
+    const float x = static_cast<float>(viewport.X) + (clip.x / clip.w + 1) / 2 * static_cast<float>(viewport.Width);
+    const float y = static_cast<float>(viewport.Y) + (1 - clip.y / clip.w) / 2 * static_cast<float>(viewport.Height);
+    left = any ? std::min(left, x) : x;
+    right = any ? std::max(right, x) : x;
+    top = any ? std::min(top, y) : y;
+    bottom = any ? std::max(bottom, y) : y;
+    any = true;
+  };
+  if (mesh.m_Chunks.empty())
+    return false;
+  for (const CSceneChunk& chunk : mesh.m_Chunks) {
+    QVec4 clip[8];
+    for (int corner = 0; corner < 8; ++corner) {
+      const QVec3 p(corner & 1 ? chunk.m_fMaxX : chunk.m_fMinX, corner & 2 ? chunk.m_fMaxY : chunk.m_fMinY,
+                    corner & 4 ? chunk.m_fMaxZ : chunk.m_fMinZ);
+      Vec3TransformVec4(&clip[corner], &p, &viewProj);
+      if (clip[corner].w > kNear)
+        add(clip[corner]);
+    }
+    for (int corner = 0; corner < 8; ++corner)
+      for (int axis : {1, 2, 4}) {
+        if (corner & axis)
+          continue;
+        const QVec4 &a = clip[corner], &b = clip[corner | axis];
+        if ((a.w > kNear) != (b.w > kNear)) {
+          const float t = (kNear - a.w) / (b.w - a.w);
+          QVec4 cut = a + (b - a) * t;
+          cut.w = kNear;
+          add(cut);
+        }
+      }
+  }
+  if (!any) {
+    // Wholly behind the eye: nothing of it is drawn.
+    *bounds = PLAT_RECT{};
+    return true;
+  }
+  *bounds = PLAT_RECT{Outward(left, false), Outward(top, false), Outward(right, true), Outward(bottom, true)};
+  return true;
+}
+
+namespace {
 
 void DrawScene(const CScene* scene, CQWCamera* camera) {
   if (scene && scene->m_pMesh && camera)
@@ -81,7 +146,17 @@ void CWaterMask::Render() {
   if (!m_bLoaded)
     return;
   CPlatDevice* device = g_Engine.pDevice;
-  // Alpha and stencil to 0 over the whole screen, colours untouched.
+  // The water shows only where the mask wrote alpha, so everything below is kept to
+  // the part of the screen the mask's boxes cover: elsewhere the water would blend
+  // with an alpha of 0 and leave the frame as it is, at the cost of three passes
+  // over the whole view and a whole-screen clear.
+  PLAT_VIEWPORT viewport;
+  PLAT_RECT area;
+  const bool bounded = m_pMask->m_pMesh && m_pCamera && device->GetViewport(&viewport) == PLAT_OK &&
+                       GetMaskScreenBounds(*m_pMask->m_pMesh, m_pCamera->GetViewProjection(), viewport, &area) &&
+                       device->SetScissorRect(&area) == PLAT_OK;
+  device->SetRenderState(PLAT_RS_SCISSORTESTENABLE, bounded);
+  // Alpha and stencil to 0 over the screen (that part of it), colours untouched.
   SetZBufferState(false, false);
   SetColorWriteMask(false, false, false, true);
   SetBlendOpaque();
@@ -98,7 +173,10 @@ void CWaterMask::Render() {
   DrawScene(m_pMask.get(), m_pCamera);
   SetColorWriteMask(true, true, true, true);
   m_pWater->Render(m_pCamera, 0, true);
+  device->SetRenderState(PLAT_RS_SCISSORTESTENABLE, 0);
 }
+
+CSceneMesh* CWaterMask::GetMaskMesh() const { return m_pMask ? m_pMask->m_pMesh : nullptr; }
 
 void CWaterMask::Unload() {
   m_pWater.reset();

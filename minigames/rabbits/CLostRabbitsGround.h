@@ -16,10 +16,20 @@
 #include <string>
 
 #include "minigames/common/CMeadowGround.h"
+#include "platform/d3d/PlatD3DTypes.h"
+#include "platform/d3d/PlatMath.h"
 
 class CQWCamera;
 class CScene;
+class CSceneMesh;
 class CWaterSurface;
+
+// The pixels of the viewport that the parts in front of the eye of the boxes of the
+// mesh's chunks can cover seen through viewProj (a pixel of margin round them, not
+// clipped to the viewport; empty when all lie behind the eye); false when the mesh
+// has no chunks.
+bool GetMaskScreenBounds(const CSceneMesh& mesh, const QMatrix& viewProj, const PLAT_VIEWPORT& viewport,
+                         PLAT_RECT* bounds);
 
 class CWaterMask {
  public:
@@ -44,12 +54,14 @@ class CWaterMask {
   // frame time or frustum.
   bool Load(CQWCamera* camera, CFrameTime* frameTime, CFrustum* frustum);
   void Update(float dt);
-  // Alpha and stencil cleared, the mask into the alpha, the water through it.
+  // Alpha and stencil cleared, the mask into the alpha, the water through it; all
+  // three kept to the mask's part of the screen when it has bounds.
   void Render();
   void Unload();
 
   bool IsLoaded() const { return m_bLoaded; }
   CWaterSurface* GetWater() const { return m_pWater.get(); }
+  CSceneMesh* GetMaskMesh() const;
 
  private:
   bool m_bLoaded = false;

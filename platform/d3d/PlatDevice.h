@@ -87,6 +87,7 @@ enum EPlatDeviceOp : int {
   PLAT_OP_SETRENDERTARGET,
   PLAT_OP_STRETCHRECT,
   PLAT_OP_DRAWINDEXEDPRIMITIVEUP,
+  PLAT_OP_SCISSORRECT,  // setting and reading the scissor rectangle
   PLAT_OP_COUNT
 };
 
@@ -116,6 +117,11 @@ class CPlatDevice : public CPlatRefCounted {
                       const void* dirtyRegion);
   PLAT_RESULT SetViewport(const PLAT_VIEWPORT* viewport);
   PLAT_RESULT GetViewport(PLAT_VIEWPORT* viewport);
+  // The rectangle the scissor test (PLAT_RS_SCISSORTESTENABLE) keeps drawing to, in
+  // pixels of the render target from its top-left corner, clipped to the target.
+  // The whole target by default, after Reset and after SetRenderTarget.
+  PLAT_RESULT SetScissorRect(const PLAT_RECT* rect);
+  PLAT_RESULT GetScissorRect(PLAT_RECT* rect);
   PLAT_RESULT SetRenderState(PLAT_RENDERSTATETYPE state, uint32_t value);
   PLAT_RESULT GetRenderState(PLAT_RENDERSTATETYPE state, uint32_t* value);
   PLAT_RESULT SetSamplerState(uint32_t sampler, PLAT_SAMPLERSTATETYPE type, uint32_t value);
@@ -335,6 +341,8 @@ class CPlatDevice : public CPlatRefCounted {
   uint32_t m_aSamplerStates[PLAT_MAX_SAMPLERS][PLAT_SAMP_SLOT_COUNT] = {};
   uint32_t m_aStageStates[PLAT_MAX_TEXTURE_STAGES][PLAT_TSS_SLOT_COUNT] = {};
   PLAT_VIEWPORT m_viewport;
+  PLAT_RECT m_scissor;
+  bool m_bScissorWhole = true;  // the whole render target, whatever its size
   uint64_t m_uStateVersion = 1;
 
   bool m_bInScene = false;

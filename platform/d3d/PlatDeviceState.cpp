@@ -4,6 +4,7 @@
 // by the program generation of the drawing code; the states OpenGL holds itself
 // go out through ApplyState, which sends only what differs from what the context
 // already has.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/d3d/PlatDeviceGL.h"
@@ -182,6 +183,7 @@ void CPlatDevice::SetDefaultStates() {
   }
 
   m_viewport = PLAT_VIEWPORT{0, 0, m_params.BackBufferWidth, m_params.BackBufferHeight, 0.0f, 1.0f};
+  m_bScissorWhole = true;
   ++m_uStateVersion;
 }
 
@@ -229,11 +231,19 @@ void CPlatDevice::BuildState(SPlatGLState* s) const {
   }
   s->stencilWriteMask = rs[PLAT_RS_STENCILWRITEMASK];
   s->scissor = rs[PLAT_RS_SCISSORTESTENABLE] != 0;
-  // The scissor rectangle is the whole back buffer until scissor rectangles are offered.
-  s->scissorRect[0] = 0;
-  s->scissorRect[1] = 0;
-  s->scissorRect[2] = static_cast<GLint>(m_params.BackBufferWidth);
-  s->scissorRect[3] = static_cast<GLint>(m_params.BackBufferHeight);
+  // The scissor rectangle clipped to the render target (an empty one draws nothing).
+  const int targetWidth = static_cast<int>(TargetWidth()), targetHeight = static_cast<int>(TargetHeight());
+  PLAT_RECT box{0, 0, targetWidth, targetHeight};
+  if (!m_bScissorWhole) {
+    box.left = std::clamp(m_scissor.left, 0, targetWidth);
+    box.top = std::clamp(m_scissor.top, 0, targetHeight);
+    box.right = std::clamp(m_scissor.right, box.left, targetWidth);
+    box.bottom = std::clamp(m_scissor.bottom, box.top, targetHeight);
+  }
+  s->scissorRect[0] = box.left;
+  s->scissorRect[1] = GLRow(box.top, box.bottom);
+  s->scissorRect[2] = box.right - box.left;
+  s->scissorRect[3] = box.bottom - box.top;
   s->viewport[0] = static_cast<GLint>(m_viewport.X);
   s->viewport[1] = GLRow(static_cast<int>(m_viewport.Y), static_cast<int>(m_viewport.Y + m_viewport.Height));
   s->viewport[2] = static_cast<GLint>(m_viewport.Width);
@@ -385,6 +395,27 @@ PLAT_RESULT CPlatDevice::SetViewport(const PLAT_VIEWPORT* viewport) {
     return PLAT_OK;
   m_viewport = *viewport;
   StateChanged();
+  return PLAT_OK;
+}
+
+PLAT_RESULT CPlatDevice::SetScissorRect(const PLAT_RECT* rect) {
+  CCall call(this, PLAT_OP_SCISSORRECT);
+  if (!rect || rect->right < rect->left || rect->bottom < rect->top)
+    return PLAT_ERR_INVALIDCALL;
+  if (!m_bScissorWhole && std::memcmp(rect, &m_scissor, sizeof m_scissor) == 0)
+    return PLAT_OK;
+  m_scissor = *rect;
+  m_bScissorWhole = false;
+  StateChanged();
+  return PLAT_OK;
+}
+
+PLAT_RESULT CPlatDevice::GetScissorRect(PLAT_RECT* rect) {
+  CCall call(this, PLAT_OP_SCISSORRECT);
+  if (!rect)
+    return PLAT_ERR_INVALIDCALL;
+  *rect = m_bScissorWhole ? PLAT_RECT{0, 0, static_cast<int>(TargetWidth()), static_cast<int>(TargetHeight())}
+                          : m_scissor;
   return PLAT_OK;
 }
 

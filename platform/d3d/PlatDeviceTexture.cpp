@@ -381,6 +381,7 @@ PLAT_RESULT CPlatDevice::SetRenderTarget(unsigned index, CPlatSurface* surface) 
   }
   SPlatGLContext* ctx = PrepareContext();
   m_viewport = PLAT_VIEWPORT{0, 0, TargetWidth(), TargetHeight(), 0.0f, 1.0f};
+  m_bScissorWhole = true;
   StateChanged();
   return ctx ? PLAT_OK : PLAT_ERR_DRIVERINTERNALERROR;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "minigames/dressing/CDressingLuna.h"
 #include "minigames/dressing/CDressingNPC.h"
 #include "minigames/dressing/COpinionBoard.h"
+#include "support/FragmentCount.h"
 #include "tools/formats/OpinionFiles.h"
 #include "tools/formats/ParticleFiles.h"
 
@@ -157,6 +159,44 @@ TEST_F(OpinionBoardDraw, StarsLightOnlyTheFilledPart) {
   EXPECT_EQ(AtRect(starred, r, 0.2f, 0.2f) & 0xFFFFFF, kPortrait & 0xFFFFFF);
   const uint32_t in = AtRect(starred, r, 0.8f, 0.8f), before = AtRect(plain, r, 0.8f, 0.8f);
   EXPECT_GT(in & 0xFF, before & 0xFF) << std::hex << in << " " << before;
+}
+
+// The star layers read destination alpha, so what they add must not hang on the
+// alpha the frame held before the portrait: over a frame of alpha 0 and one of
+// alpha 255 every pixel comes out alike, layers turned so that their corners reach
+// past the portrait's included; and the alpha cleared for them is about the
+// portrait, not the whole screen twice (what made the board cost 24 screens).
+TEST_F(OpinionBoardDraw, StarLayersHangOnlyOnTheirOwnGauge) {
+  const struct {
+    float opinion;
+    float seconds;  // of turning: a quarter turn a second each way
+  } cases[] = {{0.25f, 0}, {1, 0.5f}, {0.6f, 0.3f}, {1, 0.15f}};
+  for (const auto& c : cases) {
+    COpinionBoardEntry entry;
+    entry.Setup(Entry());
+    entry.SetPosition(600, 500, 1.0f / 635);
+    entry.SetOpinion(c.opinion);
+    entry.Update(c.seconds);
+    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, kBackground & 0xFFFFFFu, 0, 0);
+    entry.Render();
+    const std::vector<uint32_t> overNone = Pixels();
+    Clear();
+    const int64_t fragments = CountFragments([&] { entry.Render(); });
+    const std::vector<uint32_t> overFull = Pixels();
+    int differing = 0, first = -1;
+    for (size_t i = 0; i < overNone.size(); ++i)
+      if ((overNone[i] ^ overFull[i]) & 0xFFFFFFu) {
+        if (first < 0)
+          first = static_cast<int>(i);
+        ++differing;
+      }
+    EXPECT_EQ(differing, 0) << c.opinion << " after " << c.seconds << " s, first at (" << first % 800 << ", "
+                            << first / 800 << ")";
+    const CScreenRect& r = entry.GetRect();
+    const double area = r.GetWidth2D() * 800 / 512 * r.GetHeight2D() * 600 / 256;
+    ASSERT_GE(fragments, 0) << "the driver counts no fragments";
+    EXPECT_LT(static_cast<double>(fragments), 16 * area) << c.opinion << ": portrait of " << area << " pixels";
+  }
 }
 
 TEST_F(OpinionBoardDraw, IconsFanOutTowardsTheCentreAndLightAtTheirThresholds) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "Common/Render/Primitives/RenderStates.h"
+#include "Ostrel/CScene.h"
 #include "Ostrel_src/CExtSoundManager.h"
 #include "Ostrel_src/CModel.h"
 #include "Ostrel_src/CSoundManager.h"
@@ -34,6 +36,7 @@
 #include "scene/qwcamera.h"
 #include "support/KeyScript.h"
 #include "support/SampleGameFixture.h"
+#include "support/FragmentCount.h"
 #include "support/TestClock.h"
 #include "tools/samplegame/SampleRabbits.h"
 #include "world/path.h"
@@ -565,6 +568,74 @@ TEST_F(LostRabbitsMeadowTest, WaterAndSandShowOnlyWhereTheirMasksWroteAlphaAndTh
   for (uint32_t c : fall)
     drops += std::abs(channel(c, 16) - r) <= 4 && std::abs(channel(c, 8) - g) <= 4 && channel(c, 0) >= 250;
   EXPECT_GT(drops, 2000);
+}
+
+// A pond's three draws are kept to its mask's part of the screen: every pixel the
+// mask gives alpha (the only pixels its water can change) lies inside the mask's
+// screen bounds, so the picture is the one the whole view would give, while the
+// pond costs a fraction of one screen's pixels, also where its box reaches behind
+// the eye; a pond wholly behind the eye draws nothing.
+TEST_F(LostRabbitsMeadowTest, APondDrawsOnlyAboutItsMask) {
+  ASSERT_TRUE(LoadGround());
+  ASSERT_EQ(DrawGround().size(), 800u * 600u);
+  const PLAT_VIEWPORT viewport{0, 0, 800, 600, 0, 1};
+  const struct {
+    QVec3 eye, target;
+  } views[] = {{QVec3(0, 0, 1400), QVec3(0, 0, 0)}, {QVec3(-350, 0, 1100), QVec3(-350, 0, 0)},
+               {QVec3(300, -900, 500), QVec3(-350, 0, 0)}, {QVec3(400, -600, 200), QVec3(0, 0, 0)},
+               // standing in the upper pond, the lower one behind: the boxes cross the eye
+               {QVec3(-350, 350, 120), QVec3(-350, 900, 0)}};
+  for (const auto& view : views) {
+    m_Camera.SetPosition(view.eye);
+    m_Camera.LookAt(view.target, view.eye.z > 1000 ? QVec3(0, 1, 0) : QVec3(0, 0, 1));
+    m_Camera.Update();
+    for (CWaterMask* pond : {&m_pGround->GetUpperWater(), &m_pGround->GetLowerWater()}) {
+      SCOPED_TRACE(testing::Message() << view.eye.x << "," << view.eye.y << "," << view.eye.z << " pond "
+                                      << (pond == &m_pGround->GetUpperWater() ? "upper" : "lower"));
+      ASSERT_NE(pond->GetMaskMesh(), nullptr);
+      PLAT_RECT bounds;
+      ASSERT_TRUE(GetMaskScreenBounds(*pond->GetMaskMesh(), m_Camera.GetViewProjection(), viewport, &bounds));
+      // The mask alone, unclipped, into the alpha of a frame of alpha 0.
+      const std::vector<uint32_t> mask = DrawnFrame([&] {
+        g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0, 0, 0);
+        m_Camera.MakeCurrent();
+        SetColorWriteMask(false, false, false, true);
+        pond->GetMaskMesh()->Draw(&m_Camera.GetViewProjection());
+        SetColorWriteMask(true, true, true, true);
+      });
+      ASSERT_EQ(mask.size(), 800u * 600u);
+      int masked = 0, outside = 0;
+      for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+          if (mask[static_cast<size_t>(y) * 800 + x] >> 24) {
+            ++masked;
+            outside += x < bounds.left || x >= bounds.right || y < bounds.top || y >= bounds.bottom;
+          }
+      EXPECT_EQ(outside, 0) << masked << " masked pixels";
+      // The pond's draws: far under the whole-screen clear alone of old.
+      int64_t fragments = -1;
+      DrawnFrame([&] {
+        m_Camera.MakeCurrent();
+        fragments = CountFragments([&] { pond->Render(); });
+      });
+      const int64_t area = static_cast<int64_t>(std::clamp(bounds.right, 0, 800) - std::clamp(bounds.left, 0, 800)) *
+                           (std::clamp(bounds.bottom, 0, 600) - std::clamp(bounds.top, 0, 600));
+      ASSERT_GE(fragments, 0) << "the driver counts no fragments";
+      EXPECT_LE(fragments, 5 * area + 800 * 600 / 10) << "bounds of " << area << " pixels";
+      EXPECT_LT(fragments, 800 * 600);
+    }
+  }
+  // Looking away from both ponds: nothing of them is drawn.
+  m_Camera.SetPosition(QVec3(0, 0, 150));
+  m_Camera.LookAt(QVec3(800, 0, 100), QVec3(0, 0, 1));
+  m_Camera.Update();
+  PLAT_RECT none;
+  for (CWaterMask* pond : {&m_pGround->GetUpperWater(), &m_pGround->GetLowerWater()}) {
+    ASSERT_TRUE(GetMaskScreenBounds(*pond->GetMaskMesh(), m_Camera.GetViewProjection(), viewport, &none));
+    EXPECT_TRUE(none.right <= none.left || none.bottom <= none.top);
+  }
+  const CSceneMesh empty;
+  EXPECT_FALSE(GetMaskScreenBounds(empty, m_Camera.GetViewProjection(), viewport, &none));
 }
 
 TEST_F(LostRabbitsMeadowTest, WithoutWaterMarksTheUpperPondLiesAtFiveAndTheLowerAtZero) {

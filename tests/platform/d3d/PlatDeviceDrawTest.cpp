@@ -1,7 +1,7 @@
 // Drawing through the device: translated vertex shaders and their constants, the
 // game's vertex formats with D3D colours, the primitive kinds from memory and from
 // buffers, D3D's pixel coverage, depth comparisons, culling, clip plane 0, the
-// alpha test, and one program per combination of states.
+// alpha test, the scissor rectangle, and one program per combination of states.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -279,6 +279,45 @@ TEST_F(DeviceDrawTest, DepthComparisonsAndWrites) {
   EXPECT_EQ(Pixels()[0], 0xFF0000FFu);
   Rect(0, 0, 64, 48, 0.28f, 0xFFFF0000u);
   EXPECT_EQ(Pixels()[0], 0xFF0000FFu);  // 0.28 is behind the 0.3 just written
+}
+
+// The scissor test keeps a whole-screen draw inside its rectangle (clipped to the
+// target; an empty one draws nothing) and has no effect while it is off; a new
+// render target starts with the whole of it.
+TEST_F(DeviceDrawTest, ScissorRectangleKeepsDrawsInside) {
+  const struct {
+    bool on;
+    PLAT_RECT rect;
+    int x0, y0, x1, y1;  // what is drawn
+  } cases[] = {
+      {true, {8, 4, 24, 20}, 8, 4, 24, 20},
+      {true, {-10, 40, 100, 60}, 0, 40, 64, 48},
+      {true, {30, 30, 30, 40}, 0, 0, 0, 0},
+      {false, {8, 4, 24, 20}, 0, 0, 64, 48},
+  };
+  for (const auto& c : cases) {
+    m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0, 1, 0);
+    ASSERT_EQ(m_device->SetScissorRect(&c.rect), PLAT_OK);
+    m_device->SetRenderState(PLAT_RS_SCISSORTESTENABLE, c.on);
+    ASSERT_EQ(Rect(0, 0, 64, 48, 0.5f, 0xFF336699u), PLAT_OK);
+    SCOPED_TRACE(testing::Message() << c.rect.left << "," << c.rect.top << " on " << c.on);
+    ExpectRect(Pixels(), c.x0, c.y0, c.x1, c.y1, 0xFF336699u);
+  }
+  const PLAT_RECT inverted{10, 10, 5, 20};
+  EXPECT_EQ(m_device->SetScissorRect(&inverted), PLAT_ERR_INVALIDCALL);
+  EXPECT_EQ(m_device->SetScissorRect(nullptr), PLAT_ERR_INVALIDCALL);
+  PLAT_RECT now{};
+  ASSERT_EQ(m_device->GetScissorRect(&now), PLAT_OK);
+  EXPECT_EQ(now.right, 24);
+  CPlatSurface* back = nullptr;
+  ASSERT_EQ(m_device->GetBackBuffer(0, 0, 0, &back), PLAT_OK);
+  ASSERT_EQ(m_device->SetRenderTarget(0, back), PLAT_OK);
+  back->Release();
+  m_device->SetRenderState(PLAT_RS_SCISSORTESTENABLE, 1);
+  m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0, 1, 0);
+  ASSERT_EQ(Rect(0, 0, 64, 48, 0.5f, 0xFF336699u), PLAT_OK);
+  ExpectRect(Pixels(), 0, 0, 64, 48, 0xFF336699u);
+  m_device->SetRenderState(PLAT_RS_SCISSORTESTENABLE, 0);
 }
 
 TEST_F(DeviceDrawTest, CullingByScreenWinding) {
