@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,13 +35,22 @@ std::string TrimIni(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-bool ReadIni(const std::string& path, SIniFile* ini) {
-  std::ifstream in(path, std::ios::binary);
+// The file's bytes, or false when it cannot be read.
+bool ReadBytes(const std::string& path, std::string* data) {
+  FILE* in = std::fopen(path.c_str(), "rb");
   if (!in)
     return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string data = ss.str();
+  data->clear();
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+    data->append(chunk, n);
+  const bool ok = !std::ferror(in);
+  std::fclose(in);
+  return ok;
+}
+
+void ParseIni(const std::string& data, SIniFile* ini) {
   if (data.find("\r\n") == std::string::npos && data.find('\n') != std::string::npos)
     ini->newline = "\n";
   size_t pos = 0;
@@ -57,7 +66,51 @@ bool ReadIni(const std::string& path, SIniFile* ini) {
     }
     pos = end + 1;
   }
+}
+
+bool ReadIni(const std::string& path, SIniFile* ini) {
+  std::string data;
+  if (!ReadBytes(path, &data))
+    return false;
+  ParseIni(data, ini);
   return true;
+}
+
+// The files read last, parsed, with the bytes they were parsed from. The game reads
+// its key bindings and settings one value at a time, each a whole read of its file;
+// a file whose bytes are the ones parsed before is not parsed again. The bytes decide,
+// not the file's time, so a file rewritten within one clock tick is never mistaken.
+class CParsedInis {
+ public:
+  std::shared_ptr<const SIniFile> Get(const std::string& path) {
+    std::string data;
+    if (!ReadBytes(path, &data))
+      return nullptr;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const SEntry& e : m_entries)
+      if (e.path == path && e.data == data)
+        return e.parsed;
+    auto parsed = std::make_shared<SIniFile>();
+    ParseIni(data, parsed.get());
+    if (m_entries.size() >= kKept)
+      m_entries.erase(m_entries.begin());
+    m_entries.push_back({path, std::move(data), parsed});
+    return parsed;
+  }
+
+ private:
+  struct SEntry {
+    std::string path, data;
+    std::shared_ptr<const SIniFile> parsed;
+  };
+  static constexpr size_t kKept = 8;
+  std::mutex m_mutex;
+  std::vector<SEntry> m_entries;
+};
+
+std::shared_ptr<const SIniFile> ParsedIni(const std::string& path) {
+  static CParsedInis cache;
+  return cache.Get(path);
 }
 
 bool WriteIni(const std::string& path, const SIniFile& ini) {
@@ -138,9 +191,10 @@ int FindKey(const SIniFile& ini, int header, const char* key) {
 bool Lookup(const char* section, const char* key, const char* fileName, std::string* value) {
   if (!section || !key || !fileName)
     return false;
-  SIniFile ini;
-  if (!ReadIni(Plat_ResolvePath(fileName), &ini))
+  const std::shared_ptr<const SIniFile> parsed = ParsedIni(Plat_ResolvePath(fileName));
+  if (!parsed)
     return false;
+  const SIniFile& ini = *parsed;
   int header = FindSection(ini, section);
   if (header < 0)
     return false;
@@ -234,8 +288,10 @@ int Plat_GetPrivateProfileInt(const char* section, const char* key, int defaultV
 }
 
 bool Plat_HasPrivateProfileSection(const char* section, const char* fileName) {
-  SIniFile ini;
-  return section && fileName && ReadIni(Plat_ResolvePath(fileName), &ini) && FindSection(ini, section) >= 0;
+  if (!section || !fileName)
+    return false;
+  const std::shared_ptr<const SIniFile> ini = ParsedIni(Plat_ResolvePath(fileName));
+  return ini && FindSection(*ini, section) >= 0;
 }
 
 bool Plat_WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -129,6 +130,26 @@ TEST(PlatIni, WrittenValueReadsBack) {
   CScopedWorkingDir cwd(dir.Path());
   ASSERT_TRUE(Plat_WritePrivateProfileString("Settings", "Music", "8", ".\\GameConfig.ini"));
   EXPECT_EQ(Plat_GetPrivateProfileInt("settings", "music", 5, ".\\gameconfig.INI"), 8);
+}
+
+// Reads of one file come from what it holds at each read: a file written again at
+// once, with as many bytes (within one tick of the file clock), through the game,
+// from outside it, and gone.
+TEST(PlatIni, EachReadSeesTheFileAsItIsThen) {
+  CTempDir dir;
+  CScopedWorkingDir cwd(dir.Path());
+  dir.Write("k.ini", "[Keys]\nJump=1\n");
+  EXPECT_EQ(Plat_GetPrivateProfileInt("Keys", "Jump", 0, ".\\k.ini"), 1);
+  dir.Write("k.ini", "[Keys]\nJump=2\n");
+  EXPECT_EQ(Plat_GetPrivateProfileInt("Keys", "Jump", 0, ".\\k.ini"), 2);
+  ASSERT_TRUE(Plat_WritePrivateProfileString("Keys", "Jump", "3", ".\\k.ini"));
+  EXPECT_EQ(Plat_GetPrivateProfileInt("Keys", "Jump", 0, ".\\k.ini"), 3);
+  EXPECT_TRUE(Plat_HasPrivateProfileSection("Keys", ".\\k.ini"));
+  dir.Write("k.ini", "[Pads]\nJump=4\n");
+  EXPECT_FALSE(Plat_HasPrivateProfileSection("Keys", ".\\k.ini"));
+  EXPECT_EQ(Plat_GetPrivateProfileInt("Pads", "Jump", 0, ".\\k.ini"), 4);
+  std::filesystem::remove(dir.File("k.ini"));
+  EXPECT_EQ(Plat_GetPrivateProfileInt("Pads", "Jump", 9, ".\\k.ini"), 9);
 }
 
 }  // namespace
