@@ -4,6 +4,8 @@
 
 #include <stdlib.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -25,6 +27,7 @@
 
 #ifdef QW_LEAK_CHECK
 #include <sanitizer/lsan_interface.h>
+#include <sys/mman.h>
 
 // The allocator's bookkeeping tuned for a test process that allocates and frees
 // large blocks (frames, textures, the GL driver's buffers) all the time; every
@@ -45,6 +48,33 @@ extern "C" const char* __asan_default_options() {
 }
 // The suppressions of leaks inside the system's libraries come with every program
 // of a sanitizer build (platform/main/PlatSanitizerOptions.cpp).
+
+namespace {
+// The sanitizer's allocator maps every block over 128 KB anew and unmaps it when it
+// goes (a texture, a frame read back, a file read whole, the GL driver's stores), so
+// each of its pages is faulted in one at a time: on a virtual machine a fault is a
+// trap to the host, and these were a large part of the tests' time. The pages of such a
+// block are made present in one call instead, as it is handed out.
+void MakeLargeBlocksPresent(const volatile void* block, size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr size_t kLarge = size_t{128} << 10, kPage = 4096;
+  if (size <= kLarge)
+    return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kPage - 1);
+  if (end > begin)
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);  // a hint: failing is harmless
+#else
+  (void)block;
+  (void)size;
+#endif
+}
+}  // namespace
+
+// The sanitizer runtime calls this on every block it hands out.
+extern "C" void __sanitizer_malloc_hook(const volatile void* block, size_t size) {
+  MakeLargeBlocksPresent(block, size);
+}
 #endif
 
 bool QwBuiltWithAddressSanitizer() {
