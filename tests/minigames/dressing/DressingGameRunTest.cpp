@@ -137,7 +137,9 @@ TEST_F(DressingGame, FromLunasHomeAndTheChapterPageWithTheOutfitSavedAndTheWorld
 namespace {
 
 // The wardrobe's groups as the player sees them at each of the player's screen
-// sizes: each group's header carries its name in letters over the room.
+// sizes: each group's header carries its name in letters over the room; the pause
+// held open over it. (The game has no end screen: once the outfit is confirmed,
+// it leaves.)
 class DressingScreens : public CScreensRun<DressingGame> {
  protected:
   // The words on the header's band along the panel's top: the panel's rectangle
@@ -156,7 +158,7 @@ class DressingScreens : public CScreensRun<DressingGame> {
   }
 };
 
-TEST_P(DressingScreens, EveryGroupShowsItsName) {
+TEST_P(DressingScreens, EveryGroupShowsItsNameAndThePauseShows) {
   ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
   SetDrawing(false);
   auto* mode = Enter<CDressingLuna>("DressingLuna");
@@ -171,6 +173,7 @@ TEST_P(DressingScreens, EveryGroupShowsItsName) {
     Run(20);
     EXPECT_NE(mode->GetWardrobe()->GetPosition(), position);
   }
+  HoldPauseAndLook(mode->GetPause());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DressingScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
