@@ -293,12 +293,41 @@ inline SPixelRect StampRect(int rating, const SFrame& frame) {
                                              CRewardPanel::kStampRaise);
   return Inner(PixelRect(rect, frame), 0.7f, 0.7f);
 }
+// The share of a rectangle's pixels that differ (by 48 over the three channels)
+// between two frames: at least `least`.
+inline testing::AssertionResult Covers(const SFrame& with, const SFrame& without, SPixelRect r, float least) {
+  if (with.pixels.empty() || without.pixels.size() != with.pixels.size())
+    return testing::AssertionFailure() << "no frame";
+  r = {std::max(0, r.x0), std::max(0, r.y0), std::min(with.width, r.x1), std::min(with.height, r.y1)};
+  int changed = 0, all = 0;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x) {
+      int d = 0;
+      for (int shift : {16, 8, 0})
+        d += std::abs(drawn_screens::Channel(with.At(x, y), shift) - drawn_screens::Channel(without.At(x, y), shift));
+      changed += d >= 48;
+      ++all;
+    }
+  char text[160];
+  std::snprintf(text, sizeof text, "%d of the %d px in %dx%d at %d,%d drawn over (%d%% wanted)", changed, all,
+                r.x1 - r.x0, r.y1 - r.y0, r.x0, r.y0, static_cast<int>(least * 100));
+  return (all > 0 && changed >= least * static_cast<float>(all) ? testing::AssertionSuccess()
+                                                                : testing::AssertionFailure())
+         << text;
+}
 // A frame with the reward panel's stamp on: no flat white or black region, and the
-// stamp drawn with the detail of its letters.
-inline void ExpectStampDrawn(const SFrame& frame, const CRewardPanel& panel, const char* what) {
+// stamp drawn with the detail of its letters over most of its place (the frame
+// drawn again without a stamp differs there: busy scenery behind the place shows
+// detail of its own).
+inline void ExpectStampDrawn(const SFrame& frame, CRewardPanel& panel, const char* what) {
+  const int rating = panel.GetRating();
+  const SPixelRect rect = StampRect(rating, frame);
   EXPECT_TRUE(HasNoFlatRegion(frame)) << what;
-  EXPECT_TRUE(HasLetterDetail(frame, StampRect(panel.GetRating(), frame), 8)) << what << ", stamp "
-                                                                                 << panel.GetRating();
+  EXPECT_TRUE(HasLetterDetail(frame, rect, 8)) << what << ", stamp " << rating;
+  panel.SetRating(-1);
+  const SFrame bare = DrawnScreen();
+  panel.SetRating(rating);
+  EXPECT_TRUE(Covers(frame, bare, rect, 0.5f)) << what << ", stamp " << rating;
 }
 
 // Where the pause's "paused" title lies on the frame: the middle of its picture.
