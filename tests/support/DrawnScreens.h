@@ -9,6 +9,7 @@
 //     const SFrame frame = DrawnScreen();                    // the bench's frame, any size
 //     EXPECT_TRUE(HasNoFlatRegion(frame));                   // no white or black sheet
 //     EXPECT_TRUE(HasLetterDetail(frame, StampRect(rating, frame)));
+//     HoldPauseAndLook(*mode->GetPause());                   // the pause held open, its frame checked
 //   }
 //   INSTANTIATE_TEST_SUITE_P(Screens, HitItScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 //
@@ -30,6 +31,7 @@
 #include "Ostrel_src/Ostrel.h"
 #include "game/CGameLogic.h"
 #include "game/CMiniGameManager.h"
+#include "game/CPauseScreen.h"
 #include "game/GameServices.h"
 #include "minigames/common/CRewardPanel.h"
 #include "platform/d3d/PlatDevice.h"
@@ -42,17 +44,6 @@ struct SPlayerScreen {
 };
 inline const SPlayerScreen kPlayerScreens[] = {
     {"1024x768 full screen", 1024, 768, true}, {"1280x720 16:9", 1280, 720, false}, {"800x600", 800, 600, false}};
-
-// A run fixture played once per player's screen; the game's wide setting goes
-// back to 4:3 after each (the engine, full screen or not, is the test's own).
-template <class Run>
-class CScreensRun : public Run, public testing::WithParamInterface<SPlayerScreen> {
- protected:
-  void TearDown() override {
-    Run::TearDown();
-    SetWidescreen(false);
-  }
-};
 
 // The screen's name as a test parameter's name, e.g. "Screen1280x720" or
 // "Screen1024x768FullScreen".
@@ -302,10 +293,87 @@ inline SPixelRect StampRect(int rating, const SFrame& frame) {
                                              CRewardPanel::kStampRaise);
   return Inner(PixelRect(rect, frame), 0.7f, 0.7f);
 }
-// A frame with the reward panel's stamp on: no flat white or black region, and the
-// stamp drawn with the detail of its letters.
-inline void ExpectStampDrawn(const SFrame& frame, const CRewardPanel& panel, const char* what) {
-  EXPECT_TRUE(HasNoFlatRegion(frame)) << what;
-  EXPECT_TRUE(HasLetterDetail(frame, StampRect(panel.GetRating(), frame), 8)) << what << ", stamp "
-                                                                                 << panel.GetRating();
+// The share of a rectangle's pixels that differ (by 48 over the three channels)
+// between two frames: at least `least`.
+inline testing::AssertionResult Covers(const SFrame& with, const SFrame& without, SPixelRect r, float least) {
+  if (with.pixels.empty() || without.pixels.size() != with.pixels.size())
+    return testing::AssertionFailure() << "no frame";
+  r = {std::max(0, r.x0), std::max(0, r.y0), std::min(with.width, r.x1), std::min(with.height, r.y1)};
+  int changed = 0, all = 0;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x) {
+      int d = 0;
+      for (int shift : {16, 8, 0})
+        d += std::abs(drawn_screens::Channel(with.At(x, y), shift) - drawn_screens::Channel(without.At(x, y), shift));
+      changed += d >= 48;
+      ++all;
+    }
+  char text[160];
+  std::snprintf(text, sizeof text, "%d of the %d px in %dx%d at %d,%d drawn over (%d%% wanted)", changed, all,
+                r.x1 - r.x0, r.y1 - r.y0, r.x0, r.y0, static_cast<int>(least * 100));
+  return (all > 0 && changed >= least * static_cast<float>(all) ? testing::AssertionSuccess()
+                                                                : testing::AssertionFailure())
+         << text;
 }
+// A frame with the reward panel's stamp on: no flat white or black region, and the
+// stamp drawn with the detail of its letters over most of its place (the frame
+// drawn again without a stamp differs there: busy scenery behind the place shows
+// detail of its own).
+inline void ExpectStampDrawn(const SFrame& frame, CRewardPanel& panel, const char* what) {
+  const int rating = panel.GetRating();
+  const SPixelRect rect = StampRect(rating, frame);
+  EXPECT_TRUE(HasNoFlatRegion(frame)) << what;
+  EXPECT_TRUE(HasLetterDetail(frame, rect, 8)) << what << ", stamp " << rating;
+  panel.SetRating(-1);
+  const SFrame bare = DrawnScreen();
+  panel.SetRating(rating);
+  EXPECT_TRUE(Covers(frame, bare, rect, 0.5f)) << what << ", stamp " << rating;
+}
+
+// Where the pause's "paused" title lies on the frame: the middle of its picture.
+inline SPixelRect PauseTitleRect(const SFrame& frame) {
+  CScreenRect rect;
+  rect.m_fAnchorX = 0.5f;
+  rect.m_fOffsetX = -0.48226953f;
+  rect.m_fOffsetY = 0.0859375f;
+  rect.m_fWidth = 0.96453905f;
+  rect.m_fHeight = 0.21484375f;
+  return Inner(PixelRect(rect, frame), 0.8f, 0.7f);
+}
+// Where the pause's key rows lie: their descriptions, from x 1978 of the virtual
+// screen on, over the list's height.
+inline SPixelRect PauseRowsRect(const SFrame& frame) {
+  const float sx = static_cast<float>(frame.width) / 512, sy = static_cast<float>(frame.height) / 256;
+  return {static_cast<int>((1978 - 1792) * sx), static_cast<int>((CPauseScreen::LIST_TOP - 1920) * sy),
+          static_cast<int>((2250 - 1792) * sx), static_cast<int>((CPauseScreen::LIST_BOTTOM - 1920) * sy)};
+}
+// A frame with the pause open: no flat white or black region, the title and the
+// key rows drawn with the detail of their letters.
+inline void ExpectPauseDrawn(const SFrame& frame, const char* what) {
+  EXPECT_TRUE(HasNoFlatRegion(frame)) << what;
+  EXPECT_TRUE(HasLetterDetail(frame, PauseTitleRect(frame), 8)) << what << ", title";
+  EXPECT_TRUE(HasLetterDetail(frame, PauseRowsRect(frame))) << what << ", key rows";
+}
+
+// A run fixture played once per player's screen; the game's wide setting goes
+// back to 4:3 after each (the engine, full screen or not, is the test's own).
+template <class Run>
+class CScreensRun : public Run, public testing::WithParamInterface<SPlayerScreen> {
+ protected:
+  void TearDown() override {
+    Run::TearDown();
+    SetWidescreen(false);
+  }
+  // At play: the pause key, the menu held open `frames` frames (laid out as the
+  // held-open runs lay it out, nothing drawn), its frame drawn and checked
+  // (ExpectPauseDrawn), and the pause key again to play on.
+  void HoldPauseAndLook(CMiniGamePause& pause, int frames = 180) {
+    this->PressNow("Common", "Pause");
+    ASSERT_TRUE(pause.IsActive());
+    this->HoldOpen(frames, [&] { pause.Render(); });
+    ASSERT_TRUE(pause.IsActive());
+    ExpectPauseDrawn(DrawnScreen(), "pause");
+    this->PressNow("Common", "Pause");
+    ASSERT_FALSE(pause.IsActive());
+  }
+};

@@ -151,8 +151,9 @@ bool BuildDressingLuna(const SSampleGame& game) {
     list.push_back({"Texture", name, "Dialogs\\Portraits\\" + name + ".tga", {}});
   }
   // The names under the portraits: wide letters on a dark band, readable over the
-  // room and the board at the label's size.
-  ok = ok && Texture(game, "names", NameLabelAtlas(5, 0xD8181020u), &list) &&
+  // room and the board at the label's size. The band is opaque: where villagers
+  // stand one over another, the name on top hides the names beneath it.
+  ok = ok && Texture(game, "names", NameLabelAtlas(5, 0xFF181020u), &list) &&
        Texture(game, "opinion", PaintOpinion(), &list) && Texture(game, "stars", PaintStars(), &list) &&
        Texture(game, "blick", PaintBlick(), &list) && Texture(game, "shade", PaintShade(), &list) &&
        Texture(game, "trade", PaintIcon(0.95f, 0.8f, 0.2f), &list) &&

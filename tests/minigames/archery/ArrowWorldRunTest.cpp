@@ -167,8 +167,9 @@ class ArcheryRun : public CMiniGameBench {
   void HoldAim() { Script().Hold("Arrow", "AimFire", FrameIndex(), FrameIndex() + 1); }
   // The cursor where the scope's joystick moves the aim by (dx, dy) this frame.
   void SteerBy(float dx, float dy) {
-    const int x = std::clamp(static_cast<int>(std::lround((1 - dx / 3) * 400)), 0, 799);
-    const int y = std::clamp(static_cast<int>(std::lround((1 - dy / 3) * 300)), 0, 599);
+    const float halfWidth = static_cast<float>(g_iScreenWidth) / 2, halfHeight = static_cast<float>(g_iScreenHeight) / 2;
+    const int x = std::clamp(static_cast<int>(std::lround((1 - dx / 3) * halfWidth)), 0, g_iScreenWidth - 1);
+    const int y = std::clamp(static_cast<int>(std::lround((1 - dy / 3) * halfHeight)), 0, g_iScreenHeight - 1);
     Cursor(x, y);
   }
   // Bow drawn and scope open, "AimFire" held on 0.1 s frames.
@@ -195,7 +196,7 @@ class ArcheryRun : public CMiniGameBench {
         HoldAim();
       Step();
     }
-    Cursor(400, 300);
+    Cursor(g_iScreenWidth / 2, g_iScreenHeight / 2);
     ASSERT_EQ(mode->GetState(), CArrowWorld::STATE_FLIGHT);
   }
   // One arrow, from the ready state to its points.
@@ -543,11 +544,12 @@ testing::AssertionResult PointerAt(int mouseX, int mouseY) {
 }
 
 // A visit from the world as the player sees it at each of the player's screen sizes: the meadow
-// at the start, the scope open in play and the pause with the mouse pointer on
-// its title, where the mouse was left steering the scope upward.
+// at the start, the scope open in play, the pause with the mouse pointer on its
+// title, where the mouse was left steering the scope upward, and after three
+// misses the end with its stamp.
 using ArcheryScreens = CScreensRun<ArcheryRun>;
 
-TEST_P(ArcheryScreens, TheMeadowTheScopeAndThePauseWithItsPointerShow) {
+TEST_P(ArcheryScreens, TheMeadowTheScopeThePauseWithItsPointerAndTheStampShow) {
   ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
   SetDrawing(false);
   auto* mode = Enter<CArrowWorld>(CArrowWorld::NAME, "World");
@@ -562,9 +564,21 @@ TEST_P(ArcheryScreens, TheMeadowTheScopeAndThePauseWithItsPointerShow) {
   SetDrawing(true);
   PressNow("Common", "Pause");
   ASSERT_TRUE(mode->GetPause()->IsActive());
-  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "pause";
+  ExpectPauseDrawn(DrawnScreen(), "pause");
   EXPECT_TRUE(PointerAt(g_iScreenWidth / 2, g_iScreenHeight / 12));
   PressNow("Common", "Pause");
+  ASSERT_FALSE(mode->GetPause()->IsActive());
+  SetDrawing(false);
+  AimAndLoose(mode, 70, 0);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_POINTS; }, 5));
+  for (int arrow = 1; arrow < 3; ++arrow) {
+    Shoot(mode, 70, 0);
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_REWARD; }, 10));
+  Run(2);
+  ExpectStampDrawn(DrawnScreen(), *mode->GetRewardPanel(), "end screen");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ArcheryScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);

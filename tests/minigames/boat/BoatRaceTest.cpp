@@ -705,16 +705,18 @@ TEST_F(BoatRaceLoad, WithoutTheFlower) {
 namespace {
 
 // The story race as the player sees it at each of the player's screen sizes: the
-// lake at the start, the player's boat beside the rival's, and the end with its
-// stamp.
+// lake at the start, the pause held open, the player's boat beside the rival's,
+// and the end with its stamp.
 using BoatRaceScreens = CScreensRun<BoatRace>;
 
-TEST_P(BoatRaceScreens, TheLakeTheRivalAndTheStampShow) {
+TEST_P(BoatRaceScreens, TheLakeThePauseTheRivalAndTheStampShow) {
   ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
   CBoat* boat = EnterAndStart("World");
   ASSERT_NE(boat, nullptr);
   SetDrawing(false);
   EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "start";
+  HoldPauseAndLook(boat->GetPause());
+  ASSERT_FALSE(HasFatalFailure());
   // Rowed beside the rival for a while: a boat's length to its side.
   CMovingBoat* player = boat->GetPlayerBoat();
   CMovingBoat* rival = boat->GetRivalBoat();

@@ -5,13 +5,18 @@
 // starts the game too. One picture of the game on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "dialog/CDialogVars.h"
 #include "game/CGameLogic.h"
 #include "game/CMainMenu.h"
 #include "minigames/dressing/CDressingLuna.h"
 #include "minigames/dressing/COpinionTable.h"
+#include "minigames/dressing/COpinionBoard.h"
 #include "minigames/dressing/CWardrobeGUI.h"
 #include "game/CDressingState.h"
 #include "support/DrawnScreens.h"
@@ -137,7 +142,10 @@ TEST_F(DressingGame, FromLunasHomeAndTheChapterPageWithTheOutfitSavedAndTheWorld
 namespace {
 
 // The wardrobe's groups as the player sees them at each of the player's screen
-// sizes: each group's header carries its name in letters over the room.
+// sizes: each group's header carries its name in letters over the room; where
+// villagers of the board stand one over another, the name on top reads alone;
+// the pause held open over it all. (The game has no end screen: once the outfit
+// is confirmed, it leaves.)
 class DressingScreens : public CScreensRun<DressingGame> {
  protected:
   // The words on the header's band along the panel's top: the panel's rectangle
@@ -154,9 +162,67 @@ class DressingScreens : public CScreensRun<DressingGame> {
     rect.m_fHeight = 954 * 0.08f * kUnit;
     return PixelRect(rect, frame);
   }
+  // At each place of the board where villagers stand one over another, the name
+  // label on top shows its own name alone: no faint letters of a name beneath
+  // it. Faint ink is a grey pixel brighter than the label's band that lies away
+  // from the label's own letters (its bright strokes and their blurred edges);
+  // the villagers' coloured icons may cross a label.
+  static testing::AssertionResult OneNameOnEachStack(const SFrame& frame, const COpinionBoard& board) {
+    if (frame.pixels.empty())
+      return testing::AssertionFailure() << "no frame";
+    std::map<float, int> top;  // the villager drawn last at each place
+    std::map<float, int> count;
+    for (int npc = 0; npc < 12; ++npc) {
+      top[board.GetT(npc)] = npc;
+      ++count[board.GetT(npc)];
+    }
+    bool clean = true;
+    std::string text;
+    int stacks = 0;
+    for (const auto& [t, npc] : top) {
+      if (count[t] < 2)
+        continue;
+      ++stacks;
+      CScreenRect label = board.GetEntry(npc).GetRect();
+      label.m_fOffsetX += 0.1f * label.m_fWidth;
+      label.m_fOffsetY += label.m_fHeight;
+      label.m_fHeight *= 0.15f;
+      const SPixelRect r = Inner(PixelRect(label, frame), 0.96f, 0.8f);
+      std::vector<int> luma, spread;
+      for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) {
+          const uint32_t p = frame.At(x, y);
+          const int c[3] = {drawn_screens::Channel(p, 16), drawn_screens::Channel(p, 8), drawn_screens::Channel(p, 0)};
+          luma.push_back(drawn_screens::Luma(p));
+          spread.push_back(std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}));
+        }
+      std::vector<int> sorted = luma;
+      std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+      const int band = sorted[sorted.size() / 2], w = r.x1 - r.x0, h = r.y1 - r.y0;
+      auto at = [&](int x, int y) { return luma[static_cast<size_t>(y) * w + x]; };
+      int faint = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          if (at(x, y) < band + 16 || at(x, y) >= band + 120 || spread[static_cast<size_t>(y) * w + x] > 48)
+            continue;
+          bool nearStroke = false;
+          for (int dy = -3; dy <= 3 && !nearStroke; ++dy)
+            for (int dx = -3; dx <= 3 && !nearStroke; ++dx)
+              nearStroke = x + dx >= 0 && y + dy >= 0 && x + dx < w && y + dy < h && at(x + dx, y + dy) >= band + 120;
+          faint += !nearStroke;
+        }
+      clean = clean && faint <= w * h / 100;
+      text += "villager " + std::to_string(npc) + "'s label (" + std::to_string(count[t]) + " at its place), " +
+              std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(r.x0) + "," + std::to_string(r.y0) +
+              ": " + std::to_string(faint) + " px of faint ink over its band (luma " + std::to_string(band) + "); ";
+    }
+    if (stacks == 0)
+      return testing::AssertionFailure() << "no place holds two villagers";
+    return (clean ? testing::AssertionSuccess() : testing::AssertionFailure()) << text;
+  }
 };
 
-TEST_P(DressingScreens, EveryGroupShowsItsName) {
+TEST_P(DressingScreens, EveryGroupShowsItsNameEachPlaceOneVillagersNameAndThePauseShows) {
   ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
   SetDrawing(false);
   auto* mode = Enter<CDressingLuna>("DressingLuna");
@@ -165,12 +231,16 @@ TEST_P(DressingScreens, EveryGroupShowsItsName) {
   for (int step = 0; step < 5; ++step) {
     const int position = mode->GetWardrobe()->GetPosition();
     const SFrame frame = DrawnScreen();
+    if (step == 0) {
+      EXPECT_TRUE(OneNameOnEachStack(frame, mode->GetWardrobe()->GetBoard()));
+    }
     EXPECT_TRUE(HasNoFlatRegion(frame)) << "group at " << position;
     EXPECT_TRUE(HasLetterDetail(frame, HeaderWords(frame), 8)) << "group at " << position;
     Press("NextGroup");
     Run(20);
     EXPECT_NE(mode->GetWardrobe()->GetPosition(), position);
   }
+  HoldPauseAndLook(mode->GetPause());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DressingScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);

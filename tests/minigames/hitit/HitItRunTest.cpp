@@ -663,7 +663,7 @@ TEST_P(HitItScreens, EveryMomentOfAGameShowsTheMeadowAndItsWords) {
   // The pause over the frame last drawn.
   SetDrawing(true);
   PressNow("Common", "Pause");
-  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "pause";
+  ExpectPauseDrawn(DrawnScreen(), "pause");
   PressNow("Common", "Pause");
   SetDrawing(false);
 

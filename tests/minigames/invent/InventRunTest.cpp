@@ -22,6 +22,7 @@
 #include "game/CSaveSlot.h"
 #include "game/CSubMenuGames.h"
 #include "minigames/common/CRewardPanel.h"
+#include "support/DrawnScreens.h"
 #include "minigames/invent/CCubeBoard.h"
 #include "minigames/invent/CCubeMgr.h"
 #include "minigames/invent/CInvent.h"
@@ -563,5 +564,37 @@ TEST(InventFatal, TooManyChoicesAndTheActionButton) {
   EXPECT_EXIT(CInvent().InitActionButton(), testing::ExitedWithCode(1),
               "Invent:147> Action button inicialization not implemented");
 }
+
+}  // namespace
+
+namespace {
+
+// A visit from the world as the player sees it at each of the player's screen
+// sizes: the machine at "presstostart", building, the pause held open and, the
+// block built, the end with its stamp.
+using InventScreens = CScreensRun<InventRun>;
+
+TEST_P(InventScreens, TheMachineThePauseAndTheStampShow) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  SetDrawing(false);
+  CInvent* mode = Enter<CInvent>(CInvent::NAME, "World");
+  ASSERT_NE(mode, nullptr);
+  Clock().SetDelta(1.0 / 20.0);
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "start";
+  PressNow("Menu", "Select");
+  ASSERT_EQ(mode->GetState(), 1);
+  Run(10);
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "building";
+  HoldPauseAndLook(*mode->GetPause());
+  ASSERT_FALSE(HasFatalFailure());
+  SolveByOperations(mode->GetBoard());
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(RunUntil([&] { return mode->GetState() == 2; }, 40));
+  Run(2);
+  ExpectStampDrawn(DrawnScreen(), *mode->GetRewardPanel(), "end screen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, InventScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace

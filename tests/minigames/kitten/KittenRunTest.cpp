@@ -33,6 +33,7 @@
 #include "minigames/kitten/CKittenPillows.h"
 #include "minigames/kitten/CKittenTrain.h"
 #include "scene/mouseinput.h"
+#include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
 #include "tests/minigames/kitten/KittenTestSupport.h"
 #include "tools/samplegame/SampleKitten.h"
@@ -649,5 +650,40 @@ TEST_F(KittenRun, TheChapterPageStartsTheKitten) {
   EXPECT_NE(at(400, 20) & 0xFFFFFFu, 0u);
   EXPECT_NE(at(400, 560) & 0xFFFFFFu, at(400, 20) & 0xFFFFFFu);
 }
+
+}  // namespace
+
+namespace {
+
+// A visit from the world as the player sees it at each of the player's screen
+// sizes: the scene at "presstostart", the train running, the pause held open and,
+// once the clock has run out, the lost screen over the "failed" stamp.
+using KittenScreens = CScreensRun<KittenRun>;
+
+TEST_P(KittenScreens, TheTrainThePauseAndTheStampShow) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  Clock().SetDelta(0.1);
+  SetDrawing(false);
+  CKitten* k = Enter<CKitten>(CKitten::NAME, "World");
+  ASSERT_NE(k, nullptr);
+  ASSERT_TRUE(k->IsPressToStart());
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "start";
+  PressNow("Menu", "Select");
+  ASSERT_FALSE(k->IsPressToStart());
+  Run(30);
+  ASSERT_EQ(k->GetState(), CKitten::STATE_PLAY);
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "the train running";
+  HoldPauseAndLook(*k->GetPause());
+  ASSERT_FALSE(HasFatalFailure());
+  // Nobody signals Bobo: the clock taken to its last second (the 396 s a player
+  // waits are not played out frame by frame), then played until it runs out.
+  k->GetGUI()->Update(k->GetGUI()->GetTimeLeft() - 1);
+  ASSERT_TRUE(RunUntil([&] { return k->GetState() == CKitten::STATE_LOST; }, 100));
+  Run(2);
+  ASSERT_TRUE(k->GetLostScreen()->IsActive());
+  ExpectStampDrawn(DrawnScreen(), *k->GetRewardPanel(), "end screen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KittenScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace

@@ -928,15 +928,17 @@ TEST_F(LabCleanReached, TheChapterListShowsTableOneAndStartsAScoreRun) {
 namespace {
 
 // A visit from the world as the player sees it at each of the player's screen
-// sizes: the lab at the start and, once Luna has stepped on a wet tile, the end
-// with its stamp.
+// sizes: the lab at the start, the pause held open and, once Luna has stepped on
+// a wet tile, the end with its stamp.
 using LabCleanScreens = CScreensRun<LabCleanRun>;
 
-TEST_P(LabCleanScreens, TheLabAndTheStampShow) {
+TEST_P(LabCleanScreens, TheLabThePauseAndTheStampShow) {
   ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
   ASSERT_NE(EnterLab("World"), nullptr);
   ASSERT_TRUE(StartLevel());
   EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "start";
+  HoldPauseAndLook(*m_pLab->GetPause());
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(CleanAndStepOn(CLabCleanLuna::DIR_CAMERA));
   ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
   Run(2);

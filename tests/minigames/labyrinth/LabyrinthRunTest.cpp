@@ -13,6 +13,7 @@
 #include "game/CGameData.h"
 #include "game/CMainMenu.h"
 #include "minigames/labyrinth/CLabyrinth.h"
+#include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
 #include "world/CWorldTerrain.h"
 
@@ -107,5 +108,37 @@ TEST_F(LabyrinthRun, FromTheChapterPageWithNoticesRingsAndCoordinates) {
       white += (frame[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)] & 0xFFFFFFu) == 0xFFFFFFu;
   EXPECT_GT(white, 100u);
 }
+
+}  // namespace
+
+namespace {
+
+// The level as the player sees it at each of the player's screen sizes, entered
+// from the chapter page: at the start and flown forward, the camera's lines
+// printed at the top left in letters. The test level has no pause and no end
+// screen, so there is nothing else to look at; and it has no sky (nothing draws
+// its star field or its clouds), so the black round the terrain's edge is the
+// level as it is made, which the other runs' check for a flat black sheet would
+// refuse.
+using LabyrinthScreens = CScreensRun<LabyrinthRun>;
+
+TEST_P(LabyrinthScreens, TheLevelAndItsLinesShowAtTheStartAndInFlight) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  CLabyrinth* level = FromTheChapterPage();
+  ASSERT_NE(level, nullptr);
+  const SPixelRect lines{0, 0, 240, 80};
+  const SFrame start = DrawnScreen();
+  EXPECT_TRUE(HasLetterDetail(start, lines)) << "start";
+  SetDrawing(false);
+  const QVec3 from = level->GetCamera().GetPosition();
+  Script().HoldPad(0, 3, FrameIndex(), FrameIndex() + 30);
+  Run(30);
+  EXPECT_NE(level->GetCamera().GetPosition().x, from.x);
+  const SFrame flown = DrawnScreen();
+  EXPECT_TRUE(HasLetterDetail(flown, lines)) << "flown forward";
+  EXPECT_NE(flown.pixels, start.pixels) << "the view moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LabyrinthScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace

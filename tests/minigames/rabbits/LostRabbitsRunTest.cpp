@@ -694,15 +694,18 @@ TEST_F(LostRabbitsRun, ErlasRabbitsFromTheWorld) {
 namespace {
 
 // A visit from the world as the player sees it at each of the player's screen
-// sizes: the meadow at the start and, once the time is up, the end with its stamp.
+// sizes: the meadow at the start, the pause held open and, once the time is up,
+// the end with its stamp.
 using LostRabbitsScreens = CScreensRun<LostRabbitsRun>;
 
-TEST_P(LostRabbitsScreens, TheMeadowAndTheStampShow) {
+TEST_P(LostRabbitsScreens, TheMeadowThePauseAndTheStampShow) {
   ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
   CLostRabbits* mode = EnterAndStart("World");
   ASSERT_NE(mode, nullptr);
   Run(30);
   EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "start";
+  HoldPauseAndLook(*mode->GetPause());
+  ASSERT_FALSE(HasFatalFailure());
   mode->SetElapsed(150);
   Run(2);
   ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_RESULT);
