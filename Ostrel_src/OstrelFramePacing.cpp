@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "Ostrel_src/Ostrel.h"
+#include "platform/win/PlatThread.h"
 #include "platform/win/PlatTime.h"
 
 namespace {
@@ -49,7 +50,11 @@ void Ostrel_PaceFrame() {
   uint32_t wait = 0;
   {
     std::lock_guard<std::mutex> lock(g_pacingLock);
-    if (!g_bPacing)
+    // Pacing switched off (tests, the viewer) lets the main thread's frames run as
+    // fast as they can. The loading-screen thread stays paced: unpaced it would
+    // redraw without pause, holding the device lock for nearly every moment and
+    // starving the load it shows whenever it has a core of its own.
+    if (!g_bPacing && Plat_IsMainThread())
       return;
     const uint32_t now = Plat_TimeGetTime();
     if (!g_bAnchored) {

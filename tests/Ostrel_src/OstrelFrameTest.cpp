@@ -147,6 +147,39 @@ TEST(EngineFrame, PacingKeepsToSixtyFramesASecond) {
   Plat_SetMillisecondSource({});
 }
 
+// Pacing switched off frees the main thread's frames only: frames finished on
+// another thread (the loading screen's) keep to 60 a second, or that thread would
+// redraw without pause and hold the device from the load on the main thread.
+TEST(EngineFrame, PacingOffLeavesOtherThreadsPaced) {
+  CEngineSession session;
+  uint32_t now = 5000;
+  std::vector<uint32_t> sleeps;
+  Plat_SetMillisecondSource([&] { return now; });
+  Plat_SetSleepHandler([&](uint32_t ms) {
+    sleeps.push_back(ms);
+    now += ms;
+  });
+  Ostrel_SetFramePacing(false);
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      now += 2;
+      Ostrel_PaceFrame();
+    }
+  };
+  frames(3);
+  EXPECT_TRUE(sleeps.empty()) << "the main thread's frames are unpaced";
+  const uint32_t start = now;
+  std::thread loader([&] { frames(6); });
+  loader.join();
+  EXPECT_EQ(sleeps.size(), 6u);
+  EXPECT_EQ(now - start, 102u);  // its first frame's 2 ms, then six frames at 60 a second
+  sleeps.clear();
+  frames(3);
+  EXPECT_TRUE(sleeps.empty());
+  Plat_SetSleepHandler({});
+  Plat_SetMillisecondSource({});
+}
+
 TEST(EngineFrame, SecondStartWithoutFinishReturnsFalseAndKeepsTheFrame) {
   CEngineSession session;
   ASSERT_TRUE(Ostrel_FrameStart());
