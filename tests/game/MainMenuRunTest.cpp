@@ -301,6 +301,10 @@ TEST_P(QuitRun, LeavesCleanlyWithExitCodeZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        // The case is a quit from a terminal: a test run started as a background job
+        // inherits Ctrl+C ignored, which the game keeps ignored, and would wait for ever.
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
         std::atomic<bool> reached{false};
         std::thread player([&] {
           const std::string place = c.place;
