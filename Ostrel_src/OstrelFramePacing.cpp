@@ -63,7 +63,9 @@ void Ostrel_PaceFrame() {
     }
     const uint32_t next = g_dwAnchor + FrameOffset(g_dwFrames + 1);
     const int32_t ahead = static_cast<int32_t>(next - now);  // wraps with the clock
-    if (ahead > 0) {
+    // A frame never waits longer than a frame: more than that ahead, the clock has
+    // gone back (another millisecond source), and the frame counts as late.
+    if (ahead > 0 && ahead <= static_cast<int32_t>(FrameOffset(1))) {
       wait = static_cast<uint32_t>(ahead);
       ++g_dwFrames;
       if (g_dwFrames == kFramesPerSecond)  // keep the count small: a second is whole milliseconds

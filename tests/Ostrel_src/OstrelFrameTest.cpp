@@ -180,6 +180,33 @@ TEST(EngineFrame, PacingOffLeavesOtherThreadsPaced) {
   Plat_SetMillisecondSource({});
 }
 
+// A clock that goes back (another millisecond source) costs no frame more than a
+// frame's wait: the frame after it is paced from its own start.
+TEST(EngineFrame, PacingAfterTheClockWentBackWaitsAtMostAFrame) {
+  CEngineSession session;
+  uint32_t now = 5'000'000;
+  std::vector<uint32_t> sleeps;
+  Plat_SetMillisecondSource([&] { return now; });
+  Plat_SetSleepHandler([&](uint32_t ms) {
+    sleeps.push_back(ms);
+    now += ms;
+  });
+  Ostrel_SetFramePacing(true);
+  for (const uint32_t restart : {5'000'000u, 100u, 4'000'000u}) {
+    now = restart;
+    for (int i = 0; i < 3; ++i) {
+      now += 2;
+      Ostrel_PaceFrame();
+    }
+  }
+  ASSERT_FALSE(sleeps.empty());
+  for (uint32_t ms : sleeps)
+    EXPECT_LE(ms, 17u);
+  Ostrel_SetFramePacing(false);
+  Plat_SetSleepHandler({});
+  Plat_SetMillisecondSource({});
+}
+
 TEST(EngineFrame, SecondStartWithoutFinishReturnsFalseAndKeepsTheFrame) {
   CEngineSession session;
   ASSERT_TRUE(Ostrel_FrameStart());
