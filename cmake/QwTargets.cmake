@@ -64,9 +64,24 @@ function(qw_unity target)
   endforeach()
 endfunction()
 
-# qw_add_library(name [UNITY_BATCH n] DIRS dir... DEPS target...)
+# qw_add_library(name [TOOL] [UNITY_BATCH n] DIRS dir... DEPS target...)
+#
+# TOOL: a developer tool's library (the format writers, the sample-game builder, the
+# viewer), which the tests use to write their fixtures but the game does not contain.
+# Like the test files (see qw_add_tests), a sanitizer build compiles it without
+# instrumentation, and a build given QW_TEST_OBJECTS links that build's library instead
+# of compiling it again.
 function(qw_add_library name)
-  cmake_parse_arguments(A "" "UNITY_BATCH" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "TOOL" "UNITY_BATCH" "DIRS;DEPS" ${ARGN})
+  if(A_TOOL AND QW_TEST_OBJECTS)
+    file(RELATIVE_PATH dir ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+    add_library(${name} STATIC IMPORTED GLOBAL)
+    set_target_properties(${name} PROPERTIES
+      IMPORTED_LOCATION ${QW_TEST_OBJECTS}/${dir}/lib${name}.a)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${A_DEPS})
+    return()
+  endif()
   qw_collect_sources(srcs ${A_DIRS})
   if(NOT srcs)
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
@@ -76,6 +91,9 @@ function(qw_add_library name)
   endif()
   add_library(${name} STATIC ${srcs})
   qw_unity(${name} ${A_UNITY_BATCH})
+  if(A_TOOL AND QW_SANITIZE)
+    target_compile_options(${name} PRIVATE -fno-sanitize=all)
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()

@@ -3,8 +3,9 @@
 # UndefinedBehaviorSanitizer in build/test, and again optimised and without
 # sanitizers in build/release-test, with the benchmarks, where faults the
 # sanitizers' allocator hides (an address used again after it was freed) show. The
-# test files themselves are compiled once, in build/test without instrumentation,
-# and linked into both. The benchmarks are built only in the optimised build: each
+# test files themselves, and the tools' libraries that write their fixtures (the
+# sample-game builder, the format writers, the viewer), are compiled once, in
+# build/test without instrumentation, and linked into both. The benchmarks are built only in the optimised build: each
 # links the whole game, and sanitized that is a large program. The threaded tests
 # (the loading-screen thread) are built alone with ThreadSanitizer in build/tsan and
 # run there. Each phase prints its wall and CPU time, and the whole command its
@@ -39,8 +40,8 @@ game_shards=$((jobs * 4 < 16 ? jobs * 4 : 16))
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
   -DQW_SANITIZE=ON -DQW_TESTS=ON -DQW_BENCH=OFF -DQW_GAME_TEST_SHARDS="$game_shards" "${launcher[@]}" >/dev/null
 phase "sanitizer build" cmake --build "$build" --parallel "$jobs"
-# The test files were compiled once, without instrumentation, in the sanitizer
-# build: the optimised build links those objects to its own game layers.
+# The test files and the tools' libraries were compiled once, without instrumentation,
+# in the sanitizer build: the optimised build links those to its own game layers.
 cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQW_TESTS=ON -DQW_BENCH=ON \
   -DQW_TEST_OBJECTS="$build" -DQW_GAME_TEST_SHARDS="$game_shards" "${launcher[@]}" >/dev/null
 phase "Release build" cmake --build "$release" --parallel "$jobs"
