@@ -128,7 +128,7 @@ drawing() {
   done
 }
 place() {  # place <name> <settle seconds> [keys, "wait" for 8 seconds, "loaded" until a loading screen is
-           # over, "|" before the last step...]
+           # over, "walk" a few steps ahead, "|" before the last step...]
   local name=$1 settle=$2; shift 2
   start
   local before=menu
@@ -136,6 +136,7 @@ place() {  # place <name> <settle seconds> [keys, "wait" for 8 seconds, "loaded"
     case "$k" in
       wait) sleep 8 ;;
       loaded) sleep 4; drawing; sleep 6 ;;
+      walk) python3 "$here/xctl.py" hold Up 1; sleep 1 ;;
       "|") sleep 1; shot "$name-before"; before="$name-before" ;;
       *) key "$k" ;;
     esac
@@ -160,8 +161,8 @@ for size in $sizes; do
       world) [ "$mode" = x11 ] && place world 12 Right Right Return Return "|" Return ;;
       # Slot 1 loaded, saved where the story starts the game: next to a villager,
       # whose talk begins as the world loads (Select to the menu's answers, Down to
-      # the game's, Select; a first visit's greeting before the game, Select), or on
-      # a trigger dummy (Select).
+      # the game's, Select; a first visit's greeting before the game, Select), or
+      # just short of a trigger dummy (a few steps ahead onto it, Select).
       story-*)
         [ "$mode" = x11 ] || continue
         visit=${p#story-}
@@ -173,7 +174,7 @@ for size in $sizes; do
           Kitten) keys=(Return Down Down Down Down Return wait "|" Return) ;;
           Rabbits) keys=(Return Down Down Down Return wait "|" Return) ;;
           LabClean) keys=(Return Return wait "|" Return) ;;
-          HitIt|Dressing1) keys=("|" Return) ;;
+          HitIt|Dressing1) keys=(walk "|" Return) ;;
           *) echo "$p: no such story visit"; visit=; continue ;;
         esac
         place "$p" 10 "${load[@]}" "${keys[@]}"

@@ -106,6 +106,9 @@ bool BuildSaveData(const SSampleGame& game) {
 
 namespace {
 
+// How far outside a trigger dummy's reach a visit's save puts Luna: a few steps.
+constexpr float kSampleDummyGap = 10;
+
 // Luna's place and look: her position and facing, then the camera's position
 // (behind and above her) and direction.
 void PutLuna(CSaveFileBuilder* builder, int slot, float x, float y, float z, float fx, float fy) {
@@ -194,9 +197,10 @@ bool WriteSampleStoryVisitSave(const std::string& root, int usedSlots, const SSa
   const int slot = 0;
   builder.Text(CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_MODE_NAME), 32, visit.mode);
   if (std::string(visit.mode) == "LunaHome") {
-    // In her home, a little west of the wardrobe, facing it, the welcome seen.
+    // In her home, west of the wardrobe, facing it, the welcome seen. A dummy acts
+    // only once Luna has been out of its reach, so she stands just outside it.
     builder.Int(CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_MODE_STATE), 0);
-    PutLuna(&builder, slot, kSampleWardrobeX - 0.6f * kSampleWardrobeRadius, kSampleWardrobeY, 0, 1, 0);
+    PutLuna(&builder, slot, kSampleWardrobeX - kSampleWardrobeRadius - kSampleDummyGap, kSampleWardrobeY, 0, 1, 0);
     PutVariables(&builder, slot, {{"Other.WorldStart", 1}, {"GameStart.Seen", 1}});
   } else if (visit.villager) {
     // South of the villager, within talking reach, facing north to them.
@@ -204,9 +208,9 @@ bool WriteSampleStoryVisitSave(const std::string& root, int usedSlots, const SSa
     const float x = v.x, y = v.y - kSampleTalkReach;
     PutLuna(&builder, slot, x, y, SampleTerrainHeight(x, y), 0, 1);
   } else {
-    // On the Hit It dummy's south side, facing north.
+    // Just south of the Hit It dummy's reach, facing north to it.
     const float x = kSampleVillageX + kSampleHitItDummyX;
-    const float y = kSampleVillageY + kSampleHitItDummyY - 0.5f * kSampleHitItDummyRadius;
+    const float y = kSampleVillageY + kSampleHitItDummyY - kSampleHitItDummyRadius - kSampleDummyGap;
     PutLuna(&builder, slot, x, y, SampleTerrainHeight(x, y), 0, 1);
   }
   return Write(root, "Halvereen.sav", builder.Bytes());

@@ -20,8 +20,9 @@ bool WriteSampleSaveFile(const std::string& root, int usedSlots, bool everyChapt
 
 // The story's own ways into the mini-games, each from a place a save can put Luna
 // at: within talking reach of a villager whose menu offers the game (the talk
-// starts as the game loads; `answer` is the menu's answer that plays it), or on a
-// trigger dummy of the game (Select there plays it) in the world or in her home.
+// starts as the game loads; `answer` is the menu's answer that plays it), or a few
+// steps short of a trigger dummy of the game (walked onto, Select there plays it) in
+// the world or in her home.
 struct SSampleStoryVisit {
   const char* name;      // the mini-game's chapter name on the menu's chapter page
   const char* miniGame;  // the game mode the visit starts
@@ -35,5 +36,5 @@ const SSampleStoryVisit* FindSampleStoryVisit(const std::string& name);
 
 // As WriteSampleSaveFile(root, usedSlots, true), with slot 1 saved where `visit`
 // starts: loaded from the load page, a few keys (Select through the talk, Down to
-// the answer) start the mini-game.
+// the answer; or a few steps ahead and Select) start the mini-game.
 bool WriteSampleStoryVisitSave(const std::string& root, int usedSlots, const SSampleStoryVisit& visit);
