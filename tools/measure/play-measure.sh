@@ -4,8 +4,11 @@
 # cores the game process uses and the pixel-shader invocations a frame (the driver's
 # pipeline-statistics counter): the main menu; (X11 only: keys by xctl.py) the welcome
 # of a new game and Luna's home after it, the world after loading save slot 1 from
-# the load page, and the nine mini-games of the chapter page (game page, chapters,
-# Right to the chapter, Return).
+# the load page, the nine mini-games of the chapter page (game page, chapters,
+# Right to the chapter, Return), and the story's visits to the mini-games
+# ("story-<chapter>": slot 1 of the save is put where the story starts the game,
+# next to a villager who offers it or on a trigger dummy; loaded from the load page,
+# the keys choose the villager's answer or press Select on the dummy).
 # Each place is a game run of its own, in a game folder with a save in which every
 # chapter is open and every tutorial seen. Each size is a pass of its own: "800" a
 # window of 800 x 600, "1024" full screen at 1024 x 768 (the game's ini; on X11 the
@@ -27,7 +30,8 @@
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"; mode="$2"; secs="${3:-10}"; sizes="${4:-800 1024}"
-places="${5:-menu welcome home world Boat Dressing1 Invent LabClean Kitten Rabbits Labyrinth HitIt ArrowWorld}"
+places="${5:-menu welcome home world Boat Dressing1 Invent LabClean Kitten Rabbits Labyrinth HitIt ArrowWorld
+  story-Invent story-ArrowWorld story-Boat story-Kitten story-Rabbits story-LabClean story-HitIt story-Dressing1}"
 game=/tmp/measure-game-$mode
 hud=/tmp/hud-$mode
 export GALLIUM_DRIVER=llvmpipe GALLIUM_HUD="fps,ps-invocations" GALLIUM_HUD_DUMP_DIR="$hud" SDL_AUDIODRIVER=dummy
@@ -89,12 +93,14 @@ measure() {
   tail -n +$((f0 + 1)) "$hud/fps" | awk -v l="$1" -v c="$(echo "($c1-$c0)/$hz/($t1-$t0)" | bc -l)" -v p="$ps" \
     '{v=$NF; s+=v; n++; if (n==1||v<m) m=v} END {printf "%s: %.1f fps (lowest %.1f), %.2f cores, %s ps-invocations/frame\n", l, s/n, m, c, p}'
 }
-# A fresh sample game at the pass's size, with every chapter open, and a game run
-# up to its main menu (past the language screen and the intro).
+# A fresh sample game at the pass's size, with every chapter open (slot 1 saved
+# where the story visit $visit starts, when one is set), and a game run up to its
+# main menu (past the language screen and the intro).
+visit=
 start() {
   rm -rf "$game" "$hud"; mkdir -p "$hud"
   "$build/tools/qw_samplegame" "$game" >/dev/null || exit 1
-  "$build/tools/qw_savefile" "$game" 2 open >/dev/null || exit 1
+  "$build/tools/qw_savefile" "$game" 2 open $visit >/dev/null || exit 1
   if [ "$size" = 1024 ]; then
     # Xvfb has no window manager to make the full-screen window cover the screen.
     [ "$mode" = x11 ] && { python3 "$here/xctl.py" fill & fpid=$!; sleep 0.5; }
@@ -121,13 +127,16 @@ drawing() {
     sleep 1
   done
 }
-place() {  # place <name> <settle seconds> [keys, "wait" for 8 seconds, "|" before the last step...]
+place() {  # place <name> <settle seconds> [keys, "wait" for 8 seconds, "loaded" until a loading screen is
+           # over, "walk" a few steps ahead, "|" before the last step...]
   local name=$1 settle=$2; shift 2
   start
   local before=menu
   for k in "$@"; do
     case "$k" in
       wait) sleep 8 ;;
+      loaded) sleep 4; drawing; sleep 6 ;;
+      walk) python3 "$here/xctl.py" hold Up 1; sleep 1 ;;
       "|") sleep 1; shot "$name-before"; before="$name-before" ;;
       *) key "$k" ;;
     esac
@@ -150,6 +159,26 @@ for size in $sizes; do
       home) [ "$mode" = x11 ] && place home 8 Right Right Return Right Right Right Return Return wait wait Return wait "|" Return ;;
       # Game page, Load, slot 1 (the keys lead on the load page).
       world) [ "$mode" = x11 ] && place world 12 Right Right Return Return "|" Return ;;
+      # Slot 1 loaded, saved where the story starts the game: next to a villager,
+      # whose talk begins as the world loads (Select to the menu's answers, Down to
+      # the game's, Select; a first visit's greeting before the game, Select), or
+      # just short of a trigger dummy (a few steps ahead onto it, Select).
+      story-*)
+        [ "$mode" = x11 ] || continue
+        visit=${p#story-}
+        load=(Right Right Return Return Return loaded)
+        case "$visit" in
+          Invent) keys=(Return Down Return wait "|" Return) ;;
+          ArrowWorld) keys=(Return Down Down "|" Return) ;;
+          Boat) keys=(Return Down Down Down "|" Return) ;;
+          Kitten) keys=(Return Down Down Down Down Return wait "|" Return) ;;
+          Rabbits) keys=(Return Down Down Down Return wait "|" Return) ;;
+          LabClean) keys=(Return Return wait "|" Return) ;;
+          HitIt|Dressing1) keys=(walk "|" Return) ;;
+          *) echo "$p: no such story visit"; visit=; continue ;;
+        esac
+        place "$p" 10 "${load[@]}" "${keys[@]}"
+        visit= ;;
       *)
         [ "$mode" = x11 ] || continue
         rights=()

@@ -1,6 +1,7 @@
 # Keys and screenshots on the X display in $DISPLAY through libX11 and the XTEST
 # extension (ctypes, nothing to install): play-measure.sh plays the game with it.
 #   xctl.py key NAME...           presses and releases each key, 0.2 s apart
+#   xctl.py hold NAME SECONDS     holds the key down that long (a walk of a few steps)
 #   xctl.py shot OUT.png          the root window as a PNG
 #   xctl.py differ A.png B.png    the mean difference of two pictures' pixels (0-255)
 #                                 and the share of B's that are near black
@@ -26,7 +27,7 @@ def display():
     return x, d
 
 
-def key(names):
+def key(names, held=0.1):
     x, d = display()
     t = ctypes.CDLL(ctypes.util.find_library('Xtst') or 'libXtst.so.6')
     x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
@@ -37,7 +38,7 @@ def key(names):
         code = x.XKeysymToKeycode(d, sym)
         t.XTestFakeKeyEvent(d, code, 1, 0)
         x.XFlush(d)
-        time.sleep(0.1)
+        time.sleep(held)
         t.XTestFakeKeyEvent(d, code, 0, 0)
         x.XFlush(d)
         time.sleep(0.2)
@@ -144,5 +145,5 @@ def extent(path):
 
 
 if __name__ == '__main__':
-    {'key': lambda a: key(a), 'fill': lambda a: fill(), 'shot': lambda a: shot(a[0]), 'differ': lambda a: differ(a[0], a[1]),
+    {'key': lambda a: key(a), 'hold': lambda a: key(a[:1], float(a[1])), 'fill': lambda a: fill(), 'shot': lambda a: shot(a[0]), 'differ': lambda a: differ(a[0], a[1]),
      'extent': lambda a: extent(a[0])}[sys.argv[1]](sys.argv[2:])

@@ -200,8 +200,12 @@ SLevelScene Room() {
         {"executor", "save"}}},
       {0, "door", LevelMatrix(-350, -250, 0),
        {{"Loader", "game"}, {"radius", "50"}, {"action", "act_leave"}, {"executor", "game"}, {"game", "World"}}},
-      {0, "wardrobe", LevelMatrix(350, 50, 0),
-       {{"Loader", "game"}, {"radius", "50"}, {"action", "act_dress"}, {"executor", "game"}, {"game", "DressingLuna"}}},
+      {0, "wardrobe", LevelMatrix(kSampleWardrobeX, kSampleWardrobeY, 0),
+       {{"Loader", "game"},
+        {"radius", std::to_string(static_cast<int>(kSampleWardrobeRadius))},
+        {"action", "act_dress"},
+        {"executor", "game"},
+        {"game", "DressingLuna"}}},
   });
   return level;
 }

@@ -12,3 +12,8 @@ bool BuildLunaHome(const SSampleGame& game);
 constexpr float kSampleSaveSpotX = 250, kSampleSaveSpotY = -250;
 constexpr float kSampleSaveSpotRadius = 90;
 constexpr float kSampleSaveSpotBlock = 25;
+
+// Where the wardrobe's dummy stands (Select there starts the dressing game) and how
+// far its hint reaches.
+constexpr float kSampleWardrobeX = 350, kSampleWardrobeY = 50;
+constexpr float kSampleWardrobeRadius = 50;

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/SaveFileWriter.h"
+#include "tools/samplegame/SampleLunaHome.h"
 #include "tools/samplegame/SampleSectorContent.h"
 #include "tools/samplegame/SampleTerrain.h"
 
@@ -102,7 +104,32 @@ bool BuildSaveData(const SSampleGame& game) {
   return Write(game.Data(), "World\\Config\\perks.xml", PerkFile()) && WritePhrases(game);
 }
 
-bool WriteSampleSaveFile(const std::string& root, int usedSlots, bool everyChapterOpen) {
+namespace {
+
+// How far outside a trigger dummy's reach a visit's save puts Luna: a few steps.
+constexpr float kSampleDummyGap = 10;
+
+// Luna's place and look: her position and facing, then the camera's position
+// (behind and above her) and direction.
+void PutLuna(CSaveFileBuilder* builder, int slot, float x, float y, float z, float fx, float fy) {
+  const size_t pose = CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_POSITION);
+  const float values[12] = {x, y, z, fx, fy, 0, x - 150 * fx, y - 150 * fy, z + 60, fx, fy, 0};
+  for (int i = 0; i < 12; ++i)
+    builder->Float(pose + 4 * static_cast<size_t>(i), values[i]);
+}
+
+// The script variables are {name[128], int} records ending at an empty name.
+void PutVariables(CSaveFileBuilder* builder, int slot, const std::vector<std::pair<const char*, int>>& variables) {
+  size_t at = CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_SCRIPT_VARIABLES);
+  for (const auto& [name, value] : variables) {
+    builder->Text(at, 128, name);
+    builder->Int(at + 128, value);
+    at += 132;
+  }
+  builder->Text(at, 128, "");
+}
+
+CSaveFileBuilder SampleSaveFile(int usedSlots, bool everyChapterOpen) {
   CSaveFileBuilder builder;
   // Archery has been played in the saved games: its chapter is open in the menu.
   builder.GameLock(4, false);
@@ -118,25 +145,16 @@ bool WriteSampleSaveFile(const std::string& root, int usedSlots, bool everyChapt
     // Saved in sector 1, Luna on the ground south of the villagers, a little further
     // east in each slot, facing the middle of the village with the camera behind
     // and above her: a loaded game shows the villagers ahead.
-    const size_t pose = CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_POSITION);
     const float x = kSampleVillageX - 370.0f + 100.0f * static_cast<float>(slot), y = kSampleVillageY + 460.0f;
-    const float z = SampleTerrainHeight(x, y);
     float mx = 0, my = 0;
     SampleVillageMiddle(&mx, &my);
     const float length = std::hypot(mx - x, my - y);
-    const float fx = (mx - x) / length, fy = (my - y) / length;
-    const float values[12] = {x, y, z, fx, fy, 0, x - 150 * fx, y - 150 * fy, z + 60, fx, fy, 0};
-    for (int i = 0; i < 12; ++i)
-      builder.Float(pose + 4 * static_cast<size_t>(i), values[i]);
+    PutLuna(&builder, slot, x, y, SampleTerrainHeight(x, y), (mx - x) / length, (my - y) / length);
     builder.Int(CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_MODE_STATE), 1);
     // The meditation spots are on, as the world's welcome turns them on in a new game.
     builder.Byte(CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_MEDITATION_SPOTS), 1);
-    // Saved after the start conversation: a loaded game walks at once. The
-    // script variables are {name[128], int} records ending at an empty name.
-    const size_t variables = CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_SCRIPT_VARIABLES);
-    builder.Text(variables, 128, "Other.WorldStart");
-    builder.Int(variables + 128, 1);
-    builder.Text(variables + 132, 128, "");
+    // Saved after the start conversation: a loaded game walks at once.
+    PutVariables(&builder, slot, {{"Other.WorldStart", 1}});
     // Luna carries battle potions: her potion page opens in the first battle.
     // Inventory entries are {name[64], int count}; entries 0 and 1 hold quest items.
     const size_t inventory = CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_INVENTORY);
@@ -146,6 +164,54 @@ bool WriteSampleSaveFile(const std::string& root, int usedSlots, bool everyChapt
       builder.Text(entry, 64, potions[i].first);
       builder.Int(entry + 64, potions[i].second);
     }
+  }
+  return builder;
+}
+
+}  // namespace
+
+bool WriteSampleSaveFile(const std::string& root, int usedSlots, bool everyChapterOpen) {
+  return Write(root, "Halvereen.sav", SampleSaveFile(usedSlots, everyChapterOpen).Bytes());
+}
+
+const std::vector<SSampleStoryVisit>& SampleStoryVisits() {
+  // Isyla's menu: teach, the invention machine, archery, the race, the kitten, not
+  // now; Erla's: trade, the arena, a joke, the rabbits, bye; Artus's: the lab, not now.
+  static const std::vector<SSampleStoryVisit> kVisits = {
+      {"Invent", "Invent", "World", "Isyla", 1},        {"ArrowWorld", "ArrowWorld", "World", "Isyla", 2},
+      {"Boat", "Boat", "World", "Isyla", 3},            {"Kitten", "Kitten", "World", "Isyla", 4},
+      {"Rabbits", "Rabbits", "World", "Erla", 3},       {"LabClean", "LabClean", "World", "Artus", 0},
+      {"HitIt", "HitIt", "World", nullptr, 0},          {"Dressing1", "DressingLuna", "LunaHome", nullptr, 0}};
+  return kVisits;
+}
+
+const SSampleStoryVisit* FindSampleStoryVisit(const std::string& name) {
+  for (const SSampleStoryVisit& visit : SampleStoryVisits())
+    if (name == visit.name)
+      return &visit;
+  return nullptr;
+}
+
+bool WriteSampleStoryVisitSave(const std::string& root, int usedSlots, const SSampleStoryVisit& visit) {
+  CSaveFileBuilder builder = SampleSaveFile(usedSlots < 1 ? 1 : usedSlots, true);
+  const int slot = 0;
+  builder.Text(CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_MODE_NAME), 32, visit.mode);
+  if (std::string(visit.mode) == "LunaHome") {
+    // In her home, west of the wardrobe, facing it, the welcome seen. A dummy acts
+    // only once Luna has been out of its reach, so she stands just outside it.
+    builder.Int(CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_MODE_STATE), 0);
+    PutLuna(&builder, slot, kSampleWardrobeX - kSampleWardrobeRadius - kSampleDummyGap, kSampleWardrobeY, 0, 1, 0);
+    PutVariables(&builder, slot, {{"Other.WorldStart", 1}, {"GameStart.Seen", 1}});
+  } else if (visit.villager) {
+    // South of the villager, within talking reach, facing north to them.
+    const SSampleVillager& v = SampleVillager(visit.villager);
+    const float x = v.x, y = v.y - kSampleTalkReach;
+    PutLuna(&builder, slot, x, y, SampleTerrainHeight(x, y), 0, 1);
+  } else {
+    // Just south of the Hit It dummy's reach, facing north to it.
+    const float x = kSampleVillageX + kSampleHitItDummyX;
+    const float y = kSampleVillageY + kSampleHitItDummyY - kSampleHitItDummyRadius - kSampleDummyGap;
+    PutLuna(&builder, slot, x, y, SampleTerrainHeight(x, y), 0, 1);
   }
   return Write(root, "Halvereen.sav", builder.Bytes());
 }

@@ -3,6 +3,7 @@
 // "Halvereen.sav" with used slots for trying the load and save pages.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "tools/samplegame/SampleGame.h"
 
@@ -16,3 +17,24 @@ bool BuildSaveData(const SSampleGame& game);
 // the menu's chapter page is open and every tutorial seen, as after a finished story.
 // False when it cannot be written.
 bool WriteSampleSaveFile(const std::string& root, int usedSlots, bool everyChapterOpen = false);
+
+// The story's own ways into the mini-games, each from a place a save can put Luna
+// at: within talking reach of a villager whose menu offers the game (the talk
+// starts as the game loads; `answer` is the menu's answer that plays it), or a few
+// steps short of a trigger dummy of the game (walked onto, Select there plays it) in
+// the world or in her home.
+struct SSampleStoryVisit {
+  const char* name;      // the mini-game's chapter name on the menu's chapter page
+  const char* miniGame;  // the game mode the visit starts
+  const char* mode;      // where Luna is: "World" or "LunaHome"
+  const char* villager;  // whose menu offers it, or null for a trigger dummy
+  int answer;            // the menu's answer (from 0) that plays it
+};
+const std::vector<SSampleStoryVisit>& SampleStoryVisits();
+// The visit of that name, or null.
+const SSampleStoryVisit* FindSampleStoryVisit(const std::string& name);
+
+// As WriteSampleSaveFile(root, usedSlots, true), with slot 1 saved where `visit`
+// starts: loaded from the load page, a few keys (Select through the talk, Down to
+// the answer; or a few steps ahead and Select) start the mini-game.
+bool WriteSampleStoryVisitSave(const std::string& root, int usedSlots, const SSampleStoryVisit& visit);

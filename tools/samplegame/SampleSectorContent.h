@@ -22,6 +22,10 @@ constexpr float kSampleSectorSize = 4000;
 // square, so that the villagers, Luna's first places and the trigger dummies
 // stand on the drawn terrain.
 constexpr float kSampleVillageX = 1000, kSampleVillageY = 1000;
+// The trigger dummy of a Hit It game in the village (Select there plays it), from
+// the village's corner, and how far its hint reaches.
+constexpr float kSampleHitItDummyX = 380, kSampleHitItDummyY = 300;
+constexpr float kSampleHitItDummyRadius = 60;
 
 // The villagers standing in sector 1, in world units (the minimap's marks of the
 // quests stand at theirs).
@@ -30,6 +34,9 @@ struct SSampleVillager {
   float x, y;
 };
 const std::vector<SSampleVillager>& SampleVillagers();
+// How far from a villager Luna stands in a save that starts next to them: inside
+// the world's talking reach (about 59), so the talk begins as the game loads.
+constexpr float kSampleTalkReach = 45;
 // The villager of that name (the first one for a name that is none).
 const SSampleVillager& SampleVillager(const char* name);
 // The middle of the villagers' places, where the saved games look.

@@ -196,8 +196,13 @@ SLevelScene SampleSectorLevel(int n) {
                                                                 {"color", "255 200 160"}})}});
     // Trigger dummies of a game and a conversation; the game saves only at the save
     // spot of Luna's home, as the world opens no save menu.
-    dummy(ax + 380, ay + 300, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_play"}, {"executor", "game"},
-                                  {"game", "HitIt"}, {"level", "1"}});
+    dummy(ax + kSampleHitItDummyX, ay + kSampleHitItDummyY, 0,
+          {{"Loader", "game"},
+           {"radius", std::to_string(static_cast<int>(kSampleHitItDummyRadius))},
+           {"action", "act_play"},
+           {"executor", "game"},
+           {"game", "HitIt"},
+           {"level", "1"}});
     dummy(ax - 60, ay + 380, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_talk"}, {"executor", "dialog"},
                                  {"Dialog", "Joe"}});
     // A meditation spot.
