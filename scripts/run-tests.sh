@@ -5,8 +5,9 @@
 # sanitizers' allocator hides (an address used again after it was freed) show. The
 # test files themselves, and the tools' libraries that write their fixtures (the
 # sample-game builder, the format writers, the viewer), are compiled once, in
-# build/test without instrumentation, and linked into both. The benchmarks are built only in the optimised build: each
-# links the whole game, and sanitized that is a large program. The threaded tests
+# build/test without instrumentation, and linked into both. The benchmarks are
+# built only in the optimised build: each links the whole game, and sanitized that
+# is a large program. The threaded tests
 # (the loading-screen thread) are built alone with ThreadSanitizer in build/tsan and
 # run there. Each phase prints its wall and CPU time, and the whole command its
 # total, so a run shows where the time goes.
