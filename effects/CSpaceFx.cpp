@@ -285,10 +285,10 @@ void CStarField::Render(const QMatrix* viewProjection) {
   SetBlendAlpha();
   SetZFunc(1);
   SetZBufferState(true, false);
-  const float a[3] = {1792, 1920, 1}, b[3] = {2304, 2176, 1};
-  g_Sprite2D.BeginColored();
-  g_Sprite2D.AddColoredRect(a, b, 0, 0, 0, 128);
-  g_Sprite2D.Draw();
+  // The whole screen opaque black: a rectangle of alpha 1 that always passes the depth
+  // test and writes no depth leaves the pixels a clear of the colour leaves, without
+  // shading each one.
+  g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF000000u, 0.0f, 0);
   for (const SLayer& layer : m_aLayers)
     DrawLayer(layer);
   CSpaceFx::Render(viewProjection);

@@ -154,10 +154,26 @@ void CArrowScope::RenderToTexture() {
   SetZBufferState(false, true);
   SetColorWriteMask(true, true, true, true);
 
-  // The picture through the mask's alpha, centred on the window plus the aim.
-  SetBlendDestAlpha();
-  DrawQuad2D(m_pRenderTarget, GetCentreX() - 256 + m_fX, GetCentreY() - 128 + m_fY, 512, 256, 128, 128, 128, 128, 0,
-             0, 1, 1, false, false);
+  // The picture through the mask's alpha, centred on the window plus the aim. It is
+  // the size of the screen, but shows only where the mask wrote alpha: inside the
+  // window, and nowhere while the window is closed (alpha 0). Elsewhere it blends
+  // with a destination alpha of 0 and leaves the frame as it is, so a scissor
+  // rectangle round the window draws the same picture for the window's pixels.
+  if (m_byAlpha > 0) {
+    CPlatDevice* device = g_Engine.pDevice;
+    const float left = m_Rect.GetLeft2D(), top = m_Rect.GetTop2D();
+    const PLAT_RECT window{VirtualToPixelX(left) - 1, VirtualToPixelY(top) - 1,
+                           VirtualToPixelX(left + m_Rect.GetWidth2D()) + 2,
+                           VirtualToPixelY(top + m_Rect.GetHeight2D()) + 2};
+    const bool bounded = device && device->SetScissorRect(&window) == PLAT_OK;
+    if (bounded)
+      device->SetRenderState(PLAT_RS_SCISSORTESTENABLE, 1);
+    SetBlendDestAlpha();
+    DrawQuad2D(m_pRenderTarget, GetCentreX() - 256 + m_fX, GetCentreY() - 128 + m_fY, 512, 256, 128, 128, 128, 128,
+               0, 0, 1, 1, false, false);
+    if (bounded)
+      device->SetRenderState(PLAT_RS_SCISSORTESTENABLE, 0);
+  }
   SetBlendAlpha();
   SetZBufferState(true, true);
 }

@@ -70,6 +70,27 @@ GLenum BlendEquation(uint32_t op) {
   }
 }
 
+// A blend factor that is 1 (or 0) for every pixel: ONE (ZERO), or the constant
+// factor (one minus it) when the channels of the constant it reads (the colour's
+// for the colour, the alpha for the alpha) are all 255 (all 0).
+bool FactorIs(GLenum factor, uint32_t constant, uint32_t channels, bool one) {
+  const bool full = (constant & channels) == channels, empty = (constant & channels) == 0;
+  switch (factor) {
+    case GL_ONE: return one;
+    case GL_ZERO: return !one;
+    case GL_CONSTANT_COLOR: return one ? full : empty;
+    case GL_ONE_MINUS_CONSTANT_COLOR: return one ? empty : full;
+    default: return false;
+  }
+}
+
+// source x 1 + destination x 0: the blend writes the source as it is, the same as
+// no blending, which the rasterizer does without reading the destination back.
+bool BlendKeepsSource(GLenum eq, GLenum src, GLenum dst, uint32_t constant, uint32_t channels) {
+  return (eq == GL_FUNC_ADD || eq == GL_FUNC_SUBTRACT) && FactorIs(src, constant, channels, true) &&
+         FactorIs(dst, constant, channels, false);
+}
+
 GLenum StencilOp(uint32_t op) {
   switch (op) {
     case PLAT_STENCILOP_ZERO: return GL_ZERO;
@@ -202,6 +223,9 @@ void CPlatDevice::BuildState(SPlatGLState* s) const {
   s->depthTest = m_uDepthBuffer && rs[PLAT_RS_ZENABLE] != PLAT_ZB_FALSE;
   s->depthFunc = CompareFunction(rs[PLAT_RS_ZFUNC]);
   s->depthMask = rs[PLAT_RS_ZWRITEENABLE] != 0;
+  // A test that always passes and writes nothing leaves the depth buffer unread.
+  if (s->depthFunc == GL_ALWAYS && !s->depthMask)
+    s->depthTest = false;
   s->blend = rs[PLAT_RS_ALPHABLENDENABLE] != 0;
   BlendFactors(rs[PLAT_RS_SRCBLEND], rs[PLAT_RS_DESTBLEND], &s->blendSrc, &s->blendDst);
   s->blendEq = BlendEquation(rs[PLAT_RS_BLENDOP]);
@@ -214,6 +238,11 @@ void CPlatDevice::BuildState(SPlatGLState* s) const {
     s->blendEqAlpha = s->blendEq;
   }
   s->blendFactor = rs[PLAT_RS_BLENDFACTOR];
+  // Objects drawn at full strength blend by a constant factor of 255: the picture is
+  // the source alone, so blending is left off (each pixel then costs less).
+  if (s->blend && BlendKeepsSource(s->blendEq, s->blendSrc, s->blendDst, s->blendFactor, 0x00FFFFFFu) &&
+      BlendKeepsSource(s->blendEqAlpha, s->blendSrcAlpha, s->blendDstAlpha, s->blendFactor, 0xFF000000u))
+    s->blend = false;
   s->colorMask = rs[PLAT_RS_COLORWRITEENABLE] & 0xF;
   s->stencil = hasStencil && rs[PLAT_RS_STENCILENABLE] != 0;
   // OpenGL's front faces carry the ordinary stencil states, its back faces the

@@ -9,6 +9,7 @@
 
 #include "effects/CSpaceFx.h"
 #include "effects/EffectSupport.h"
+#include "support/FragmentCount.h"
 #include "tests/effects/SkyTestSupport.h"
 
 namespace {
@@ -204,7 +205,7 @@ TEST_F(SpaceFx, MotesOnPixels) {
   EXPECT_EQ(test, 0u);
 }
 
-// Black screen, then both layers of the white background at blend factor 60 (byte
+// Black screen (a clear), then both layers of the white background at blend factor 60 (byte
 // 120) over it: 120, then 120 + 120 x 135 / 255. The turned squares cover the
 // whole screen; the stars here all project off screen.
 TEST_F(SpaceFx, StarFieldLayersCoverTheScreen) {
@@ -216,7 +217,12 @@ TEST_F(SpaceFx, StarFieldLayersCoverTheScreen) {
   for (float seconds : {0.0f, 1.25f}) {
     field.Update(seconds, QVec3(0, 0, 0), QVec3(0, 1, 0));
     g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFFFF0000u, 0, 0);
-    field.Render(&offScreen);
+    const int64_t fragments = CountFragments([&] { field.Render(&offScreen); });
+    // The black underneath is cleared, not shaded: the two layers' pixels alone (and
+    // the 2 x 2 blocks along their edges), not a third screen.
+    if (fragments >= 0) {
+      EXPECT_LT(fragments, 5 * 800 * 600 / 2) << seconds;
+    }
     const std::vector<uint32_t> p = Pixels();
     for (auto [x, y] : {std::pair{400, 300}, std::pair{1, 1}, std::pair{798, 598}, std::pair{1, 598}})
       ExpectColour(At(p, x, y), 184, 184, 184, "two layers at " + std::to_string(seconds), 2);

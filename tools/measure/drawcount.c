@@ -5,7 +5,8 @@
  * While the file $DRAWCOUNT_OUT.go exists, the next frame's draws are counted: for
  * each one the fragment-shader invocations (the pixels it fills), whether it blends
  * and tests depth, the bound texture's size and middle texel (to tell which picture
- * it is) and the vertex or index count; the lines
+ * it is), the vertex or index count, the texture's lowest alpha (ff: opaque), the
+ * colour blend factors and the program; the lines
  * go to $DRAWCOUNT_OUT, and the .go file is removed. The game looks its OpenGL
  * functions up through SDL_GL_GetProcAddress, so the draws are wrapped there. */
 #define _GNU_SOURCE
@@ -29,6 +30,9 @@ typedef unsigned char GLboolean;
 #define GL_TEXTURE0 0x84C0
 #define GL_QUERY_RESULT 0x8866
 #define GL_FRAGMENT_SHADER_INVOCATIONS 0x82F4
+#define GL_BLEND_SRC_RGB 0x80C9
+#define GL_BLEND_DST_RGB 0x80C8
+#define GL_CURRENT_PROGRAM 0x8B8D
 
 static void* (*real_proc)(const char*);
 static void (*real_swap)(void*);
@@ -81,6 +85,7 @@ static void end(GLenum mode, GLsizei count) {
   get_query(query, GL_QUERY_RESULT, &pixels);
   GLint unit = 0, tex = 0, w = 0, h = 0;
   unsigned char centre[4] = {0, 0, 0, 0};
+  int alphaLow = 255;
   get_integer(GL_ACTIVE_TEXTURE, &unit);
   active_texture(GL_TEXTURE0);
   get_integer(GL_TEXTURE_BINDING_2D, &tex);
@@ -91,13 +96,21 @@ static void end(GLenum mode, GLsizei count) {
     if (texels) {
       get_tex_image(GL_TEXTURE_2D, 0, 0x1908 /* GL_RGBA */, 0x1401 /* GL_UNSIGNED_BYTE */, texels);
       memcpy(centre, texels + ((size_t)(h / 2) * w + w / 2) * 4, 4);
+      for (size_t i = 0; i < (size_t)w * h; ++i)
+        if (texels[i * 4 + 3] < alphaLow)
+          alphaLow = texels[i * 4 + 3];
       free(texels);
     }
   }
   active_texture((GLenum)unit);
-  fprintf(out, "%9u %s %s tex%-4d %4dx%-4d mode%u n%d centre rgba %02x%02x%02x%02x\n", pixels,
-          is_enabled(GL_BLEND) ? "blend" : "solid", is_enabled(GL_DEPTH_TEST) ? "depth" : "-----", tex, w, h, mode,
-          count, centre[0], centre[1], centre[2], centre[3]);
+  GLint src = 0, dst = 0, program = 0;
+  get_integer(GL_BLEND_SRC_RGB, &src);
+  get_integer(GL_BLEND_DST_RGB, &dst);
+  get_integer(GL_CURRENT_PROGRAM, &program);
+  fprintf(out,
+          "%9u %s %s tex%-4d %4dx%-4d mode%u n%d centre rgba %02x%02x%02x%02x alpha>=%02x blend %04x/%04x program %d\n",
+          pixels, is_enabled(GL_BLEND) ? "blend" : "solid", is_enabled(GL_DEPTH_TEST) ? "depth" : "-----", tex, w, h,
+          mode, count, centre[0], centre[1], centre[2], centre[3], alphaLow, src, dst, program);
   total += pixels;
   ++draws;
 }

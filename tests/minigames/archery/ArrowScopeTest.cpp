@@ -10,6 +10,7 @@
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/Ostrel.h"
 #include "game/MainWindowProc.h"
+#include "support/FragmentCount.h"
 #include "support/MiniGameBench.h"
 #include "tests/minigames/archery/ArrowStage.h"
 
@@ -210,6 +211,40 @@ TEST_F(ArrowScope, ThePictureShowsOnlyInsideTheMaskAndTheSceneAfterLeavesTheWind
   EXPECT_NE(At(scene, corner[0], corner[1]), kPicture);
   EXPECT_NE(At(scene, corner[0], corner[1]), 0xFF000000u);
   EXPECT_NE(At(scene, far[0], far[1]), 0xFF000000u);
+}
+
+// The picture, the size of the screen, is drawn over the window alone (it shows
+// nowhere else), and not at all while the window is closed.
+TEST_F(ArrowScope, ThePictureCostsTheWindowsPixelsOnlyAndNothingWhileClosed) {
+  ASSERT_NE(EnterStage(), nullptr);
+  auto scope = MakeScope();
+  scope->Show();
+  scope->Update(0.5f);
+  scope->SetAim(30, -20);
+  const CScreenRect& rect = scope->GetRect();
+  const int64_t window = static_cast<int64_t>(PixelX(rect.GetLeft2D() + rect.GetWidth2D()) - PixelX(rect.GetLeft2D()) + 4) *
+                         (PixelY(rect.GetTop2D() + rect.GetHeight2D()) - PixelY(rect.GetTop2D()) + 4);
+  ASSERT_LT(window, 800 * 600 / 2);
+  auto count = [&] {
+    int64_t fragments = -1;
+    const std::vector<uint32_t> pixels = DrawnFrame([&] {
+      g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET, kBlue, 0.0f, 0);
+      fragments = CountFragments([&] { scope->RenderToTexture(); });
+    });
+    EXPECT_FALSE(pixels.empty());
+    return fragments;
+  };
+  count();  // the owner's picture
+  const int64_t open = count();
+  if (open < 0)
+    GTEST_SKIP() << "the driver counts no fragments";
+  // The mask over the window, then the picture over it again (and its edge).
+  EXPECT_GT(open, window);
+  EXPECT_LE(open, window * 21 / 10);
+  scope->Hide();
+  scope->Update(0.1f);
+  ASSERT_EQ(scope->GetAlpha(), 0);
+  EXPECT_LE(count(), window);  // the mask alone
 }
 
 TEST_F(ArrowScope, TheStageScopeShowsTheZoomedTargetOfTheRound) {

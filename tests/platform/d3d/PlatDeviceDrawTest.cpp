@@ -4,7 +4,11 @@
 // alpha test, the scissor rectangle, and one program per combination of states.
 #include <gtest/gtest.h>
 
+#include <GL/glcorearb.h>
+#include <SDL.h>
+
 #include <cstring>
+#include <string>
 
 #include "support/DeviceFixture.h"
 #include "platform/d3d/PlatDrawState.h"
@@ -279,6 +283,74 @@ TEST_F(DeviceDrawTest, DepthComparisonsAndWrites) {
   EXPECT_EQ(Pixels()[0], 0xFF0000FFu);
   Rect(0, 0, 64, 48, 0.28f, 0xFFFF0000u);
   EXPECT_EQ(Pixels()[0], 0xFF0000FFu);  // 0.28 is behind the 0.3 just written
+}
+
+// A blend whose factors leave the source as it is (ONE and ZERO, or the constant
+// factor at 255 in every channel it reads) is drawn with OpenGL's blending off, which
+// costs the rasterizer less a pixel; the picture is the one blending would give.
+// Any other blend stays on.
+TEST_F(DeviceDrawTest, ABlendThatKeepsTheSourceIsDrawnWithoutBlending) {
+  auto isEnabled = reinterpret_cast<PFNGLISENABLEDPROC>(SDL_GL_GetProcAddress("glIsEnabled"));
+  ASSERT_NE(isEnabled, nullptr);
+  const uint32_t under = 0xFF204060u, source = 0x80C08040u;
+  const struct {
+    uint32_t src, dst, op, factor;
+    bool blends;
+    uint32_t pixel;  // 0: blended, neither the source nor what lay under it
+  } cases[] = {
+      {PLAT_BLEND_BLENDFACTOR, PLAT_BLEND_INVBLENDFACTOR, PLAT_BLENDOP_ADD, 0xFFFFFFFFu, false, source},
+      {PLAT_BLEND_ONE, PLAT_BLEND_ZERO, PLAT_BLENDOP_ADD, 0x12345678u, false, source},
+      {PLAT_BLEND_ONE, PLAT_BLEND_ZERO, PLAT_BLENDOP_SUBTRACT, 0u, false, source},
+      {PLAT_BLEND_BLENDFACTOR, PLAT_BLEND_ZERO, PLAT_BLENDOP_ADD, 0xFFFFFFFFu, false, source},
+      {PLAT_BLEND_ONE, PLAT_BLEND_INVBLENDFACTOR, PLAT_BLENDOP_ADD, 0xFFFFFFFFu, false, source},
+      {PLAT_BLEND_BLENDFACTOR, PLAT_BLEND_INVBLENDFACTOR, PLAT_BLENDOP_ADD, 0x80808080u, true, 0},
+      {PLAT_BLEND_SRCALPHA, PLAT_BLEND_INVSRCALPHA, PLAT_BLENDOP_ADD, 0xFFFFFFFFu, true, 0},
+      // The alpha reads the constant's alpha: 0 keeps the alpha underneath.
+      {PLAT_BLEND_BLENDFACTOR, PLAT_BLEND_INVBLENDFACTOR, PLAT_BLENDOP_ADD, 0x00FFFFFFu, true, 0xFFC08040u},
+      {PLAT_BLEND_ONE, PLAT_BLEND_ZERO, PLAT_BLENDOP_REVSUBTRACT, 0u, true, 0u},
+      {PLAT_BLEND_ONE, PLAT_BLEND_ZERO, PLAT_BLENDOP_MAX, 0u, true, 0xFFC08060u},
+  };
+  m_device->SetRenderState(PLAT_RS_ALPHABLENDENABLE, 1);
+  for (const auto& c : cases) {
+    m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, under, 1.0f, 0);
+    m_device->SetRenderState(PLAT_RS_SRCBLEND, c.src);
+    m_device->SetRenderState(PLAT_RS_DESTBLEND, c.dst);
+    m_device->SetRenderState(PLAT_RS_BLENDOP, c.op);
+    m_device->SetRenderState(PLAT_RS_BLENDFACTOR, c.factor);
+    ASSERT_EQ(Rect(0, 0, 64, 48, 0.5f, source), PLAT_OK);
+    const std::string name = std::to_string(c.src) + "/" + std::to_string(c.dst) + " op " + std::to_string(c.op) +
+                             " factor " + std::to_string(c.factor);
+    EXPECT_EQ(isEnabled(GL_BLEND) == GL_TRUE, c.blends) << name;
+    const uint32_t pixel = Pixels()[24 * 64 + 32];
+    if (c.pixel || !c.blends)
+      EXPECT_EQ(pixel, c.pixel) << std::hex << name;
+    else
+      EXPECT_TRUE(pixel != source && pixel != under) << std::hex << pixel << " " << name;
+  }
+}
+
+// A depth test that always passes and writes nothing is left off: the picture is
+// the same without reading the depth buffer. Any other depth state keeps the test.
+TEST_F(DeviceDrawTest, ADepthTestThatCannotFailIsLeftOff) {
+  auto isEnabled = reinterpret_cast<PFNGLISENABLEDPROC>(SDL_GL_GetProcAddress("glIsEnabled"));
+  ASSERT_NE(isEnabled, nullptr);
+  m_device->SetRenderState(PLAT_RS_ZENABLE, PLAT_ZB_TRUE);
+  const struct {
+    uint32_t func, write;
+    bool tests;
+    uint32_t pixel;  // 0.25 against the cleared 0.5
+  } cases[] = {{PLAT_CMP_ALWAYS, 0, false, 0xFF00FF00u},
+               {PLAT_CMP_ALWAYS, 1, true, 0xFF00FF00u},
+               {PLAT_CMP_GREATEREQUAL, 0, true, 0u},
+               {PLAT_CMP_LESS, 0, true, 0xFF00FF00u}};
+  for (const auto& c : cases) {
+    m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0, 0.5f, 0);
+    m_device->SetRenderState(PLAT_RS_ZFUNC, c.func);
+    m_device->SetRenderState(PLAT_RS_ZWRITEENABLE, c.write);
+    ASSERT_EQ(Rect(0, 0, 64, 48, 0.25f, 0xFF00FF00u), PLAT_OK);
+    EXPECT_EQ(isEnabled(GL_DEPTH_TEST) == GL_TRUE, c.tests) << "func " << c.func << " write " << c.write;
+    EXPECT_EQ(Pixels()[24 * 64 + 32], c.pixel) << "func " << c.func << " write " << c.write;
+  }
 }
 
 // The scissor test keeps a whole-screen draw inside its rectangle (clipped to the
