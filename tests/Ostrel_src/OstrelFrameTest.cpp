@@ -100,18 +100,32 @@ TEST(EngineFrame, FrameClearsSetsTheFrameStatesAndPresents) {
   Ostrel_FrameFinish();
 }
 
+// An engine session on an injected millisecond clock whose sleeps move it, and
+// the sleeps taken; the real clock again when it goes.
+struct SPacedClock {
+  explicit SPacedClock(uint32_t start) : now(start) {
+    Plat_SetMillisecondSource([this] { return now; });
+    Plat_SetSleepHandler([this](uint32_t ms) {
+      sleeps.push_back(ms);
+      now += ms;
+    });
+  }
+  ~SPacedClock() {
+    Plat_SetSleepHandler({});
+    Plat_SetMillisecondSource({});
+  }
+  CEngineSession session;
+  uint32_t now;
+  std::vector<uint32_t> sleeps;
+};
+
 // Pacing on an injected clock whose sleeps move it: frames of 2 ms of work keep
 // to 60 a second, a 30 ms frame is not delayed, and a frame after it is paced
 // from its own start.
 TEST(EngineFrame, PacingKeepsToSixtyFramesASecond) {
-  CEngineSession session;
-  uint32_t now = 5000;
-  std::vector<uint32_t> sleeps;
-  Plat_SetMillisecondSource([&] { return now; });
-  Plat_SetSleepHandler([&](uint32_t ms) {
-    sleeps.push_back(ms);
-    now += ms;
-  });
+  SPacedClock clock(5000);
+  uint32_t& now = clock.now;
+  std::vector<uint32_t>& sleeps = clock.sleeps;
   auto frame = [&](uint32_t work) {
     ASSERT_TRUE(Ostrel_FrameStart());
     now += work;
@@ -143,22 +157,15 @@ TEST(EngineFrame, PacingKeepsToSixtyFramesASecond) {
   sleeps.clear();
   frame(2);
   EXPECT_TRUE(sleeps.empty());
-  Plat_SetSleepHandler({});
-  Plat_SetMillisecondSource({});
 }
 
 // Pacing switched off frees the main thread's frames only: frames finished on
 // another thread (the loading screen's) keep to 60 a second, or that thread would
 // redraw without pause and hold the device from the load on the main thread.
 TEST(EngineFrame, PacingOffLeavesOtherThreadsPaced) {
-  CEngineSession session;
-  uint32_t now = 5000;
-  std::vector<uint32_t> sleeps;
-  Plat_SetMillisecondSource([&] { return now; });
-  Plat_SetSleepHandler([&](uint32_t ms) {
-    sleeps.push_back(ms);
-    now += ms;
-  });
+  SPacedClock clock(5000);
+  uint32_t& now = clock.now;
+  std::vector<uint32_t>& sleeps = clock.sleeps;
   Ostrel_SetFramePacing(false);
   auto frames = [&](int n) {
     for (int i = 0; i < n; ++i) {
@@ -176,21 +183,14 @@ TEST(EngineFrame, PacingOffLeavesOtherThreadsPaced) {
   sleeps.clear();
   frames(3);
   EXPECT_TRUE(sleeps.empty());
-  Plat_SetSleepHandler({});
-  Plat_SetMillisecondSource({});
 }
 
 // A clock that goes back (another millisecond source) costs no frame more than a
 // frame's wait: the frame after it is paced from its own start.
 TEST(EngineFrame, PacingAfterTheClockWentBackWaitsAtMostAFrame) {
-  CEngineSession session;
-  uint32_t now = 5'000'000;
-  std::vector<uint32_t> sleeps;
-  Plat_SetMillisecondSource([&] { return now; });
-  Plat_SetSleepHandler([&](uint32_t ms) {
-    sleeps.push_back(ms);
-    now += ms;
-  });
+  SPacedClock clock(5'000'000);
+  uint32_t& now = clock.now;
+  std::vector<uint32_t>& sleeps = clock.sleeps;
   Ostrel_SetFramePacing(true);
   for (const uint32_t restart : {5'000'000u, 100u, 4'000'000u}) {
     now = restart;
@@ -203,8 +203,6 @@ TEST(EngineFrame, PacingAfterTheClockWentBackWaitsAtMostAFrame) {
   for (uint32_t ms : sleeps)
     EXPECT_LE(ms, 17u);
   Ostrel_SetFramePacing(false);
-  Plat_SetSleepHandler({});
-  Plat_SetMillisecondSource({});
 }
 
 TEST(EngineFrame, SecondStartWithoutFinishReturnsFalseAndKeepsTheFrame) {

@@ -32,11 +32,16 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"; mode="$2"; secs="${3:-10}"; sizes="${4:-800 1024}"
 places="${5:-menu welcome home world Boat Dressing1 Invent LabClean Kitten Rabbits Labyrinth HitIt ArrowWorld
   story-Invent story-ArrowWorld story-Boat story-Kitten story-Rabbits story-LabClean story-HitIt story-Dressing1}"
-game=/tmp/measure-game-$mode
-hud=/tmp/hud-$mode
+# MEASURE_DIR (default /tmp; a path without spaces) holds the game folder, the
+# screenshots and the lists, and MEASURE_DISPLAY (default :77) is the X server's
+# display: two runs at once need their own.
+out="${MEASURE_DIR:-/tmp}"; display="${MEASURE_DISPLAY:-:77}"
+mkdir -p "$out"
+game=$out/measure-game-$mode
+hud=$out/hud-$mode
 export GALLIUM_DRIVER=llvmpipe GALLIUM_HUD="fps,ps-invocations" GALLIUM_HUD_DUMP_DIR="$hud" SDL_AUDIODRIVER=dummy
 if [ "$mode" = x11 ]; then
-  Xvfb :77 -screen 0 1024x768x24 >/dev/null 2>&1 & xpid=$!; sleep 1; export DISPLAY=:77
+  Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 & xpid=$!; sleep 1; export DISPLAY="$display"
   trap 'kill $xpid 2>/dev/null' EXIT
 else
   export SDL_VIDEODRIVER=offscreen
@@ -44,26 +49,26 @@ fi
 gpid=0; fpid=0; size=800
 preload=
 if [ "${DRAWS:-0}" = 1 ]; then
-  cc -shared -fPIC -O1 -o /tmp/measure-drawcount.so "$here/drawcount.c" -ldl || exit 1
-  preload=/tmp/measure-drawcount.so
+  cc -shared -fPIC -O1 -o $out/measure-drawcount.so "$here/drawcount.c" -ldl || exit 1
+  preload=$out/measure-drawcount.so
 fi
 # One frame's draws, the largest first, with the frame's total on the first line.
 draws() {
   [ -n "$preload" ] || return 0
-  local list=/tmp/measure-$size-$1-draws.txt
-  rm -f /tmp/measure-draws.txt; touch /tmp/measure-draws.txt.go; sleep 2
-  cp /tmp/measure-draws.txt "$list" 2>/dev/null || { echo "$1 ($size): no draws listed"; return 0; }
+  local list=$out/measure-$size-$1-draws.txt
+  rm -f $out/measure-draws.txt; touch $out/measure-draws.txt.go; sleep 2
+  cp $out/measure-draws.txt "$list" 2>/dev/null || { echo "$1 ($size): no draws listed"; return 0; }
   { grep '^total' "$list"; grep -v '^total' "$list" | sort -rn; } > "$list.sorted" 2>/dev/null && mv "$list.sorted" "$list"
 }
 key() { python3 "$here/xctl.py" key "$@"; sleep 1; }
 cpu() { awk '{print $14+$15}' /proc/$gpid/stat; }
-shot() { [ "$mode" = x11 ] && python3 "$here/xctl.py" shot /tmp/measure-$size-$1.png; }
+shot() { [ "$mode" = x11 ] && python3 "$here/xctl.py" shot $out/measure-$size-$1.png; }
 # reached <place> <screen before>: the place's screen is neither the menu's nor the
 # one before it, and not black.
 reached() {
   [ "$mode" = x11 ] || return 0
   for before in menu "$2"; do
-    read -r diff dark < <(python3 "$here/xctl.py" differ /tmp/measure-$size-$before.png /tmp/measure-$size-$1.png)
+    read -r diff dark < <(python3 "$here/xctl.py" differ $out/measure-$size-$before.png $out/measure-$size-$1.png)
     if [ "$1" != menu ] && awk -v d="$diff" 'BEGIN {exit !(d < 4)}'; then
       echo "$1 ($size): not reached, the screen is still the $before's (difference $diff)"; return 1
     fi
@@ -73,11 +78,11 @@ reached() {
   fi
   [ "$size" = 1024 ] || return 0
   # A main menu no larger than 800 x 600: the window never covered the screen.
-  read -r w h < <(python3 "$here/xctl.py" extent /tmp/measure-$size-menu.png)
+  read -r w h < <(python3 "$here/xctl.py" extent $out/measure-$size-menu.png)
   if [ "$w" -le 800 ] && [ "$h" -le 600 ]; then
     echo "$1 ($size): not full screen, the main menu's frame is ${w} x ${h}"; return 1
   fi
-  read -r w h < <(python3 "$here/xctl.py" extent /tmp/measure-$size-$1.png)
+  read -r w h < <(python3 "$here/xctl.py" extent $out/measure-$size-$1.png)
   if [ "$w" -le 800 ] && [ "$h" -le 600 ]; then
     echo "$1 ($size): only a ${w} x ${h} corner of the 1024 x 768 screen is lit (a dark place, or drawn at 800 x 600)"
   fi
@@ -107,8 +112,8 @@ start() {
     printf '[Settings]\r\nAdapter=HAL\r\nResolution=1024 x  768, 32 bit\r\nWidescreen=0\r\nSound=5\r\nMusic=5\r\n' \
       > "$game/GameConfig.ini"
   fi
-  (cd "$game" && DRAWCOUNT_OUT=/tmp/measure-draws.txt LD_PRELOAD=$preload exec "$build/quillwind" \
-    >/tmp/measure-$mode.log 2>&1) & gpid=$!
+  (cd "$game" && DRAWCOUNT_OUT=$out/measure-draws.txt LD_PRELOAD=$preload exec "$build/quillwind" \
+    >$out/measure-$mode.log 2>&1) & gpid=$!
   sleep 4
   if [ "$mode" = x11 ]; then
     key Return; sleep 2; key Escape; sleep 2; key Escape; sleep 6
