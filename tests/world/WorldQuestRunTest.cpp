@@ -856,12 +856,20 @@ TEST_F(WorldQuestRun, ErlasArenaFightIsWonWithQuickStrikesWithinThreeMinutes) {
   ASSERT_FALSE(HasFatalFailure());
   PlayFromTheMenu(5, 1);
   ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "CombatInArena");
+  // The battle seeds the game's generator from the wall clock as it begins (in the
+  // frame that makes the switch); the run takes its own seed right after that frame,
+  // before the battle's first update draws from it, so every run fights alike.
+  for (int i = 0; i < 600 && *g_pGameLogic->GetPendingMode(); ++i) {
+    Plat_ClearKeyboardState();
+    g_fGameTime = g_fGameTime + 0.02f;
+    g_pGameLogic->Frame();
+  }
+  ASSERT_TRUE(Manager()->IsCurrentMode("CombatInArena"));
+  Plat_SRand(3);
   ASSERT_TRUE(FinishSwitch());
   auto* combat = dynamic_cast<CCombat*>(Manager()->GetCurrentMode());
   ASSERT_NE(combat, nullptr);
   EXPECT_EQ(combat->GetMode(), 1) << "the arena, Matt on the monster's side";
-  // The battle seeds the game's generator from the clock; the run takes its own seed.
-  Plat_SRand(3);
 
   CBattlePlayer player(combat->GetKomi(), true);
   EXPECT_FALSE(DrawnFrame().empty());
