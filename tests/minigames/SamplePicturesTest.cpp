@@ -155,8 +155,11 @@ TEST(SamplePictures, NoModeDrawsAFlatOrTinyPictureThatIsNoFill) {
       faults += "  " + name + (flat ? " is one flat colour" : " is tiny") + " (" + std::to_string(p.width) + " x " +
                 std::to_string(p.height) + ")\n";
     }
-    std::printf("%s: %zu pictures\n%s", mode.mode, pictures.size(), listing.c_str());
-    EXPECT_TRUE(faults.empty()) << mode.mode << " draws placeholder pictures:\n" << faults;
+    // The whole listing only with a fault: printed every run, it buries a failing
+    // test's message in the test command's output.
+    EXPECT_TRUE(faults.empty()) << mode.mode << " draws placeholder pictures:\n"
+                                << faults << mode.mode << ": " << pictures.size() << " pictures\n"
+                                << listing;
   }
   // A fill no mode loads any more is stale.
   for (const SFill& f : kFills)

@@ -80,6 +80,9 @@ class CSampleGameTest : public testing::Test {
     // conversation's place behind.
     GetConversationPath().Clear();
     GetQuestPath().Clear();
+    // A hint shown until hidden (a trigger dummy's, the race's start) outlives the
+    // mode that showed it; in the game the pause hides it on the way out.
+    CHintMessage::GetInstance()->Hide();
   }
 
   // The current mode drawn once more, without an update (or `draw` alone), over a
