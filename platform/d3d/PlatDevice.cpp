@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <vector>
 
 #include "platform/d3d/PlatDeviceGL.h"
@@ -70,6 +71,20 @@ CPlatDevice::~CPlatDevice() {
   DeleteDrawData();
   if (m_contexts->Acquire())
     DeleteBackBuffer();
+}
+
+namespace {
+std::atomic<bool> g_bRasterizing{true};
+}  // namespace
+
+void Plat_SetRasterizing(bool on) { g_bRasterizing = on; }
+bool Plat_IsRasterizing() { return g_bRasterizing; }
+
+bool CPlatDevice::Rasterizes() {
+  if (g_bRasterizing)
+    return true;
+  m_bSkippedDrawing = true;
+  return false;
 }
 
 void CPlatDevice::Destroy() {
@@ -415,6 +430,15 @@ PLAT_RESULT CPlatDevice::Clear(uint32_t count, const PLAT_RECT* rects, uint32_t 
         parts.push_back(r);
     }
   }
+  if (!Rasterizes()) {
+    RestoreState(ctx);
+    return PLAT_OK;
+  }
+  // A whole clear of the back buffer's colour starts a picture anew.
+  if (!m_pRenderTarget && (flags & PLAT_CLEAR_TARGET) && parts.size() == 1 && parts[0].left == 0 &&
+      parts[0].top == 0 && parts[0].right == static_cast<int>(TargetWidth()) &&
+      parts[0].bottom == static_cast<int>(TargetHeight()))
+    m_bSkippedDrawing = false;
   SPlatGLState clearState = s.applied;
   clearState.colorMask = 0xF;
   clearState.depthMask = true;
@@ -512,6 +536,10 @@ PLAT_RESULT CPlatDevice::ReadBackBuffer(std::vector<uint32_t>* pixels, unsigned*
   CCall call(this, PLAT_OP_READBACK);
   if (!pixels)
     return PLAT_ERR_INVALIDCALL;
+  if (m_bSkippedDrawing) {
+    std::fprintf(stderr, "The back buffer was read while it holds drawing skipped with rasterizing off\n");
+    return PLAT_ERR_NOTAVAILABLE;
+  }
   SPlatGLContext* ctx = PrepareContext();
   if (!ctx)
     return PLAT_ERR_DRIVERINTERNALERROR;

@@ -98,6 +98,14 @@ struct SPlatDeviceCounters {
 };
 
 // The device lives until its last Release (its resources hold references too).
+// Tests run many frames that no check reads. With rasterizing off (process-wide,
+// every thread's drawing) draws and clears do all their work but the driver's last
+// step: the game's code and the device's run as in play while the software
+// rasterizer fills no pixel. The back buffer then holds no finished picture, and
+// reading it back fails until a whole clear of it with rasterizing on. On by default.
+void Plat_SetRasterizing(bool on);
+bool Plat_IsRasterizing();
+
 class CPlatDevice : public CPlatRefCounted {
  public:
   // PLAT_OK; PLAT_ERR_DEVICENOTRESET once the device was lost and waits for Reset.
@@ -200,7 +208,8 @@ class CPlatDevice : public CPlatRefCounted {
   // Every Present then makes the window's surface opaque first, as on a desktop that
   // blends windows by their alpha (an X visual deeper than 24 bits); until Reset.
   void ForceWindowAlphaFill();
-  // Copies the back buffer as 32-bit A8R8G8B8 pixels, top row first.
+  // Copies the back buffer as 32-bit A8R8G8B8 pixels, top row first; fails
+  // (PLAT_ERR_NOTAVAILABLE) while it holds drawing skipped by Plat_SetRasterizing.
   PLAT_RESULT ReadBackBuffer(std::vector<uint32_t>* pixels, unsigned* width, unsigned* height);
   PLAT_PRESENT_PARAMETERS GetPresentParameters();
   bool IsInScene();
@@ -267,6 +276,8 @@ class CPlatDevice : public CPlatRefCounted {
   void RemoveResource(CPlatResource* resource);
   // The framebuffer drawing goes to: the back buffer's, or the render target's.
   unsigned CurrentFramebuffer(SPlatGLContext* ctx) const;
+  // Whether a draw or clear reaches the rasterizer; notes the skip when not.
+  bool Rasterizes();
   // Attaches the render-target texture to the context's target framebuffer.
   void AttachRenderTarget(SPlatGLContext* ctx);
   unsigned TargetWidth() const;
@@ -346,6 +357,7 @@ class CPlatDevice : public CPlatRefCounted {
   uint64_t m_uStateVersion = 1;
 
   bool m_bInScene = false;
+  bool m_bSkippedDrawing = false;  // the back buffer misses drawing rasterizing off skipped
   bool m_bLost = false;
   bool m_bLoseAtPresent = false;
 

@@ -632,7 +632,8 @@ PLAT_RESULT CPlatDevice::DrawPrimitiveUP(uint32_t type, uint32_t count, const vo
   GL(BindBuffer)(GL_ARRAY_BUFFER, upBuffer);
   // A fresh store each draw, so the driver need not wait for the last draw to finish.
   GL(BufferData)(GL_ARRAY_BUFFER, bytes, data, GL_STREAM_DRAW);
-  GL(DrawArrays)(PrimitiveMode(type), 0, static_cast<GLsizei>(vertices));
+  if (Rasterizes())
+    GL(DrawArrays)(PrimitiveMode(type), 0, static_cast<GLsizei>(vertices));
   return PLAT_OK;
 }
 
@@ -653,7 +654,8 @@ PLAT_RESULT CPlatDevice::DrawPrimitive(uint32_t type, uint32_t startVertex, uint
     return PLAT_ERR_DRIVERINTERNALERROR;
   CoverBuffer(d.stream, end);
   BindLayout(ctx, d.stream->m_uGLBuffer, d.streamOffset, d.streamStride);
-  GL(DrawArrays)(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));
+  if (Rasterizes())
+    GL(DrawArrays)(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));
   return PLAT_OK;
 }
 
@@ -693,7 +695,8 @@ PLAT_RESULT CPlatDevice::DrawIndexedPrimitive(uint32_t type, int baseVertex, uin
   BindLayout(ctx, d.stream->m_uGLBuffer, d.streamOffset, d.streamStride);
   // The element binding belongs to the vertex array, which is per context.
   GL(BindBuffer)(GL_ELEMENT_ARRAY_BUFFER, d.indices->m_uGLBuffer);
-  GL(DrawElementsBaseVertex)(PrimitiveMode(type), static_cast<GLsizei>(indices),
+  if (Rasterizes())
+    GL(DrawElementsBaseVertex)(PrimitiveMode(type), static_cast<GLsizei>(indices),
                              indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex * indexSize)), baseVertex);
   return PLAT_OK;
@@ -764,7 +767,8 @@ PLAT_RESULT CPlatDevice::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex
   GL(BufferData)(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(end * stride), data, GL_STREAM_DRAW);
   GL(BindBuffer)(GL_ELEMENT_ARRAY_BUFFER, upIndexBuffer);
   GL(BufferData)(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices) * indexSize, indexData, GL_STREAM_DRAW);
-  GL(DrawElementsBaseVertex)(PrimitiveMode(type), static_cast<GLsizei>(indices),
+  if (Rasterizes())
+    GL(DrawElementsBaseVertex)(PrimitiveMode(type), static_cast<GLsizei>(indices),
                              indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr, 0);
   return PLAT_OK;
 }

@@ -31,6 +31,7 @@
 #include "platform/win/PlatTime.h"
 #include "resources/xml.h"
 #include "support/SampleGameFixture.h"
+#include "support/Rasterizing.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ int DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>&
 // thread, as the menu's "start" begins it: its picture fills the screen as it does
 // drawn on the main thread (it once showed squeezed into the band of the menu's header).
 TEST_F(MainMenuDraw, PageZeroShowsBackgroundHeaderAndSpinners) {
+  CRasterizing rasterizing;  // reads back frames its run draws
   g_pGameLogic->Start();
   auto* menu = dynamic_cast<CMainMenu*>(g_pGameLogic->GetMiniGameManager()->GetCurrentMode());
   ASSERT_NE(menu, nullptr);

@@ -34,6 +34,7 @@
 #include "platform/win/PlatKeyboard.h"
 #include "resources/xml.h"
 #include "support/SampleGameFixture.h"
+#include "support/Rasterizing.h"
 
 namespace {
 
@@ -165,6 +166,7 @@ namespace {
 // drawn page, the lowest row of the lines' white text (left of the box) lies above
 // the box's top row (the box's blue).
 TEST_F(SampleMenuGalleries, LunasLinesEndAboveHerEmblem) {
+  CRasterizing rasterizing;  // reads back frames its run draws
   g_pGameLogic->Start();
   auto* menu = dynamic_cast<CMainMenu*>(g_pGameLogic->GetMiniGameManager()->GetCurrentMode());
   ASSERT_NE(menu, nullptr);

@@ -38,6 +38,10 @@ namespace {
 
 class SampleScreens : public CSampleGameTest {
  protected:
+  void SetUp() override {
+    CSampleGameTest::SetUp();
+    Plat_SetRasterizing(true);  // the tests read back the frames their runs draw
+  }
   static std::vector<uint32_t> Pixels(unsigned* width, unsigned* height) {
     std::vector<uint32_t> pixels;
     EXPECT_EQ(g_Engine.pDevice->ReadBackBuffer(&pixels, width, height), PLAT_OK);

@@ -36,6 +36,7 @@
 #include "minigames/common/CRewardPanel.h"
 #include "platform/d3d/PlatDevice.h"
 #include "platform/win/PlatWindow.h"
+#include "support/Rasterizing.h"
 
 struct SPlayerScreen {
   const char* name;
@@ -132,6 +133,7 @@ inline SPixelRect Inner(const SPixelRect& r, float fx, float fy) {
 // read back at the screen's size; empty when no frame could be drawn.
 inline SFrame DrawnScreen() {
   SFrame frame;
+  CRasterizing rasterizing;
   if (!Ostrel_FrameStart())
     return frame;
   ResetRenderStates();

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "support/Rasterizing.h"
+
 #ifndef GL_FRAGMENT_SHADER_INVOCATIONS
 #define GL_FRAGMENT_SHADER_INVOCATIONS 0x82F4
 #endif
@@ -23,6 +25,7 @@ inline int64_t CountFragments(const std::function<void()>& draw) {
   auto error = reinterpret_cast<PFNGLGETERRORPROC>(SDL_GL_GetProcAddress("glGetError"));
   if (!gen || !del || !begin || !end || !result || !error)
     return -1;
+  CRasterizing rasterizing;  // skipped draws would count no pixels
   while (error() != GL_NO_ERROR) {
   }
   GLuint query = 0;

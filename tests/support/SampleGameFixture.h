@@ -39,6 +39,7 @@
 #include "platform/win/PlatKeyboard.h"
 #include "resources/xml.h"
 #include "support/EngineSession.h"
+#include "support/Rasterizing.h"
 #include "support/SampleGameCopy.h"
 #include "support/SampleGameServices.h"
 #include "support/TempDir.h"
@@ -57,6 +58,9 @@ class CSampleGameTest : public testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(s_bBuilt);
+    // Frames no check reads cost no pixels: DrawnFrame, and a test that reads the
+    // frames its run draws, switch rasterizing on (Rasterizing.h).
+    Plat_SetRasterizing(false);
     m_cwd = std::make_unique<CScopedWorkingDir>(s_pDir->Path());
     m_session = std::make_unique<CEngineSession>();
     m_services = std::make_unique<CSampleGameServices>();
@@ -83,6 +87,7 @@ class CSampleGameTest : public testing::Test {
     // A hint shown until hidden (a trigger dummy's, the race's start) outlives the
     // mode that showed it; in the game the pause hides it on the way out.
     CHintMessage::GetInstance()->Hide();
+    Plat_SetRasterizing(true);
   }
 
   // The current mode drawn once more, without an update (or `draw` alone), over a
@@ -90,6 +95,7 @@ class CSampleGameTest : public testing::Test {
   // 0xAARRGGBB, top row first; empty when no frame could be drawn.
   static std::vector<uint32_t> DrawnFrame(const std::function<void()>& draw = {}, float depth = 0.0f) {
     std::vector<uint32_t> pixels;
+    CRasterizing rasterizing;
     if (!Ostrel_FrameStart())
       return pixels;
     ResetRenderStates();

@@ -49,6 +49,7 @@
 #include "support/QuestionBox.h"
 #include "support/SampleGameFixture.h"
 #include "support/TestClock.h"
+#include "support/Rasterizing.h"
 #include "world/CCompositeGirl.h"
 #include "world/fadingsound.h"
 #include "world/homepokemon.h"
@@ -406,6 +407,7 @@ TEST_F(LunaHomeTest, TheSpiritFadesOutFirstAndLeavingMarksTheSlotForTheWorld) {
 // the inventory opens and closes on its key, and the pause menu leads back to the
 // main menu. Every frame is a whole game frame: input, update, drawing, switches.
 TEST_F(LunaHomeTest, NewGameFromTheMainMenuThroughTheHomeAndBack) {
+  CRasterizing rasterizing;  // reads back frames its run draws
   ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", false));
   ASSERT_TRUE(FinishSwitch());
   auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
@@ -609,6 +611,7 @@ TEST_F(LunaHomeTest, SavedInTheHomeLoadsIntoTheHome) {
 // background and its "SAVE GAME" header, and a selected cloud that stands out from
 // the others and follows Down.
 TEST_F(LunaHomeTest, TheSaveMenuShowsItsHeaderAndTheSelectedCloud) {
+  CRasterizing rasterizing;  // reads back frames its run draws
   CLunaHome* home = Enter(&m_dialogs);
   GameFrame();
   ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
@@ -758,6 +761,7 @@ TEST(LunaHomeDeathTest, TheSpiritsConversationMustStart) {
 }
 
 TEST_F(LunaHomeTest, FrameShowsTheRoomUnderTheSoftFocus) {
+  CRasterizing rasterizing;  // reads back frames its run draws
   Live().SetVec3(CSaveSlot::OFS_POSITION, QVec3(-150, 150, 0));
   CLunaHome* home = Enter(&m_dialogs);
   home->Update();

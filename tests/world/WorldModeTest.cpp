@@ -38,6 +38,7 @@
 #include "world/minimap.h"
 #include "support/RegexText.h"
 #include "support/TempDir.h"
+#include "support/Rasterizing.h"
 #include "world/CCompositeGirl.h"
 #include "world/CSectorWatcher.h"
 #include "world/CWorldGirl.h"
@@ -412,6 +413,7 @@ TEST_F(WorldMode, LoadSetsTheVillagersMoodsFromTheStoredOutfit) {
 // The world's frame from the default slot: sky above the horizon, the terrain
 // below, Luna in the middle; "Show GUI" off leaves no depth or alpha writes on.
 TEST_F(WorldMode, SectorOneFrame) {
+  CRasterizing rasterizing;  // reads back frames its run draws
   // Luna on the ground at (1300, 1200) facing east, the camera 150 behind and 60 above
   // her, as a game saved there holds them.
   const QVec3 luna(1300, 1200, kGroundAtFirstPlace);

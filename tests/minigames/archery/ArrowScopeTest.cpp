@@ -13,6 +13,7 @@
 #include "support/FragmentCount.h"
 #include "support/MiniGameBench.h"
 #include "tests/minigames/archery/ArrowStage.h"
+#include "support/Rasterizing.h"
 
 namespace {
 
@@ -248,6 +249,7 @@ TEST_F(ArrowScope, ThePictureCostsTheWindowsPixelsOnlyAndNothingWhileClosed) {
 }
 
 TEST_F(ArrowScope, TheStageScopeShowsTheZoomedTargetOfTheRound) {
+  CRasterizing rasterizing;  // reads back frames its run draws
   CArrowStage* stage = EnterStage();
   ASSERT_NE(stage, nullptr);
   Cursor(400, 300);

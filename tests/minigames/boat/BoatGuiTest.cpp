@@ -10,6 +10,7 @@
 #include "Ostrel_src/Ostrel.h"
 #include "minigames/boat/CGameBoatGUI.h"
 #include "tests/minigames/boat/BoatTestSupport.h"
+#include "support/Rasterizing.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ TEST_F(BoatCounters, CountsFromNoneToTwelveInTwoDigitsAtMost) {
 }
 
 TEST_F(BoatCounters, EachCounterShowsItsPortraitOverItsPlate) {
+  CRasterizing rasterizing;  // reads back frames its run draws
   ASSERT_TRUE(g_pResManager->LoadList(BOAT_DIGITS_LIST));
   CGameBoatGUI luna("gui-back", "luna", false);
   CGameBoatGUI ailo("gui-back", "ailo", true);

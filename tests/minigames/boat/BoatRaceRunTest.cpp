@@ -16,6 +16,7 @@
 #include "minigames/boat/CBoat.h"
 #include "minigames/boat/CMovingBoat.h"
 #include "tests/world/WorldRunSupport.h"
+#include "support/Rasterizing.h"
 #include "world/worldnpc.h"
 
 namespace {
@@ -83,6 +84,7 @@ TEST_F(BoatRaceRun, TheChapterPageStartsTheRaceInScorePlay) {
 // In the world, Isyla's race: the story race, on screen; left through the pause
 // menu, the world counts the race.
 TEST_F(BoatRaceRun, IsylasRaceInTheWorldIsTheStoryRace) {
+  CRasterizing rasterizing;  // reads back frames its run draws
   CWorld* world = LoadSavedGame(0);
   ASSERT_TRUE(world && world->IsLoaded());
   CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);

@@ -353,6 +353,47 @@ TEST_F(DeviceDrawTest, ADepthTestThatCannotFailIsLeftOff) {
   }
 }
 
+// Rasterizing off (the tests' unread frames): draws and clears succeed and fill no
+// pixel, and the back buffer, which then misses them, cannot be read until a whole
+// clear with rasterizing on; a clear of a part of it is not enough.
+TEST_F(DeviceDrawTest, RasterizingOffFillsNoPixelAndTheFrameIsReadableAfterAWholeClear) {
+  auto gen = reinterpret_cast<PFNGLGENQUERIESPROC>(SDL_GL_GetProcAddress("glGenQueries"));
+  auto del = reinterpret_cast<PFNGLDELETEQUERIESPROC>(SDL_GL_GetProcAddress("glDeleteQueries"));
+  auto begin = reinterpret_cast<PFNGLBEGINQUERYPROC>(SDL_GL_GetProcAddress("glBeginQuery"));
+  auto end = reinterpret_cast<PFNGLENDQUERYPROC>(SDL_GL_GetProcAddress("glEndQuery"));
+  auto result = reinterpret_cast<PFNGLGETQUERYOBJECTUIVPROC>(SDL_GL_GetProcAddress("glGetQueryObjectuiv"));
+  ASSERT_TRUE(gen && del && begin && end && result);
+  // The samples a draw lets through, counted by the driver.
+  auto samples = [&](bool rasterizing) {
+    GLuint query = 0, passed = 0;
+    gen(1, &query);
+    Plat_SetRasterizing(rasterizing);
+    begin(GL_SAMPLES_PASSED, query);
+    EXPECT_EQ(Rect(8, 4, 24, 20, 0.5f, 0xFF336699u), PLAT_OK);
+    end(GL_SAMPLES_PASSED);
+    Plat_SetRasterizing(true);
+    result(query, GL_QUERY_RESULT, &passed);
+    del(1, &query);
+    return passed;
+  };
+  EXPECT_EQ(samples(true), 16u * 16u);
+  EXPECT_EQ(samples(false), 0u);
+  std::vector<uint32_t> pixels;
+  unsigned width = 0, height = 0;
+  EXPECT_EQ(m_device->ReadBackBuffer(&pixels, &width, &height), PLAT_ERR_NOTAVAILABLE);
+  const PLAT_RECT left{0, 0, 32, 48};
+  ASSERT_EQ(m_device->Clear(1, &left, PLAT_CLEAR_TARGET, 0xFF00FF00u, 1, 0), PLAT_OK);
+  EXPECT_EQ(m_device->ReadBackBuffer(&pixels, &width, &height), PLAT_ERR_NOTAVAILABLE);
+  // A whole clear skipped leaves the earlier picture: still not readable.
+  Plat_SetRasterizing(false);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF00FF00u, 1, 0), PLAT_OK);
+  Plat_SetRasterizing(true);
+  EXPECT_EQ(m_device->ReadBackBuffer(&pixels, &width, &height), PLAT_ERR_NOTAVAILABLE);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF00FF00u, 1, 0), PLAT_OK);
+  ASSERT_EQ(Rect(8, 4, 24, 20, 0.5f, 0xFF336699u), PLAT_OK);
+  ExpectRect(Pixels(), 8, 4, 24, 20, 0xFF336699u, 0xFF00FF00u);
+}
+
 // The scissor test keeps a whole-screen draw inside its rectangle (clipped to the
 // target; an empty one draws nothing) and has no effect while it is off; a new
 // render target starts with the whole of it.
