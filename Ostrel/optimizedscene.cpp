@@ -11,7 +11,7 @@
 #include "Ostrel_src/Ostrel_Error.h"
 
 namespace {
-const char kFile[] = "optimizedscene";
+const char kOptimizedSceneFile[] = "optimizedscene";
 CActivationFlags g_ActivationFlags;
 }  // namespace
 
@@ -55,8 +55,8 @@ COptimizedScene::~COptimizedScene() { delete m_pOptMesh; }
 void COptimizedScene::LoadMain(const char* path) {
   CBufferedFile* file = g_pFileOpener->Open(path);
   if (!file)
-    OSTREL_FATAL_AT(kFile, 31, "Failed init scene with file \"%s\".", path);
-  ReadSceneFile(file, path, m_pOptMesh, &m_pOptMesh->m_Chunks, SSceneErrorLines{kFile, 37, 116, 128});
+    OSTREL_FATAL_AT(kOptimizedSceneFile, 31, "Failed init scene with file \"%s\".", path);
+  ReadSceneFile(file, path, m_pOptMesh, &m_pOptMesh->m_Chunks, SSceneErrorLines{kOptimizedSceneFile, 37, 116, 128});
   g_pFileOpener->Close(file);
 }
 
@@ -64,7 +64,7 @@ void COptimizedScene::LoadCompanion(const char* path) {
   CBufferedFile* file = g_pFileOpener->Open(path);
   if (!file)
     return;
-  ReadSceneFile(file, path, m_pOptMesh, &m_pOptMesh->m_SecondChunks, SSceneErrorLines{kFile, 273, 352, 364});
+  ReadSceneFile(file, path, m_pOptMesh, &m_pOptMesh->m_SecondChunks, SSceneErrorLines{kOptimizedSceneFile, 273, 352, 364});
   g_pFileOpener->Close(file);
 }
 

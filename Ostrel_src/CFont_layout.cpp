@@ -6,7 +6,7 @@
 
 namespace {
 
-const char kFile[] = ".\\Ostrel_src\\CFont";
+const char kFontLayoutFile[] = ".\\Ostrel_src\\CFont";
 
 constexpr float SCREEN_LEFT = 1792.0f;
 constexpr float SCREEN_RIGHT = 2304.0f;
@@ -88,7 +88,7 @@ void CFontLayout::ImageSize(unsigned char code, float lh, bool withAspect, int f
                             float* height) const {
   const SFontImage& image = m_aImages[code];
   if (!image.pTexture)
-    OSTREL_FATAL_AT(kFile, fatalLine, "Undefined bound image 0x%02X\n", code);
+    OSTREL_FATAL_AT(kFontLayoutFile, fatalLine, "Undefined bound image 0x%02X\n", code);
   int tw = 0, th = 0;
   GetImageTextureSize(image.pTexture, &tw, &th);
   const float aspect = withAspect ? m_fImageAspect : 1.0f;
@@ -194,7 +194,7 @@ int CFontLayout::AddText(const char* text, int length) {
         if (x < SCREEN_RIGHT && x + offset >= SCREEN_LEFT) {
           // Room is checked before the quad is written, never after.
           if (count + 6 > FONT_BATCH_VERTICES)
-            OSTREL_FATAL_AT(kFile, 335, "Too many chars");
+            OSTREL_FATAL_AT(kFontLayoutFile, 335, "Too many chars");
           const float left = x + offset;
           const float right = left + glyphWidth * m_fScaleX;
           const float top = y + g.iOffsetY * m_fScaleY;
@@ -290,7 +290,7 @@ void CFontLayout::GetTextExtent(const char* text, float* width, float* height) c
       const unsigned char code = *++p;
       const SFontImage& image = m_aImages[code];
       if (!image.pTexture)
-        OSTREL_FATAL_AT(kFile, __LINE__, "Undefined bound image 0x%02X\n", code);
+        OSTREL_FATAL_AT(kFontLayoutFile, __LINE__, "Undefined bound image 0x%02X\n", code);
       int tw = 0, th = 0;
       GetImageTextureSize(image.pTexture, &tw, &th);
       if (!(image.iFlags & FONT_IMAGE_LINE_HEIGHT))

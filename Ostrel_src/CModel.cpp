@@ -13,7 +13,7 @@ CModelManager* g_pModelManager = nullptr;
 
 namespace {
 
-const char kFile[] = ".\\Ostrel_src\\CModel";
+const char kModelFile[] = ".\\Ostrel_src\\CModel";
 
 // Typed reads of the model file. A file that ends early is fatal "End of file
 // passed!" from the reader, after a console line naming the file; counts that do
@@ -23,7 +23,7 @@ class CModelReader {
   CModelReader(CBufferedFile* file, const char* path) : m_pFile(file), m_path(path) {}
 
   [[noreturn]] void Malformed(const char* what) {
-    OSTREL_FATAL_AT(kFile, __LINE__, "\"%s\" malformed: %s", m_path, what);
+    OSTREL_FATAL_AT(kModelFile, __LINE__, "\"%s\" malformed: %s", m_path, what);
   }
   int64_t Remaining() { return int64_t(m_pFile->GetSize()) - m_pFile->GetPosition(); }
   uint8_t Byte() { return m_pFile->ReadByte(); }
@@ -53,19 +53,19 @@ CModel::CModel() = default;
 CModel::CModel(const char* path) : m_name(path) {
   CBufferedFile* file = g_pFileOpener->Open(path);
   if (!file && !g_pFileOpener->OpenFoundNothing())
-    OSTREL_FATAL_AT(kFile, __LINE__, "Model file \"%s\" %s", path, g_pFileOpener->GetOpenFailure().c_str());
+    OSTREL_FATAL_AT(kModelFile, __LINE__, "Model file \"%s\" %s", path, g_pFileOpener->GetOpenFailure().c_str());
   if (!file)
-    OSTREL_FATAL_AT(kFile, 22, "Failed to load model from \"%s\"!", path);
+    OSTREL_FATAL_AT(kModelFile, 22, "Failed to load model from \"%s\"!", path);
   CModelReader in(file, path);
 
   char magic[4] = {};
   if (in.Remaining() >= 4)
     file->Read(magic, 4, true);
   if (std::memcmp(magic, "BMO ", 4) != 0)
-    OSTREL_FATAL_AT(kFile, 26, "CModel::CModel - \"%s\" not a BMO file!", path);
+    OSTREL_FATAL_AT(kModelFile, 26, "CModel::CModel - \"%s\" not a BMO file!", path);
   uint16_t version = in.Word();
   if (version > BMO_VERSION_202)
-    OSTREL_FATAL_AT(kFile, 29, "Unsupported version %d.%02d", version >> 8, version & 0xFF);
+    OSTREL_FATAL_AT(kModelFile, 29, "Unsupported version %d.%02d", version >> 8, version & 0xFF);
   bool wide = version < BMO_VERSION_201;  // 2.00 and older
   bool spheres = version == BMO_VERSION_202;
   in.String();  // the model's own name; its name here is its path

@@ -12,7 +12,7 @@
 #include "platform/d3d/PlatTexture.h"
 
 namespace {
-const char kFile[] = ".\\Ostrel_src\\CTextureManager";
+const char kTextureManagerFile[] = ".\\Ostrel_src\\CTextureManager";
 
 bool DataFileExists(const std::string& path) {
   CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(path.c_str()) : nullptr;
@@ -161,7 +161,7 @@ CTexture* CTextureManager::GetTexture(const char* name, int kind) {
     // with the reason on the console above the error line.
     g_pTextConsole->Printf("%s\n", resource->GetError().c_str());
     g_pDeviceResources->Delete(resource);
-    OSTREL_FATAL_AT(kFile, __LINE__, "Could not load texture %s", path.c_str());
+    OSTREL_FATAL_AT(kTextureManagerFile, __LINE__, "Could not load texture %s", path.c_str());
   }
   return Add(key.c_str(), resource);
 }
@@ -177,7 +177,7 @@ CTexture* CTextureManager::CreateRenderTarget(const char* name, int width, int h
 
 void CTextureManager::ReleaseTexture(CTexture* texture) {
   if (texture->m_iRefCount <= 0)
-    OSTREL_FATAL_AT(kFile, 214, "Texture reference count");
+    OSTREL_FATAL_AT(kTextureManagerFile, 214, "Texture reference count");
   if (--texture->m_iRefCount > 0)
     return;
   // Memory textures and render targets may share a name: remove this texture's
@@ -205,7 +205,7 @@ void CTextureManager::SetRenderTarget(CTexture* texture) {
 
 void CTextureManager::RestoreRenderTarget(bool flag) {
   if (flag)
-    OSTREL_FATAL_AT(kFile, 247, "Not implemented");
+    OSTREL_FATAL_AT(kTextureManagerFile, 247, "Not implemented");
   if (!m_pRenderTarget)
     return;
   m_pRenderTarget->Release();

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char kFile[] = ".\\Sparvelle\\CSpline";
+const char kSplineFile[] = ".\\Sparvelle\\CSpline";
 
 // Distance between two points of a curve: Euclidean in 3D, absolute for floats.
 float PointDistance(const QVec3& a, const QVec3& b) {
@@ -63,7 +63,7 @@ void CCurve<TPoint>::Clear() {
 template <class TPoint>
 void CCurve<TPoint>::Build(int count, const TPoint* points, float start, float end, bool resample, bool equalise) {
   if (count < 2)
-    OSTREL_FATAL_AT(kFile, __LINE__, "A curve needs at least 2 points, got %d", count);
+    OSTREL_FATAL_AT(kSplineFile, __LINE__, "A curve needs at least 2 points, got %d", count);
   Clear();
   m_Samples.assign(points, points + count);
   if (equalise)
@@ -254,11 +254,11 @@ CSpline::~CSpline() { Clear(); }
 bool CSpline::Load(const char* fileName) {
   CBufferedFile* file = g_pFileOpener->Open(fileName);
   if (!file)
-    OSTREL_FATAL_AT(kFile, __LINE__, "Couldnt open %s for reading", fileName);
+    OSTREL_FATAL_AT(kSplineFile, __LINE__, "Couldnt open %s for reading", fileName);
   const int version = static_cast<int>(file->ReadDword());
   if (version != 100 && version != 101) {
     g_pFileOpener->Close(file);
-    OSTREL_FATAL_AT(kFile, __LINE__, "Unexpected spline version %d", version);
+    OSTREL_FATAL_AT(kSplineFile, __LINE__, "Unexpected spline version %d", version);
   }
   Clear();
   m_ControlPoints.clear();
@@ -267,7 +267,7 @@ bool CSpline::Load(const char* fileName) {
   const int64_t left = int64_t(file->GetSize()) - file->GetPosition();
   if (count < 2 || count > MAX_FILE_POINTS || int64_t(count) * 16 > left) {
     g_pFileOpener->Close(file);
-    OSTREL_FATAL_AT(kFile, __LINE__, "Spline file %s malformed: %d points with %lld bytes left", fileName, count,
+    OSTREL_FATAL_AT(kSplineFile, __LINE__, "Spline file %s malformed: %d points with %lld bytes left", fileName, count,
                     static_cast<long long>(left));
   }
   m_ControlPoints.resize(static_cast<size_t>(count));

@@ -32,7 +32,7 @@ endfunction()
 # cmake/QwUnitySkip.cmake. -DQW_UNITY_BUILD=OFF compiles every file alone, to check
 # a file on its own.
 option(QW_UNITY_BUILD "Compile sources in batches (unity build)" ON)
-set(QW_UNITY_BATCH 16 CACHE STRING "Source files a unity batch holds at most")
+set(QW_UNITY_BATCH 32 CACHE STRING "Source files a unity batch holds at most")
 include(QwUnitySkip)
 # qw_unity(target [batch]): batch, when given, is the target's own QW_UNITY_BATCH.
 function(qw_unity target)

@@ -12,13 +12,13 @@
 
 namespace {
 
-const char kFile[] = "combatanimal";
+const char kCombatAnimalFile[] = "combatanimal";
 
 CBone* FindBoneOrDie(CModelInstance* instance, const std::string& bone) {
   CModel* model = instance->m_pModel;
   CBone* found = model->FindBone(bone.c_str());
   if (!found)
-    OSTREL_FATAL_AT(kFile, __LINE__, "Bone %s not found in model %s", bone.c_str(), model->GetName());
+    OSTREL_FATAL_AT(kCombatAnimalFile, __LINE__, "Bone %s not found in model %s", bone.c_str(), model->GetName());
   return found;
 }
 

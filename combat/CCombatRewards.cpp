@@ -11,7 +11,7 @@
 
 namespace {
 
-float RandomFraction() { return static_cast<float>(Plat_Rand() / 32767.0); }
+float RandomFractionRewards() { return static_cast<float>(Plat_Rand() / 32767.0); }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ bool CCombatRewards::Load() {
 }
 
 int CCombatRewards::DrawMoons() const {
-  const float u = RandomFraction();
+  const float u = RandomFractionRewards();
   return static_cast<int>(static_cast<float>(m_iMaxMoons - m_iMinMoons) * u + static_cast<float>(m_iMinMoons));
 }
 
@@ -66,7 +66,7 @@ CCombatRewards::SChange CCombatRewards::ApplyWon() {
   m_iResult = RESULT_WON;
   m_iMoons = DrawMoons();
   m_strItem.clear();
-  const float r = RandomFraction();
+  const float r = RandomFractionRewards();
   float sum = 0;
   for (const SLoot& loot : m_Loot) {
     sum += loot.probability;
@@ -102,7 +102,7 @@ CCombatRewards::SChange CCombatRewards::ApplyLost() {
     if (slot.count > 0)
       total += items->GetPrice(slot.name.c_str()) * slot.count;
   }
-  const float r = RandomFraction();
+  const float r = RandomFractionRewards();
   SChange change;
   if (total <= 0)
     return change;

@@ -14,7 +14,7 @@ CTexture* Texture(const char* name) {
   return res ? res->m_pTexture : nullptr;
 }
 
-const char* Phrase(const char* name) { return CPhraseManager::GetInstance()->GetPhrase(name); }
+const char* PhraseFighterPanels(const char* name) { return CPhraseManager::GetInstance()->GetPhrase(name); }
 
 constexpr float kTextHeight = 12;
 
@@ -161,7 +161,7 @@ void CFighterStatsPanel::Render() {
     char value[64];
     FormatRowValue(row, value, sizeof value);
     SetText(m_pFont, 255, 255, 255, alpha, 0);
-    Print(m_pFont, r.GetLeft2D(), r.GetTop2D(), Phrase(kRowPhrases[row]));
+    Print(m_pFont, r.GetLeft2D(), r.GetTop2D(), PhraseFighterPanels(kRowPhrases[row]));
     SetText(m_pFont, rgb[0], rgb[1], rgb[2], alpha, 2);
     Print(m_pFont, r.GetLeft2D() + r.GetWidth2D(), r.GetTop2D(), value);
   }
@@ -200,26 +200,26 @@ int CLastHitPanel::BuildLines(SLine lines[MAX_LINES]) const {
     ++n;
   };
   char text[128];
-  std::snprintf(text, sizeof text, "%s %s:", Phrase(kKindPhrase[attackKind]), Phrase("attack"));
+  std::snprintf(text, sizeof text, "%s %s:", PhraseFighterPanels(kKindPhrase[attackKind]), PhraseFighterPanels("attack"));
   add(kKindIcon[attackKind], text, h.attack);
   if (h.strengthPotion)
-    add(9, Phrase("strengthpotion"), h.strengthPotionValue);
+    add(9, PhraseFighterPanels("strengthpotion"), h.strengthPotionValue);
   if (h.fireClaws) {
-    std::snprintf(text, sizeof text, "%s:", Phrase("fireclaws"));
+    std::snprintf(text, sizeof text, "%s:", PhraseFighterPanels("fireclaws"));
     add(3, text, h.fireClawsValue);
   }
   if (h.infernalWeakness)
-    add(0, Phrase("infernalweakness"), h.infernalWeaknessValue);
+    add(0, PhraseFighterPanels("infernalweakness"), h.infernalWeaknessValue);
   if (h.critical)
-    add(2, Phrase("criticalhit"), h.critical);
-  std::snprintf(text, sizeof text, "%s:", Phrase(h.defenceKind == h.attackKind ? "defence" : "defence2"));
+    add(2, PhraseFighterPanels("criticalhit"), h.critical);
+  std::snprintf(text, sizeof text, "%s:", PhraseFighterPanels(h.defenceKind == h.attackKind ? "defence" : "defence2"));
   add(kKindIcon[defenceKind], text, h.defence);
   if (h.endurancePotion)
-    add(10, Phrase("endurancepotion"), h.endurancePotionValue);
+    add(10, PhraseFighterPanels("endurancepotion"), h.endurancePotionValue);
   if (h.stoneSkin)
-    add(5, Phrase("stoneskin"), h.stoneSkinValue);
+    add(5, PhraseFighterPanels("stoneskin"), h.stoneSkinValue);
   if (h.blindingFog)
-    add(1, Phrase("blindingfog"), h.blindingFogValue);
+    add(1, PhraseFighterPanels("blindingfog"), h.blindingFogValue);
   return n;
 }
 
@@ -242,7 +242,7 @@ void CLastHitPanel::Render() {
   if (n == 0) {
     const CScreenRect r = piece(left, top + m_fHeader, PANEL_WIDTH, 0);
     SetText(m_pFont, 255, 255, 255, alpha, 1);
-    Print(m_pFont, r.GetLeft2D() + r.GetWidth2D() / 2, r.GetTop2D(), Phrase("miss2"));
+    Print(m_pFont, r.GetLeft2D() + r.GetWidth2D() / 2, r.GetTop2D(), PhraseFighterPanels("miss2"));
     return;
   }
   char value[32];

@@ -11,13 +11,13 @@
 #include "resources/qwresource.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kFighterRingPi = 3.14159265358979f;
 }
 
 CFighterRing::CFighterRing() {
-  m_aRings[0].m_fTurnSpeed = kPi / 2;
+  m_aRings[0].m_fTurnSpeed = kFighterRingPi / 2;
   m_aRings[0].m_fPulsePeriod = 2.5f;
-  m_aRings[1].m_fTurnSpeed = -kPi / 2;
+  m_aRings[1].m_fTurnSpeed = -kFighterRingPi / 2;
   m_aRings[1].m_fPulsePeriod = 5.0f;
 }
 
@@ -88,7 +88,7 @@ void CFighterRing::Update(float dt) {
   for (SRing& r : m_aRings) {
     r.m_byColor[3] = static_cast<uint8_t>(m_iAlpha);
     r.m_fAngle += r.m_fTurnSpeed * dt;
-    r.m_fPulse = 1 + 0.2f * std::sin(2 * kPi * m_fTotalTime / r.m_fPulsePeriod);
+    r.m_fPulse = 1 + 0.2f * std::sin(2 * kFighterRingPi * m_fTotalTime / r.m_fPulsePeriod);
     const float hw = r.m_fWidth * r.m_fPulse * 0.5f, hh = r.m_fHeight * r.m_fPulse * 0.5f;
     const float c = std::cos(r.m_fAngle), s = std::sin(r.m_fAngle);
     const float dx[4] = {-hw, hw, hw, -hw}, dy[4] = {-hh, -hh, hh, hh};

@@ -38,7 +38,7 @@ constexpr int kInventoryManagerMouseLeft = 1;
 constexpr float kChoiceIndent = 210.0f;
 constexpr float kHintY = 2136.0f;
 constexpr float kFinishY = 2156.0f;
-constexpr float kTextSize = 14.0f;
+constexpr float kInventoryTextSize = 14.0f;
 
 enum ESound {
   SND_MOVE = 0,
@@ -517,11 +517,11 @@ void CInventoryManager::Render() {
     if (m_pLuna->IsActive())
       m_pLuna->Render(context, caption, description);
   }
-  context->SetSize(kTextSize);
+  context->SetSize(kInventoryTextSize);
   context->SetColor(128, 128, 128, 128);
   if (m_iState == STATE_BROWSE && m_szHint[0]) {
-    m_pMessageFont->DrawCentredText(m_szHint, 128, kHintY, kTextSize);
-    m_pMessageFont->DrawCentredText(Phrase("finish"), 128, kFinishY, kTextSize);
+    m_pMessageFont->DrawCentredText(m_szHint, 128, kHintY, kInventoryTextSize);
+    m_pMessageFont->DrawCentredText(Phrase("finish"), 128, kFinishY, kInventoryTextSize);
   } else if (m_iState == STATE_CONFIRM) {
     int hovered = -1;
     m_pConfirm->Render(context, m_pArrowUp, m_pArrowDown, nullptr, &hovered);

@@ -9,7 +9,7 @@
 #include "resources/qwresource.h"
 
 namespace {
-constexpr float kPi = 3.14159265f;
+constexpr float kItemSparklePi = 3.14159265f;
 
 // -1..1 from the game's generator.
 float RandomSigned() { return (static_cast<float>(Plat_Rand()) / static_cast<float>(QW_RAND_MAX) - 0.5f) * 2.0f; }
@@ -50,7 +50,7 @@ void CItemSparkle::Update(float dt) {
       s.time = s.duration;
       s.running = false;
     }
-    const float b = std::sin(s.time / s.duration * kPi);
+    const float b = std::sin(s.time / s.duration * kItemSparklePi);
     s.alpha = static_cast<int>(b * 128.0f);
     s.scale = s.startScale + b * (s.endScale - s.startScale);
     const float size = s.size * s.scale;
@@ -70,7 +70,7 @@ void CItemSparkle::Update(float dt) {
       continue;
     s.x = m_fCentreX + m_fRadius * ((static_cast<float>(Plat_Rand()) / QW_RAND_MAX - 0.5f) * 2.0f);
     s.y = m_fCentreY + m_fRadius * ((static_cast<float>(Plat_Rand()) / QW_RAND_MAX - 0.5f) * 2.0f);
-    s.spin = kPi / 2 * RandomSigned();
+    s.spin = kItemSparklePi / 2 * RandomSigned();
     s.time = 0;
     s.alpha = 0;
     s.scale = 0.5f;

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kFile[] = "World\\Config\\npctradelearnquestrequirementsrepository.xml";
+const char kRequirementsFile[] = "World\\Config\\npctradelearnquestrequirementsrepository.xml";
 
 float MoodThreshold(const CXMLTag* element) { return element->GetFloat("Mood", 0) * 0.01f; }
 
@@ -36,7 +36,7 @@ float DifficultyThreshold(int difficulty) {
 
 void CNPCRequirementsRepository::Load() {
   CXMLDocument document;
-  if (!document.LoadFile(kFile, true))
+  if (!document.LoadFile(kRequirementsFile, true))
     return;
   const CXMLTag* root = document.GetTag("NPCs");
   if (!root)

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kMouseLeft = 1;
 
-CTexture* FindTexture(const char* name) {
+CTexture* FindTexturePetCard(const char* name) {
   CTexRes* res = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name);
   return res ? res->m_pTexture : nullptr;
 }
@@ -46,7 +46,7 @@ CScreenRect MakeCardRect(float x, float y, float w, float h) {
 
 void CExperienceRing::Init(CPetCard* card) {
   m_pCard = card;
-  m_pTexture = FindTexture("Active_Circle");
+  m_pTexture = FindTexturePetCard("Active_Circle");
 }
 
 void CExperienceRing::Reset(const CPetStats& copy) {
@@ -135,7 +135,7 @@ void CPerkBrowser::Load(CPetStats& pet) {
     if (learned[i] >= 0)
       if (const CPerkTable::SPerk* perk = table->GetPerk(learned[i]))
         m_perks.push_back(perk);
-  m_pArrow = FindTexture("pokemon_gui_arrow");
+  m_pArrow = FindTexturePetCard("pokemon_gui_arrow");
 }
 
 void CPerkBrowser::Next() {
@@ -169,10 +169,10 @@ CPokemonGUIBase::CPokemonGUIBase() {
 CPokemonGUIBase::~CPokemonGUIBase() = default;
 
 void CPokemonGUIBase::LoadTextures() {
-  m_pTop = FindTexture(m_szTopName);
-  m_pBottom = FindTexture("Bottom_Layer");
-  m_pCircles = FindTexture("Mood_Food_Circles");
-  m_pTurn = FindTexture("turn_around");
+  m_pTop = FindTexturePetCard(m_szTopName);
+  m_pBottom = FindTexturePetCard("Bottom_Layer");
+  m_pCircles = FindTexturePetCard("Mood_Food_Circles");
+  m_pTurn = FindTexturePetCard("turn_around");
 }
 
 void CPokemonGUIBase::Layout() {
@@ -282,8 +282,8 @@ CPokemonGUIFront::~CPokemonGUIFront() = default;
 
 void CPokemonGUIFront::LoadTextures() {
   CPokemonGUIBase::LoadTextures();
-  m_pSelect = FindTexture("invselect");
-  m_pIcons = FindTexture("invitems");
+  m_pSelect = FindTexturePetCard("invselect");
+  m_pIcons = FindTexturePetCard("invitems");
   m_pMoveSound = FindResource<CSoundRes>(CResManager::GROUP_SOUND, "move");
 }
 

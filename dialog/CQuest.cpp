@@ -14,11 +14,11 @@
 
 namespace {
 
-bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
+bool SameNameQuest(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
 
 const CXMLTag* FindRootQuest(const CXMLDocument& document, const char* name) {
   for (auto* node = document.GetTopLevelTags().GetHead(); node; node = node->next)
-    if (SameName(node->item->GetName(), name))
+    if (SameNameQuest(node->item->GetName(), name))
       return node->item;
   return nullptr;
 }
@@ -37,7 +37,7 @@ bool SectorsUnlocked(std::initializer_list<int> sectors) {
 int ParseQuestDifficulty(const char* text) {
   static constexpr const char* kNames[] = {"none", "easy", "medium", "hard"};
   for (int i = 0; i < 4; ++i)
-    if (SameName(text, kNames[i]))
+    if (SameNameQuest(text, kNames[i]))
       return i;
   return QUEST_NONE;
 }
@@ -94,7 +94,7 @@ CQuest::~CQuest() = default;
 int CQuest::FindEntry(const char* npc, bool start) {
   for (size_t i = 0; i < m_entries.size(); ++i) {
     SEntry& entry = m_entries[i];
-    if (entry.start != start || !SameName(entry.npc.c_str(), npc))
+    if (entry.start != start || !SameNameQuest(entry.npc.c_str(), npc))
       continue;
     if (entry.block->IsApplicable(GetQuestPath()) && PassesDifficultyGate(entry.difficulty, entry.npc.c_str()))
       return static_cast<int>(i);
@@ -122,7 +122,7 @@ bool CQuest::CanContinue(const char* npc) { return !IsActive() && FindEntry(npc,
 
 int CQuest::GetDifficulty(const char* npc) const {
   for (const SEntry& entry : m_entries)
-    if (entry.start && SameName(entry.npc.c_str(), npc))
+    if (entry.start && SameNameQuest(entry.npc.c_str(), npc))
       return entry.difficulty;
   return QUEST_EASY;
 }
@@ -191,7 +191,7 @@ void CQuestList::Add(std::unique_ptr<CDialogBlock> script, std::unique_ptr<CQues
 
 int CQuestList::Find(const char* name) const {
   for (size_t i = 0; i < m_scripts.size(); ++i)
-    if (SameName(m_scripts[i]->GetName(), name))
+    if (SameNameQuest(m_scripts[i]->GetName(), name))
       return static_cast<int>(i);
   return -1;
 }

@@ -19,7 +19,7 @@ namespace {
 const char kCloudRingFile[] = ".\\effects\\CCloudRing";
 constexpr float kCloudRingTwoPi = 6.2831855f;
 
-float Uniform(float a, float b) { return a + static_cast<float>(Plat_Rand()) * (b - a) / 32767; }
+float UniformCloudRing(float a, float b) { return a + static_cast<float>(Plat_Rand()) * (b - a) / 32767; }
 }  // namespace
 
 CCloudRing::CCloudRing(int count, const char* textureName)
@@ -32,13 +32,13 @@ CCloudRing::CCloudRing(int count, const char* textureName)
 
 void CCloudRing::Randomize() {
   for (SCloud& c : m_Clouds) {
-    c.angle = Uniform(0, kCloudRingTwoPi);
-    c.speed = Uniform(0.01f, 0.02f);
-    c.r = static_cast<uint8_t>(Uniform(127, 128));
-    c.g = static_cast<uint8_t>(Uniform(127, 128));
-    c.b = static_cast<uint8_t>(Uniform(127, 128));
+    c.angle = UniformCloudRing(0, kCloudRingTwoPi);
+    c.speed = UniformCloudRing(0.01f, 0.02f);
+    c.r = static_cast<uint8_t>(UniformCloudRing(127, 128));
+    c.g = static_cast<uint8_t>(UniformCloudRing(127, 128));
+    c.b = static_cast<uint8_t>(UniformCloudRing(127, 128));
     c.a = 128;
-    c.height = Uniform(0, 1400);
+    c.height = UniformCloudRing(0, 1400);
     c.radius = RadiusAt(c.height);
   }
 }

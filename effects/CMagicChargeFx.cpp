@@ -15,11 +15,11 @@
 
 namespace {
 constexpr const char* kMagicChargeFxFile = "CMagicChargeFx";
-constexpr float kPi = 3.1415927f;
+constexpr float kMagicChargePi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kQuadUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
 
-float Random01() { return static_cast<float>(Plat_Rand()) / 32767; }
+float Random01MagicCharge() { return static_cast<float>(Plat_Rand()) / 32767; }
 
 CTexture* LoadTexture(const char* name, int line) {
   CTexture* texture = FindEffectTextureOrNull(name);
@@ -92,7 +92,7 @@ CMagicChargeFx::CMagicChargeFx()
       m_pCircleTexture(LoadTexture("circle", __LINE__)) {
   m_pSprites = std::make_unique<CGPSprite>(m_pMoteTexture, 200);
   for (SMote& mote : m_aMotes) {
-    mote.bobAmplitude = Random01() * 8;
+    mote.bobAmplitude = Random01MagicCharge() * 8;
     InitQuad(mote.corners, 0, 0, 0, 0);
     for (int i = 0; i < 2; ++i) {
       mote.corners[i].g = 108;
@@ -129,13 +129,13 @@ void CMagicChargeFx::SetProgress(float progress) {
 
 void CMagicChargeFx::Launch(SMote& mote) {
   const float t = m_fBurstDelay * 0.5f;
-  mote.orbitAngle = Random01() * kTwoPi;
-  mote.orbitRadius = Random01() * 40;
+  mote.orbitAngle = Random01MagicCharge() * kTwoPi;
+  mote.orbitRadius = Random01MagicCharge() * 40;
   mote.orbitSpeed = 2.0f;
   mote.phaseTimer = mote.shrinkTime = t;
   mote.flyTime = mote.fadeTime = 3 * t;
   for (float& phase : mote.bob)
-    phase = Random01();
+    phase = Random01MagicCharge();
   SetMoteAlpha(mote, 1);
   mote.state = MOTE_ORBIT;
 }
@@ -176,7 +176,7 @@ QVec3 CMagicChargeFx::StepMote(SMote& mote, float dt) {
   switch (mote.state) {
     case MOTE_ORBIT: {
       mote.orbitAngle += mote.orbitSpeed * dt;
-      const QVec3 offset(TableSin(mote.orbitAngle + kPi / 2) * mote.orbitRadius,
+      const QVec3 offset(TableSin(mote.orbitAngle + kMagicChargePi / 2) * mote.orbitRadius,
                          TableSin(mote.orbitAngle) * mote.orbitRadius, 0);
       mote.lastOffset = offset;
       return offset;
@@ -186,12 +186,12 @@ QVec3 CMagicChargeFx::StepMote(SMote& mote, float dt) {
       if (mote.phaseTimer < 0) {
         mote.state = MOTE_FLY;
         mote.phaseTimer = mote.flyTime;
-        mote.flyDirection = QVec3(2 * (2 * Random01() - 1), 2 * (2 * Random01() - 1), 2 * (2 * Random01() - 1));
+        mote.flyDirection = QVec3(2 * (2 * Random01MagicCharge() - 1), 2 * (2 * Random01MagicCharge() - 1), 2 * (2 * Random01MagicCharge() - 1));
         return QVec3(0, 0, 0);
       }
       mote.orbitAngle += mote.orbitSpeed * dt;
       const float radius = mote.orbitRadius * mote.phaseTimer / mote.shrinkTime;
-      return QVec3(TableSin(mote.orbitAngle + kPi / 2) * radius, TableSin(mote.orbitAngle) * radius, 0);
+      return QVec3(TableSin(mote.orbitAngle + kMagicChargePi / 2) * radius, TableSin(mote.orbitAngle) * radius, 0);
     }
     case MOTE_FLY: {
       mote.phaseTimer -= dt;
@@ -201,7 +201,7 @@ QVec3 CMagicChargeFx::StepMote(SMote& mote, float dt) {
         return mote.lastOffset;
       }
       const float b = 1 - mote.phaseTimer / mote.flyTime;
-      const float s = std::sin(kPi / 2 * b);
+      const float s = std::sin(kMagicChargePi / 2 * b);
       const QVec3 offset =
           mote.flyDirection * (s * mote.orbitRadius) - QVec3(0, 0, mote.orbitRadius * b * b * b * b / 2);
       mote.lastOffset = offset;
@@ -226,7 +226,7 @@ QVec3 CMagicChargeFx::StepMote(SMote& mote, float dt) {
       const float c = mote.phaseTimer / mote.flyTime;
       SetMoteAlpha(mote, c);
       const float b = 1 - c;
-      const float s = std::sin(kPi / 2 * b);
+      const float s = std::sin(kMagicChargePi / 2 * b);
       const QVec3 offset =
           mote.flyDirection * (1 + mote.orbitRadius * s) - QVec3(0, 0, mote.orbitRadius * b * b * b * b / 2);
       mote.lastOffset = offset;
@@ -303,7 +303,7 @@ void CMagicChargeFx::PrepareBurst() {
   for (SRay& ray : m_aRays) {
     ray.alpha = 128;
     ray.startLength = 5;
-    ray.endLength = 50 + (2 * Random01() - 1) * 22.5f;
+    ray.endLength = 50 + (2 * Random01MagicCharge() - 1) * 22.5f;
     ray.timer = ray.duration = 0;
     SetQuadAlpha(ray.corners, 0);
   }
@@ -316,7 +316,7 @@ void CMagicChargeFx::FireBurst(const QVec3& view) {
   }
   for (SRay& ray : m_aRays) {
     ray.timer = ray.duration = m_fBurstDelay;
-    const QVec3 random(2 * Random01() - 1, 2 * Random01() - 1, 2 * Random01() - 1);
+    const QVec3 random(2 * Random01MagicCharge() - 1, 2 * Random01MagicCharge() - 1, 2 * Random01MagicCharge() - 1);
     ray.lengthAxis = Normalised(Cross(view, random));
     ray.widthAxis = Cross(view, ray.lengthAxis);
   }

@@ -14,7 +14,7 @@
 namespace {
 const char kMagicCloudFile[] = ".\\effects\\CMagicCloud";
 constexpr float kMagicCloudPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kMagicCloudTwoPi = 6.2831855f;
 
 float Random01MagicCloud() { return static_cast<float>(Plat_Rand()) / QW_RAND_MAX; }
 }  // namespace
@@ -45,7 +45,7 @@ QVec3 CMagicCloud::SpawnPosition(const QVec3& eye) const {
   QVec3 axis;
   Vec3Cross(QVec3(0, 0, m_fUpRadius), axis, m);
   Vec3Normalize(axis);
-  const float theta = Random01MagicCloud() * kTwoPi;
+  const float theta = Random01MagicCloud() * kMagicCloudTwoPi;
   const float rho = std::sqrt(Random01MagicCloud());
   const QVec3 offset = m + QVec3(0, 0, m_fUpRadius * rho * TableSin(theta)) +
                        axis * (m_fRightRadius * rho * TableSin(theta + kMagicCloudPi / 2));
@@ -66,7 +66,7 @@ void CMagicCloud::Spawn(float dt, const QVec3& eye) {
   s.position = position;
   s.life = s.remaining = m_fLifeMin + Random01MagicCloud() * (m_fLifeMax - m_fLifeMin);
   s.fullSize = m_fSize;
-  s.spin = Random01MagicCloud() * kTwoPi;
+  s.spin = Random01MagicCloud() * kMagicCloudTwoPi;
   s.spinSpeed = (Random01MagicCloud() + 0.3f) * kMagicCloudPi;
   if (2.0f * static_cast<float>(Plat_Rand()) / QW_RAND_MAX - 1 < 0)
     s.spinSpeed = -s.spinSpeed;

@@ -15,7 +15,7 @@
 namespace {
 const char kFile[] = "CNiceObject3";
 constexpr int kSwayEntries = 5000;
-constexpr float kPi = 3.14159265f;
+constexpr float kNiceObject3Pi = 3.14159265f;
 constexpr float kPhaseWrap = 314.15927f;
 }  // namespace
 
@@ -27,8 +27,8 @@ CNiceObject3::CNiceObject3(int maxSprites, const char* textureName)
   if (s_iInstances++ == 0) {
     s_pSwayTable = new std::vector<float>(kSwayEntries);
     for (int i = 0; i < kSwayEntries; ++i) {
-      const float b = i * kPi / kSwayEntries;
-      (*s_pSwayTable)[static_cast<size_t>(i)] = std::sin(b) * std::cos(b) * kPi / 8;
+      const float b = i * kNiceObject3Pi / kSwayEntries;
+      (*s_pSwayTable)[static_cast<size_t>(i)] = std::sin(b) * std::cos(b) * kNiceObject3Pi / 8;
     }
   }
   m_Sprites.reserve(static_cast<size_t>(m_iMaxSprites));

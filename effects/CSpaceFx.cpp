@@ -16,7 +16,7 @@
 #include "scene/MathHelpers.h"
 
 namespace {
-const char kFile[] = ".\\effects\\CSpaceFx";
+const char kSpaceFxFile[] = ".\\effects\\CSpaceFx";
 constexpr float kTwoPi = 6.2831855f;
 
 float Random01() { return static_cast<float>(Plat_Rand()) / 32767; }
@@ -152,7 +152,7 @@ void CStarParticle::SetDirection(const QVec3& direction) {
 // The effect ---------------------------------------------------------------------
 
 CSpaceFx::CSpaceFx(CSpaceParticleFactory& factory, int count, const char* textureName)
-    : m_pTexture(FindEffectTexture(textureName, kFile, __LINE__)) {
+    : m_pTexture(FindEffectTexture(textureName, kSpaceFxFile, __LINE__)) {
   const int n = std::max(count, 0);
   m_Particles.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)

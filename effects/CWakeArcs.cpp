@@ -13,7 +13,7 @@
 #include "platform/d3d/VertexFormat.h"
 
 namespace {
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kWakeArcsHalfPi = 1.5707964f;
 
 // A colour byte limited to 127 and doubled.
 uint32_t Channel(uint8_t c) { return static_cast<uint32_t>(std::min<int>(c, 127) * 2); }
@@ -48,7 +48,7 @@ void CWakeArc::Update(float dt) {
   // Past the life the arc keeps its last shape (it is deleted after this update).
   const float f = std::min(m_fAge / m_fLife, 1.0f);
   m_fFraction = f;
-  const float a = std::sin(f * kHalfPi);
+  const float a = std::sin(f * kWakeArcsHalfPi);
   const int n = static_cast<int>((m_iEndSegments - m_iStartSegments) * f + m_iStartSegments);
   if (n <= 0) {
     m_iVertexCount = 0;

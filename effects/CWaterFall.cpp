@@ -11,7 +11,7 @@
 
 namespace {
 constexpr float kHalfPi = 1.5707964f;
-float Random01() { return static_cast<float>(Plat_Rand()) / 32767; }
+float Random01WaterFall() { return static_cast<float>(Plat_Rand()) / 32767; }
 }  // namespace
 
 CWaterFall::CWaterFall(const QVec3& base, int particleCount, const char* textureName, const QVec3& outward,
@@ -35,7 +35,7 @@ CWaterFall::CWaterFall(const QVec3& base, int particleCount, const char* texture
   }
   for (SParticle& p : m_Particles) {
     Respawn(&p);
-    p.age = 2 * Random01();
+    p.age = 2 * Random01WaterFall();
   }
 }
 
@@ -45,9 +45,9 @@ void CWaterFall::Respawn(SParticle* p) {
   const float f = m_fWidth != 0 ? -m_fWidth / 2 + static_cast<float>(Plat_Rand()) * m_fWidth / 32767 : 0.0f;
   p->start = m_vBase + m_vAcross * f;
   p->start.z = m_vBase.z + m_fHeight + m_vAcross.z * f;
-  p->throwDistance = m_fThrow - 10 + 20 * Random01();
-  p->speed = 1 + 0.3f * Random01();
-  p->age = Random01() - 1;
+  p->throwDistance = m_fThrow - 10 + 20 * Random01WaterFall();
+  p->speed = 1 + 0.3f * Random01WaterFall();
+  p->age = Random01WaterFall() - 1;
 }
 
 int CWaterFall::TableIndex(float age) {

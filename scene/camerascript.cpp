@@ -7,7 +7,7 @@
 #include "scene/MathHelpers.h"
 
 namespace {
-constexpr float kPi = 3.14159265f;
+constexpr float kCameraScriptPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831855f;
 const QVec3 kUp(0, 0, 1);
 
@@ -79,7 +79,7 @@ CCameraScriptEntrySinusoidal::CCameraScriptEntrySinusoidal(float duration, float
 
 float CCameraScriptEntrySinusoidal::Fraction(float t) const {
   const float u = t / m_fDuration;
-  return (std::sin(u * kPi - kPi / 2) + 1) / 2;
+  return (std::sin(u * kCameraScriptPi - kCameraScriptPi / 2) + 1) / 2;
 }
 
 CCameraScriptEntrySinSpeed::CCameraScriptEntrySinSpeed(float duration, float a0, float a1, const QVec3& eyeStart,

@@ -10,7 +10,7 @@
 
 namespace {
 
-QVec3 Cross(const QVec3& a, const QVec3& b) {
+QVec3 CrossFrustum(const QVec3& a, const QVec3& b) {
   QVec3 out;
   Vec3Cross(&out, &a, &b);
   return out;
@@ -18,7 +18,7 @@ QVec3 Cross(const QVec3& a, const QVec3& b) {
 
 float Length(const QVec3& v) { return Vec3Length(&v); }
 
-QVec3 Normalised(QVec3 v) {
+QVec3 NormalisedFrustum(QVec3 v) {
   Vec3Normalize(&v, &v);
   return v;
 }
@@ -46,7 +46,7 @@ bool IntersectRay(const CRay& ray, const CPlane& plane, float distanceTerm, QVec
 }  // namespace
 
 void CPlane::FromPoints(const QVec3& p1, const QVec3& p2, const QVec3& p3) {
-  QVec3 n = Cross(p3 - p1, p2 - p1);
+  QVec3 n = CrossFrustum(p3 - p1, p2 - p1);
   Vec3Normalize(&n, &n);
   m_fA = n.x, m_fB = n.y, m_fC = n.z;
   m_fD = -Vec3Dot(&n, &p1);
@@ -233,11 +233,11 @@ void CViewVolume::Build(const QVec3& eye, const QVec3& forward, const QVec3& rig
                         float nearDistance, float farDistance) {
   BuildNearFar(eye, forward, nearDistance, farDistance);
   // Corners in turn: top left, top right, bottom right, bottom left.
-  const QVec3 rays[4] = {Normalised(forward - right * tanX + up * tanY), Normalised(forward + right * tanX + up * tanY),
-                         Normalised(forward + right * tanX - up * tanY), Normalised(forward - right * tanX - up * tanY)};
+  const QVec3 rays[4] = {NormalisedFrustum(forward - right * tanX + up * tanY), NormalisedFrustum(forward + right * tanX + up * tanY),
+                         NormalisedFrustum(forward + right * tanX - up * tanY), NormalisedFrustum(forward - right * tanX - up * tanY)};
   for (int i = 0; i < 4; ++i) {
     cornerRays[i] = CRay(eye, rays[i]);
-    QVec3 normal = Normalised(Cross(rays[i], rays[(i + 1) % 4]));
+    QVec3 normal = NormalisedFrustum(CrossFrustum(rays[i], rays[(i + 1) % 4]));
     // Inward: the forward direction lies in front of every side.
     if (Vec3Dot(&normal, &forward) < 0)
       normal = -normal;

@@ -12,7 +12,7 @@ CQWCamera* CQWCamera::s_pCurrent = nullptr;
 namespace {
 constexpr float kQwcameraPi = 3.14159265f;
 
-QVec3 Row(const QMatrix& m, int r) { return QVec3(m.m[r][0], m.m[r][1], m.m[r][2]); }
+QVec3 RowQwcamera(const QMatrix& m, int r) { return QVec3(m.m[r][0], m.m[r][1], m.m[r][2]); }
 
 QVec3 NormalisedQwcamera(QVec3 v) {
   Vec3Normalize(&v, &v);
@@ -111,22 +111,22 @@ const QMatrix& CQWCamera::GetMatrix() {
 }
 
 QVec3* CQWCamera::GetDirection(QVec3* out) {
-  *out = Row(GetMatrix(), 1);
+  *out = RowQwcamera(GetMatrix(), 1);
   return out;
 }
 
 QVec3* CQWCamera::GetUp(QVec3* out) {
-  *out = Row(GetMatrix(), 2);
+  *out = RowQwcamera(GetMatrix(), 2);
   return out;
 }
 
 QVec3* CQWCamera::GetRight(QVec3* out) {
-  *out = Row(GetMatrix(), 0);
+  *out = RowQwcamera(GetMatrix(), 0);
   return out;
 }
 
 QVec3* CQWCamera::GetTargetPoint(QVec3* out) {
-  *out = m_vPosition + Row(GetMatrix(), 1);
+  *out = m_vPosition + RowQwcamera(GetMatrix(), 1);
   return out;
 }
 
@@ -135,7 +135,7 @@ void CQWCamera::GetCornerRays(QVec3* topLeft, QVec3* topRight, QVec3* bottomLeft
   const float h = std::tan(m_fFov * kQwcameraPi / 180.0f / 2.0f) * aspect;
   const float w = (m_iSplitMode == 1 || m_iSplitMode == 2) ? h / 1.5f : h / 0.75f;
   const QMatrix& m = GetMatrix();
-  const QVec3 right = Row(m, 0), forward = Row(m, 1), up = Row(m, 2);
+  const QVec3 right = RowQwcamera(m, 0), forward = RowQwcamera(m, 1), up = RowQwcamera(m, 2);
   if (topLeft)
     *topLeft = NormalisedQwcamera(forward - right * w + up * h);
   if (topRight)

@@ -8,7 +8,7 @@ QVec3* GetRow(QVec3* out, const QMatrix& m, int r) {
   *out = QVec3(m.m[r][0], m.m[r][1], m.m[r][2]);
   return out;
 }
-void SetRow(QMatrix* m, int r, const QVec3& v) {
+void SetRowSceneMatrix(QMatrix* m, int r, const QVec3& v) {
   m->m[r][0] = v.x;
   m->m[r][1] = v.y;
   m->m[r][2] = v.z;
@@ -29,7 +29,7 @@ void DecomposeSceneMatrix(QMatrix* rotation, QVec3* position, QVec3* scale, cons
     GetRow(&v, r, row);
     lengths[row] = Vec3Length(&v);
     if (lengths[row] != 0)
-      SetRow(&r, row, v / lengths[row]);
+      SetRowSceneMatrix(&r, row, v / lengths[row]);
   }
   *scale = QVec3(lengths[0], lengths[1], lengths[2]);
   *rotation = r;
@@ -39,10 +39,10 @@ QVec3* MatrixGetRight(QVec3* out, const QMatrix& m) { return GetRow(out, m, 0); 
 QVec3* MatrixGetDir(QVec3* out, const QMatrix& m) { return GetRow(out, m, 1); }
 QVec3* MatrixGetUp(QVec3* out, const QMatrix& m) { return GetRow(out, m, 2); }
 QVec3* MatrixGetPos(QVec3* out, const QMatrix& m) { return GetRow(out, m, 3); }
-void MatrixSetRight(QMatrix* m, const QVec3& v) { SetRow(m, 0, v); }
-void MatrixSetDir(QMatrix* m, const QVec3& v) { SetRow(m, 1, v); }
-void MatrixSetUp(QMatrix* m, const QVec3& v) { SetRow(m, 2, v); }
-void MatrixSetPos(QMatrix* m, const QVec3& v) { SetRow(m, 3, v); }
+void MatrixSetRight(QMatrix* m, const QVec3& v) { SetRowSceneMatrix(m, 0, v); }
+void MatrixSetDir(QMatrix* m, const QVec3& v) { SetRowSceneMatrix(m, 1, v); }
+void MatrixSetUp(QMatrix* m, const QVec3& v) { SetRowSceneMatrix(m, 2, v); }
+void MatrixSetPos(QMatrix* m, const QVec3& v) { SetRowSceneMatrix(m, 3, v); }
 
 void MatrixTranslate(QMatrix* m, float x, float y, float z, int mode) {
   QMatrix t;

@@ -13,18 +13,18 @@
 
 namespace {
 
-const char kFile[] = "attachedpokemon";
+const char kAttachedFile[] = "attachedpokemon";
 constexpr float kBoneDrop = 37.3f;
 
 // His render object, which must be animated.
 CAnimatedObj* MakeKomi() {
   CObj* object = CreateModelObj("komi", "komi", true);
   if (!object)
-    OSTREL_FATAL_AT(kFile, __LINE__, "Could not find model %s", "komi");
+    OSTREL_FATAL_AT(kAttachedFile, __LINE__, "Could not find model %s", "komi");
   auto* animated = dynamic_cast<CAnimatedObj*>(object);
   if (!animated) {
     delete object;
-    OSTREL_FATAL_AT(kFile, __LINE__, "Model %s is static, an animated model is needed", "komi");
+    OSTREL_FATAL_AT(kAttachedFile, __LINE__, "Model %s is static, an animated model is needed", "komi");
   }
   return animated;
 }

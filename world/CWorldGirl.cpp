@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kFile[] = "worldgirl";
+const char kWorldGirlFile[] = "worldgirl";
 constexpr float kPi = 3.14159265358979f;
 constexpr float kReleased = 0.0001f;
 const char kFolder[] = "World\\Models\\luna0\\";
@@ -458,7 +458,7 @@ int CWorldGirl::GetDialogState() const {
     return 1;
   if (m_pState == &CWorldGirl::StateListen)
     return 0;
-  OSTREL_FATAL_AT(kFile, 901, "Undefined NPC state");
+  OSTREL_FATAL_AT(kWorldGirlFile, 901, "Undefined NPC state");
 }
 
 const char* CWorldGirl::GetStateName() const {

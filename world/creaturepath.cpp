@@ -17,7 +17,7 @@
 
 namespace {
 
-const char kFile[] = "creaturepath";
+const char kCreaturePathFile[] = "creaturepath";
 
 }  // namespace
 
@@ -76,7 +76,7 @@ int CCreaturePath::AddSegments(const std::vector<CSceneDummy*>& dummies, const Q
     auto* typed = dynamic_cast<CCreatureSegment*>(segment);
     if (!typed) {
       delete segment;
-      OSTREL_FATAL_AT(kFile, 34, "Creature path construction error");
+      OSTREL_FATAL_AT(kCreaturePathFile, 34, "Creature path construction error");
     }
     typed->SetTypeFromProperty(dummy->properties->GetString("type", "Unknown"));
     m_segments.push_back(typed);

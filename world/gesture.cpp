@@ -7,7 +7,7 @@
 #include "scene/MathHelpers.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kGesturePi = 3.14159265358979f;
 
 QVec3 Normalised(const QVec3& v) {
   QVec3 n = v;
@@ -18,7 +18,7 @@ QVec3 Normalised(const QVec3& v) {
 float SignedAngle(const QVec3& a, const QVec3& b, const QVec3& ref) {
   const float d = std::clamp(Vec3Dot(&a, &b), -1.0f, 1.0f);
   const float angle = std::acos(d);
-  return Vec3Dot(&a, &ref) >= 0 ? angle : 2 * kPi - angle;
+  return Vec3Dot(&a, &ref) >= 0 ? angle : 2 * kGesturePi - angle;
 }
 
 CCircleGesture::CCircleGesture(unsigned n) : m_uSize(n), m_pRing(new QVec2[n]) {}
@@ -56,8 +56,8 @@ float CCircleGesture::GetMeanTurn() const {
     const QVec3 m = Normalised(QVec3(next.x, next.y, 0));
     const QVec3 ref(c.y, -c.x, 0);
     float a = SignedAngle(m, c, ref);
-    if (a >= kPi)
-      a -= 2 * kPi;
+    if (a >= kGesturePi)
+      a -= 2 * kGesturePi;
     sum += a;
     ++count;
   }
@@ -147,5 +147,5 @@ QVec3 CJumpArc::GetOffset() const {
   if (!IsBusy() || m_fDuration <= 0)
     return QVec3(0, 0, 0);
   const float e = 1 - m_fRemaining / m_fDuration;
-  return m_vDirection * (m_fSpeed * e) + QVec3(0, 0, std::sin(kPi * e) * m_fHeight);
+  return m_vDirection * (m_fSpeed * e) + QVec3(0, 0, std::sin(kGesturePi * e) * m_fHeight);
 }

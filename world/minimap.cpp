@@ -27,7 +27,7 @@ constexpr float kMarkIconSize = 0.0625f;
 constexpr int kFirstSector = 1;
 constexpr int kLastSector = 6;
 
-CTexture* FindTexture(const char* name) {
+CTexture* FindTextureMinimap(const char* name) {
   CTexRes* res = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name);
   return res ? res->m_pTexture : nullptr;
 }
@@ -230,14 +230,14 @@ CMiniMapMark* CMiniMapMarkList::Find(const char* id) const {
 // ---- the map ----
 
 CMiniMap::CMiniMap(const char* picture, float worldSize, bool markIcons) : m_fWorldSize(worldSize) {
-  m_pTexture = FindTexture(picture);
+  m_pTexture = FindTextureMinimap(picture);
   if (!m_pTexture)
     OSTREL_FATAL_AT("minimap", 453, "Could not find texture %s for minimap", picture);
   CMiniMapMarkList* marks = GetMiniMapMarks();
   marks->Load("World\\Levels\\Marks.blv");
   if (markIcons && !marks->AreIconsMade()) {
-    CTexture* first = FindTexture("mapmark");
-    CTexture* second = FindTexture("mapmark2");
+    CTexture* first = FindTextureMinimap("mapmark");
+    CTexture* second = FindTextureMinimap("mapmark2");
     if (!first || !second)
       OSTREL_FATAL_AT("minimap", 41, "Could not find texture %s for minimap object", "mapmark");
     marks->MakeIcons(first, second);
@@ -341,7 +341,7 @@ CMiniMapIcon* CMiniMap::AddIcon(CTexture* texture, float size, const float* posi
 
 CMiniMapIcon* CMiniMap::AddIconByName(const char* textureName, float size, const float* position,
                                       const QMatrix* matrix, const char* name, bool blink) {
-  CTexture* texture = FindTexture(textureName);
+  CTexture* texture = FindTextureMinimap(textureName);
   if (!texture)
     OSTREL_FATAL_AT("minimap", 569, "Could not find texture %s for minimap object", textureName);
   return AddIcon(texture, size, position, matrix, name, blink);

@@ -16,7 +16,7 @@ constexpr float kRowHeight = 17.0f / 256.0f;
 constexpr const char* kNameRows[] = {"Artus", "Matt", "Atli", "Joe", "Bobo", "Ailo",
                                      "Isyla", "Oli",  "Ket",  "Hoka", "Erla", "Nil"};
 
-CTexture* FindTexture(const char* name) {
+CTexture* FindTextureNpcName(const char* name) {
   CTexRes* res = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name);
   return res ? res->m_pTexture : nullptr;
 }
@@ -68,8 +68,8 @@ CNPCName::CNPCName(float nearDistance, float farDistance)
     : CBaseRenderObj(1),
       m_fNear(nearDistance),
       m_fFar(farDistance),
-      m_pNames(FindTexture("names")),
-      m_pGlow(FindTexture("glow")) {
+      m_pNames(FindTextureNpcName("names")),
+      m_pGlow(FindTextureNpcName("glow")) {
   for (SVertex* list : {m_aText, m_aGlow}) {
     const int count = list == m_aText ? TEXT_VERTICES : GLOW_VERTICES;
     for (int i = 0; i < count; ++i) {

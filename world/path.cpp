@@ -9,7 +9,7 @@
 
 namespace {
 
-const char kFile[] = ".\\world\\path";
+const char kPathFile[] = ".\\world\\path";
 
 // Half the vertical search of a height query: two metres.
 constexpr float kHeightReach = 78.74f;
@@ -24,7 +24,7 @@ constexpr float kWallGapSq = 0.25f;
 constexpr float kMetre = 39.37f;
 
 [[noreturn]] void WrongPathFile(const CBufferedFile* file, const char* what, int line) {
-  OSTREL_FATAL_AT(kFile, line, "Wrong path file \"%s\": %s", file->GetName().c_str(), what);
+  OSTREL_FATAL_AT(kPathFile, line, "Wrong path file \"%s\": %s", file->GetName().c_str(), what);
 }
 
 int32_t ReadInt(CBufferedFile* file) { return static_cast<int32_t>(file->ReadDword()); }
@@ -70,7 +70,7 @@ CPathMesh::~CPathMesh() = default;
 
 bool CPathMesh::Load(CBufferedFile* file) {
   if (ReadInt(file) != VERSION)
-    OSTREL_FATAL_AT(kFile, 809, "Wrong path file");
+    OSTREL_FATAL_AT(kPathFile, 809, "Wrong path file");
   // Counts are checked against the whole file, so no array grows beyond what the
   // file could hold; a file that merely ends early stops in the reader.
   const int64_t size = file->GetSize();

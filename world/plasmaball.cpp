@@ -22,7 +22,7 @@
 namespace {
 
 const char kPlasmaballFile[] = "plasmaball";
-constexpr float kUnitsPerMetre = 39.37f;
+constexpr float kPlasmaUnitsPerMetre = 39.37f;
 
 // Ball colour, spark lower and upper colour per kind 0..8.
 const uint8_t kBallColors[9][3] = {{0, 60, 20},     {126, 128, 0},  {128, 75, 0},    {128, 30, 0},   {84, 0, 128},
@@ -233,7 +233,7 @@ CPlasmaBall::CPlasmaBall(const CDummyGroup& group, int teleport, int mobId) : m_
   m_vCentre = group[static_cast<size_t>(teleport)]->position;
   m_Loop.CreateLoop(group, m_vCentre);
   // A loop of fewer than two dummies has no length: the ball stays on its dummy.
-  m_fLoopSpeed = m_Loop.GetTotalLength() > 0 ? kUnitsPerMetre / m_Loop.GetTotalLength() : 0;
+  m_fLoopSpeed = m_Loop.GetTotalLength() > 0 ? kPlasmaUnitsPerMetre / m_Loop.GetTotalLength() : 0;
   const int kind = Kind(mobId);
   CTexture* beams = FindEffectTextureOrNull("balts_burbuls");
   CTexture* rings = FindEffectTextureOrNull("balts_blyns");
@@ -312,7 +312,7 @@ int CPlasmaBall::Update(float dt, const QVec3& camera, const QVec3& luna) {
       } else {
         const int difficulty = CGameData::GetInstance()->GetLiveSlot().GetInt(CSaveSlot::OFS_DIFFICULTY);
         const float speed = difficulty == 2 ? 7.0f : (difficulty == 1 ? 5.0f : 3.0f);
-        m_vOffset = m_vOffset + toLuna * ((1 - d / kRadius) * speed * kUnitsPerMetre * dt / d);
+        m_vOffset = m_vOffset + toLuna * ((1 - d / kRadius) * speed * kPlasmaUnitsPerMetre * dt / d);
       }
       code = CODE_APPROACH;
       break;
@@ -339,7 +339,7 @@ int CPlasmaBall::Update(float dt, const QVec3& camera, const QVec3& luna) {
 }
 
 void CPlasmaBall::UpdateVisuals(float dt, const QVec3& p, const QVec3& camera) {
-  const QVec3 centre = p + QVec3(0, 0, kUnitsPerMetre);
+  const QVec3 centre = p + QVec3(0, 0, kPlasmaUnitsPerMetre);
   const QVec3 view = Normalised(centre - camera);
   for (CRing& r : m_aRings) {
     const float h = r.m_fWidth / 2;

@@ -16,7 +16,7 @@ bool g_bScopePictureRequested = false;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kArrowScopePi = 3.14159265f;
 
 CTexture* TextureOf(const char* name) {
   CTexRes* res = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name);
@@ -82,7 +82,7 @@ void CArrowScope::Update(float dt) {
   if (m_fAmplitudeTime >= m_fAmplitudePeriod)
     m_fAmplitudeTime -= m_fAmplitudePeriod;
   m_fSwayAmplitude =
-      m_fMinAmplitude + (m_fMaxAmplitude - m_fMinAmplitude) * std::sin(kPi * m_fAmplitudeTime / m_fAmplitudePeriod);
+      m_fMinAmplitude + (m_fMaxAmplitude - m_fMinAmplitude) * std::sin(kArrowScopePi * m_fAmplitudeTime / m_fAmplitudePeriod);
   if (m_pSway) {
     m_pSway->SetAmplitude(m_fSwayAmplitude);
     m_fX += m_pSway->m_vOutput.x - m_fLastSwayX;

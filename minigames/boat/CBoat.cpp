@@ -52,7 +52,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kBoatPi = 3.14159265f;
 const QVec3 kPlayerStart(1000, 1000, 0);
 const QVec3 kRivalStart(-1000, -1000, 0);
 
@@ -667,7 +667,7 @@ void CBoat::ResetRace() {
 
 void CBoat::DrawCharacters(const QMatrix& camera) {
   CSmartRenderer* renderer = CSmartRenderer::GetInstance();
-  SubmitVisibleObjects(&camera, kPi, &m_Frustum);
+  SubmitVisibleObjects(&camera, kBoatPi, &m_Frustum);
   for (CMovingBoat* boat : {m_pPlayerBoat.get(), static_cast<CMovingBoat*>(m_pRivalBoat.get())}) {
     renderer->Push(boat);
     if (COarsman* oarsman = boat->GetOarsman())

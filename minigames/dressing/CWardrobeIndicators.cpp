@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
+constexpr float kIndicatorsTwoPi = 6.28318530718f;
 // Layout units: 635 are half the screen height; (845, 635) is the screen centre.
 constexpr float kUnit = 1.0f / 635.0f;
 constexpr float kCentreX = 845.0f, kCentreY = 635.0f;
 
 float WrapTurn(float angle) {
-  angle = std::fmod(angle, kTwoPi);
-  return angle < 0 ? angle + kTwoPi : angle;
+  angle = std::fmod(angle, kIndicatorsTwoPi);
+  return angle < 0 ? angle + kIndicatorsTwoPi : angle;
 }
 
 // The time since the last call, kept in `last`.
@@ -84,7 +84,7 @@ CRotatingIndicator::CRotatingIndicator(CTexture* texture, float x, float y, floa
       m_fHeight(height),
       m_fAlphaFactor(alphaFactor),
       m_Fade(fadeTime),
-      m_fTurnSpeed(turnTime > 0 ? kTwoPi / turnTime : 0.0f),
+      m_fTurnSpeed(turnTime > 0 ? kIndicatorsTwoPi / turnTime : 0.0f),
       m_fLastTime(Ostrel_GetTime()) {}
 
 void CRotatingIndicator::Show(bool reverse) {

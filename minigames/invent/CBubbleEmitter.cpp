@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kBubbleEmitterPi = 3.14159265358979f;
 
 }  // namespace
 
@@ -57,7 +57,7 @@ void CBubble::Update(float delta) {
   m_fT = m_fAge / m_fLife;
   m_fPulse = 1 - 2 * std::fabs(m_fT - 0.5f);
   m_fSize = m_fBaseSize + m_fBaseSize * 0.6f * m_fPulse;
-  m_byAlpha = static_cast<uint8_t>(std::sin(kPi * m_fT) * 128);
+  m_byAlpha = static_cast<uint8_t>(std::sin(kBubbleEmitterPi * m_fT) * 128);
   m_vNextPos = m_vPos + m_vVelocity * delta;
   m_vPos = m_vNextPos;
   BuildQuad();
@@ -121,7 +121,7 @@ void CBubbleEmitter::Update(float delta) {
   for (CBubble& b : m_aBubbles) {
     if (b.IsAlive())
       continue;
-    const float angle = RandomFloat(0, 1) * 2 * kPi;
+    const float angle = RandomFloat(0, 1) * 2 * kBubbleEmitterPi;
     const QVec3 foot(m_fRadius * std::cos(angle), m_fRadius * std::sin(angle), 0);
     b.Revive(foot + m_vCentre + QVec3(0, 0, m_fHeight * RandomFloat(0, 1)));
     break;

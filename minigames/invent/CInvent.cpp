@@ -42,7 +42,7 @@ bool OrbitKeyDown(int button, int numLockOffKey) {
   return g_pPad->IsDown(button) || (g_pPad->GetIndex() == 0 && CKeyboard::IsDown(numLockOffKey));
 }
 
-const char kFile[] = "Invent";
+const char kInventFile[] = "Invent";
 const QVec3 kUp(0, 0, 1);
 constexpr float kIntroSeconds = 6.0f;
 constexpr float kApproachSeconds = 2.0f;
@@ -69,7 +69,7 @@ CInvent::CInvent() : CScoredMiniGame(NAME, RES_M_LIST, RES_LIST, PAUSE_FILE, 0, 
 CInvent::~CInvent() { Unload(); }
 
 void CInvent::InitActionButton() {
-  OSTREL_FATAL_AT(kFile, 147, "Action button inicialization not implemented");
+  OSTREL_FATAL_AT(kInventFile, 147, "Action button inicialization not implemented");
 }
 
 int CInvent::StoryMoney(int levelMoney, float elapsed) {

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kKittenPillowsPi = 3.14159265f;
 constexpr float kTerminalSpeed = 100;
 constexpr float kDrag1 = 2, kDrag2 = 2;
 constexpr float kMinTolerance = 0.2f, kMaxTolerance = 0.6f;
@@ -77,7 +77,7 @@ CKittenPillows::CKittenPillows(CKittenTrain* train, CKittenSounds* sounds) : m_p
     m_abyColours[i][1] = RandomChannel(64, 127);
     m_abyColours[i][2] = i < START_COUNT ? 10 : RandomChannel(64, 127);
     m_apStack[i]->SetColor(m_abyColours[i][0], m_abyColours[i][1], m_abyColours[i][2]);
-    m_afAngles[i] = RandomFloat(0, 2 * kPi);
+    m_afAngles[i] = RandomFloat(0, 2 * kKittenPillowsPi);
   }
   m_pFeathers = new CPillowExplosion(100, "feather", 5, 5, 0, -50, 0, 20, 6.5f);
   m_pSndLand = FindResource<CSoundRes>(CResManager::GROUP_SOUND, "PillowLand");
@@ -177,12 +177,12 @@ void CKittenPillows::Land() {
   const int landing = std::min(m_iCount, STACK_SIZE - 1);
   // A pillow from the other loop arrives turned.
   if (m_pTrain && m_pTrain->GetLapPosition() > 12)
-    m_afAngles[landing] += m_fRotateCorrection * kPi / 2;
+    m_afAngles[landing] += m_fRotateCorrection * kKittenPillowsPi / 2;
   m_afAngles[landing] += m_fRotateTweak;
   ++m_iCount;
-  m_afAngles[std::min(m_iCount, STACK_SIZE - 1)] = RandomFloat(0, 2 * kPi);
+  m_afAngles[std::min(m_iCount, STACK_SIZE - 1)] = RandomFloat(0, 2 * kKittenPillowsPi);
   m_fFallElapsed = 0;
-  m_fWobble = kPi;
+  m_fWobble = kKittenPillowsPi;
   if (m_pSndLand)
     m_pSndLand->Play(1, 1.0f);
   if (m_pBobo)

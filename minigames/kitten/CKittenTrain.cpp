@@ -26,7 +26,7 @@ CAnimator* FindAnimator(const char* name) {
 
 CSoundRes* FindSound(const char* name) { return FindResource<CSoundRes>(CResManager::GROUP_SOUND, name); }
 
-void PlaySound(CSoundRes* sound) {
+void PlaySoundKittenTrain(CSoundRes* sound) {
   if (sound)
     sound->Play(1, 1.0f);
 }
@@ -267,7 +267,7 @@ void CKittenTrain::Recharge() {
   const float energy = m_fEnergy - turns * 0.03f;
   if (energy >= 1) {
     if (m_fEnergy < 1)
-      PlaySound(m_pSndEnergyFull);
+      PlaySoundKittenTrain(m_pSndEnergyFull);
     m_fEnergy = 1;
     if (IsStopped())
       Resume();
@@ -276,7 +276,7 @@ void CKittenTrain::Recharge() {
   const int fifth = static_cast<int>(m_fEnergy / 0.2f);
   m_fEnergy = energy;
   if (static_cast<int>(m_fEnergy / 0.2f) > fifth)
-    PlaySound(m_pSndEnergyGain);
+    PlaySoundKittenTrain(m_pSndEnergyGain);
 }
 
 void CKittenTrain::Stop(float seconds) {
@@ -311,7 +311,7 @@ void CKittenTrain::RunDry() {
   m_fStopElapsed = 0;
   m_bEnergyFree = false;
   m_iState = STATE_STOPPING;
-  PlaySound(m_pSndEnergyOut);
+  PlaySoundKittenTrain(m_pSndEnergyOut);
 }
 
 void CKittenTrain::Damage() {

@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kRailRepairGUIPi = 3.14159265f;
 
-CScreenRect Rect(float x, float y, float w, float h) {
+CScreenRect RectRailRepair(float x, float y, float w, float h) {
   CScreenRect r;
   r.m_fAnchorX = 0.5f;
   r.m_fOffsetX = x;
@@ -30,7 +30,7 @@ CScreenRect Rect(float x, float y, float w, float h) {
 }  // namespace
 
 CRailRepairGUI::CRailRepairGUI()
-    : m_BackgroundRect(Rect(-0.9029126f, 0.6485437f, 1.8058252f, 0.7495146f)), m_PointRect(Rect(0, 0, 0, 0)) {
+    : m_BackgroundRect(RectRailRepair(-0.9029126f, 0.6485437f, 1.8058252f, 0.7495146f)), m_PointRect(RectRailRepair(0, 0, 0, 0)) {
   for (int row = 0; row < ROWS; ++row)
     for (int column = 0; column < COLUMNS; ++column) {
       Cell(row, column).row = row;
@@ -71,7 +71,7 @@ float CRailRepairGUI::GetTurnAngle(int turn) {
 }
 
 CScreenRect CRailRepairGUI::GetCellRect(int row, int column) {
-  return Rect((static_cast<float>(column - 5) * CELL - 7.5f) * SCALE, (static_cast<float>(row - 2) * CELL + 265) * SCALE,
+  return RectRailRepair((static_cast<float>(column - 5) * CELL - 7.5f) * SCALE, (static_cast<float>(row - 2) * CELL + 265) * SCALE,
               CELL * SCALE, CELL * SCALE);
 }
 
@@ -197,7 +197,7 @@ void CRailRepairGUI::Update(float dt) {
     if (m_pSndRepairFailed)
       m_pSndRepairFailed->Play(1, 1.0f);
   }
-  m_PointRect = Rect((m_fPointX - 7.5f - 3 + 12.5f) * SCALE, (m_fPointY + 265 - 3 + 12.5f) * SCALE, 6 * SCALE,
+  m_PointRect = RectRailRepair((m_fPointX - 7.5f - 3 + 12.5f) * SCALE, (m_fPointY + 265 - 3 + 12.5f) * SCALE, 6 * SCALE,
                      6 * SCALE);
   if (m_bRepaired)
     return;

@@ -21,7 +21,7 @@ namespace {
 const char kRabbitFile[] = "Rabbit";
 constexpr float kRabbitPi = 3.14159265358979f;
 constexpr float kRabbitTwoPi = 2 * kRabbitPi;
-constexpr float kInchesPerMetre = 39.37f;
+constexpr float kRabbitInchesPerMetre = 39.37f;
 constexpr int kFreePointTries = 1000;
 constexpr int kIdleChecks = 101;
 
@@ -655,7 +655,7 @@ bool CRabbit::GetJumpSoundLevels(float* left, float* right) const {
   if (distance > 0.0001f)
     d = d * (1 / distance);
   const QVec3 u = Flat(d);
-  const float falloff = std::fmin(3 / std::sqrt(distance / kInchesPerMetre), 1.0f);
+  const float falloff = std::fmin(3 / std::sqrt(distance / kRabbitInchesPerMetre), 1.0f);
   QVec3 forward, side;
   m_pCamera->GetDirection(&forward);
   m_pCamera->GetRight(&side);

@@ -5,11 +5,11 @@
 
 namespace {
 
-uint32_t Le32(const uint8_t* b) {
+uint32_t Le32Wave(const uint8_t* b) {
   return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
          (static_cast<uint32_t>(b[3]) << 24);
 }
-uint16_t Le16(const uint8_t* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
+uint16_t Le16Wave(const uint8_t* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
 
 bool ReadAt(FILE* f, uint64_t offset, void* out, size_t size) {
   return std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 && std::fread(out, 1, size, f) == size;
@@ -49,7 +49,7 @@ bool CPlatWaveReader::Open(const std::string& path) {
       std::memcmp(head + 8, "WAVE", 4) != 0)
     return Fail(EPlatWaveError::NotRiffWave);
   // The RIFF chunk may not claim more than the file holds.
-  uint64_t riffEnd = 8 + static_cast<uint64_t>(Le32(head + 4));
+  uint64_t riffEnd = 8 + static_cast<uint64_t>(Le32Wave(head + 4));
   if (riffEnd > fileSize || riffEnd < 12)
     return Fail(EPlatWaveError::BadChunkSize);
 
@@ -59,7 +59,7 @@ bool CPlatWaveReader::Open(const std::string& path) {
     uint8_t chunk[8];
     if (!ReadAt(m_pFile, at, chunk, 8))
       return Fail(EPlatWaveError::BadChunkSize);
-    uint64_t size = Le32(chunk + 4);
+    uint64_t size = Le32Wave(chunk + 4);
     uint64_t body = at + 8;
     if (body + size > riffEnd)
       return Fail(EPlatWaveError::BadChunkSize);
@@ -67,18 +67,18 @@ bool CPlatWaveReader::Open(const std::string& path) {
       uint8_t f[16];
       if (size < 16 || !ReadAt(m_pFile, body, f, 16))
         return Fail(EPlatWaveError::BadFormat);
-      m_format.formatTag = Le16(f);
-      m_format.channels = Le16(f + 2);
-      m_format.samplesPerSec = Le32(f + 4);
-      m_format.avgBytesPerSec = Le32(f + 8);
-      m_format.blockAlign = Le16(f + 12);
-      m_format.bitsPerSample = Le16(f + 14);
+      m_format.formatTag = Le16Wave(f);
+      m_format.channels = Le16Wave(f + 2);
+      m_format.samplesPerSec = Le32Wave(f + 4);
+      m_format.avgBytesPerSec = Le32Wave(f + 8);
+      m_format.blockAlign = Le16Wave(f + 12);
+      m_format.bitsPerSample = Le16Wave(f + 14);
       // Any format but PCM carries an extension: its size, then that many bytes.
       if (m_format.formatTag != PLAT_WAVE_FORMAT_PCM) {
         uint8_t cb[2];
         if (size < 18 || !ReadAt(m_pFile, body + 16, cb, 2))
           return Fail(EPlatWaveError::BadFormat);
-        uint16_t extraSize = Le16(cb);
+        uint16_t extraSize = Le16Wave(cb);
         if (18 + static_cast<uint64_t>(extraSize) > size)
           return Fail(EPlatWaveError::BadFormat);
         m_format.extra.resize(extraSize);

@@ -26,7 +26,7 @@ struct SShapeCase {
 };
 void PrintTo(const SShapeCase& c, std::ostream* os) { *os << c.name; }
 
-constexpr float kEps = 1e-4f;
+constexpr float kProceduralEps = 1e-4f;
 
 // Box faces in mesh order.
 const QVec3 kBoxFaces[6] = {{0, 0, 1}, {0, 0, -1}, {-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
@@ -36,7 +36,7 @@ const int kOctants[8][3] = {{-1, -1, 1}, {-1, 1, 1}, {1, -1, 1}, {1, -1, -1},
 // Cylinder side quarters (x sign, y sign) of meshes 1..4.
 const int kQuarters[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
 
-bool SignOk(float v, int sign) { return v * sign >= -kEps; }
+bool SignOk(float v, int sign) { return v * sign >= -kProceduralEps; }
 
 const SShapeCase kShapes[] = {
     {"Box", [] { return new CBoxModel; }, std::vector<int>(6, 6),
@@ -47,7 +47,7 @@ const SShapeCase kShapes[] = {
      [](const QVec3&, int m) { return kBoxFaces[m]; },
      [](const QVec3& p, int m) {
        const QVec3& n = kBoxFaces[m];
-       return std::fabs(p.x * n.x + p.y * n.y + p.z * n.z - 0.5f) < kEps;
+       return std::fabs(p.x * n.x + p.y * n.y + p.z * n.z - 0.5f) < kProceduralEps;
      }},
     {"Sphere", [] { return new CSphereModel; }, std::vector<int>(8, 84),
      [](const QVec3& p) { return std::fabs(Vec3Length(&p) - 1.0f); }, [](const QVec3& p, int) { return p; },
@@ -57,8 +57,8 @@ const SShapeCase kShapes[] = {
     {"Cylinder", [] { return new CCylinderModel; }, {30, 90, 90, 90, 90, 30},
      [](const QVec3& p) {
        float r = std::sqrt(p.x * p.x + p.y * p.y);
-       if (std::fabs(std::fabs(p.z) - 0.5f) < kEps)
-         return r <= 1 + kEps ? 0.0f : r - 1;  // on a cap
+       if (std::fabs(std::fabs(p.z) - 0.5f) < kProceduralEps)
+         return r <= 1 + kProceduralEps ? 0.0f : r - 1;  // on a cap
        return std::fabs(r - 1);
      },
      [](const QVec3& p, int m) {
@@ -70,8 +70,8 @@ const SShapeCase kShapes[] = {
      },
      [](const QVec3& p, int m) {
        if (m == 0 || m == 5)
-         return std::fabs(p.z - (m == 0 ? 0.5f : -0.5f)) < kEps;
-       return SignOk(p.x, kQuarters[m - 1][0]) && SignOk(p.y, kQuarters[m - 1][1]) && std::fabs(p.z) <= 0.5f + kEps;
+         return std::fabs(p.z - (m == 0 ? 0.5f : -0.5f)) < kProceduralEps;
+       return SignOk(p.x, kQuarters[m - 1][0]) && SignOk(p.y, kQuarters[m - 1][1]) && std::fabs(p.z) <= 0.5f + kProceduralEps;
      }},
 };
 

@@ -39,7 +39,7 @@
 
 namespace {
 
-class CCountingSound : public CChatSound {
+class CQuestLogCountingSound : public CChatSound {
  public:
   void Play() override { ++m_iPlays; }
   int m_iPlays = 0;
@@ -160,7 +160,7 @@ class QuestLogTest : public CResourceWorld {
 
   SChatInput m_input;
   float m_fClock = 100.0f;
-  CCountingSound m_select, m_move;
+  CQuestLogCountingSound m_select, m_move;
   std::vector<uint8_t> m_savedSlot;
 };
 using QuestLogDeathTest = QuestLogTest;
@@ -303,8 +303,8 @@ TEST_F(QuestLogTest, NoticesFillEightSlotsTickOnceAndFree) {
   WriteLog("Note", QuestObjective("Obj.Note", "Pick"));
   CQuestLog log("Note");
   CNotificationList list;
-  CCountingSound sounds[9];
-  for (CCountingSound& sound : sounds)
+  CQuestLogCountingSound sounds[9];
+  for (CQuestLogCountingSound& sound : sounds)
     list.Add(log.Get(0), &sound);
   for (int i = 0; i < 8; ++i)
     EXPECT_EQ(list.Get(i).sound, &sounds[i]);
@@ -523,7 +523,7 @@ TEST_F(QuestLogTest, CompletingTheAssignedQuestNotifiesItsGlobalObjective) {
   // The pages show the assigned quest's and the active mission's logs.
   EXPECT_EQ(window->GetQuestPage().GetLog(), manager->GetQuests().GetLog(1));
   EXPECT_EQ(window->GetMissionPage().GetLog(), manager->GetMissions().GetLog(0));
-  auto* completed = new CCountingSound;
+  auto* completed = new CQuestLogCountingSound;
   manager->SetQuestSounds(nullptr, std::unique_ptr<CChatSound>(completed));
   CDialogVars::GetInstance()->SetInt("Herbs.PlayCount", 0);
   manager->CompleteQuest();

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kLeafStreamsTestPi = 3.1415927f;
 const QVec4 kColour(64, 50, 30, 1);
 
 class LeafStreams : public CLevelFxWorld {
@@ -105,7 +105,7 @@ TEST_F(LeafStreams, WholeHalfTurnsAtLeastOne) {
       s->StartLeaf((length / 19.685f) * (0.8f + 0.02f * i));
     for (int i = 0; i < s->GetLiveCount(); ++i) {
       const CLeafStream::SLeaf& leaf = s->GetLeaf(i);
-      const float halfTurns = leaf.speedX * leaf.life / kPi;
+      const float halfTurns = leaf.speedX * leaf.life / kLeafStreamsTestPi;
       EXPECT_GE(std::fabs(halfTurns), 1 - 1e-4f) << length;
       EXPECT_NEAR(halfTurns, std::round(halfTurns), 1e-3f) << length;
       EXPECT_EQ(leaf.speedY, 0);
@@ -142,7 +142,7 @@ TEST_F(LeafStreams, FlightCirclesTheLineAndLandsFlat) {
   // Flat: every corner at the leaf's height, within the last step's turn.
   for (const CLeafStream::SVertex& v : leaf.vertices)
     EXPECT_NEAR(v.position[2], leaf.position.z, 4 * std::fabs(leaf.speedX) * dt + 1e-3f);
-  EXPECT_NEAR(leaf.position.x, 400 + 40 * std::cos(kPi * 2 + leaf.phase), 0.5f);
+  EXPECT_NEAR(leaf.position.x, 400 + 40 * std::cos(kLeafStreamsTestPi * 2 + leaf.phase), 0.5f);
 }
 
 TEST_F(LeafStreams, FadesOverFiveSecondsThenLeaves) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QVec3 kEye(0, -500, 0), kTarget(0, -499, 0);
+const QVec3 kSplashEye(0, -500, 0), kSplashTarget(0, -499, 0);
 
 class SplashLightning : public CSmallFxWorld {
  protected:
@@ -28,7 +28,7 @@ class SplashLightning : public CSmallFxWorld {
   bool InitRiverSplash(CRingWaves& waves) {
     return waves.Init(100, 200, 10, 10, 10, "water_splatter", "water_wave");
   }
-  void Step(CRingWaves& waves, float dt) { waves.UpdateAndRender(m_mTopDown, kEye, kTarget, dt); }
+  void Step(CRingWaves& waves, float dt) { waves.UpdateAndRender(m_mTopDown, kSplashEye, kSplashTarget, dt); }
   // The lightning sheet: 4 columns, 2 rows of white.
   void LightningSheet() {
     SArgbImage white{16, 8, std::vector<uint32_t>(128, 0xFFFFFFFFu)};

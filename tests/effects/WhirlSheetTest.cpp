@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kWhirlTwoPi = 6.2831855f;
 
 // The engine clock on a hand-moved millisecond counter, restarted at 0.
 class CFakeClock {
@@ -130,8 +130,8 @@ TEST_F(WhirlTest, SpeedsSpreadAroundTheSpeedInBothDirections) {
       EXPECT_LE(s, 0.05f + 1e-6f);
       ++forward;
     } else {
-      EXPECT_GE(s, kTwoPi - 0.05f - 1e-5f);
-      EXPECT_LE(s, kTwoPi - 0.03f + 1e-5f);
+      EXPECT_GE(s, kWhirlTwoPi - 0.05f - 1e-5f);
+      EXPECT_LE(s, kWhirlTwoPi - 0.03f + 1e-5f);
       ++backward;
     }
   }

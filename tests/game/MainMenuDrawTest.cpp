@@ -43,14 +43,14 @@ class MainMenuDraw : public CSampleGameTest {
   }
 };
 
-int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
+int ChannelMainMenu(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
 
 // Pixels of `a` farther than a rounding step from `b` in some channel.
 int DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
   int differing = 0;
   for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
     for (int shift : {0, 8, 16})
-      if (std::abs(Channel(a[i], shift) - Channel(b[i], shift)) > 2) {
+      if (std::abs(ChannelMainMenu(a[i], shift) - ChannelMainMenu(b[i], shift)) > 2) {
         ++differing;
         break;
       }
@@ -84,15 +84,15 @@ TEST_F(MainMenuDraw, PageZeroShowsBackgroundHeaderAndSpinners) {
   // Background "back": a purple gradient, darker at the top than at the bottom (the
   // pointer rests in the top-left corner).
   const uint32_t top = pixels[5 * width + 700], bottom = pixels[590 * width + 5];
-  EXPECT_NEAR(Channel(top, 16), 0x2C, 8);
-  EXPECT_NEAR(Channel(top, 0), 0x48, 8);
-  EXPECT_NEAR(Channel(bottom, 16), 0x6A, 12);
-  EXPECT_NEAR(Channel(bottom, 0), 0x8C, 12);
+  EXPECT_NEAR(ChannelMainMenu(top, 16), 0x2C, 8);
+  EXPECT_NEAR(ChannelMainMenu(top, 0), 0x48, 8);
+  EXPECT_NEAR(ChannelMainMenu(bottom, 16), 0x6A, 12);
+  EXPECT_NEAR(ChannelMainMenu(bottom, 0), 0x8C, 12);
   // Header "Main_Header" (plain 0x3A2050 beside its title), 1873..2223 x 1933..2005.
   const uint32_t header = at(1880.0f, 1940.0f);
-  EXPECT_NEAR(Channel(header, 16), 0x3A, 6);
-  EXPECT_NEAR(Channel(header, 8), 0x20, 6);
-  EXPECT_NEAR(Channel(header, 0), 0x50, 6);
+  EXPECT_NEAR(ChannelMainMenu(header, 16), 0x3A, 6);
+  EXPECT_NEAR(ChannelMainMenu(header, 8), 0x20, 6);
+  EXPECT_NEAR(ChannelMainMenu(header, 0), 0x50, 6);
   // Each square's rim, a light frame blended over the background: just inside the
   // middle of its first edge (P0 to P1).
   for (int i = 0; i < 2; ++i) {
@@ -101,7 +101,7 @@ TEST_F(MainMenuDraw, PageZeroShowsBackgroundHeaderAndSpinners) {
     const float mx = (p[0][0] + p[1][0]) / 2, my = (p[0][1] + p[1][1]) / 2;
     const uint32_t rim = at(mx + (2048.0f - mx) * 0.01f, my + (2048.0f - my) * 0.01f);
     const uint32_t inside = at(mx + (2048.0f - mx) * 0.3f, my + (2048.0f - my) * 0.3f);
-    EXPECT_GT(Channel(rim, 8), Channel(inside, 8) + 40) << "square " << i;
+    EXPECT_GT(ChannelMainMenu(rim, 8), ChannelMainMenu(inside, 8) + 40) << "square " << i;
   }
 
   ASSERT_EQ(expected.size(), pixels.size());

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kReturn = 13;
+constexpr int kBenchReturn = 13;
 
 class BenchGame : public CMiniGameBench {
  protected:
@@ -79,7 +79,7 @@ class BenchGame : public CMiniGameBench {
     mode->m_iEarns = 450;
     PlayToResult(mode);
     PressNow("Menu", "Select");
-    for (int key : {int{'L'}, int{'U'}, int{'N'}, kReturn})
+    for (int key : {int{'L'}, int{'U'}, int{'N'}, kBenchReturn})
       PressKeyNow(key);
     PressNow("Menu", "Select");
     const CHiScoreTable table = Table(0);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kMathPi = std::numbers::pi_v<float>;
 
 TEST(MathHelpers, ClampsAndWraps) {
   struct Case {
@@ -78,8 +78,8 @@ TEST(MathHelpers, HeadingAngleRunsFromZeroToTwoPi) {
   struct Case {
     QVec3 dir;
     float want;
-  } cases[] = {{{1, 0, 0}, 0},        {{0, 2, 0}, kPi / 2}, {{-1, 0, 0}, kPi},
-               {{0, -3, 0}, 3 * kPi / 2}, {{1, -1, 0}, 7 * kPi / 4}};
+  } cases[] = {{{1, 0, 0}, 0},        {{0, 2, 0}, kMathPi / 2}, {{-1, 0, 0}, kMathPi},
+               {{0, -3, 0}, 3 * kMathPi / 2}, {{1, -1, 0}, 7 * kMathPi / 4}};
   for (const Case& c : cases) EXPECT_NEAR(GetHeadingAngle(c.dir), c.want, 1e-5f);
 }
 
@@ -109,7 +109,7 @@ TEST(MathHelpers, InPlaceVectorOperations) {
 
 TEST(MathHelpers, MatrixRotationAxisTurnsByMinusTheAngle) {
   QMatrix m;
-  MatrixRotationAxis(m, 0, 0, 2, kPi / 2);
+  MatrixRotationAxis(m, 0, 0, 2, kMathPi / 2);
   QVec3 x(1, 0, 0);
   Vec3Transform(x, m);
   EXPECT_NEAR(x.x, 0, 1e-6f);
@@ -119,7 +119,7 @@ TEST(MathHelpers, MatrixRotationAxisTurnsByMinusTheAngle) {
 TEST(MathHelpers, MatrixPitchYawWrapsTheMatrix) {
   QMatrix m, p, y;
   MatrixTranslation(&m, 0, 10, 0);
-  MatrixPitchYaw(m, kPi / 2, kPi / 2);
+  MatrixPitchYaw(m, kMathPi / 2, kMathPi / 2);
   // Pitch first turns the point, then the translation, then the yaw.
   QVec3 pt(0, 1, 0);
   Vec3Transform(pt, m);

@@ -31,7 +31,7 @@ class CPointObj : public CDoubleAlphaObj {
   QVec3 m_vPos;
 };
 
-CPropertySet* Props(std::initializer_list<std::pair<const char*, const char*>> entries) {
+CPropertySet* PropsRenderObj(std::initializer_list<std::pair<const char*, const char*>> entries) {
   auto* set = new CPropertySet;
   for (const auto& e : entries)
     set->Add(e.first, e.second);
@@ -65,7 +65,7 @@ TEST(RenderObj, DistanceAndColourProperties) {
   };
   for (const Case& c : cases) {
     CPointObj o;
-    o.SetPropertySet(Props(c.props));
+    o.SetPropertySet(PropsRenderObj(c.props));
     EXPECT_FLOAT_EQ(o.m_fVisibleDistance, c.visible) << c.what;
     EXPECT_FLOAT_EQ(o.m_fStartFade, c.startFade) << c.what;
     EXPECT_FLOAT_EQ(o.m_fEndChange, c.endChange) << c.what;
@@ -102,7 +102,7 @@ TEST(RenderObj, FadeByDistance) {
 TEST(RenderObj, FadeSpecialCases) {
   {  // negative visible distance: always visible, alpha untouched
     CPointObj o({1e6f, 0, 0});
-    o.SetPropertySet(Props({{"VisibleDistance", "-1"}}));
+    o.SetPropertySet(PropsRenderObj({{"VisibleDistance", "-1"}}));
     o.SetAlpha(50);
     EXPECT_TRUE(o.UpdateVisibility({}));
     EXPECT_EQ(o.m_uAlpha, 50);
@@ -116,7 +116,7 @@ TEST(RenderObj, FadeSpecialCases) {
   }
   {  // StartFade equal to the visible distance: a hard step
     CPointObj o({499, 0, 0});
-    o.SetPropertySet(Props({{"VisibleDistance", "500"}, {"StartFade", "500"}}));
+    o.SetPropertySet(PropsRenderObj({{"VisibleDistance", "500"}, {"StartFade", "500"}}));
     EXPECT_TRUE(o.UpdateVisibility({}));
     EXPECT_EQ(o.m_uAlpha, 128);
     o.m_vPos = QVec3(500, 0, 0);
@@ -125,7 +125,7 @@ TEST(RenderObj, FadeSpecialCases) {
   }
   {  // advanced visibility: the sector distance, fading from 0.9 of it
     CPointObj o({0, 95, 0});
-    o.SetPropertySet(Props({{"Visibility", "0 100"}}));
+    o.SetPropertySet(PropsRenderObj({{"Visibility", "0 100"}}));
     EXPECT_TRUE(o.m_AdvancedVisibility.IsEnabled());
     EXPECT_TRUE(o.UpdateVisibility({}));
     EXPECT_NEAR(o.m_uAlpha, 64, 1);

@@ -17,7 +17,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 // The camera 500 units behind the girl's back when her rotation is the identity:
 // she faces the camera (she walks along minus her facing axis).
-const QVec3 kCamera(0, -500, 0);
+const QVec3 kWorldGirlCamera(0, -500, 0);
 
 float Angle(const QVec3& a, const QVec3& b) {
   return std::acos(std::fmax(-1.0f, std::fmin(1.0f, Vec3Dot(&a, &b))));
@@ -35,7 +35,7 @@ class WorldGirl : public CGirlWorld {
   void StartMoving(CWorldGirl& girl, float side, float forward) {
     girl.SetAxisX(side);
     girl.SetAxisY(forward);
-    Frames(girl, kCamera, 7);
+    Frames(girl, kWorldGirlCamera, 7);
     ASSERT_STREQ(girl.GetStateName(), "Move");
   }
 };
@@ -62,16 +62,16 @@ TEST_F(WorldGirl, HoldUnderTheStartDelayStaysIdleAndReleaseResetsTheHold) {
   LoadGirl();
   auto girl = MakeGirl();
   girl->SetAxisY(-1);
-  Frames(*girl, kCamera, 5);  // 0.1 s
+  Frames(*girl, kWorldGirlCamera, 5);  // 0.1 s
   EXPECT_TRUE(girl->IsIdle());
   EXPECT_NEAR(girl->GetStartHold(), 0.1f, 1e-4f);
   girl->SetAxisY(0);
-  Frame(*girl, kCamera);
+  Frame(*girl, kWorldGirlCamera);
   EXPECT_FLOAT_EQ(girl->GetStartHold(), 0);
   girl->SetAxisY(-1);
-  Frames(*girl, kCamera, 6);  // 0.12 s: not above the delay yet
+  Frames(*girl, kWorldGirlCamera, 6);  // 0.12 s: not above the delay yet
   EXPECT_TRUE(girl->IsIdle());
-  Frame(*girl, kCamera);
+  Frame(*girl, kWorldGirlCamera);
   EXPECT_STREQ(girl->GetStateName(), "Move");
   // Entering Move fades breathing out and the run clip in from 0 at time 0.
   EXPECT_FLOAT_EQ(Track(*girl, girl->m_pBreathe)->GetFadeRate(), -3);
@@ -94,7 +94,7 @@ TEST_F(WorldGirl, ForwardWhileFacingTheCameraTurnsOnTheSpotThenSpeedsUpOverTheRu
     const QVec3 before = girl->GetPos();
     const float c = Vec3Dot(&facing, &wanted);
     const float movingTime = girl->GetMovingTime();
-    Frame(*girl, kCamera);
+    Frame(*girl, kWorldGirlCamera);
     const QVec3 now = girl->GetFacing();
     const float turned = Angle(facing, now);
     QVec3 step = girl->GetPos() - before;
@@ -148,7 +148,7 @@ TEST_F(WorldGirl, TurnRateAndMotionFollowTheFacingThresholds) {
     girl->SetRotation(TurnedBy(kPi + c.degrees * kPi / 180));
     const QVec3 before = girl->GetFacing();
     const float movingTime = girl->GetMovingTime();
-    Frame(*girl, kCamera);
+    Frame(*girl, kWorldGirlCamera);
     EXPECT_NEAR(Angle(before, girl->GetFacing()), 2 * kPi * kDt * c.k, 2e-3f);
     EXPECT_EQ(girl->GetMovingTime() > movingTime, c.moves);
   }
@@ -166,7 +166,7 @@ TEST_F(WorldGirl, SidewaysAndBackAreSeenFromTheCamera) {
     SCOPED_TRACE(c.side * 10 + c.forward);
     auto girl = MakeGirl();
     StartMoving(*girl, c.side, c.forward);
-    Frames(*girl, kCamera, 50);
+    Frames(*girl, kWorldGirlCamera, 50);
     QVec3 facing = girl->GetFacing();
     const QVec3 walk = -facing;
     // Within the dead band of about 11 degrees, plus the drift of the camera's angle.
@@ -184,7 +184,7 @@ TEST_F(WorldGirl, CameraRightAboveSkipsTheTurnInsteadOfSpoilingTheFacing) {
   EXPECT_EQ(after, before);
   EXPECT_EQ(girl->GetPos(), QVec3(0, 0, 0));
   // Steering works again once the camera stands off.
-  Frames(*girl, kCamera, 30);
+  Frames(*girl, kWorldGirlCamera, 30);
   EXPECT_TRUE(std::isfinite(girl->GetFacing().x));
   EXPECT_GT(girl->GetPos().y, 0);
 }
@@ -193,10 +193,10 @@ TEST_F(WorldGirl, ReleaseAfterATenthOfMoveFadesTheRunFromHalfWeight) {
   LoadGirl();
   auto girl = MakeGirl();
   StartMoving(*girl, 0, -1);
-  Frames(*girl, kCamera, 5);  // state time 0.1
+  Frames(*girl, kWorldGirlCamera, 5);  // state time 0.1
   girl->SetAxisY(0);
   g_fGameTime = g_fGameTime + kDt;
-  girl->Update(kCamera, kDt);
+  girl->Update(kWorldGirlCamera, kDt);
   EXPECT_TRUE(girl->IsIdle());
   for (CAnimator* run : {girl->m_pRun, girl->m_pFastRun}) {
     EXPECT_NEAR(Track(*girl, run)->GetWeight(), 0.5f, 1e-4f);
@@ -212,19 +212,19 @@ TEST_F(WorldGirl, RunToggleCrossFadesAtTheSamePhaseAndOnlySwitchesTheSpeedWhileI
   LoadGirl();
   auto girl = MakeGirl();
   girl->StartRunning();
-  Frame(*girl, kCamera);
+  Frame(*girl, kWorldGirlCamera);
   EXPECT_FLOAT_EQ(girl->GetSpeedFactor(), 1.7f);
   EXPECT_TRUE(girl->IsIdle());
   EXPECT_FALSE(girl->IsRunning());
   EXPECT_TRUE(Track(*girl, girl->m_pFastRun)->IsPaused());
   girl->StopRunning();
-  Frame(*girl, kCamera);
+  Frame(*girl, kWorldGirlCamera);
   StartMoving(*girl, 0, -1);
-  Frames(*girl, kCamera, 10);
+  Frames(*girl, kWorldGirlCamera, 10);
   girl->GetModel()->SetTime(girl->m_pRun, 0.3f);
   girl->StartRunning();
   g_fGameTime = g_fGameTime + kDt;
-  girl->Update(kCamera, kDt);
+  girl->Update(kWorldGirlCamera, kDt);
   EXPECT_TRUE(girl->IsRunning());
   CAnimationTrack* run = Track(*girl, girl->m_pRun);
   CAnimationTrack* fast = Track(*girl, girl->m_pFastRun);
@@ -237,7 +237,7 @@ TEST_F(WorldGirl, RunToggleCrossFadesAtTheSamePhaseAndOnlySwitchesTheSpeedWhileI
   // The cross-fade takes 0.1 s.
   g_fFrameTime = kDt;
   for (int i = 0; i < 6; ++i)
-    Frame(*girl, kCamera);
+    Frame(*girl, kWorldGirlCamera);
   EXPECT_FLOAT_EQ(fast->GetWeight(), 1);
   EXPECT_TRUE(run->IsPaused());  // faded out and kept, stopped
   EXPECT_NE(girl->GetModel()->FindTrack(girl->m_pRun), nullptr);
@@ -250,7 +250,7 @@ TEST_F(WorldGirl, StepPhasePassesEachMarkOncePerStepAndIsMinusOneOutsideMove) {
   float previous = girl->GetStepPhase();
   int early = 0, late = 0;
   for (int i = 0; i < 100; ++i) {  // 2 s: two run cycles, four steps
-    Frame(*girl, kCamera);
+    Frame(*girl, kWorldGirlCamera);
     const float phase = girl->GetStepPhase();
     ASSERT_GE(phase, 0);
     ASSERT_LT(phase, 1);
@@ -263,7 +263,7 @@ TEST_F(WorldGirl, StepPhasePassesEachMarkOncePerStepAndIsMinusOneOutsideMove) {
   EXPECT_EQ(early, 4);
   EXPECT_EQ(late, 4);
   girl->SetAxisY(0);
-  Frame(*girl, kCamera);
+  Frame(*girl, kWorldGirlCamera);
   EXPECT_FLOAT_EQ(girl->GetStepPhase(), -1);
 }
 
@@ -275,14 +275,14 @@ TEST_F(WorldGirl, LandingsAlternateFeetAndTheCooldownRefusesAnEarlyJump) {
     SCOPED_TRACE(foot);
     girl->StartJump(50, 0);
     EXPECT_TRUE(girl->IsIdle());  // the next update changes the state
-    Frame(*girl, kCamera);
+    Frame(*girl, kWorldGirlCamera);
     ASSERT_TRUE(girl->IsJumping());
     EXPECT_FALSE(Track(*girl, girl->m_pBigJump)->IsPaused());
     EXPECT_TRUE(Track(*girl, girl->m_pBreathe)->IsPaused());
     int frames = 1;
     while (girl->IsJumping() && frames < 100) {
       g_fGameTime = g_fGameTime + kDt;
-      girl->Update(kCamera, kDt);
+      girl->Update(kWorldGirlCamera, kDt);
       ++frames;
     }
     // The clip is 1 s long; the timer starts a frame after the request (a delay of
@@ -294,13 +294,13 @@ TEST_F(WorldGirl, LandingsAlternateFeetAndTheCooldownRefusesAnEarlyJump) {
     EXPECT_FLOAT_EQ(Track(*girl, girl->m_pBigJump)->GetFadeRate(), -3);
     EXPECT_FALSE(girl->GetJumpTimer().IsBusy());
     EXPECT_FLOAT_EQ(girl->GetJumpCooldown(), 0.5f - kDt);
-    Frame(*girl, kCamera);  // released axes: back to Idle
+    Frame(*girl, kWorldGirlCamera);  // released axes: back to Idle
     EXPECT_TRUE(girl->IsIdle());
     // Within the cooldown a jump is refused.
     girl->StartJump(50, 0);
-    Frame(*girl, kCamera);
+    Frame(*girl, kWorldGirlCamera);
     EXPECT_TRUE(girl->IsIdle());
-    Frames(*girl, kCamera, 23);
+    Frames(*girl, kWorldGirlCamera, 23);
     EXPECT_LE(girl->GetJumpCooldown(), 0);
   }
 }
@@ -309,14 +309,14 @@ TEST_F(WorldGirl, DelayedJumpFliesOnlyOnceTheDelayIsOver) {
   LoadGirl();
   auto girl = MakeGirl();
   girl->StartJump(50, 0.3f);
-  Frame(*girl, kCamera);
+  Frame(*girl, kWorldGirlCamera);
   ASSERT_TRUE(girl->IsJumping());
-  Frames(*girl, kCamera, 10);
+  Frames(*girl, kWorldGirlCamera, 10);
   EXPECT_TRUE(girl->IsJumping());
   EXPECT_TRUE(girl->GetJumpTimer().IsPending() || girl->GetJumpTimer().IsActive());
   int frames = 11;
   while (girl->IsJumping() && frames < 200) {
-    Frame(*girl, kCamera);
+    Frame(*girl, kWorldGirlCamera);
     ++frames;
   }
   // 0.3 s of delay and 0.7 s of flight.
@@ -327,15 +327,15 @@ TEST_F(WorldGirl, AirControlMovesTheGroundPositionWhileJumping) {
   LoadGirl();
   auto girl = MakeGirl();
   StartMoving(*girl, 0, 1);  // back: toward the camera, which she already faces
-  Frames(*girl, kCamera, 20);
+  Frames(*girl, kWorldGirlCamera, 20);
   const QVec3 before = girl->GetPos();
   girl->StartJump(50, 0);
-  Frame(*girl, kCamera);
+  Frame(*girl, kWorldGirlCamera);
   ASSERT_TRUE(girl->IsJumping());
-  Frames(*girl, kCamera, 10);
+  Frames(*girl, kWorldGirlCamera, 10);
   EXPECT_LT(girl->GetPos().y, before.y - 10);
   girl->SetAxisY(0);  // released in the air: no stop
-  Frame(*girl, kCamera);
+  Frame(*girl, kWorldGirlCamera);
   EXPECT_TRUE(girl->IsJumping());
 }
 
@@ -344,25 +344,25 @@ TEST_F(WorldGirl, IdleClipsPlayOnlyWhenIdleAndNotTwiceAtOnce) {
   auto girl = MakeGirl();
   // Paused clips count as unfinished for their length after construction.
   EXPECT_FALSE(girl->PlayIdleClip(0, false));
-  Frames(*girl, kCamera, 51);
+  Frames(*girl, kWorldGirlCamera, 51);
   EXPECT_FALSE(girl->PlayIdleClip(CWorldGirl::IDLE_CLIP_COUNT, false));
   ASSERT_TRUE(girl->PlayIdleClip(2, false));
   EXPECT_STREQ(girl->GetStateName(), "IdleAnim");
   EXPECT_TRUE(Track(*girl, girl->m_pBreathe)->IsPaused());
   EXPECT_FALSE(Track(*girl, girl->m_pBreathe2)->IsPaused());
   EXPECT_FALSE(girl->PlayIdleClip(3, false));
-  Frames(*girl, kCamera, 51);
+  Frames(*girl, kWorldGirlCamera, 51);
   EXPECT_TRUE(girl->IsIdle());
   EXPECT_FALSE(Track(*girl, girl->m_pBreathe)->IsPaused());
   EXPECT_TRUE(Track(*girl, girl->m_pBreathe2)->IsPaused());
   // The sit chain: sit, draw, stand up, then breathing again.
   ASSERT_TRUE(girl->PlayIdleClip(CWorldGirl::IDLE_SIT, false));
-  Frames(*girl, kCamera, 51);
+  Frames(*girl, kWorldGirlCamera, 51);
   EXPECT_FALSE(Track(*girl, girl->m_apIdle[CWorldGirl::IDLE_DRAW])->IsPaused());
   EXPECT_STREQ(girl->GetStateName(), "IdleAnim");
-  Frames(*girl, kCamera, 51);
+  Frames(*girl, kWorldGirlCamera, 51);
   EXPECT_FALSE(Track(*girl, girl->m_apIdle[CWorldGirl::IDLE_STANDUP])->IsPaused());
-  Frames(*girl, kCamera, 51);
+  Frames(*girl, kWorldGirlCamera, 51);
   EXPECT_TRUE(girl->IsIdle());
   // The stick still starts Move from an idle clip, which then fades out.
   ASSERT_TRUE(girl->PlayIdleClip(1, false));
@@ -380,25 +380,25 @@ TEST_F(WorldGirl, MeditationPosesRunFromIdleOrMoveOnly) {
   girl->RequestEndBoringGame();  // not in BoringGame: nothing
   girl->RequestBoringGame();
   girl->StartJump(50, 0);  // refused while meditation is requested
-  Frame(*girl, kCamera);
+  Frame(*girl, kWorldGirlCamera);
   EXPECT_STREQ(girl->GetStateName(), "BoringGame");
   EXPECT_FALSE(Track(*girl, girl->m_pLookUp)->IsPaused());
   girl->SetAxisY(-1);
-  Frames(*girl, kCamera, 20);  // the axes are ignored
+  Frames(*girl, kWorldGirlCamera, 20);  // the axes are ignored
   EXPECT_STREQ(girl->GetStateName(), "BoringGame");
   EXPECT_EQ(girl->GetPos(), QVec3(0, 0, 0));
   girl->SetAxisY(0);
   girl->RequestEndBoringGame();
-  Frame(*girl, kCamera);
+  Frame(*girl, kWorldGirlCamera);
   EXPECT_STREQ(girl->GetStateName(), "EndBoringGame");
   EXPECT_TRUE(Track(*girl, girl->m_pLookUp)->IsPaused());
-  Frames(*girl, kCamera, 51);
+  Frames(*girl, kWorldGirlCamera, 51);
   EXPECT_TRUE(girl->IsIdle());
   // From Move, the run fades out from the weight it reached.
   StartMoving(*girl, 0, -1);
-  Frames(*girl, kCamera, 2);
+  Frames(*girl, kWorldGirlCamera, 2);
   girl->RequestBoringGame();
-  Frame(*girl, kCamera);
+  Frame(*girl, kWorldGirlCamera);
   EXPECT_STREQ(girl->GetStateName(), "BoringGame");
   EXPECT_FLOAT_EQ(Track(*girl, girl->m_pRun)->GetFadeRate(), -5);
 }
@@ -408,17 +408,17 @@ TEST_F(WorldGirl, DialogHooksGreetOnceTalkCyclesAndFallBackToIdle) {
   auto girl = MakeGirl();
   girl->Greet();
   EXPECT_EQ(girl->GetDialogState(), 2);
-  Frames(*girl, kCamera, 15);
+  Frames(*girl, kWorldGirlCamera, 15);
   const float elapsed = girl->GetModel()->GetElapsedTime(girl->m_apDialog[0]);
   girl->Greet();  // a second Greet changes nothing
   EXPECT_FLOAT_EQ(girl->GetModel()->GetElapsedTime(girl->m_apDialog[0]), elapsed);
-  Frames(*girl, kCamera, 40);
+  Frames(*girl, kWorldGirlCamera, 40);
   EXPECT_EQ(girl->GetDialogState(), 3);  // the greeting ended
   girl->Talk(0);
   EXPECT_EQ(girl->GetDialogState(), 1);
   std::vector<int> clips = {girl->GetDialogClip()};
   for (int i = 0; i < 3; ++i) {
-    Frames(*girl, kCamera, 51);
+    Frames(*girl, kWorldGirlCamera, 51);
     clips.push_back(girl->GetDialogClip());
   }
   EXPECT_EQ(clips, (std::vector<int>{1, 2, 3, 1}));
@@ -453,7 +453,7 @@ TEST_F(WorldGirl, StartIdleStopsRunningAndClearsTheJump) {
   EXPECT_FALSE(girl->GetJumpTimer().IsBusy());
   EXPECT_FLOAT_EQ(Track(*girl, girl->m_pFastRun)->GetFadeRate(), -4);
   EXPECT_FLOAT_EQ(Track(*girl, girl->m_pBreathe)->GetFadeRate(), 4);
-  Frame(*girl, kCamera);
+  Frame(*girl, kWorldGirlCamera);
   EXPECT_TRUE(girl->IsIdle());  // the jump request went too
 }
 
@@ -473,10 +473,10 @@ TEST_F(WorldGirl, WalkMeshCarriesHerOverTheGroundAndStopsWhereItEnds) {
   g_pFileOpener->Close(file);
   auto girl = MakeGirl();
   girl->SetPathMesh(&ground);
-  Frame(*girl, kCamera);
+  Frame(*girl, kWorldGirlCamera);
   EXPECT_FLOAT_EQ(girl->GetPos().z, 12);
   StartMoving(*girl, 0, 1);  // toward the camera, to the mesh's low edge
-  Frames(*girl, kCamera, 100);
+  Frames(*girl, kWorldGirlCamera, 100);
   EXPECT_GT(girl->GetPos().y, -100);
   EXPECT_LT(girl->GetPos().y, -80);
   EXPECT_FLOAT_EQ(girl->GetPos().z, 12);

@@ -7,7 +7,7 @@
 
 namespace {
 // The game's number reader knows no exponents: fixed notation, trailing zeros cut.
-std::string Number(float value) {
+std::string NumberInterface(float value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.4f", static_cast<double>(value));
   std::string text = buffer;
@@ -27,9 +27,9 @@ std::string WriteInterfaceFile(const std::vector<SInterfacePart>& parts, bool ch
         return "";
     CXmlElement& part = root.Add(p.type.empty() ? "Part" : p.type);
     part.Set("Type", p.type)
-        .Set("Position", Number(p.x) + " " + Number(p.y) + " " + Number(p.z))
-        .Set("Width", Number(p.width))
-        .Set("Height", Number(p.height))
+        .Set("Position", NumberInterface(p.x) + " " + NumberInterface(p.y) + " " + NumberInterface(p.z))
+        .Set("Width", NumberInterface(p.width))
+        .Set("Height", NumberInterface(p.height))
         .Set("HAlignment", p.hAlignment)
         .Set("VAlignment", p.vAlignment);
     if (!p.texture.empty())

@@ -25,7 +25,7 @@ const QVec3 kSun(600, -900, 1200);
 const QVec3 kSunColour(110, 105, 95);
 const QVec3 kSkyColour(70, 72, 85);
 const QVec3 kAmbient(40, 40, 45);
-constexpr float kStep = 1.0f / 30;
+constexpr float kCreaturesStep = 1.0f / 30;
 // The flower of the sample sector; the listener walks past it along x.
 const QVec3 kFlower(350, 0, 0);
 
@@ -86,12 +86,12 @@ class CCreatureScene : public CViewerCreatureScene {
         a->SetViewProjection(&vp, &m_lights);
     const float target = static_cast<float>(timeMs) / 1000.0f;
     do {
-      const float dt = m_fTime + kStep <= target ? kStep : 0.0f;
+      const float dt = m_fTime + kCreaturesStep <= target ? kCreaturesStep : 0.0f;
       m_fTime += dt;
       g_fGameTime = m_fStart + m_fTime;
       m_creatures.Update(dt, GetListener(m_fTime));
       m_villagers.Update(dt, GetListener(m_fTime));
-    } while (m_fTime + kStep <= target);
+    } while (m_fTime + kCreaturesStep <= target);
 
     ClearZBuffer();
     CSmartRenderer& renderer = *CSmartRenderer::GetInstance();

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kList[] = "Invent\\Config\\res.xml";
+const char kCubesList[] = "Invent\\Config\\res.xml";
 
 class CCubesScene : public CViewerScene {
  public:
@@ -92,14 +92,14 @@ std::unique_ptr<CViewerScene> OpenViewerCubes(const std::string& argument) {
     std::fprintf(stderr, "cubes: expected LEVEL[,TURN] with a level 1..5 and radians, got \"%s\"\n", argument.c_str());
     return nullptr;
   }
-  CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(kList) : nullptr;
+  CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(kCubesList) : nullptr;
   if (!file) {
-    std::fprintf(stderr, "cubes: the game folder has no %s\n", kList);
+    std::fprintf(stderr, "cubes: the game folder has no %s\n", kCubesList);
     return nullptr;
   }
   g_pFileOpener->Close(file);
   auto resources = std::make_unique<CResManager>();
   g_pResManager = resources.get();
-  resources->LoadList(kList);
+  resources->LoadList(kCubesList);
   return std::make_unique<CCubesScene>(args, std::move(resources));
 }

@@ -29,8 +29,8 @@ namespace {
 
 const char kEffectsList[] = "Effects\\Config\\res.xml";
 const char kLightningSheet[] = "Effects\\Textures\\lightning.tga";
-constexpr float kFrame = 1.0f / 60;
-constexpr uint32_t kBackground = 0xFF303840u;
+constexpr float kEffectsFrame = 1.0f / 60;
+constexpr uint32_t kEffectsBackground = 0xFF303840u;
 
 const char* const kNames[] = {"tv",    "tint",       "flash",  "feathers", "shadow",
                               "smoke", "wake",       "turbulence", "splash", "lightning"};
@@ -183,7 +183,7 @@ class CEffectsScene : public CViewerScene {
   void Advance(float target) {
     const QMatrix vp = m_Camera.GetViewProjection();
     while (m_fTime < target - 1e-6f) {
-      const float dt = std::min(kFrame, target - m_fTime);
+      const float dt = std::min(kEffectsFrame, target - m_fTime);
       m_fTime += dt;
       if (m_pTv)
         m_pTv->Update(dt);
@@ -218,7 +218,7 @@ class CEffectsScene : public CViewerScene {
   void Present() {
     CPlatDevice* device = g_Engine.pDevice;
     // Advancing drew the tint and the rings: start the picture again.
-    device->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, kBackground, 0.0f, 0);
+    device->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, kEffectsBackground, 0.0f, 0);
     ResetRenderStates();
     const QMatrix vp = m_Camera.GetViewProjection();
     if (m_pTv)

@@ -28,7 +28,7 @@ namespace {
 
 const char* const kLists[] = {"General\\Config\\res.xml", "Combat\\Common\\Config\\fighters_res.xml",
                               "Combat\\Common\\Config\\pet_res.xml"};
-constexpr int kFrameMs = 16;
+constexpr int kFighterFrameMs = 16;
 // The pet chooses at once, strikes after 1.5 s; the exchange lasts 6 s.
 constexpr int kStrikeMs = 1500;
 constexpr int kCycleMs = 6000;
@@ -81,7 +81,7 @@ class CFighterScene : public CViewerScene {
 
  private:
   void Restart() {
-    m_uVirtualMs += kFrameMs;
+    m_uVirtualMs += kFighterFrameMs;
     m_uRunStartMs = m_uVirtualMs;
     m_iSimulatedMs = 0;
     m_bStruck = false;
@@ -113,7 +113,7 @@ class CFighterScene : public CViewerScene {
   }
   void Advance(int targetMs) {
     while (m_iSimulatedMs < targetMs) {
-      m_iSimulatedMs = std::min(m_iSimulatedMs + kFrameMs, targetMs);
+      m_iSimulatedMs = std::min(m_iSimulatedMs + kFighterFrameMs, targetMs);
       Tick();
       if (!m_bStruck && m_iSimulatedMs >= kStrikeMs) {
         m_bStruck = true;
@@ -126,8 +126,8 @@ class CFighterScene : public CViewerScene {
         m_pPet->PerformAttack();
         m_pEnemy->React(3, nullptr);
       }
-      m_pPet->Update(kFrameMs / 1000.0f, false);
-      m_pEnemy->Update(kFrameMs / 1000.0f, false);
+      m_pPet->Update(kFighterFrameMs / 1000.0f, false);
+      m_pEnemy->Update(kFighterFrameMs / 1000.0f, false);
     }
   }
 

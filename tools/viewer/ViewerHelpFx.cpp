@@ -21,8 +21,8 @@
 
 namespace {
 
-const char kList[] = "Combat\\Common\\Config\\helpfx_res.xml";
-constexpr int kFrameMs = 16;
+const char kHelpFxList[] = "Combat\\Common\\Config\\helpfx_res.xml";
+constexpr int kHelpFxFrameMs = 16;
 constexpr float kDuration = 2.0f;
 constexpr int kCycleMs = 2500;
 
@@ -78,13 +78,13 @@ class CHelpFxScene : public CViewerScene {
 
  private:
   void Restart() {
-    m_uVirtualMs += kFrameMs;
+    m_uVirtualMs += kHelpFxFrameMs;
     m_uRunStartMs = m_uVirtualMs;
     m_iSimulatedMs = 0;
     // A run still going is let run out before the next start.
     while (m_pFx->IsRunning()) {
-      m_uVirtualMs += kFrameMs;
-      m_pFx->Update(kFrameMs / 1000.0f);
+      m_uVirtualMs += kHelpFxFrameMs;
+      m_pFx->Update(kHelpFxFrameMs / 1000.0f);
     }
     m_uRunStartMs = m_uVirtualMs;
     m_pFx->SetPosition(QVec3(0, 0, 0));
@@ -92,7 +92,7 @@ class CHelpFxScene : public CViewerScene {
   }
   void Advance(int targetMs) {
     while (m_iSimulatedMs < targetMs) {
-      const int step = std::min(kFrameMs, targetMs - m_iSimulatedMs);
+      const int step = std::min(kHelpFxFrameMs, targetMs - m_iSimulatedMs);
       m_iSimulatedMs += step;
       m_uVirtualMs = m_uRunStartMs + static_cast<uint32_t>(m_iSimulatedMs);
       m_pFx->Update(static_cast<float>(step) / 1000.0f);
@@ -133,14 +133,14 @@ std::unique_ptr<CViewerScene> OpenViewerHelpFx(const std::string& argument) {
     std::fprintf(stderr, "helpfx: expected SLOT[,SECONDS] with SLOT 0..12, got \"%s\"\n", argument.c_str());
     return nullptr;
   }
-  CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(kList) : nullptr;
+  CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(kHelpFxList) : nullptr;
   if (!file) {
-    std::fprintf(stderr, "helpfx: the game folder has no %s\n", kList);
+    std::fprintf(stderr, "helpfx: the game folder has no %s\n", kHelpFxList);
     return nullptr;
   }
   g_pFileOpener->Close(file);
   auto resources = std::make_unique<CResManager>();
   g_pResManager = resources.get();
-  resources->LoadList(kList);
+  resources->LoadList(kHelpFxList);
   return std::make_unique<CHelpFxScene>(args, std::move(resources));
 }

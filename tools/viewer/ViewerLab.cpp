@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* const kLists[2] = {"LabClean\\Config\\res_m.xml", "LabClean\\Config\\res.xml"};
+const char* const kLabLists[2] = {"LabClean\\Config\\res_m.xml", "LabClean\\Config\\res.xml"};
 constexpr int kViewerLabFrameMs = 16;
 
 // Each level's camera: eye and look-at point.
@@ -47,7 +47,7 @@ class CLabScene : public CViewerScene {
     Plat_SetMillisecondSource({});
     g_fDeltaTime = 0;
     for (int i = 1; i >= 0; --i)
-      m_pResources->UnloadList(kLists[i]);
+      m_pResources->UnloadList(kLabLists[i]);
     if (g_pResManager == m_pResources.get())
       g_pResManager = nullptr;
   }
@@ -136,7 +136,7 @@ std::unique_ptr<CViewerScene> OpenViewerLab(const std::string& argument) {
     return nullptr;
   }
   // A missing list would be fatal to the resource manager: say so instead.
-  for (const char* list : kLists) {
+  for (const char* list : kLabLists) {
     CBufferedFile* file = g_pFileOpener ? g_pFileOpener->Open(list) : nullptr;
     if (!file) {
       std::fprintf(stderr, "lab: the game folder has no %s\n", list);
@@ -146,7 +146,7 @@ std::unique_ptr<CViewerScene> OpenViewerLab(const std::string& argument) {
   }
   auto resources = std::make_unique<CResManager>();
   g_pResManager = resources.get();
-  for (const char* list : kLists)
+  for (const char* list : kLabLists)
     resources->LoadList(list);
   const std::string missing = FindMissingLabResource();
   if (!missing.empty()) {

@@ -25,17 +25,17 @@ namespace {
 const char* const kLists[] = {"World\\Config\\res_meditation.xml", "World\\Config\\res_charge.xml",
                               "General\\Config\\meditationview.xml"};
 const char kLevel[] = "World\\Levels\\Meditation.txt";
-const QVec3 kSun(600, -900, 1200);
-const QVec3 kSunColour(110, 105, 95);
-const QVec3 kSkyColour(70, 72, 85);
-const QVec3 kAmbient(40, 40, 45);
+const QVec3 kMeditationSun(600, -900, 1200);
+const QVec3 kMeditationSunColour(110, 105, 95);
+const QVec3 kMeditationSkyColour(70, 72, 85);
+const QVec3 kMeditationAmbient(40, 40, 45);
 constexpr float kDt = 1.0f / 60;
 
 class CMeditationScene : public CViewerScene {
  public:
   CMeditationScene(std::unique_ptr<CResManager> resources, float progress)
       : m_pResources(std::move(resources)), m_fProgress(progress) {
-    m_lights.Set(kSun, QVec3(255, 255, 255), QVec3(128, 128, 128));
+    m_lights.Set(kMeditationSun, QVec3(255, 255, 255), QVec3(128, 128, 128));
     m_camera.SetNearFar(1, 20000);
     CSaveSlot& slot = CGameData::GetInstance()->GetLiveSlot();
     m_uSavedFlag = slot.GetByte(CSaveSlot::OFS_EVIL_PARROTS);
@@ -56,7 +56,7 @@ class CMeditationScene : public CViewerScene {
       return false;
     for (CSceneClone* c : m_level.GetSector(0)->GetClones())
       if (auto* o = dynamic_cast<CStaticObj*>(c->object))
-        o->SetLights(kSun, kSunColour, 1, kSun, kSkyColour, 0, kAmbient);
+        o->SetLights(kMeditationSun, kMeditationSunColour, 1, kMeditationSun, kMeditationSkyColour, 0, kMeditationAmbient);
     m_pGame = std::make_unique<CCompositeBoringGame>(m_level.GetSector(0)->GetDummies());
     if (m_pGame->GetSpotCount() < 1)
       return false;

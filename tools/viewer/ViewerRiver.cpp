@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const kLists[] = {"World\\Config\\res_luna.xml", "World\\Config\\res_luna_dressed.xml"};
+const char* const kRiverLists[] = {"World\\Config\\res_luna.xml", "World\\Config\\res_luna_dressed.xml"};
 constexpr uint32_t kViewerRiverFrameMs = 16;
 
 class CRiverScene : public CViewerScene {
@@ -113,7 +113,7 @@ std::unique_ptr<CViewerScene> OpenViewerRiver(const std::string& argument) {
     CreateKeySets();
   auto resources = std::make_unique<CResManager>();
   g_pResManager = resources.get();
-  for (const char* list : kLists)
+  for (const char* list : kRiverLists)
     if (!resources->LoadList(list)) {
       g_pResManager = nullptr;
       std::fprintf(stderr, "river: %s did not load\n", list);

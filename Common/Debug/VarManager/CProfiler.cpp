@@ -14,7 +14,7 @@
 
 namespace {
 int g_iProfilerDepth = 0;
-constexpr int kDown = 1, kUp = 3, kNumPad6 = 8;
+constexpr int kProfilerDown = 1, kProfilerUp = 3, kProfilerNumPad6 = 8;
 }  // namespace
 
 CProfiler* GetProfiler() {
@@ -81,7 +81,7 @@ void CProfiler::UpdatePage() {
   if (m_fRepeatTimer < 0)
     m_fRepeatTimer = 0;
   const int count = static_cast<int>(m_Sections.size());
-  if (pad->IsDown(kUp) && m_fRepeatTimer == 0) {
+  if (pad->IsDown(kProfilerUp) && m_fRepeatTimer == 0) {
     m_fRepeatTimer = 0.07f;
     if (m_iSelected > 0) {
       --m_iSelected;
@@ -89,7 +89,7 @@ void CProfiler::UpdatePage() {
         m_iFirstVisible = m_iSelected;
     }
   }
-  if (pad->IsDown(kDown) && m_fRepeatTimer == 0) {
+  if (pad->IsDown(kProfilerDown) && m_fRepeatTimer == 0) {
     m_fRepeatTimer = 0.07f;
     if (m_iSelected + 1 < count) {
       ++m_iSelected;
@@ -97,7 +97,7 @@ void CProfiler::UpdatePage() {
         ++m_iFirstVisible;
     }
   }
-  if (pad->IsDown(kNumPad6) && pad->IsToggled(kNumPad6))
+  if (pad->IsDown(kProfilerNumPad6) && pad->IsToggled(kProfilerNumPad6))
     for (CProfilerSection* section : m_Sections)
       section->ResetStats();
 }

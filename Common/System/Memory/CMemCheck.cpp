@@ -10,9 +10,9 @@ namespace {
 CMemCheck g_MemCheck;
 int g_iMemoryMaximum = 96798;
 std::string g_MemoryMaximumLabel = "unknown";
-constexpr int kDown = 1, kUp = 3, kNumPad2 = 9;
+constexpr int kMemCheckDown = 1, kMemCheckUp = 3, kNumPad2 = 9;
 
-bool Pressed(const CGamePad* pad, int button) { return pad->IsDown(button) && pad->IsToggled(button); }
+bool PressedMemCheck(const CGamePad* pad, int button) { return pad->IsDown(button) && pad->IsToggled(button); }
 }  // namespace
 
 CMemCheck* GetMemCheck() { return &g_MemCheck; }
@@ -31,17 +31,17 @@ int CMemCheck::Update() {
     return m_iFreeMem;
   const CGamePad* pad = g_pPad;
   const int count = GetCounterCount();
-  if (Pressed(pad, kUp) && m_iSelected > 0) {
+  if (PressedMemCheck(pad, kMemCheckUp) && m_iSelected > 0) {
     --m_iSelected;
     if (m_iSelected < m_iFirstVisible)
       m_iFirstVisible = m_iSelected;
   }
-  if (Pressed(pad, kDown) && m_iSelected + 1 < count) {
+  if (PressedMemCheck(pad, kMemCheckDown) && m_iSelected + 1 < count) {
     ++m_iSelected;
     if (m_iSelected >= m_iFirstVisible + m_iVisibleLines)
       ++m_iFirstVisible;
   }
-  if (Pressed(pad, kNumPad2))
+  if (PressedMemCheck(pad, kNumPad2))
     m_iThirdMem = 0;
   return m_iFreeMem;
 }

@@ -10,7 +10,7 @@
 namespace {
 
 // A target standing upright: the border points 10 across and 8 up from the centre.
-const SArrowTargetFrame kFrame{{100, 200, 300}, {90, 200, 300}, {110, 200, 300}, {100, 200, 308}, {100, 200, 292}};
+const SArrowTargetFrame kArrowFrame{{100, 200, 300}, {90, 200, 300}, {110, 200, 300}, {100, 200, 308}, {100, 200, 292}};
 
 float DistanceArrowWorld(const QVec3& a, const QVec3& b) {
   const QVec3 d = a - b;
@@ -41,16 +41,16 @@ TEST_F(ArrowHit, RingBandsAreAFifthOfTheRadiusWideAndLandInTheirMiddle) {
         float x, y;
         Aim(round, r * (static_cast<float>(band) + 0.5f) / 5, vertical, &x, &y);
         int ring = -1;
-        const QVec3 plain = CArrowWorld::ComputeHit(round, x, y, false, kFrame, &ring);
+        const QVec3 plain = CArrowWorld::ComputeHit(round, x, y, false, kArrowFrame, &ring);
         EXPECT_EQ(ring, band);
         // An aim to the right lands on the left half, an aim up on the upper half.
-        const QVec3 toward = vertical ? kFrame.top : kFrame.left;
-        const float border = DistanceArrowWorld(toward, kFrame.centre);
-        EXPECT_NEAR(DistanceArrowWorld(plain, kFrame.centre), border * static_cast<float>(band) / 5, 1e-3f);
+        const QVec3 toward = vertical ? kArrowFrame.top : kArrowFrame.left;
+        const float border = DistanceArrowWorld(toward, kArrowFrame.centre);
+        EXPECT_NEAR(DistanceArrowWorld(plain, kArrowFrame.centre), border * static_cast<float>(band) / 5, 1e-3f);
         if (band == 0)
           continue;
-        const QVec3 scattered = CArrowWorld::ComputeHit(round, x, y, true, kFrame, &ring);
-        EXPECT_NEAR(DistanceArrowWorld(scattered, kFrame.centre), border * (static_cast<float>(band) + 0.5f) / 5, 1e-3f);
+        const QVec3 scattered = CArrowWorld::ComputeHit(round, x, y, true, kArrowFrame, &ring);
+        EXPECT_NEAR(DistanceArrowWorld(scattered, kArrowFrame.centre), border * (static_cast<float>(band) + 0.5f) / 5, 1e-3f);
         EXPECT_NEAR(DistanceArrowWorld(scattered, toward), border * (1 - (static_cast<float>(band) + 0.5f) / 5), 1e-3f);
       }
     }
@@ -58,7 +58,7 @@ TEST_F(ArrowHit, RingBandsAreAFifthOfTheRadiusWideAndLandInTheirMiddle) {
     float x, y;
     Aim(round, r * 0.999f, false, &x, &y);
     int ring = -1;
-    CArrowWorld::ComputeHit(round, x, y, false, kFrame, &ring);
+    CArrowWorld::ComputeHit(round, x, y, false, kArrowFrame, &ring);
     EXPECT_EQ(ring, 4);
   }
 }
@@ -71,20 +71,20 @@ TEST_F(ArrowHit, AMissBeyondTheRadiusLandsAtOnePointOneRadiiAndOnTheBorderWithou
       float d;
       bool vertical;
       const QVec3* border;
-    } cases[] = {{1.2f * r, false, &kFrame.left},
-                 {-1.5f * r, false, &kFrame.right},
-                 {1.01f * r, true, &kFrame.top},
-                 {-2.0f * r, true, &kFrame.bottom}};
+    } cases[] = {{1.2f * r, false, &kArrowFrame.left},
+                 {-1.5f * r, false, &kArrowFrame.right},
+                 {1.01f * r, true, &kArrowFrame.top},
+                 {-2.0f * r, true, &kArrowFrame.bottom}};
     for (const auto& c : cases) {
       float x, y;
       Aim(round, c.d, c.vertical, &x, &y);
       int ring = -1;
-      const QVec3 plain = CArrowWorld::ComputeHit(round, x, y, false, kFrame, &ring);
+      const QVec3 plain = CArrowWorld::ComputeHit(round, x, y, false, kArrowFrame, &ring);
       EXPECT_EQ(ring, CArrowWorld::RING_MISS);
       // Five bands out: exactly the border dummy.
       EXPECT_NEAR(DistanceArrowWorld(plain, *c.border), 0, 1e-3f);
-      const QVec3 scattered = CArrowWorld::ComputeHit(round, x, y, true, kFrame, &ring);
-      EXPECT_NEAR(DistanceArrowWorld(scattered, kFrame.centre), 1.1f * DistanceArrowWorld(*c.border, kFrame.centre), 1e-3f);
+      const QVec3 scattered = CArrowWorld::ComputeHit(round, x, y, true, kArrowFrame, &ring);
+      EXPECT_NEAR(DistanceArrowWorld(scattered, kArrowFrame.centre), 1.1f * DistanceArrowWorld(*c.border, kArrowFrame.centre), 1e-3f);
     }
   }
 }
@@ -96,29 +96,29 @@ TEST_F(ArrowHit, TheAppleIsRingZeroAnywhereInsideTheRadius) {
       float x, y;
       Aim(CArrowWorld::BONUS_ROUND, d, vertical, &x, &y);
       int ring = -1;
-      CArrowWorld::ComputeHit(CArrowWorld::BONUS_ROUND, x, y, true, kFrame, &ring);
+      CArrowWorld::ComputeHit(CArrowWorld::BONUS_ROUND, x, y, true, kArrowFrame, &ring);
       EXPECT_EQ(ring, 0) << d << " " << vertical;
     }
   }
 }
 
 TEST_F(ArrowHit, ABullsEyeLandsAlongTheAimWithinATenthOfTheRadius) {
-  const float border = DistanceArrowWorld(kFrame.left, kFrame.centre);
+  const float border = DistanceArrowWorld(kArrowFrame.left, kArrowFrame.centre);
   float x, y;
   Aim(1, 0.1f * CArrowWorld::kRings[1].radius, false, &x, &y);
   int ring = -1;
   // rand() at its top gives the farthest landing: a tenth of the radius.
   Plat_SetRandSource([] { return 32767; });
-  QVec3 far = CArrowWorld::ComputeHit(1, x, y, true, kFrame, &ring);
+  QVec3 far = CArrowWorld::ComputeHit(1, x, y, true, kArrowFrame, &ring);
   EXPECT_EQ(ring, 0);
-  EXPECT_NEAR(DistanceArrowWorld(far, kFrame.centre), border / 10, 1e-3f);
-  EXPECT_LT(far.x, kFrame.centre.x);  // toward the left border point
+  EXPECT_NEAR(DistanceArrowWorld(far, kArrowFrame.centre), border / 10, 1e-3f);
+  EXPECT_LT(far.x, kArrowFrame.centre.x);  // toward the left border point
   Plat_SetRandSource([] { return 0; });
-  EXPECT_NEAR(DistanceArrowWorld(CArrowWorld::ComputeHit(1, x, y, true, kFrame, &ring), kFrame.centre), 0, 1e-4f);
+  EXPECT_NEAR(DistanceArrowWorld(CArrowWorld::ComputeHit(1, x, y, true, kArrowFrame, &ring), kArrowFrame.centre), 0, 1e-4f);
   Plat_SetRandSource({});
   Plat_SRand(5);
   for (int i = 0; i < 50; ++i)
-    EXPECT_LE(DistanceArrowWorld(CArrowWorld::ComputeHit(1, x, y, true, kFrame, &ring), kFrame.centre), border / 10 + 1e-4f);
+    EXPECT_LE(DistanceArrowWorld(CArrowWorld::ComputeHit(1, x, y, true, kArrowFrame, &ring), kArrowFrame.centre), border / 10 + 1e-4f);
 }
 
 // The aim right on the centre has no direction: the arrow lands on the centre.
@@ -126,10 +126,10 @@ TEST_F(ArrowHit, AnAimOnTheCentreLandsOnTheCentre) {
   for (int round = 0; round < 4; ++round) {
     const CArrowWorld::SRoundRing& c = CArrowWorld::kRings[round];
     int ring = -1;
-    const QVec3 hit = CArrowWorld::ComputeHit(round, c.cx, c.cy, true, kFrame, &ring);
+    const QVec3 hit = CArrowWorld::ComputeHit(round, c.cx, c.cy, true, kArrowFrame, &ring);
     EXPECT_EQ(ring, 0);
     EXPECT_TRUE(std::isfinite(hit.x) && std::isfinite(hit.y) && std::isfinite(hit.z));
-    EXPECT_NEAR(DistanceArrowWorld(hit, kFrame.centre), 0, 1e-5f) << round;
+    EXPECT_NEAR(DistanceArrowWorld(hit, kArrowFrame.centre), 0, 1e-5f) << round;
   }
 }
 

@@ -43,7 +43,7 @@
 
 namespace {
 
-constexpr int kReturn = 13;
+constexpr int kBoatRaceReturn = 13;
 
 class BoatRace : public CMiniGameBench {
  protected:
@@ -280,7 +280,7 @@ TEST_F(BoatRace, ScorePlayEntersTableFourWithANameAndOffersTheFinalScreen) {
   ASSERT_EQ(boat->GetState(), CBoat::STATE_HISCORE);
   ASSERT_TRUE(boat->GetHiScoreScreen()->IsEnteringName());
   EXPECT_EQ(boat->GetHiScoreScreen()->GetEntryRow(), 2);
-  for (int key : {int{'R'}, int{'O'}, int{'W'}, kReturn}) {
+  for (int key : {int{'R'}, int{'O'}, int{'W'}, kBoatRaceReturn}) {
     Script().PressKey(key, FrameIndex());
     Run(2);
   }
@@ -316,7 +316,7 @@ TEST_F(BoatRace, ScorePlaysFirstChoiceSavesAndItsSecondRacesAgain) {
   PressNow("Menu", "Select");
   ASSERT_EQ(boat->GetState(), CBoat::STATE_HISCORE);
   while (boat->GetHiScoreScreen()->IsEnteringName() && FrameIndex() < 100000) {
-    Script().PressKey(kReturn, FrameIndex());
+    Script().PressKey(kBoatRaceReturn, FrameIndex());
     Run(2);
   }
   Run(1);

@@ -21,7 +21,7 @@ namespace {
 
 const QVec3 kOffset(-20, 0, 0), kCentre(0, 0, 65);
 // Below and to the left of the construction: its -x, +y and bottom faces show.
-const QVec3 kLowEye(-10, 130, 20), kUp(0, 0, 1);
+const QVec3 kLowEye(-10, 130, 20), kCubeUp(0, 0, 1);
 
 std::unique_ptr<CCubeMgr> Target(int level) {
   auto grid = std::make_unique<CCubeMgr>(true, CCubeBoard::LimitOf(level), kOffset, kCentre);
@@ -68,7 +68,7 @@ bool Connected(const CCubeMgr& grid) {
   return seen.size() == all.size();
 }
 
-void BuildFrame(CCubeMgr& grid, const QVec3& eye) { grid.UpdateView(0, kUp, QVec3(-1, 0, 0), eye, nullptr); }
+void BuildFrame(CCubeMgr& grid, const QVec3& eye) { grid.UpdateView(0, kCubeUp, QVec3(-1, 0, 0), eye, nullptr); }
 
 // The five levels' target cells, as the game's design lists them (each shape's box
 // already has its middle on cell 5, so re-centring leaves them in place).
@@ -218,7 +218,7 @@ TEST(CubeGrid, RandomRunsKeepTheConstructionWhole) {
           built->Destroy();
           break;
         default:
-          built->MoveCursor(static_cast<int>(random() % 4), eye, kUp);
+          built->MoveCursor(static_cast<int>(random() % 4), eye, kCubeUp);
           break;
       }
       int minimum[3], size[3];
@@ -250,18 +250,18 @@ TEST(CubeGrid, FadesInAndOutOverTheirTimes) {
   EXPECT_EQ(grid->GetFadeState(), 0);
   grid->FadeIn();
   EXPECT_EQ(grid->GetFadeState(), 2);
-  grid->UpdateView(0.5f, kUp, QVec3(-1, 0, 0), kLowEye, nullptr);
+  grid->UpdateView(0.5f, kCubeUp, QVec3(-1, 0, 0), kLowEye, nullptr);
   const CCube* cube = grid->GetCube(CCubeMgr::CellIndex(4, 4, 4));
   ASSERT_NE(cube, nullptr);
   EXPECT_EQ(cube->m_apFaces[0]->GetAlpha(), 64);
-  grid->UpdateView(0.5f, kUp, QVec3(-1, 0, 0), kLowEye, nullptr);
+  grid->UpdateView(0.5f, kCubeUp, QVec3(-1, 0, 0), kLowEye, nullptr);
   EXPECT_EQ(grid->GetFadeState(), 1);
   EXPECT_EQ(cube->m_apFaces[0]->GetAlpha(), 128);
   grid->FadeOut();
   EXPECT_EQ(grid->GetFadeState(), 3);
-  grid->UpdateView(0.75f, kUp, QVec3(-1, 0, 0), kLowEye, nullptr);
+  grid->UpdateView(0.75f, kCubeUp, QVec3(-1, 0, 0), kLowEye, nullptr);
   EXPECT_EQ(cube->m_apFaces[0]->GetAlpha(), 64);
-  grid->UpdateView(0.75f, kUp, QVec3(-1, 0, 0), kLowEye, nullptr);
+  grid->UpdateView(0.75f, kCubeUp, QVec3(-1, 0, 0), kLowEye, nullptr);
   EXPECT_EQ(grid->GetFadeState(), 0);
   EXPECT_EQ(cube->m_apFaces[0]->GetAlpha(), 0);
 }

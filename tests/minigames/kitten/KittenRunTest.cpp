@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kKittenRunPi = 3.14159265f;
 
 class KittenRun : public CMiniGameBench {
  protected:
@@ -99,7 +99,7 @@ class KittenRun : public CMiniGameBench {
           Script().Hold("Kitten", "RotateLeft", f, f + 1);
       }
       if (train->IsStopped() && !train->IsDamaged() && train->GetEnergy() < 1) {
-        m_fMouseAngle += 2 * kPi / 12;
+        m_fMouseAngle += 2 * kKittenRunPi / 12;
         MoveMouse(g_iScreenWidth / 2 + static_cast<int>(std::lround(40 * std::cos(m_fMouseAngle))),
                   g_iScreenHeight / 2 + static_cast<int>(std::lround(40 * std::sin(m_fMouseAngle))));
       }

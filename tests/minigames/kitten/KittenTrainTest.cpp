@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kKittenTrainPi = 3.14159265f;
 
 class KittenTrain : public CKittenTrackTest {
  protected:
@@ -27,7 +27,7 @@ class KittenTrain : public CKittenTrackTest {
   void Circle(float turns) {
     const int steps = static_cast<int>(std::lround(std::fabs(turns) * 30));
     for (int i = 0; i < steps; ++i) {
-      m_fMouseAngle += (turns > 0 ? 1.0f : -1.0f) * 2 * kPi / 30;
+      m_fMouseAngle += (turns > 0 ? 1.0f : -1.0f) * 2 * kKittenTrainPi / 30;
       PutMouse(m_fMouseAngle);
       Frames(1);
     }

@@ -32,14 +32,14 @@ std::string WriteMusic(const CTempDir& dir, const std::vector<int16_t>& samples,
   return dir.File("music.wav");
 }
 
-std::vector<float> Render(CPlatMixer& mixer, int frames) {
+std::vector<float> RenderMusic(CPlatMixer& mixer, int frames) {
   std::vector<float> out(static_cast<size_t>(frames) * 2);
   for (int at = 0; at < frames; at += 1000)
     mixer.Render(out.data() + 2 * at, std::min(1000, frames - at));
   return out;
 }
 
-float F(int16_t s) { return s / 32768.0f; }
+float SampleToFloat(int16_t s) { return s / 32768.0f; }
 
 TEST(PlatMusic, PlaysTheFileExactlyToItsEnd) {
   CTempDir dir;
@@ -56,14 +56,14 @@ TEST(PlatMusic, PlaysTheFileExactlyToItsEnd) {
   EXPECT_EQ(stop, duration);
 
   // Nothing plays before Run.
-  std::vector<float> out = Render(mixer, 100);
+  std::vector<float> out = RenderMusic(mixer, 100);
   EXPECT_EQ(out[0], 0.0f);
   ASSERT_TRUE(music.Run());
   EXPECT_EQ(music.GetState(), CPlatMusicStream::EState::Running);
-  out = Render(mixer, n + 500);
+  out = RenderMusic(mixer, n + 500);
   for (int k = 0; k < n; ++k) {
-    ASSERT_EQ(out[2 * k], F(samples[2 * k])) << "frame " << k;
-    ASSERT_EQ(out[2 * k + 1], F(samples[2 * k + 1])) << "frame " << k;
+    ASSERT_EQ(out[2 * k], SampleToFloat(samples[2 * k])) << "frame " << k;
+    ASSERT_EQ(out[2 * k + 1], SampleToFloat(samples[2 * k + 1])) << "frame " << k;
   }
   for (int k = n; k < n + 500; ++k)
     ASSERT_EQ(out[2 * k], 0.0f);
@@ -79,34 +79,34 @@ TEST(PlatMusic, SeeksPausesAndStops) {
   CPlatMusicStream music(mixer);
   ASSERT_TRUE(music.Open(WriteMusic(dir, samples, 2, 44100)));
   music.Run();
-  Render(mixer, 5000);
+  RenderMusic(mixer, 5000);
   int64_t current = 0, stop = 0;
   music.GetCurrentPosition(&current);
   EXPECT_NEAR(static_cast<double>(current), 5000 * 1e7 / 44100, 1.0);
 
   // Pause holds the position in silence; Run goes on from there.
   music.Pause();
-  std::vector<float> out = Render(mixer, 300);
+  std::vector<float> out = RenderMusic(mixer, 300);
   EXPECT_EQ(out[0], 0.0f);
   music.Run();
-  out = Render(mixer, 10);
-  EXPECT_EQ(out[0], F(samples[2 * 5000]));
+  out = RenderMusic(mixer, 10);
+  EXPECT_EQ(out[0], SampleToFloat(samples[2 * 5000]));
 
   // Seek to frame 40000, then back to the start with the stored stop.
   music.GetStopPosition(&stop);
   ASSERT_TRUE(music.SetPositions(40000LL * kSecond / 44100 + 1, stop));
-  out = Render(mixer, 10);
-  EXPECT_EQ(out[0], F(samples[2 * 40000]));
-  EXPECT_EQ(out[19], F(samples[2 * 40009 + 1]));
+  out = RenderMusic(mixer, 10);
+  EXPECT_EQ(out[0], SampleToFloat(samples[2 * 40000]));
+  EXPECT_EQ(out[19], SampleToFloat(samples[2 * 40009 + 1]));
   ASSERT_TRUE(music.SetPositions(0, stop));
-  out = Render(mixer, 3);
-  EXPECT_EQ(out[0], F(samples[0]));
-  EXPECT_EQ(out[5], F(samples[5]));
+  out = RenderMusic(mixer, 3);
+  EXPECT_EQ(out[0], SampleToFloat(samples[0]));
+  EXPECT_EQ(out[5], SampleToFloat(samples[5]));
 
   // An earlier stop position ends the sound there.
   ASSERT_TRUE(music.SetPositions(0, 1000LL * kSecond / 44100));
-  out = Render(mixer, 1200);
-  EXPECT_EQ(out[2 * 999], F(samples[2 * 999]));
+  out = RenderMusic(mixer, 1200);
+  EXPECT_EQ(out[2 * 999], SampleToFloat(samples[2 * 999]));
   EXPECT_EQ(out[2 * 1000], 0.0f);
   EXPECT_FALSE(music.SetPositions(500, 100));
 
@@ -125,11 +125,11 @@ TEST(PlatMusic, VolumeAndBalanceFollowTheBufferLaws) {
   EXPECT_FALSE(music.SetVolume(10));
   EXPECT_FALSE(music.SetBalance(-10001));
   music.Run();
-  std::vector<float> out = Render(mixer, 100);
+  std::vector<float> out = RenderMusic(mixer, 100);
   EXPECT_NEAR(out[0], 0.5 * std::pow(10.0, -0.3), 1e-6);
   EXPECT_EQ(out[1], 0.0f);
   music.SetVolume(-10000);
-  out = Render(mixer, 100);
+  out = RenderMusic(mixer, 100);
   EXPECT_EQ(out[0], 0.0f);
 }
 
@@ -140,10 +140,10 @@ TEST(PlatMusic, MonoPlaysFullOnBothSides) {
   CPlatMusicStream music(mixer);
   ASSERT_TRUE(music.Open(WriteMusic(dir, samples, 1, 44100)));
   music.Run();
-  std::vector<float> out = Render(mixer, 3000);
+  std::vector<float> out = RenderMusic(mixer, 3000);
   for (int k = 0; k < 3000; ++k) {
-    ASSERT_EQ(out[2 * k], F(samples[k])) << k;
-    ASSERT_EQ(out[2 * k + 1], F(samples[k])) << k;
+    ASSERT_EQ(out[2 * k], SampleToFloat(samples[k])) << k;
+    ASSERT_EQ(out[2 * k + 1], SampleToFloat(samples[k])) << k;
   }
 }
 
@@ -158,7 +158,7 @@ TEST(PlatMusic, OtherRatesAreResampled) {
   ASSERT_TRUE(music.GetDuration(&duration));
   EXPECT_NEAR(static_cast<double>(duration), 1e7, 100.0);
   music.Run();
-  std::vector<float> out = Render(mixer, 44100 + 1000);
+  std::vector<float> out = RenderMusic(mixer, 44100 + 1000);
   int crossings = 0;
   float peak = 0;
   for (int k = 1000; k < 43000; ++k) {
@@ -186,7 +186,7 @@ TEST(PlatMusic, FilesThatCannotPlayStaySilent) {
     int64_t position = 0;
     EXPECT_FALSE(music.GetCurrentPosition(&position));
     EXPECT_FALSE(music.GetStopPosition(&position));
-    std::vector<float> out = Render(mixer, 10);
+    std::vector<float> out = RenderMusic(mixer, 10);
     EXPECT_EQ(out[0], 0.0f);
   }
 }
@@ -200,7 +200,7 @@ TEST(PlatMusic, DeletedWhileDecodingAhead) {
     CPlatMusicStream music(mixer);
     ASSERT_TRUE(music.Open(path));
     music.Run();
-    Render(mixer, 1000 * i);
+    RenderMusic(mixer, 1000 * i);
   }
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char kArgument[] = "General\\Config\\decorlevel.xml,World\\Levels\\DecorLevel.txt";
+const char kDecorArgument[] = "General\\Config\\decorlevel.xml,World\\Levels\\DecorLevel.txt";
 
 bool BuildDecor(const SSampleGame& game) {
   return BuildDataFolder(game) && BuildTestScene(game) && BuildSampleDecorations(game);
@@ -21,7 +21,7 @@ class ViewerDecorations : public CViewerWorld {
 };
 
 TEST_F(ViewerDecorations, EveryGroupBecomesADecorationAndReachesThePicture) {
-  std::unique_ptr<CViewerScene> opened = FindViewerMode("level")->open(kArgument);
+  std::unique_ptr<CViewerScene> opened = FindViewerMode("level")->open(kDecorArgument);
   ASSERT_NE(opened, nullptr);
   auto* level = dynamic_cast<CViewerLevelScene*>(opened.get());
   ASSERT_NE(level, nullptr);

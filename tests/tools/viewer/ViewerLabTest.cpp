@@ -35,8 +35,8 @@ std::pair<int, int> ScreenOf(unsigned column, unsigned row) {
   return {static_cast<int>((clip.x / clip.w + 1) * 400), static_cast<int>((1 - clip.y / clip.w) * 300)};
 }
 
-int Red(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
-int Blue(uint32_t c) { return static_cast<int>(c & 0xFF); }
+int RedLab(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
+int BlueLab(uint32_t c) { return static_cast<int>(c & 0xFF); }
 
 class ViewerLab : public CViewerWorld {
  protected:
@@ -57,8 +57,8 @@ TEST_F(ViewerLab, ShowsTheLabWithDirtAndTheNearestRowCleaned) {
   const auto [dx, dy] = ScreenOf(2, 4);
   const auto [cx, cy] = ScreenOf(2, 6);
   const uint32_t dirt = p[static_cast<size_t>(dy) * 800 + dx], cleaned = p[static_cast<size_t>(cy) * 800 + cx];
-  EXPECT_GT(Red(dirt), Blue(dirt) + 40);
-  EXPECT_LT(Red(cleaned), Blue(cleaned) + 20);
+  EXPECT_GT(RedLab(dirt), BlueLab(dirt) + 40);
+  EXPECT_LT(RedLab(cleaned), BlueLab(cleaned) + 20);
 }
 
 }  // namespace

@@ -14,12 +14,12 @@ namespace {
 
 bool BuildSkyGame(const SSampleGame& game) { return BuildDataFolder(game) && BuildSkyTextures(game); }
 
-int Red(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
-int Blue(uint32_t c) { return static_cast<int>(c & 0xFF); }
+int RedSky(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
+int BlueSky(uint32_t c) { return static_cast<int>(c & 0xFF); }
 int MinRed(const std::vector<uint32_t>& p) {
   int least = 255;
   for (size_t i = 0; i < p.size(); i += 97)
-    least = std::min(least, Red(p[i]));
+    least = std::min(least, RedSky(p[i]));
   return least;
 }
 
@@ -44,13 +44,13 @@ TEST_F(ViewerSky, LevelViewShowsSkyAboveAndWaterBelow) {
   // The top rows are the sky's top colour (58, 134, 212) unless a cloud covers them.
   int sky = 0;
   for (int x = 0; x < 800; x += 8)
-    if (std::abs(Red(p[5 * 800 + x]) - 58) <= 3 && std::abs(Blue(p[5 * 800 + x]) - 212) <= 3)
+    if (std::abs(RedSky(p[5 * 800 + x]) - 58) <= 3 && std::abs(BlueSky(p[5 * 800 + x]) - 212) <= 3)
       ++sky;
   EXPECT_GT(sky, 20);
   // Below the horizon the water mixes its blues into the horizon colour: the
   // bottom row is no longer the horizon colour (126, 228, 246).
   const uint32_t bottom = p[595 * 800 + 400];
-  EXPECT_LT(Red(bottom), 115);
+  EXPECT_LT(RedSky(bottom), 115);
   EXPECT_NE(bottom & 0xFFFFFF, 0x303840u) << "the viewer's background is covered";
 }
 
@@ -62,7 +62,7 @@ TEST_F(ViewerSky, LookingAtTheSunBrightensTheScreen) {
   ASSERT_EQ(at.size(), 800u * 600u);
   // The halos in the middle; the glare (white at 42, byte 84, added) lifts every
   // pixel, so nothing is as dark as the sky's top colour (red 58) any more.
-  EXPECT_GT(Red(at[300 * 800 + 400]), 230);
+  EXPECT_GT(RedSky(at[300 * 800 + 400]), 230);
   EXPECT_LT(MinRed(away), 70);
   EXPECT_GE(MinRed(at), 84 + 50);
   EXPECT_EQ(FindViewerMode("sky")->open("1"), nullptr);

@@ -50,7 +50,7 @@ TEST(ViewerArgs, OptionsModeAndArgument) {
 constexpr uint32_t kViewerTestBackground = kViewerBackground;
 
 uint8_t RedViewer(uint32_t c) { return uint8_t(c >> 16); }
-uint8_t Green(uint32_t c) { return uint8_t(c >> 8); }
+uint8_t GreenViewer(uint32_t c) { return uint8_t(c >> 8); }
 uint8_t BlueViewer(uint32_t c) { return uint8_t(c); }
 
 // The sample game's props in a game folder with the engine started there.
@@ -65,8 +65,8 @@ TEST_F(ViewerProps, CrateShowsItsWoodTextureInTheMiddle) {
   ASSERT_EQ(p.size(), 800u * 600u);
   uint32_t middle = p[300 * 800 + 400];
   // Wood: red over green over blue, as every texel of the crate texture.
-  EXPECT_GT(RedViewer(middle), Green(middle)) << std::hex << middle;
-  EXPECT_GT(Green(middle), BlueViewer(middle)) << std::hex << middle;
+  EXPECT_GT(RedViewer(middle), GreenViewer(middle)) << std::hex << middle;
+  EXPECT_GT(GreenViewer(middle), BlueViewer(middle)) << std::hex << middle;
   EXPECT_GE(RedViewer(middle), 0x50);
   EXPECT_EQ(p[5 * 800 + 5], kViewerTestBackground);
   EXPECT_EQ(p[595 * 800 + 795], kViewerTestBackground);
@@ -82,7 +82,7 @@ TEST_F(ViewerProps, HouseRoofIsItsPlainRedAboveTheBrickWall) {
       firstRow = y;
   ASSERT_GE(firstRow, 0);
   uint32_t roof = p[(firstRow + 10) * 800 + 400];
-  EXPECT_GT(RedViewer(roof), 2 * Green(roof)) << std::hex << roof;
+  EXPECT_GT(RedViewer(roof), 2 * GreenViewer(roof)) << std::hex << roof;
   EXPECT_GT(RedViewer(roof), 2 * BlueViewer(roof)) << std::hex << roof;
 }
 
