@@ -434,11 +434,6 @@ PLAT_RESULT CPlatDevice::Clear(uint32_t count, const PLAT_RECT* rects, uint32_t 
     RestoreState(ctx);
     return PLAT_OK;
   }
-  // A whole clear of the back buffer's colour starts a picture anew.
-  if (!m_pRenderTarget && (flags & PLAT_CLEAR_TARGET) && parts.size() == 1 && parts[0].left == 0 &&
-      parts[0].top == 0 && parts[0].right == static_cast<int>(TargetWidth()) &&
-      parts[0].bottom == static_cast<int>(TargetHeight()))
-    m_bSkippedDrawing = false;
   SPlatGLState clearState = s.applied;
   clearState.colorMask = 0xF;
   clearState.depthMask = true;
@@ -447,6 +442,9 @@ PLAT_RESULT CPlatDevice::Clear(uint32_t count, const PLAT_RECT* rects, uint32_t 
     bool whole = r.left == 0 && r.top == 0 && r.right == static_cast<int>(TargetWidth()) &&
                  r.bottom == static_cast<int>(TargetHeight());
     clearState.scissor = !whole;
+    // A whole clear of the back buffer's colour starts a picture anew.
+    if (whole && !m_pRenderTarget && (mask & GL_COLOR_BUFFER_BIT))
+      m_bSkippedDrawing = false;
     if (!whole) {
       clearState.scissorRect[0] = r.left;
       clearState.scissorRect[1] = GLRow(r.top, r.bottom);

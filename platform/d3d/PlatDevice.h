@@ -97,7 +97,6 @@ struct SPlatDeviceCounters {
   uint64_t TotalGLCalls() const;
 };
 
-// The device lives until its last Release (its resources hold references too).
 // Tests run many frames that no check reads. With rasterizing off (process-wide,
 // every thread's drawing) draws and clears do all their work but the driver's last
 // step: the game's code and the device's run as in play while the software
@@ -106,6 +105,7 @@ struct SPlatDeviceCounters {
 void Plat_SetRasterizing(bool on);
 bool Plat_IsRasterizing();
 
+// The device lives until its last Release (its resources hold references too).
 class CPlatDevice : public CPlatRefCounted {
  public:
   // PLAT_OK; PLAT_ERR_DEVICENOTRESET once the device was lost and waits for Reset.
