@@ -23,6 +23,37 @@ CTexture* TextureOf(const char* name) {
   return res ? res->m_pTexture : nullptr;
 }
 
+// While the window is closed (alpha 0) its mask passes no texel through the alpha
+// test and its frame blends by an alpha of 0: neither changes a pixel. They are
+// still issued, for the states they leave to the drawing after them, but within an
+// empty scissor rectangle, so they fill no pixel.
+class CFillNothing {
+ public:
+  explicit CFillNothing(bool closed) : m_pDevice(closed ? g_Engine.pDevice : nullptr) {
+    if (!m_pDevice || m_pDevice->GetScissorRect(&m_Saved) != PLAT_OK ||
+        m_pDevice->GetRenderState(PLAT_RS_SCISSORTESTENABLE, &m_uSavedTest) != PLAT_OK) {
+      m_pDevice = nullptr;
+      return;
+    }
+    const PLAT_RECT none{0, 0, 0, 0};
+    m_pDevice->SetScissorRect(&none);
+    m_pDevice->SetRenderState(PLAT_RS_SCISSORTESTENABLE, 1);
+  }
+  ~CFillNothing() {
+    if (!m_pDevice)
+      return;
+    m_pDevice->SetRenderState(PLAT_RS_SCISSORTESTENABLE, m_uSavedTest);
+    m_pDevice->SetScissorRect(&m_Saved);
+  }
+  CFillNothing(const CFillNothing&) = delete;
+  CFillNothing& operator=(const CFillNothing&) = delete;
+
+ private:
+  CPlatDevice* m_pDevice;
+  PLAT_RECT m_Saved{};
+  uint32_t m_uSavedTest = 0;
+};
+
 }  // namespace
 
 CArrowScope::CArrowScope(PictureFn owner) : m_Owner(std::move(owner)) {
@@ -149,7 +180,10 @@ void CArrowScope::RenderToTexture() {
   SetZBufferState(true, true);
   SetAlphaTest(true, 127);
   SetAlphaFunc(6);
-  DrawScreenRect(m_pMaskTexture, m_Rect, 128, 128, 128, m_byAlpha, 0, 0, 1, 1, false, false);
+  {
+    const CFillNothing closed(m_byAlpha == 0);
+    DrawScreenRect(m_pMaskTexture, m_Rect, 128, 128, 128, m_byAlpha, 0, 0, 1, 1, false, false);
+  }
   SetAlphaTest(false, 0);
   SetZBufferState(false, true);
   SetColorWriteMask(true, true, true, true);
@@ -179,6 +213,7 @@ void CArrowScope::RenderToTexture() {
 }
 
 void CArrowScope::DrawFrame() {
+  const CFillNothing closed(m_byAlpha == 0);
   if (m_pScopeTexture)
     DrawScreenRect(m_pScopeTexture, m_Rect, 128, 128, 128, m_byAlpha, 0, 0, 1, 1, true, true);
 }

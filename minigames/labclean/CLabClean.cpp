@@ -400,6 +400,10 @@ void CLabClean::UpdatePlay() {
       m_fFade = m_fPhaseTimer;
     return;
   }
+  // The fade-in ends clear. Its last step leaves the timer below 0 and the fade at
+  // what was left of it, up to a frame's length: a black veil over the whole level
+  // that grows as the frame rate falls.
+  m_fFade = 0;
   // Nor while "presstostart" waits (from the frame the flight ends): the clock
   // starts with play.
   if (m_bCameraScriptRunning || IsWaitingForStart())
@@ -594,8 +598,12 @@ void CLabClean::Render() {
 }
 
 void CLabClean::RenderFade() {
+  // At alpha 0 the blended rectangle would change no pixel.
+  const int alpha = static_cast<int>(m_fFade * 128);
+  if (alpha <= 0)
+    return;
   SetBlendAlpha();
   g_Sprite2D.BeginColored();
-  AddFullScreenRect(g_Sprite2D, 1.0f, 0, 0, 0, static_cast<int>(m_fFade * 128));
+  AddFullScreenRect(g_Sprite2D, 1.0f, 0, 0, 0, alpha);
   g_Sprite2D.Draw();
 }

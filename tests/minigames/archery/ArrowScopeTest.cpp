@@ -248,6 +248,63 @@ TEST_F(ArrowScope, ThePictureCostsTheWindowsPixelsOnlyAndNothingWhileClosed) {
   EXPECT_LE(count(), window);  // the mask alone
 }
 
+// While the window is closed its mask and its frame change no pixel: they fill
+// none, and the meadow's frame is the one drawn without them.
+TEST_F(ArrowScope, TheClosedWindowsMaskAndFrameFillNoPixelAndLeaveTheMeadowAsItIs) {
+  CArrowStage* stage = EnterStage();
+  ASSERT_NE(stage, nullptr);
+  auto scope = MakeScope();
+  const struct {
+    const char* name;
+    void (CArrowScope::*draw)();
+  } cases[] = {{"mask", &CArrowScope::RenderToTexture}, {"frame", &CArrowScope::DrawFrame}};
+  auto count = [&](void (CArrowScope::*draw)()) {
+    int64_t fragments = -1;
+    const std::vector<uint32_t> pixels = DrawnFrame([&] {
+      g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET, kBlue, 0.0f, 0);
+      fragments = CountFragments([&] { (scope.get()->*draw)(); });
+    });
+    EXPECT_FALSE(pixels.empty());
+    return fragments;
+  };
+  ASSERT_EQ(scope->GetAlpha(), 0);
+  count(&CArrowScope::RenderToTexture);  // a picture the owner may still be asked for
+  for (const auto& c : cases) {
+    const int64_t closed = count(c.draw);
+    if (closed < 0)
+      GTEST_SKIP() << "the driver counts no fragments";
+    EXPECT_EQ(closed, 0) << c.name;
+  }
+
+  const std::vector<uint32_t> with = DrawnFrame([&] {
+    stage->Camera().MakeCurrent();
+    scope->RenderToTexture();
+    stage->Ground().Render();
+    scope->DrawFrame();
+  });
+  const std::vector<uint32_t> without = DrawnFrame([&] {
+    stage->Camera().MakeCurrent();
+    ClearZBuffer();
+    g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0x00000000u, 0.0f, 0);
+    stage->Ground().Render();
+  });
+  // The colour the window shows (the back buffer's alpha depends on the states
+  // the scope's drawing sets).
+  ASSERT_EQ(with.size(), without.size());
+  ASSERT_FALSE(with.empty());
+  size_t differ = 0;
+  for (size_t i = 0; i < with.size(); ++i)
+    differ += ((with[i] ^ without[i]) & 0x00FFFFFFu) != 0;
+  EXPECT_EQ(differ, 0u);
+
+  // Open, both fill the window's pixels.
+  scope->Show();
+  scope->Update(0.5f);
+  count(&CArrowScope::RenderToTexture);
+  for (const auto& c : cases)
+    EXPECT_GT(count(c.draw), 1000) << c.name;
+}
+
 TEST_F(ArrowScope, TheStageScopeShowsTheZoomedTargetOfTheRound) {
   CRasterizing rasterizing;  // reads back frames its run draws
   CArrowStage* stage = EnterStage();

@@ -36,6 +36,7 @@
 #include "minigames/labclean/CLabCleanLuna.h"
 #include "support/LabRoutes.h"
 #include "support/DrawnScreens.h"
+#include "support/FragmentCount.h"
 #include "support/MiniGameBench.h"
 #include "world/CCompositeGirl.h"
 #include "world/CWorld.h"
@@ -638,6 +639,27 @@ int Green(uint32_t p) { return static_cast<int>((p >> 8) & 255); }
 
 // The black fade at half strength; a wet tile fells Luna, loses the level and tints
 // the picture red.
+// The fade-in ends clear whatever the frame rate: at play no black cover is left
+// over the lab, and none is drawn.
+TEST_F(LabCleanRun, TheFadeInEndsClearAndLeavesNoCoverToDrawAtAnyFrameRate) {
+  for (const double delta : {1.0 / 60, 0.07}) {
+    SCOPED_TRACE(delta);
+    ASSERT_NE(EnterLab("MainMenu"), nullptr);
+    Clock().SetDelta(delta);
+    ASSERT_TRUE(RunUntil([&] { return m_pLab->IsWaitingForStart(); }, 600));
+    Script().Press("Menu", "Select", FrameIndex());
+    Run(3);
+    ASSERT_EQ(m_pLab->GetPhase(), CLabClean::PHASE_PLAY);
+    EXPECT_EQ(m_pLab->GetFade(), 0.0f);
+    int64_t fragments = -1;
+    const std::vector<uint32_t> pixels = DrawnFrame([&] { fragments = CountFragments([&] { m_pLab->RenderFade(); }); });
+    ASSERT_FALSE(pixels.empty());
+    if (fragments >= 0) {
+      EXPECT_EQ(fragments, 0);
+    }
+  }
+}
+
 TEST_F(LabCleanRun, TheFadeAtHalfAndAWetTileFellsLunaUnderTheRedTint) {
   ASSERT_NE(EnterLab("MainMenu"), nullptr);
   // Half way through the fade-in: a black cover of alpha trunc(fade x 128) over white.
