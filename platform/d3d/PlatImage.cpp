@@ -245,7 +245,15 @@ bool Plat_LoadImageFile(const std::string& path, SPlatImage* image, std::string*
     *error = "cannot open " + path;
     return false;
   }
+  // Room for the whole file at once: a picture read into a growing buffer was copied
+  // into every larger one on the way.
   std::vector<uint8_t> bytes;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    const long size = std::ftell(f);
+    if (size > 0)
+      bytes.reserve(static_cast<size_t>(size));
+    std::rewind(f);
+  }
   uint8_t chunk[65536];
   size_t got;
   while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)

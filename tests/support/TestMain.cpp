@@ -26,8 +26,11 @@
 #endif
 
 #ifdef QW_LEAK_CHECK
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 // The allocator's bookkeeping tuned for a test process that allocates and frees
 // large blocks (frames, textures, the GL driver's buffers) all the time; every
@@ -50,14 +53,14 @@ extern "C" const char* __asan_default_options() {
 // of a sanitizer build (platform/main/PlatSanitizerOptions.cpp).
 
 namespace {
-// The sanitizer's allocator maps every block over 128 KB anew and unmaps it when it
-// goes (a texture, a frame read back, a file read whole, the GL driver's stores), so
+// The sanitizer's allocator maps every block over 128 KB (with its redzones: blocks
+// asked for from a little under 128 KB on) anew and unmaps it when it goes (a texture, a frame read back, a file read whole, the GL driver's stores), so
 // each of its pages is faulted in one at a time: on a virtual machine a fault is a
 // trap to the host, and these were a large part of the tests' time. The pages of such a
 // block are made present in one call instead, as it is handed out.
 void MakeLargeBlocksPresent(const volatile void* block, size_t size) {
 #ifdef MADV_POPULATE_WRITE
-  constexpr size_t kLarge = size_t{128} << 10, kPage = 4096;
+  constexpr size_t kLarge = size_t{64} << 10, kPage = 4096;
   if (size <= kLarge)
     return;
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
@@ -68,6 +71,30 @@ void MakeLargeBlocksPresent(const volatile void* block, size_t size) {
   (void)block;
   (void)size;
 #endif
+}
+
+// When the sanitizer unmaps a large block it gives the block's shadow back to the
+// kernel, so the next block mapped at that place faults its shadow in anew, a page
+// for every 32 KB. Large blocks come and go in the free space just below the shared
+// libraries, where the kernel maps them top down: the shadow of the span there is
+// locked in memory once, and a locked page is not given back (the sanitizer has
+// cleared it before it asks). Without the right to lock memory nothing changes.
+void KeepLargeBlockShadowResident() {
+  constexpr size_t kProbe = size_t{64} << 20, kSpan = size_t{512} << 20, kPage = 4096;
+  // A mapping too large for the holes between the libraries lands where large blocks go.
+  void* probe = ::mmap(nullptr, kProbe, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (probe == MAP_FAILED)
+    return;
+  ::munmap(probe, kProbe);
+  const uintptr_t top = reinterpret_cast<uintptr_t>(probe) + kProbe;
+  if (top < kSpan)
+    return;
+  size_t scale = 0, offset = 0;
+  __asan_get_shadow_mapping(&scale, &offset);
+  const uintptr_t begin = (((top - kSpan) >> scale) + offset) & ~(kPage - 1);
+  const uintptr_t end = (((top >> scale) + offset) + kPage - 1) & ~(kPage - 1);
+  // The sanitizer's own mlock does nothing; the system call does. A hint: failing is harmless.
+  ::syscall(SYS_mlock, begin, end - begin);
 }
 }  // namespace
 
@@ -116,6 +143,9 @@ int main(int argc, char** argv) {
   } catch (const std::exception&) {
     // No folder could be made: the tests use the system's, as before.
   }
+#ifdef QW_LEAK_CHECK
+  KeepLargeBlockShadowResident();
+#endif
   testing::InitGoogleTest(&argc, argv);
   // Death tests fork without re-running the program: far cheaper under the sanitizers.
   // A test that has started threads of its own before a death test switches to
