@@ -53,11 +53,12 @@ extern "C" const char* __asan_default_options() {
 // of a sanitizer build (platform/main/PlatSanitizerOptions.cpp).
 
 namespace {
-// The sanitizer's allocator maps every block over 128 KB (with its redzones: blocks
-// asked for from a little under 128 KB on) anew and unmaps it when it goes (a texture, a frame read back, a file read whole, the GL driver's stores), so
-// each of its pages is faulted in one at a time: on a virtual machine a fault is a
-// trap to the host, and these were a large part of the tests' time. The pages of such a
-// block are made present in one call instead, as it is handed out.
+// The sanitizer's allocator maps every block over 128 KB with its redzones (so from a
+// little under 128 KB asked for on) anew and unmaps it when it goes (a texture, a
+// frame read back, a file read whole, the GL driver's stores), so each of its pages
+// is faulted in one at a time: on a virtual machine a fault is a trap to the host,
+// and these were a large part of the tests' time. The pages of such a block are made
+// present in one call instead, as it is handed out.
 void MakeLargeBlocksPresent(const volatile void* block, size_t size) {
 #ifdef MADV_POPULATE_WRITE
   constexpr size_t kLarge = size_t{64} << 10, kPage = 4096;
