@@ -12,8 +12,8 @@
 #include "game/MainWindowProc.h"
 #include "support/FragmentCount.h"
 #include "support/MiniGameBench.h"
-#include "tests/minigames/archery/ArrowStage.h"
 #include "support/Rasterizing.h"
+#include "tests/minigames/archery/ArrowStage.h"
 
 namespace {
 

@@ -637,8 +637,6 @@ TEST_F(LabCleanRun, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
 int Red(uint32_t p) { return static_cast<int>((p >> 16) & 255); }
 int Green(uint32_t p) { return static_cast<int>((p >> 8) & 255); }
 
-// The black fade at half strength; a wet tile fells Luna, loses the level and tints
-// the picture red.
 // The fade-in ends clear whatever the frame rate: at play no black cover is left
 // over the lab, and none is drawn.
 TEST_F(LabCleanRun, TheFadeInEndsClearAndLeavesNoCoverToDrawAtAnyFrameRate) {
@@ -660,6 +658,8 @@ TEST_F(LabCleanRun, TheFadeInEndsClearAndLeavesNoCoverToDrawAtAnyFrameRate) {
   }
 }
 
+// The black fade at half strength; a wet tile fells Luna, loses the level and tints
+// the picture red.
 TEST_F(LabCleanRun, TheFadeAtHalfAndAWetTileFellsLunaUnderTheRedTint) {
   ASSERT_NE(EnterLab("MainMenu"), nullptr);
   // Half way through the fade-in: a black cover of alpha trunc(fade x 128) over white.
