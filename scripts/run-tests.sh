@@ -27,8 +27,23 @@ phase "packages" "$root/scripts/deps.sh"
 # ccache keeps compiled objects between builds and between work trees of one machine:
 # paths under the checkout are hashed relative to it, so every checkout shares them.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# The compilers run with tools/compilers/hugepages.c preloaded, which asks for huge pages for
+# the large mappings they keep their syntax trees in (a seventh off each compile, a third
+# of its kernel time). Without a C compiler for it, or with a folder name the loader
+# would split, they run as they are.
+launch=()
+hugepages="$root/build/hugepages.so"
+mkdir -p "$root/build"
+if [[ "$hugepages" != *[[:space:]:\;]* ]] &&
+   cc -O2 -shared -fPIC -o "$hugepages" "$root/tools/compilers/hugepages.c" 2>/dev/null; then
+  launch=(env "LD_PRELOAD=$hugepages")
+fi
+command -v ccache >/dev/null && launch+=(ccache)
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if ((${#launch[@]})); then
+  joined="$(IFS=';'; echo "${launch[*]}")"
+  launcher=("-DCMAKE_C_COMPILER_LAUNCHER=$joined" "-DCMAKE_CXX_COMPILER_LAUNCHER=$joined")
+fi
 build="$root/build/test"
 tsan="$root/build/tsan"
 release="$root/build/release-test"
