@@ -108,13 +108,10 @@ class MainMenuRun : public testing::Test {
  protected:
   // One sample game serves every run of the suite.
   static void SetUpTestSuite() {
-    s_pDir = new CTempDir;
-    s_bBuilt = CopySampleGame(s_pDir->Path());
+    s_pDir = RestoredSampleGame();
+    s_bBuilt = s_pDir != nullptr;
   }
-  static void TearDownTestSuite() {
-    delete s_pDir;
-    s_pDir = nullptr;
-  }
+  static void TearDownTestSuite() { s_pDir = nullptr; }
   void SetUp() override {
     ASSERT_TRUE(s_bBuilt);
     ResetEngineGlobals();
@@ -124,10 +121,10 @@ class MainMenuRun : public testing::Test {
     DestroyGamePads();
     ResetEngineGlobals();
   }
-  static CTempDir* s_pDir;
+  static const CTempDir* s_pDir;
   static bool s_bBuilt;
 };
-CTempDir* MainMenuRun::s_pDir = nullptr;
+const CTempDir* MainMenuRun::s_pDir = nullptr;
 bool MainMenuRun::s_bBuilt = false;
 
 // Plays the script and prints what it saw; returns the program's exit code.

@@ -48,14 +48,12 @@
 
 class CSampleGameTest : public testing::Test {
  protected:
+  // Each suite gets the sample game as written, in the process's one folder for it.
   static void SetUpTestSuite() {
-    s_pDir = new CTempDir;
-    s_bBuilt = CopySampleGame(s_pDir->Path());
+    s_pDir = RestoredSampleGame();
+    s_bBuilt = s_pDir != nullptr;
   }
-  static void TearDownTestSuite() {
-    delete s_pDir;
-    s_pDir = nullptr;
-  }
+  static void TearDownTestSuite() { s_pDir = nullptr; }
   void SetUp() override {
     ASSERT_TRUE(s_bBuilt);
     // Frames no check reads cost no pixels: DrawnFrame, and a test that reads the
@@ -111,7 +109,7 @@ class CSampleGameTest : public testing::Test {
     return pixels;
   }
 
-  static inline CTempDir* s_pDir = nullptr;
+  static inline const CTempDir* s_pDir = nullptr;
   static inline bool s_bBuilt = false;
   std::unique_ptr<CScopedWorkingDir> m_cwd;
   std::unique_ptr<CEngineSession> m_session;

@@ -10,14 +10,18 @@
 
 namespace fs = std::filesystem;
 
-CTempDir::CTempDir() {
+CTempDir::CTempDir() : m_owner(::getpid()) {
   std::string pattern = (fs::temp_directory_path() / "qwtest-XXXXXX").string();
   if (!::mkdtemp(pattern.data()))
     throw std::runtime_error("mkdtemp failed");
   m_path = pattern;
 }
 
+// Only the process that made the folder removes it: a forked child (a death test)
+// that ends through exit() runs the destructors of static folders too.
 CTempDir::~CTempDir() {
+  if (::getpid() != m_owner)
+    return;
   std::error_code ec;
   fs::remove_all(m_path, ec);
 }

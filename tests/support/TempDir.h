@@ -1,5 +1,7 @@
 // A temporary folder for one test, removed with everything in it when the test ends.
 #pragma once
+#include <sys/types.h>
+
 #include <string>
 
 class CTempDir {
@@ -17,6 +19,7 @@ class CTempDir {
 
  private:
   std::string m_path;
+  pid_t m_owner;
 };
 
 // Makes the working directory `dir` for the life of the object, then restores it.
