@@ -174,7 +174,9 @@ TEST_F(CombatAnimal, MissingClipsCountAsFinished) {
   EXPECT_EQ(a->GetState(), CCombatAnimal::STATE_BREATHING);
 }
 
-TEST_F(CombatAnimal, MissingBoneIsFatalNamingBoneAndModel) {
+using CombatAnimalDeathTest = CombatAnimal;
+
+TEST_F(CombatAnimalDeathTest, MissingBoneIsFatalNamingBoneAndModel) {
   Load();
   EXPECT_EXIT(Make("__BONE__Nowhere"), testing::ExitedWithCode(1), "Bone __BONE__Nowhere not found in model");
 }

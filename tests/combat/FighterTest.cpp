@@ -398,7 +398,9 @@ TEST_F(Fighter, MonsterChoosesByItsStrategy) {
   EXPECT_EQ(enemy->GetModel()->GetState(), CCombatAnimal::STATE_ATTACKING);
 }
 
-TEST_F(Fighter, UnknownMonsterKindIsFatal) {
+using FighterDeathTest = Fighter;
+
+TEST_F(FighterDeathTest, UnknownMonsterKindIsFatal) {
   EXPECT_EXIT(CCombatEnemy(10, 0, nullptr), testing::ExitedWithCode(1), "Unknown monster kind 10");
   EXPECT_EXIT(CCombatEnemy(-1, 0, nullptr), testing::ExitedWithCode(1), "Unknown monster kind -1");
 }

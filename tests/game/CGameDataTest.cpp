@@ -278,7 +278,9 @@ TEST_F(GameDataTest, CaptureStoreSaveLoadAndRestoreRoundTrip) {
   pet->Record() = SPetRecord();
 }
 
-TEST_F(GameDataTest, AValidFileOfAnotherVersionIsObsolete) {
+using GameDataDeathTest = GameDataTest;
+
+TEST_F(GameDataDeathTest, AValidFileOfAnotherVersionIsObsolete) {
   for (int version : {104, 106}) {
     WriteSave(CSaveFileBuilder().Version(version).Bytes());
     EXPECT_EXIT(data->Load(false), testing::ExitedWithCode(1),
@@ -332,7 +334,7 @@ TEST_F(GameDataTest, ADamagedFileIsUsedAndACopyIsKeptBesideIt) {
 }
 
 // A damaged version field is as fatal as a file of another version.
-TEST_F(GameDataTest, ADamagedVersionFieldIsObsolete) {
+TEST_F(GameDataDeathTest, ADamagedVersionFieldIsObsolete) {
   CSaveFileBuilder damaged;
   damaged.Version(0x69 ^ 0x40);
   WriteSave(damaged.BytesWithChecksum(damaged.Checksum() ^ 1));

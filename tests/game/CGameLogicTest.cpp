@@ -532,7 +532,9 @@ TEST_F(GameLogicTest, StartWithoutGameDirEntersNoModeAndFramesRunEmpty) {
   EXPECT_TRUE(m_log.empty());
 }
 
-TEST_F(GameLogicTest, StartFailures) {
+using GameLogicDeathTest = GameLogicTest;
+
+TEST_F(GameLogicDeathTest, StartFailures) {
   EXPECT_EXIT(
       {
         Data("minigame.xml", "<GameDir _=\"Nowhere\" />\r\n");
@@ -547,7 +549,7 @@ TEST_F(GameLogicTest, StartFailures) {
       testing::ExitedWithCode(1), "gamelogic.cpp:74> Could not read file minigame.xml");
 }
 
-TEST_F(GameLogicTest, ModesThatCannotBeEnteredAreFatalNamingThem) {
+TEST_F(GameLogicDeathTest, ModesThatCannotBeEnteredAreFatalNamingThem) {
   Register("Broken")->loadResult = false;
   Register("Hollow")->loadLeavesUnloaded = true;
   Register("Refusing")->activateResult = false;
@@ -561,7 +563,7 @@ TEST_F(GameLogicTest, ModesThatCannotBeEnteredAreFatalNamingThem) {
   EXPECT_EXIT(SwitchNow(), testing::ExitedWithCode(1), "Could not load or activate minigame Nowhere");
 }
 
-TEST_F(GameLogicTest, LeavingWithNowhereToGoIsFatal) {
+TEST_F(GameLogicDeathTest, LeavingWithNowhereToGoIsFatal) {
   Register("MainMenu");
   Enter("MainMenu");
   EXPECT_EXIT(Logic().ExitMode("MainMenu", 0), testing::ExitedWithCode(1), "gamelogic.cpp:208> Nowhere to exit");

@@ -279,7 +279,9 @@ TEST_F(PerkTableTest, PetCollectsAndAppliesLearnedPerks) {
   EXPECT_EQ(States(), "122 122 001 122");
 }
 
-TEST_F(PerkTableTest, MorePerksThanAnnouncedIsMalformed) {
+using PerkTableDeathTest = PerkTableTest;
+
+TEST_F(PerkTableDeathTest, MorePerksThanAnnouncedIsMalformed) {
   folder.Dir().Write("QW_BigFile\\World\\Config\\types.xml",
                      "<Perks Types=\"2\" Levels=\"2\"><Type></Type><Type></Type><Type><Perk Name=\"p00\" Effect1=\"e00\" />"
                      "</Type></Perks>");

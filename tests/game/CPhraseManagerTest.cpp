@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(PhraseManagerTest, LooksUpTheFirstPhraseOfANameInAnyCase) {
+TEST(PhraseManagerDeathTest, LooksUpTheFirstPhraseOfANameInAnyCase) {
   CSaveDataFolder folder(
       "<Phrase Name=\"Continue\" Text=\"Go on\" />\r\n"
       "<Phrase Name=\"continue\" Text=\"Second\" />\r\n"

@@ -312,7 +312,9 @@ TEST_F(GameDummies, SpiritDummiesAreGated) {
   }
 }
 
-TEST_F(GameDummies, MissingPhraseIsFatalOnFirstTrigger) {
+using GameDummiesDeathTest = GameDummies;
+
+TEST_F(GameDummiesDeathTest, MissingPhraseIsFatalOnFirstTrigger) {
   CTestDummies scene;
   scene.Add(QVec3(0, 0, 0), {{"loader", "game"}, {"radius", "50"}, {"action", "no_such"}, {"executor", "save"}});
   CGameDummyManager manager;

@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Aspect, GameStartTest, testing::Values(false, true),
                          });
 
 // A first mode that does not exist stops the game with the fatal error naming it.
-TEST(GameRun, StopsAtTheFirstModeWhenItDoesNotExist) {
+TEST(GameRunDeathTest, StopsAtTheFirstModeWhenItDoesNotExist) {
   CTempDir dir;
   WriteGameFolder(dir, "<GameDir _=\"Nowhere\" />\r\n");
   CScopedWorkingDir cwd(dir.Path());

@@ -167,10 +167,12 @@ int PlayMenuScript() {
   return code;
 }
 
+using MainMenuRunDeathTest = MainMenuRun;
+
 // Language screen, menu, game page, Back, exit, No, exit, Yes: the program ends
 // with exit code 0. It runs in a fresh process, so the engine state a whole game
 // run leaves behind (timer, keys, window) cannot reach the tests after it.
-TEST_F(MainMenuRun, GamePageBackThenExitNoThenExitYes) {
+TEST_F(MainMenuRunDeathTest, GamePageBackThenExitNoThenExitYes) {
   CScopedWorkingDir cwd(s_pDir->Path());
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::_Exit(PlayMenuScript()), testing::ExitedWithCode(0),
@@ -181,7 +183,7 @@ TEST_F(MainMenuRun, GamePageBackThenExitNoThenExitYes) {
 // Closing the window while the question is open ends the program cleanly. It
 // runs in a fresh process: the language screen of a second run in one process
 // does not start like the first.
-TEST_F(MainMenuRun, ClosingTheWindowDuringTheQuestion) {
+TEST_F(MainMenuRunDeathTest, ClosingTheWindowDuringTheQuestion) {
   CScopedWorkingDir cwd(s_pDir->Path());
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -208,7 +210,7 @@ TEST_F(MainMenuRun, ClosingTheWindowDuringTheQuestion) {
 // world, is entered and stands in the slot's sector. On the way, choosing "load"
 // without a save file, and with a damaged one, keeps the game page; the damaged
 // one is said on standard error with the name of the copy kept beside it.
-TEST_F(MainMenuRun, LoadPageEntersTheModeOfTheChosenSlot) {
+TEST_F(MainMenuRunDeathTest, LoadPageEntersTheModeOfTheChosenSlot) {
   CScopedWorkingDir cwd(s_pDir->Path());
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -287,12 +289,12 @@ void SendQuit(EQuit how) {
   SDL_PushEvent(&close);
 }
 
-class QuitRun : public MainMenuRun, public testing::WithParamInterface<SQuitCase> {};
+class QuitRunDeathTest : public MainMenuRun, public testing::WithParamInterface<SQuitCase> {};
 
 // The player quits while the game runs in the case's place: the program leaves
 // through its normal shut-down, exit code 0, and says nothing on standard error
 // but what the test prints.
-TEST_P(QuitRun, LeavesCleanlyWithExitCodeZero) {
+TEST_P(QuitRunDeathTest, LeavesCleanlyWithExitCodeZero) {
   CScopedWorkingDir cwd(s_pDir->Path());
   const SQuitCase c = GetParam();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -326,7 +328,7 @@ TEST_P(QuitRun, LeavesCleanlyWithExitCodeZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Quit, QuitRun,
+    Quit, QuitRunDeathTest,
     testing::Values(SQuitCase{"TerminateOnTheLanguageScreen", "language", EQuit::Terminate},
                     SQuitCase{"InterruptInTheMainMenu", "menu", EQuit::Interrupt},
                     SQuitCase{"CloseInTheWorld", "world", EQuit::Close},
@@ -440,7 +442,7 @@ void PlayNewPlayerRun(SNewPlayerRun* run) {
 
 // The whole run in a fresh process: the program ends with exit code 0 and writes
 // nothing to standard error; what the run saw goes to standard output.
-TEST_F(MainMenuRun, ANewPlayersFirstHourEndsByClosingTheWindow) {
+TEST_F(MainMenuRunDeathTest, ANewPlayersFirstHourEndsByClosingTheWindow) {
   CScopedWorkingDir cwd(s_pDir->Path());
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -465,7 +467,7 @@ TEST_F(MainMenuRun, ANewPlayersFirstHourEndsByClosingTheWindow) {
 
 // The other language on the keys: French, one step down, names the phrase files
 // the menu reads; closing the window at the menu ends the program with 0.
-TEST_F(MainMenuRun, FrenchChosenOnTheKeys) {
+TEST_F(MainMenuRunDeathTest, FrenchChosenOnTheKeys) {
   CScopedWorkingDir cwd(s_pDir->Path());
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(

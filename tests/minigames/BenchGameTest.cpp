@@ -180,7 +180,9 @@ TEST_F(BenchGame, ScorePlayInsertsTheScoreWithItsNameAndOffersTheThreeChoices) {
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
 }
 
-TEST_F(BenchGame, AChoiceOutsideTheSetIsTheModesFatalError) {
+using BenchGameDeathTest = BenchGame;
+
+TEST_F(BenchGameDeathTest, AChoiceOutsideTheSetIsTheModesFatalError) {
   CBenchGameMode* mode = Enter<CBenchGameMode>(CBenchGameMode::NAME);
   ASSERT_NE(mode, nullptr);
   EXPECT_EXIT(mode->GetEnd().Choose(3), testing::ExitedWithCode(1), "BenchGame:99> too many choices");

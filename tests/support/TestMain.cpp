@@ -150,7 +150,10 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   // Death tests fork without re-running the program: far cheaper under the sanitizers.
   // A test that has started threads of its own before a death test switches to
-  // "threadsafe" for itself.
+  // "threadsafe" for itself. Tests with death assertions sit in suites named
+  // "...DeathTest" (an alias of the fixture will do), which run before all others:
+  // forked while the program is still small, a child shares fewer pages with its
+  // parent, and the parent copies fewer of its own as it writes them afterwards.
   GTEST_FLAG_SET(death_test_style, "fast");
   int result = RUN_ALL_TESTS();
 #ifdef QW_LEAK_CHECK

@@ -111,12 +111,14 @@ TEST_F(Pokemon, RidesTheBoneOfTheGirlsModelAndIsLitFromTheCamera) {
   EXPECT_EQ(pet.GetObject()->m_pLights, &pet.GetLights());
 }
 
-TEST_F(Pokemon, MissingOrStaticModelIsFatalAndNamesIt) {
+using PokemonDeathTest = Pokemon;
+
+TEST_F(PokemonDeathTest, MissingOrStaticModelIsFatalAndNamesIt) {
   LoadGirl({}, {}, false);
   EXPECT_DEATH(CAttachedPokemon(nullptr), "Could not find model komi");
 }
 
-TEST_F(Pokemon, StaticModelIsFatal) {
+TEST_F(PokemonDeathTest, StaticModelIsFatal) {
   LoadGirl({}, {}, true, true);
   EXPECT_DEATH(CAttachedPokemon(nullptr), "Model komi is static");
 }

@@ -102,7 +102,9 @@ TEST_F(CompositeGirl, LoadsSevenPartsAndTheGauge) {
   EXPECT_EQ(girl.GetPart(0), nullptr);
 }
 
-TEST_F(CompositeGirl, MissingModelsAreFatal) {
+using CompositeGirlDeathTest = CompositeGirl;
+
+TEST_F(CompositeGirlDeathTest, MissingModelsAreFatal) {
   LoadGirl();
   CCompositeGirl none;
   EXPECT_EXIT(none.Load(false), testing::ExitedWithCode(1), "Could not load girl models");

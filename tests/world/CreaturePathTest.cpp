@@ -87,7 +87,9 @@ class CPlainSegmentPath : public CCreaturePath {
   }
 };
 
-TEST_F(CreatureBase, PlainSegmentIsFatal) {
+using CreatureBaseDeathTest = CreatureBase;
+
+TEST_F(CreatureBaseDeathTest, PlainSegmentIsFatal) {
   std::vector<CSceneDummy*> dummies = {Dummy(QVec3(100, 0, 0), {}), Dummy(QVec3(200, 0, 0), {})};
   EXPECT_DEATH(
       {

@@ -143,7 +143,7 @@ struct SBrokenPath {
 };
 void PrintTo(const SBrokenPath& b, std::ostream* os) { *os << b.label; }
 
-class BrokenPathFile : public CPathWorld, public testing::WithParamInterface<SBrokenPath> {};
+class BrokenPathFileDeathTest : public CPathWorld, public testing::WithParamInterface<SBrokenPath> {};
 
 // A 2 x 2 grid, one triangle over all cells and one wall in cell 0 only, so the
 // tail of the file is: cell table (4 x 8 bytes), then four lists of one index.
@@ -157,7 +157,7 @@ SBpaMesh SmallMesh() {
   return m;
 }
 
-TEST_P(BrokenPathFile, IsFatal) {
+TEST_P(BrokenPathFileDeathTest, IsFatal) {
   std::string bytes = WriteBpa(SmallMesh());
   ASSERT_EQ(bytes.size(), 36u + 3 * 12 + 4 + 25 + 4 + 4 * 8 + 4 * 8);
   const SBrokenPath& b = GetParam();
@@ -176,7 +176,7 @@ TEST_P(BrokenPathFile, IsFatal) {
 
 // The cell table starts 64 bytes before the end, the triangle lists 32 before.
 INSTANTIATE_TEST_SUITE_P(
-    Files, BrokenPathFile,
+    Files, BrokenPathFileDeathTest,
     testing::Values(SBrokenPath{"Version100", 0, false, 100, false, "world.path:809> Wrong path file *\n"},
                     SBrokenPath{"NegativeCells", 20, false, -1, false, "Wrong path file .*test.bpa.*cell count"},
                     SBrokenPath{"HugeCells", 20, false, 50000, false, "Wrong path file .*cell count"},
@@ -195,7 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SBrokenPath{"NegativeTriangle", 4, true, -3, false, "Wrong path file .*triangle vertex"}),
     [](const testing::TestParamInfo<SBrokenPath>& info) { return std::string(info.param.label); });
 
-TEST_F(CPathWorld, FileEndingEarlyIsFatalInTheReader) {
+using CPathWorldDeathTest = CPathWorld;
+
+TEST_F(CPathWorldDeathTest, FileEndingEarlyIsFatalInTheReader) {
   const std::string bytes = WriteBpa(SmallMesh());
   // Cut in the last triangle list, in the cell table, and in the header.
   for (size_t keep : {bytes.size() - 2, bytes.size() - 40, size_t(10)})

@@ -327,7 +327,9 @@ TEST_F(RiverGirl, ClearQueueDropsEverythingAndBreathes) {
   EXPECT_EQ(girl->GetModel()->m_vPosition, QVec3(0, 0, 0));
 }
 
-TEST_F(RiverGirl, UnknownStateAndSinkWithoutReferenceAreFatal) {
+using RiverGirlDeathTest = RiverGirl;
+
+TEST_F(RiverGirlDeathTest, UnknownStateAndSinkWithoutReferenceAreFatal) {
   LoadRiver();
   auto girl = Make();
   EXPECT_DEATH(girl->SetState(0), "Unknown river girl state passed: 0");
@@ -364,7 +366,7 @@ TEST_F(RiverGirl, JumpClipsWithoutHeadMotionGiveTheLinearCurve) {
     EXPECT_FLOAT_EQ(data.curve[i], i / 32.0f) << i;
 }
 
-TEST_F(RiverGirl, BodyModelWithoutAHeadBoneIsFatalAndNamesIt) {
+TEST_F(RiverGirlDeathTest, BodyModelWithoutAHeadBoneIsFatalAndNamesIt) {
   LoadRiver();
   SBmoModel m;
   m.name = "headless";
@@ -502,7 +504,9 @@ TEST_F(RiverGirlOutfit, PartsComeFromTheClothFilesAndListPartSixFirst) {
   EXPECT_EQ(node, nullptr);
 }
 
-TEST_F(RiverGirlOutfit, AMissingOutfitPartIsFatalAndNamesIt) {
+using RiverGirlOutfitDeathTest = RiverGirlOutfit;
+
+TEST_F(RiverGirlOutfitDeathTest, AMissingOutfitPartIsFatalAndNamesIt) {
   LoadRiver({}, true, true);
   Outfit("top1");
   CCompositeRiverGirl river;

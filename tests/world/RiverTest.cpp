@@ -271,7 +271,9 @@ TEST_F(River, ASinkFadesOverThreeSecondsBesideTheStone) {
   EXPECT_LE(frames, 12);
 }
 
-TEST_F(River, RespawningWithoutAnActiveGroupIsFatal) {
+using RiverDeathTest = River;
+
+TEST_F(RiverDeathTest, RespawningWithoutAnActiveGroupIsFatal) {
   CTestRiver river;
   LoadAt(river, QVec3(-20, 0, 0));
   ToPlaying(river);

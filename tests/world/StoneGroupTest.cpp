@@ -73,7 +73,9 @@ TEST_F(StoneGroup, TakesItsOwnDummiesAsEndsPointsAndStonesLoweredByTen) {
   EXPECT_NE(h.GetStone(1, 2), nullptr);
 }
 
-TEST_F(StoneGroup, BadDummiesAreFatalWithTheirOwnText) {
+using StoneGroupDeathTest = StoneGroup;
+
+TEST_F(StoneGroupDeathTest, BadDummiesAreFatalWithTheirOwnText) {
   const struct {
     std::vector<std::pair<std::string, std::string>> props;
     const char* text;
@@ -100,7 +102,7 @@ TEST_F(StoneGroup, BadDummiesAreFatalWithTheirOwnText) {
                ConsoleTextPattern("stonegroup:384> Two stones with same properties"));
 }
 
-TEST_F(StoneGroup, AStoneModelThatIsNotStaticIsFatal) {
+TEST_F(StoneGroupDeathTest, AStoneModelThatIsNotStaticIsFatal) {
   Model("River\\Models", "river_stone3.bmo");
   List("River\\Config\\animated.xml",
        {{"Model", "river_stone1", "River\\Models\\river_stone3", {{"Static", "false"}}},

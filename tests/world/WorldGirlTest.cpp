@@ -53,7 +53,9 @@ TEST_F(WorldGirl, StartsIdleWithEveryClipAddedOnceAndOnlyBreathingPlays) {
   EXPECT_EQ(girl->GetDialogState(), 3);
 }
 
-TEST_F(WorldGirl, MissingClipIsFatalAndNamesIt) {
+using WorldGirlDeathTest = WorldGirl;
+
+TEST_F(WorldGirlDeathTest, MissingClipIsFatalAndNamesIt) {
   LoadGirl({"luna_wink"});
   EXPECT_DEATH(MakeGirl(), "Could not find animation luna_wink");
 }
@@ -432,7 +434,7 @@ TEST_F(WorldGirl, DialogHooksGreetOnceTalkCyclesAndFallBackToIdle) {
   EXPECT_EQ(girl->GetDialogState(), 3);
 }
 
-TEST_F(WorldGirl, DialogStateInMoveIsFatal) {
+TEST_F(WorldGirlDeathTest, DialogStateInMoveIsFatal) {
   LoadGirl();
   auto girl = MakeGirl();
   StartMoving(*girl, 0, -1);

@@ -496,7 +496,7 @@ TEST_F(WorldMode, SectorOneFrame) {
 
 // Outside the sample game: the neighbour rule and the fatal error for a sector that
 // is not a neighbour.
-TEST(WorldModeRules, OnlyNeighboursMayBeEntered) {
+TEST(WorldModeRulesDeathTest, OnlyNeighboursMayBeEntered) {
   CWorld world;
   EXPECT_EQ(world.GetSectorBit(), 1);
   EXPECT_FALSE(world.IsLoaded());

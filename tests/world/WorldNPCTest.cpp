@@ -208,7 +208,9 @@ class CBrokenNPC : public CWorldNPC {
   void Break() { m_pState = static_cast<StateFn>(&CBrokenNPC::Nowhere); }
 };
 
-TEST_F(WorldNPC, UnknownStateIsFatal) {
+using WorldNPCDeathTest = WorldNPC;
+
+TEST_F(WorldNPCDeathTest, UnknownStateIsFatal) {
   CBrokenNPC npc(Object("Matt", QVec3(0, 0, 0)), 0);
   npc.Break();
   EXPECT_DEATH(npc.GetDialogState(), "Undefined NPC state");

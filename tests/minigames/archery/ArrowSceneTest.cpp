@@ -285,7 +285,9 @@ TEST_F(ArrowScene, IdleVariationsComeEveryFiveToTenSecondsAndGoBackToBreathing) 
   EXPECT_EQ(luna.GetClip(), CArrowLuna::CLIP_BREATH);
 }
 
-TEST_F(ArrowScene, AnUnreadableOutfitFileIsFatal) {
+using ArrowSceneDeathTest = ArrowScene;
+
+TEST_F(ArrowSceneDeathTest, AnUnreadableOutfitFileIsFatal) {
   ASSERT_NE(EnterStage(), nullptr);
   const std::string file = g_pFileOpener->GetFullPath("DressingLuna\\Config\\cloth_models.xml");
   ASSERT_EQ(std::rename(file.c_str(), (file + ".away").c_str()), 0);

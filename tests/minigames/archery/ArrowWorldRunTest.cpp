@@ -583,11 +583,13 @@ TEST_P(ArcheryScreens, TheMeadowTheScopeThePauseWithItsPointerAndTheStampShow) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ArcheryScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
+using ArcheryRunDeathTest = ArcheryRun;
+
 // Luna without her bow (its model gone from her list) leaves archery unplayable:
 // the mode's load fails although its own lists loaded, and the game stops with the
 // manager's fatal error. The death test re-runs the program for the dying part, so
 // no copy of the process waits on a thread it does not have.
-TEST_F(ArcheryRun, ALunaWhoDoesNotLoadFailsTheModesLoad) {
+TEST_F(ArcheryRunDeathTest, ALunaWhoDoesNotLoadFailsTheModesLoad) {
   const std::string file = s_pDir->Path() + "/QW_BigFile/ArrowWorld/Config/res_luna.xml";
   std::string list;
   {

@@ -225,7 +225,9 @@ TEST_F(Oars, AMissingClipFailsTheLoad) {
   EXPECT_EQ(oar.GetOarsman()->GetModel()->m_tracks.GetCount(), 0);
 }
 
-TEST_F(Oars, AnUnknownOarsmanIsFatal) {
+using OarsDeathTest = Oars;
+
+TEST_F(OarsDeathTest, AnUnknownOarsmanIsFatal) {
   EXPECT_DEATH(CComboOar(1.0f, "bobo", "oar"), "Oarsman bobo not found");
 }
 

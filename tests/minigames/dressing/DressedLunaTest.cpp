@@ -238,7 +238,9 @@ class DressedLunaMissingClip : public DressedLunaWorld {
   DressedLunaMissingClip() { m_sMissingClip = "top2"; }
 };
 
-TEST_F(DressedLunaMissingClip, IsFatalNamingIt) {
+using DressedLunaMissingClipDeathTest = DressedLunaMissingClip;
+
+TEST_F(DressedLunaMissingClipDeathTest, IsFatalNamingIt) {
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(

@@ -231,7 +231,9 @@ TEST_F(HitItLuna, TheRobotsShadowLiesOnItsPlane) {
   EXPECT_EQ(At(frame, Project(stage->Camera(), QVec3(33, 0, 0.5f))), kGrey);
 }
 
-TEST_F(HitItLuna, AnUnreadableOutfitFileIsFatal) {
+using HitItLunaDeathTest = HitItLuna;
+
+TEST_F(HitItLunaDeathTest, AnUnreadableOutfitFileIsFatal) {
   ASSERT_NE(EnterStage(), nullptr);
   // The suite's own copy of the game: the file is put back after the death.
   const std::string file = g_pFileOpener->GetFullPath("DressingLuna\\Config\\cloth_models.xml");

@@ -409,7 +409,9 @@ TEST_F(HitItRun, AResultLeaveRefusedInTheSwitchFadeIsAskedAgainAndTheNextVisitIs
   EXPECT_EQ(Sounds().CountLooping("HitIt\\Sounds\\whoosh"), 0);
 }
 
-TEST_F(HitItRun, TheActionButtonSlotAndAChoiceOutsideTheSetAreFatal) {
+using HitItRunDeathTest = HitItRun;
+
+TEST_F(HitItRunDeathTest, TheActionButtonSlotAndAChoiceOutsideTheSetAreFatal) {
   SetDrawing(false);
   CHitIt* mode = Enter<CHitIt>(CHitIt::NAME);
   ASSERT_NE(mode, nullptr);

@@ -91,7 +91,9 @@ TEST_F(InventLunaTest, SitsDownFidgetsAndClaps) {
   EXPECT_EQ(m_Luna.GetState(), CInventLuna::IL_StateIdle);
 }
 
-TEST_F(InventLunaTest, JoystickMovesGoWithTheirJoystickClipAndModelsAreRequired) {
+using InventLunaDeathTest = InventLunaTest;
+
+TEST_F(InventLunaDeathTest, JoystickMovesGoWithTheirJoystickClipAndModelsAreRequired) {
   const int expected[CInventLuna::CLIP_COUNT] = {0, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0};
   for (int clip = 0; clip < CInventLuna::CLIP_COUNT; ++clip)
     EXPECT_EQ(CInventLuna::JoystickClipOf(clip), expected[clip]) << clip;

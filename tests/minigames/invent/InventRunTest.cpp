@@ -559,7 +559,7 @@ TEST_F(InventRun, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
   NameThenLeaveForTheMainMenu(*end.GetHiScoreScreen(), *end.GetFinalScreen());
 }
 
-TEST(InventFatal, TooManyChoicesAndTheActionButton) {
+TEST(InventFatalDeathTest, TooManyChoicesAndTheActionButton) {
   EXPECT_EXIT(CInvent().GetEnd().Choose(3), testing::ExitedWithCode(1), "invent:814> too many choices");
   EXPECT_EXIT(CInvent().InitActionButton(), testing::ExitedWithCode(1),
               "Invent:147> Action button inicialization not implemented");

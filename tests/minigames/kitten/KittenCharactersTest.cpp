@@ -467,9 +467,9 @@ TEST_F(KittenCharacters, HoldingAPillowStepsBobosFadesOnceAFrame) {
   EXPECT_NEAR(take->GetWeight(), 6 * 5 * m_Time.dt, 0.01f);
 }
 
-using KittenCharactersDeath = KittenCharacters;
+using KittenCharactersDeathTest = KittenCharacters;
 
-TEST_F(KittenCharactersDeath, LoadErrorsAreFatal) {
+TEST_F(KittenCharactersDeathTest, LoadErrorsAreFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(CKittenLuna("Nowhere\\luna", m_pPillows.get(), nullptr), "Can't load luna model Nowhere\\\\luna");
 

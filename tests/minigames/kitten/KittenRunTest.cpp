@@ -343,10 +343,12 @@ TEST_F(KittenRun, ATimeOutsFirstChoiceTriesAgain) {
   EXPECT_TRUE(Manager()->IsCurrentMode(CKitten::NAME));
 }
 
+using KittenRunDeathTest = KittenRun;
+
 // The "lost" screen with a choice beyond its two stops the game with the mode's
 // own report. (The death test runs the game again in a fresh program: forking a
 // process with the loading threads behind it would not be safe.)
-TEST_F(KittenRun, ALostScreenChoiceOutsideItsSetIsFatal) {
+TEST_F(KittenRunDeathTest, ALostScreenChoiceOutsideItsSetIsFatal) {
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Clock().SetDelta(0.1);
@@ -367,7 +369,7 @@ TEST_F(KittenRun, ALostScreenChoiceOutsideItsSetIsFatal) {
 // "forscore" screen, where a choice beyond its three is fatal; its second choice
 // fades out and starts again in state 0 with Bobo's two greetings 1.5 s and 1.0 s
 // apart.
-TEST_F(KittenRun, FromTheMainMenuTheScoreGoesIntoTableTwoAndARetryGreets) {
+TEST_F(KittenRunDeathTest, FromTheMainMenuTheScoreGoesIntoTableTwoAndARetryGreets) {
   CHiScoreTable table;
   const int scores[5] = {9000, 8000, 1000, 500, 100};
   for (int row = 0; row < 5; ++row)
@@ -612,7 +614,7 @@ TEST_F(KittenRun, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
 // Neither fatal error needs the game loaded: the kitten is made alone, so that
 // each death test's fresh run of the program (earlier tests leave threads behind,
 // which a fork would not survive safely) is not a whole sample game.
-TEST(KittenFatal, AChoiceOutsideTheSetAndTheActionButtonAreFatal) {
+TEST(KittenFatalDeathTest, AChoiceOutsideTheSetAndTheActionButtonAreFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   CKitten kitten;
   EXPECT_EXIT(kitten.GetScoreEnd().Choose(3), testing::ExitedWithCode(1), "too many choices");

@@ -254,15 +254,17 @@ TEST_F(LabCleanRun, LunaWalksTurnsPumpsAndJumpsAsTheKeysSay) {
   EXPECT_EQ(L()->GetAnim(), Luna::ANIM_JUMP);
 }
 
+using LabCleanRunDeathTest = LabCleanRun;
+
 // Without the lab's list none of her clips is there: the first one missing is fatal.
-TEST_F(LabCleanRun, AMissingClipIsFatal) {
+TEST_F(LabCleanRunDeathTest, AMissingClipIsFatal) {
   CLabCleanLevel level;
   CLabCleanSounds sounds;
   EXPECT_EXIT(CLabCleanLuna(&level, &sounds, nullptr), testing::ExitedWithCode(1),
               "labcleanluna:83> Can't load animation: luna_blink");
 }
 
-TEST(LabCleanChoices, AChoiceOutsideTheSetIsFatal) {
+TEST(LabCleanChoicesDeathTest, AChoiceOutsideTheSetIsFatal) {
   CLabClean lab;
   EXPECT_EXIT(lab.ChooseAtEnd(3, false), testing::ExitedWithCode(1), "labclean:585> too many choices");
   EXPECT_EXIT(lab.ChooseAtEnd(-1, true), testing::ExitedWithCode(1), "labclean:779> too many choices");

@@ -400,7 +400,9 @@ TEST_F(LostRabbitsRun, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken
   NameThenLeaveForTheMainMenu(*end.GetHiScoreScreen(), *end.GetFinalScreen());
 }
 
-TEST_F(LostRabbitsRun, TheModeHasNoActionButton) {
+using LostRabbitsRunDeathTest = LostRabbitsRun;
+
+TEST_F(LostRabbitsRunDeathTest, TheModeHasNoActionButton) {
   CLostRabbits* mode = Enter<CLostRabbits>(CLostRabbits::NAME, "MainMenu");
   ASSERT_NE(mode, nullptr);
   EXPECT_DEATH(mode->InitActionButton(), "LostRabbits:139> Action button inicialization not implemented");
