@@ -5,6 +5,9 @@
 // settings, changed configuration) never reaches another. Writing the game takes
 // seconds; a copy, which links the files only read, a few milliseconds.
 #pragma once
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -21,6 +24,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "support/SourcePaths.h"
 #include "support/TempDir.h"
@@ -83,9 +87,12 @@ inline bool IsWrittenInPlace(const std::filesystem::path& file) {
   return ext == ".sav" || ext == ".ini" || ext == ".xml" || ext == ".txt" || ext == ".dat";
 }
 
-// What the written game holds, as the first copy found it: every folder, every file
-// written in place, and every linked file with its identity, size and time of last
-// change (a file written through a link changes those of the written game's file).
+// What the written game holds, as the first copy found it: every folder, and every
+// file with its size and time of last change; a linked file also with its identity
+// (a file written through a link changes those of the written game's file), a file
+// written in place with the identity of the copy last made of it (a copy keeps the
+// written file's time, so a test that writes over it, whatever the clock, leaves
+// another time behind).
 struct SEntry {
   enum EKind { kFolder, kCopied, kLinked } kind = kFolder;
   ino_t inode = 0;
@@ -107,17 +114,14 @@ inline bool TakeSnapshot(const std::filesystem::path& from, Snapshot* snapshot, 
        it.increment(ec)) {
     const std::string relative = it->path().lexically_relative(from).string();
     SEntry entry;
-    if (it->is_directory(ec)) {
-      entry.kind = SEntry::kFolder;
-    } else if (IsWrittenInPlace(relative)) {
-      entry.kind = SEntry::kCopied;
-    } else {
+    if (!it->is_directory(ec)) {
       struct stat st;
       if (::stat(it->path().c_str(), &st) != 0) {
         *error = "the written game's file " + relative + " cannot be read";
         return false;
       }
-      entry = {SEntry::kLinked, st.st_ino, st.st_size, st.st_mtim};
+      const bool copied = IsWrittenInPlace(relative);
+      entry = {copied ? SEntry::kCopied : SEntry::kLinked, copied ? 0 : st.st_ino, st.st_size, st.st_mtim};
     }
     (*snapshot)[relative] = entry;
   }
@@ -126,76 +130,146 @@ inline bool TakeSnapshot(const std::filesystem::path& from, Snapshot* snapshot, 
   return !ec;
 }
 
+// The names in the folder open as `folder`, with their types as the folder lists
+// them (DT_UNKNOWN where the file system does not say).
+inline bool ListFolder(int folder, std::vector<std::pair<std::string, unsigned char>>* names) {
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (!dir) {
+    if (fd >= 0)
+      ::close(fd);
+    return false;
+  }
+  while (const dirent* d = ::readdir(dir)) {
+    const std::string name = d->d_name;
+    if (name != "." && name != "..")
+      names->emplace_back(name, d->d_type);
+  }
+  ::closedir(dir);
+  return true;
+}
+
+// Takes away from the copy's folder open as `folder` (`relative` in the copy, ""
+// for the copy itself) what the snapshot does not hold as it stands there, and
+// notes in `kept` what stays. One status call a file: the folder's listing says
+// which names are folders. False with `error` set when a linked file was written
+// through (its identity is the snapshot's, its size or time not) or a folder could
+// not be read or emptied.
+inline bool KeepWhatIsUnchanged(int folder, const std::string& relative, const std::filesystem::path& to,
+                                Snapshot* snapshot, std::set<std::string>* kept, std::string* error) {
+  std::vector<std::pair<std::string, unsigned char>> names;
+  if (!ListFolder(folder, &names)) {
+    *error = "the copy's folder " + relative + " cannot be read";
+    return false;
+  }
+  for (const auto& [name, listed] : names) {
+    const std::string path = relative.empty() ? name : relative + "/" + name;
+    struct stat st;
+    bool stated = false;
+    unsigned char type = listed;
+    if (type == DT_UNKNOWN) {
+      stated = ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+      type = !stated ? DT_UNKNOWN : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+    }
+    const auto known = snapshot->find(path);
+    bool keep = false;
+    if (known != snapshot->end() && known->second.kind == SEntry::kFolder) {
+      keep = type == DT_DIR;
+    } else if (known != snapshot->end() && type == DT_REG &&
+               (stated || ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) &&
+               st.st_ino == known->second.inode) {
+      keep = SameStamp(known->second, st);
+      if (!keep && known->second.kind == SEntry::kLinked) {
+        *error = "the written game's file " + path + " changed since the first copy";
+        return false;
+      }
+    }
+    if (keep) {
+      kept->insert(path);
+      if (type != DT_DIR)
+        continue;
+      const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      const bool ok = inner >= 0 && KeepWhatIsUnchanged(inner, path, to, snapshot, kept, error);
+      if (inner >= 0)
+        ::close(inner);
+      if (inner < 0)
+        *error = "the copy's folder " + path + " cannot be opened";
+      if (!ok)
+        return false;
+      continue;
+    }
+    std::error_code ec;
+    if (type == DT_DIR)
+      std::filesystem::remove_all(to / path, ec);
+    else if (::unlinkat(folder, name.c_str(), 0) != 0)
+      ec.assign(errno, std::generic_category());
+    if (ec) {
+      *error = "the copy's " + path + " cannot be removed: " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace detail
 
 // Brings the folder `to` (which exists) to what the game folder `from` holds: empty,
 // it becomes a copy; holding an earlier copy, what tests wrote, moved or added there
 // is put back or taken away, which costs a fraction of a new copy. The files written
-// in place are copied anew, the others linked (copied where no link can be made,
-// e.g. across file systems). A linked file whose size or time differs from
-// `snapshot` (filled on the first copy) was written through some copy's link: the
-// written game is no longer what it was, and this returns false with the file's
-// name in `error`, instead of handing a test a changed game.
+// in place are copied (again only when a test wrote over them), the others linked
+// (copied where no link can be made, e.g. across file systems). A linked file whose
+// size or time differs from `snapshot` (filled on the first copy) was written
+// through some copy's link: the written game is no longer what it was, and this
+// returns false with the file's name in `error`, instead of handing a test a
+// changed game.
 inline bool CopyGameFolder(const std::filesystem::path& from, const std::filesystem::path& to, Snapshot* snapshot,
                            std::string* error) {
   namespace fs = std::filesystem;
   if (snapshot->empty() && !detail::TakeSnapshot(from, snapshot, error))
     return false;
-  const auto changed = [&](const std::string& relative) {
-    *error = "the written game's file " + relative + " changed since the first copy";
-    return false;
-  };
-  // What an earlier copy left: links still to the written game's files stay, what
-  // else is there goes (the files written in place are copied anew below).
+  // What an earlier copy left: what is still as the snapshot has it stays, what
+  // else is there goes.
   std::set<std::string> kept;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(to, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    const std::string relative = it->path().lexically_relative(to).string();
-    const auto known = snapshot->find(relative);
-    const fs::file_type type = it->symlink_status(ec).type();
-    if (ec)
-      break;
-    bool keep = false;
-    if (known != snapshot->end() && known->second.kind == SEntry::kFolder) {
-      keep = type == fs::file_type::directory;
-    } else if (known != snapshot->end() && known->second.kind == SEntry::kLinked && type == fs::file_type::regular) {
-      struct stat st;
-      if (::lstat(it->path().c_str(), &st) == 0 && st.st_ino == known->second.inode) {
-        if (!detail::SameStamp(known->second, st))
-          return changed(relative);
-        keep = true;
-      }
-    }
-    if (keep) {
-      kept.insert(relative);
-      continue;
-    }
-    if (type == fs::file_type::directory)
-      it.disable_recursion_pending();
-    fs::remove_all(it->path(), ec);
-    if (ec)
-      break;
+  const int top = ::open(to.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (top < 0) {
+    *error = "the copy's folder " + to.string() + " cannot be opened";
+    return false;
   }
+  const bool pruned = detail::KeepWhatIsUnchanged(top, "", to, snapshot, &kept, error);
+  ::close(top);
+  if (!pruned)
+    return false;
   // Then what is missing, folders before what they hold (a folder's name sorts
   // before the names inside it).
+  std::error_code ec;
   for (auto known = snapshot->begin(); !ec && known != snapshot->end(); ++known) {
-    const SEntry& entry = known->second;
-    if (entry.kind != SEntry::kCopied && kept.count(known->first))
+    SEntry& entry = known->second;
+    if (kept.count(known->first))
       continue;
     const fs::path source = from / known->first, target = to / known->first;
     if (entry.kind == SEntry::kFolder) {
       fs::create_directory(target, ec);
-    } else if (entry.kind == SEntry::kCopied) {
-      fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-    } else {
-      struct stat st;
-      if (::stat(source.c_str(), &st) != 0 || st.st_ino != entry.inode || !detail::SameStamp(entry, st))
-        return changed(known->first);
-      fs::create_hard_link(source, target, ec);
-      if (ec)
-        fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+      continue;
     }
+    struct stat st;
+    if (entry.kind == SEntry::kCopied) {
+      // The copy takes the written file's time, and its identity is noted: both
+      // unchanged at the next call, it is still the written file's copy.
+      fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+      const struct timespec times[2] = {{0, UTIME_OMIT}, entry.changed};
+      if (!ec && (::utimensat(AT_FDCWD, target.c_str(), times, 0) != 0 || ::stat(target.c_str(), &st) != 0))
+        ec.assign(errno, std::generic_category());
+      if (!ec)
+        entry.inode = st.st_ino;
+      continue;
+    }
+    if (::stat(source.c_str(), &st) != 0 || st.st_ino != entry.inode || !detail::SameStamp(entry, st)) {
+      *error = "the written game's file " + known->first + " changed since the first copy";
+      return false;
+    }
+    fs::create_hard_link(source, target, ec);
+    if (ec)
+      fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
   }
   if (ec)
     *error = ec.message();
