@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "support/SourcePaths.h"
+#include "support/SampleGameCopy.h"
 #include "Ostrel_src/CGameSounds.h"
 #include "Ostrel_src/CModel.h"
 #include "support/ResourceWorld.h"
@@ -38,8 +37,7 @@ class SampleGameLists : public CResourceWorld {
 };
 
 TEST_F(SampleGameLists, EveryListLoadsThroughTheGroups) {
-  std::string command = std::string("\"") + QW_SAMPLEGAME_EXE + "\" \"" + m_dir.Path() + "\" > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(CopySampleGame(m_dir.Path()));
 
   std::vector<std::string> lists;
   for (const std::string& file : XmlFiles()) {
