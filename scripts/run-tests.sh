@@ -21,8 +21,12 @@ phase() {
 start=$SECONDS
 # The C library's allocator asks for huge pages for its heaps and large blocks: the
 # compilers and the optimised tests then fault in nearly a third fewer pages, and a page
-# fault is dear on a virtual machine. (The sanitizers' allocator ignores it.)
-export GLIBC_TUNABLES="${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1}"
+# fault is dear on a virtual machine. It also keeps blocks of up to 32 MB in its heaps
+# and gives a heap's free top back only past 256 MB: the optimised tests, which take
+# and free pictures, frames and files all the time, reuse those pages instead of
+# mapping, faulting in and unmapping them for each (a tenth of their kernel time).
+# (The sanitizers' allocator ignores all of it.)
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=268435456}"
 phase "packages" "$root/scripts/deps.sh"
 # ccache keeps compiled objects between builds and between work trees of one machine:
 # paths under the checkout are hashed relative to it, so every checkout shares them.
