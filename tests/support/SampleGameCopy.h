@@ -107,6 +107,12 @@ inline bool SameStamp(const SEntry& e, const struct stat& st) {
   return e.size == st.st_size && e.changed.tv_sec == st.st_mtim.tv_sec && e.changed.tv_nsec == st.st_mtim.tv_nsec;
 }
 
+// A linked file differs from the snapshot: a test wrote through a link into the written game.
+inline bool Changed(const std::string& relative, std::string* error) {
+  *error = "the written game's file " + relative + " changed since the first copy";
+  return false;
+}
+
 inline bool TakeSnapshot(const std::filesystem::path& from, Snapshot* snapshot, std::string* error) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -179,21 +185,20 @@ inline bool KeepWhatIsUnchanged(int folder, const std::string& relative, const s
                (stated || ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) &&
                st.st_ino == known->second.inode) {
       keep = SameStamp(known->second, st);
-      if (!keep && known->second.kind == SEntry::kLinked) {
-        *error = "the written game's file " + path + " changed since the first copy";
-        return false;
-      }
+      if (!keep && known->second.kind == SEntry::kLinked)
+        return Changed(path, error);
     }
     if (keep) {
       kept->insert(path);
       if (type != DT_DIR)
         continue;
       const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      const bool ok = inner >= 0 && KeepWhatIsUnchanged(inner, path, to, snapshot, kept, error);
-      if (inner >= 0)
-        ::close(inner);
-      if (inner < 0)
+      if (inner < 0) {
         *error = "the copy's folder " + path + " cannot be opened";
+        return false;
+      }
+      const bool ok = KeepWhatIsUnchanged(inner, path, to, snapshot, kept, error);
+      ::close(inner);
       if (!ok)
         return false;
       continue;
@@ -263,10 +268,8 @@ inline bool CopyGameFolder(const std::filesystem::path& from, const std::filesys
         entry.inode = st.st_ino;
       continue;
     }
-    if (::stat(source.c_str(), &st) != 0 || st.st_ino != entry.inode || !detail::SameStamp(entry, st)) {
-      *error = "the written game's file " + known->first + " changed since the first copy";
-      return false;
-    }
+    if (::stat(source.c_str(), &st) != 0 || st.st_ino != entry.inode || !detail::SameStamp(entry, st))
+      return detail::Changed(known->first, error);
     fs::create_hard_link(source, target, ec);
     if (ec)
       fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
