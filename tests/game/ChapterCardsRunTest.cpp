@@ -16,6 +16,7 @@
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelTimer.h"
+#include "game/CGameData.h"
 #include "game/CHiScoreScreen.h"
 #include "game/CMainMenu.h"
 #include "game/CMiniGameManager.h"
@@ -174,7 +175,10 @@ class ChapterCardsRun : public CSampleModesTest {
   // The main menu entered as the game enters it, then its game page and the page
   // `id` chosen by keys; the menu, null when a page did not open.
   static CMainMenu* MenuPage(const char* id) {
-    if (!Manager()->LoadOrActivate("MainMenu", false) || !FinishSwitch())
+    // The save file read as the game's start reads it: its open chapters and seen
+    // tutorials.
+    if (CGameData::GetInstance()->Load(false) != 0 || !Manager()->LoadOrActivate("MainMenu", false) ||
+        !FinishSwitch())
       return nullptr;
     auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
     if (!menu || !Choose(menu, "game") || !Choose(menu, id))
@@ -204,16 +208,22 @@ TEST_P(ChapterCardsScreens, EveryCardNamesItsGameAndThePageKeepsItsHeader) {
     // The header, where the table's frame draws it, on every chapter.
     const SPixelRect header = PixelRect(chapters->GetHiScoreScreen()->GetHeaderRect(), frame);
     EXPECT_TRUE(HasLetterDetail(frame, Inner(header, 0.6f, 0.5f), 8)) << id << ", the page's header";
-    // The card: the game's name on the plain band along its bottom.
-    const SPixelRect card = PixelRect(chapters->GetSelected()->item->m_Layout.rect, frame);
+    // The card: the game's name on the plain band along its bottom (a locked
+    // chapter's card is drawn at half strength, its letters too faint to count).
+    CMenuItem* item = chapters->GetSelected()->item;
+    const SPixelRect card = PixelRect(item->m_Layout.rect, frame);
     const int h = card.y1 - card.y0, w = card.x1 - card.x0;
     const SPixelRect band = {card.x0 + w / 16, card.y0 + h * 79 / 100, card.x1 - w / 16, card.y0 + h * 95 / 100};
-    EXPECT_TRUE(HasLetterDetail(frame, band, 8)) << id << ", the card's name";
+    if (item->IsActive()) {
+      EXPECT_TRUE(HasLetterDetail(frame, band, 8)) << id << ", the card's name";
+    }
     EXPECT_TRUE(HasPlainGround(frame, band, 0.65f)) << id << ", the band under the name";
     EXPECT_TRUE(HasNoFlatRegion(frame)) << id;
     GameFrame({PLAT_VK_RIGHT});
   }
   EXPECT_EQ(seen.size(), 9u);
+  ASSERT_NE(chapters->FindById("Invent"), nullptr);
+  EXPECT_TRUE(chapters->FindById("Invent")->item->IsActive()) << "the sample save's open game";
   for (const char* id : {"Dressing1", "Labyrinth", "Boat", "ArrowWorld", "Kitten"})
     EXPECT_NE(std::find(seen.begin(), seen.end(), id), seen.end()) << id;
 }
