@@ -24,6 +24,7 @@
 #include "game/CSlideShow.h"
 #include "game/CSubMenuGames.h"
 #include "platform/d3d/PlatDevice.h"
+#include "platform/d3d/PlatImage.h"
 #include "platform/win/PlatKeyboard.h"
 #include "support/DrawnScreens.h"
 #include "support/Rasterizing.h"
@@ -276,6 +277,28 @@ TEST_F(ChapterCardsRun, EveryTutorialShowsItsGoalThenItsKeys) {
     ASSERT_EQ(frames.size(), 2u);
     ExpectGoalSlide(frames[0], show.name);
     ExpectKeySlide(frames[1], show.name);
+  }
+}
+
+// The mouse pointers of the language screen and the menus: an arrow on a clear
+// ground (not a black square), its tip opaque at the top-left corner.
+TEST_F(ChapterCardsRun, ThePointersAreArrowsOnAClearGround) {
+  for (const char* file : {"General/Textures/MousePointer.bmp", "MainMenu/Textures/Cursor.bmp"}) {
+    SCOPED_TRACE(file);
+    SPlatImage image;
+    std::string error;
+    ASSERT_TRUE(Plat_LoadImageFile(s_pDir->Path() + "/QW_BigFile/" + file, &image, &error)) << error;
+    const unsigned w = image.Width(), h = image.Height();
+    const std::vector<uint32_t> argb = Plat_ImageLevelToARGB(image, 0);
+    ASSERT_EQ(argb.size(), static_cast<size_t>(w) * h);
+    auto alpha = [&](unsigned x, unsigned y) { return argb[static_cast<size_t>(y) * w + x] >> 24; };
+    EXPECT_EQ(alpha(0, 0), 0xFFu) << "the tip";
+    EXPECT_EQ(alpha(w - 1, 0), 0u) << "right of the arrow";
+    EXPECT_EQ(alpha(w - 1, h / 2), 0u) << "right of the arrow";
+    int clear = 0;
+    for (uint32_t p : argb)
+      clear += (p >> 24) == 0 ? 1 : 0;
+    EXPECT_GT(clear, static_cast<int>(w * h / 2)) << "most of the square is clear";
   }
 }
 
