@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "game/CGameData.h"
@@ -23,11 +22,9 @@
 #include "game/CPhraseManager.h"
 #include "game/CSlideShow.h"
 #include "game/CSubMenuGames.h"
-#include "platform/d3d/PlatDevice.h"
 #include "platform/d3d/PlatImage.h"
 #include "platform/win/PlatKeyboard.h"
 #include "support/DrawnScreens.h"
-#include "support/Rasterizing.h"
 #include "support/SampleGameFixture.h"
 
 namespace {
@@ -76,26 +73,6 @@ SPixelRect SlidePart(const SFrame& frame, float u0, float v0, float u1, float v1
           static_cast<int>(v1 * h)};
 }
 
-// The show as it stands, drawn into a fresh frame at the screen's size and read back.
-SFrame DrawnShow(CSlideShow& show) {
-  SFrame frame;
-  CRasterizing rasterizing;
-  if (!Ostrel_FrameStart())
-    return frame;
-  ResetRenderStates();
-  g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
-  show.Draw();
-  unsigned width = 0, height = 0;
-  if (g_Engine.pDevice->ReadBackBuffer(&frame.pixels, &width, &height) == PLAT_OK) {
-    frame.width = static_cast<int>(width);
-    frame.height = static_cast<int>(height);
-  } else {
-    frame.pixels.clear();
-  }
-  Ostrel_FrameFinish();
-  return frame;
-}
-
 // One pass of a show with a frame time of 0.1 s and the key held (0: none).
 bool ShowStep(CSlideShow& show, int key = 0) {
   Plat_ClearKeyboardState();
@@ -116,7 +93,7 @@ std::vector<SFrame> WatchShow(const char* folder, const char* titlesFile, const 
     const bool pictureIn = show.GetCurrentPicture() && show.GetFade() >= 1.0f;
     if (pictureIn && read != show.GetCounter()) {
       read = show.GetCounter();
-      frames.push_back(DrawnShow(show));
+      frames.push_back(DrawnScreen([&] { show.Draw(); }));
       ShowStep(show, PLAT_VK_RETURN);
     }
     if (!ShowStep(show))
