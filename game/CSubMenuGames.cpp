@@ -231,7 +231,13 @@ int CSubMenuChapters::Update(const CFrameTime* frame) {
 
 void CSubMenuChapters::Render(CMyFont* font) {
   CSubMenuGames::Render(font);
-  m_pHiScores->Render();
+  if (m_pHiScores->IsActive())
+    m_pHiScores->Render();
+  else
+    // A chapter without a table keeps the page's header where the table's frame
+    // draws it, so the page does not lose its name from one chapter to the next.
+    DrawScreenRect(m_pHeaderTexture, m_Header.rect, 128, 128, 128, 128, m_Header.u, m_Header.v, m_Header.du,
+                   m_Header.dv, true, false);
 }
 
 int CSubMenuChapters::OnAccept() {

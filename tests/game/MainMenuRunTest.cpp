@@ -92,11 +92,10 @@ CWorld* WaitForWorld() {
   return world;
 }
 
-// From the main menu: the game page, the load page, slot 1.
+// From the main menu: the game page ("game" is selected as the menu opens), the
+// load page, slot 1.
 CWorld* LoadFirstSlot() {
   WaitFrames(10);
-  Tap(PLAT_VK_RIGHT);
-  Tap(PLAT_VK_RIGHT);
   Tap(PLAT_VK_RETURN);
   Tap(PLAT_VK_RETURN);
   Tap(PLAT_VK_DOWN);
@@ -130,6 +129,7 @@ bool MainMenuRun::s_bBuilt = false;
 // Plays the script and prints what it saw; returns the program's exit code.
 int PlayMenuScript() {
   std::atomic<int> firstPage{-9}, gamePage{-9}, backPage{-9}, afterNo{-9};
+  std::atomic<bool> gameFirst{false};
   std::atomic<bool> menuSeen{false};
   std::thread player([&] {
     CMainMenu* menu = WaitForMenu();
@@ -140,15 +140,14 @@ int PlayMenuScript() {
     menuSeen = true;
     WaitFrames(10);
     firstPage = menu->GetCurrentIndex();
-    // "exit" leftmost and selected; Right twice reaches "game".
-    Tap(PLAT_VK_RIGHT);
-    Tap(PLAT_VK_RIGHT);
+    gameFirst = std::strcmp(menu->GetCurrent()->GetSelectedId(), "game") == 0;
+    // "game" leftmost and selected as the menu opens; "exit" four to the right.
     Tap(PLAT_VK_RETURN);
     gamePage = menu->GetCurrentIndex();
     Tap(PLAT_VK_ESCAPE);
     backPage = menu->GetCurrentIndex();
-    Tap(PLAT_VK_LEFT);
-    Tap(PLAT_VK_LEFT);
+    for (int i = 0; i < 4; ++i)
+      Tap(PLAT_VK_RIGHT);
     Tap(PLAT_VK_RETURN);  // the question opens on No
     WaitFrames(5);
     Tap(PLAT_VK_RETURN);  // No
@@ -161,22 +160,22 @@ int PlayMenuScript() {
   });
   const int code = WinMain(nullptr, nullptr, "", 1);
   player.join();
-  std::fprintf(stderr, "code %d menu %d pages %d %d %d %d quit %d modal %d\n", code, menuSeen.load() ? 1 : 0,
-               firstPage.load(), gamePage.load(), backPage.load(), afterNo.load(), g_bQuit ? 1 : 0,
-               g_pModalExitScreen ? 1 : 0);
+  std::fprintf(stderr, "code %d menu %d game first %d pages %d %d %d %d quit %d modal %d\n", code,
+               menuSeen.load() ? 1 : 0, gameFirst.load() ? 1 : 0, firstPage.load(), gamePage.load(), backPage.load(),
+               afterNo.load(), g_bQuit ? 1 : 0, g_pModalExitScreen ? 1 : 0);
   return code;
 }
 
 using MainMenuRunDeathTest = MainMenuRun;
 
-// Language screen, menu, game page, Back, exit, No, exit, Yes: the program ends
+// Language screen, menu ("game" selected), game page, Back, exit, No, exit, Yes: the program ends
 // with exit code 0. It runs in a fresh process, so the engine state a whole game
 // run leaves behind (timer, keys, window) cannot reach the tests after it.
 TEST_F(MainMenuRunDeathTest, GamePageBackThenExitNoThenExitYes) {
   CScopedWorkingDir cwd(s_pDir->Path());
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::_Exit(PlayMenuScript()), testing::ExitedWithCode(0),
-              "code 0 menu 1 pages 0 2 0 0 quit 1 modal 0");
+              "code 0 menu 1 game first 1 pages 0 2 0 0 quit 1 modal 0");
   GTEST_FLAG_SET(death_test_style, "fast");
 }
 
@@ -193,7 +192,9 @@ TEST_F(MainMenuRunDeathTest, ClosingTheWindowDuringTheQuestion) {
           CMainMenu* menu = WaitForMenu();
           menuSeen = menu != nullptr;
           WaitFrames(5);
-          Tap(PLAT_VK_RETURN);  // "exit" is selected: the question opens
+          for (int i = 0; i < 4; ++i)
+            Tap(PLAT_VK_RIGHT);
+          Tap(PLAT_VK_RETURN);  // "exit", rightmost: the question opens
           WaitFrames(10);
           Plat_PostMessage(g_Engine.hWnd, PLAT_WM_CLOSE, 0, 0);
         });
@@ -223,8 +224,6 @@ TEST_F(MainMenuRunDeathTest, LoadPageEntersTheModeOfTheChosenSlot) {
             return;
           }
           WaitFrames(10);
-          Tap(PLAT_VK_RIGHT);
-          Tap(PLAT_VK_RIGHT);
           Tap(PLAT_VK_RETURN);
           const int gamePage = menu->GetCurrentIndex();
           // "load" stands leftmost on the game page and is selected.
@@ -384,9 +383,8 @@ void PlayNewPlayerRun(SNewPlayerRun* run) {
   run->Saw("language " + std::to_string(CGameData::GetInstance()->GetLanguageIndex()));
   run->Saw("videos " + std::to_string(g_videoStarts.load()));
   WaitFrames(10);
-  // Main page: "game" two to the right; game page: "start" fourth; difficulty: "easy".
-  Tap(PLAT_VK_RIGHT);
-  Tap(PLAT_VK_RIGHT);
+  // Main page: "game" selected; game page: "start" fourth; difficulty: "easy".
+  run->Saw(std::string("selected ") + menu->GetCurrent()->GetSelectedId());
   Tap(PLAT_VK_RETURN);
   for (int i = 0; i < 3; ++i)
     Tap(PLAT_VK_RIGHT);
@@ -456,7 +454,7 @@ TEST_F(MainMenuRunDeathTest, ANewPlayersFirstHourEndsByClosingTheWindow) {
         const int code = WinMain(nullptr, nullptr, "", 1);
         player.join();
         const std::string expected =
-            "language 0 videos 2 page 6 home komi paused menu 2 load 4 world 1 questlog ok ";
+            "language 0 videos 2 selected game page 6 home komi paused menu 2 load 4 world 1 questlog ok ";
         std::printf("new player: %sexit %d\n", run.seen.c_str(), code);
         std::fflush(stdout);
         std::_Exit(code == 0 && run.seen == expected ? 0 : 1);

@@ -136,13 +136,13 @@ TEST_F(SampleChapterPage, EachChapterShowsItsOwnTableOrNoneAndTheRowsStayInTheFr
   SetWidescreen(false);
 }
 
-// The boat's show: two pictures, the first titled with how to row to a lily, Select
+// The boat's show: two pictures, the first titled with the race's goal, Select
 // twice, then the end.
 TEST_F(SampleMenuGalleries, BoatSlideShowPlaysThrough) {
   CPhraseManager::GetInstance()->Clear();
   ASSERT_TRUE(CPhraseManager::GetInstance()->LoadLanguageFile());
   CSlideShow show("SlideShow\\BOAT.PSS\\", "SlideShow\\titles.xml", "BOAT.PSS");
-  EXPECT_STREQ(show.GetTitle(0), "Q and E row, one oar alone turns\nRow onto a pad against its pollen's drift");
+  EXPECT_STREQ(show.GetTitle(0), "Row to the lilies before Oli does\nwin with more than 5 of the 12");
   show.Begin();
   std::vector<int> counters;
   for (int pass = 0; pass < 200; ++pass) {

@@ -415,18 +415,20 @@ TEST_F(SampleScreens, EveryMiniGamesSparkleIsASoftDot) {
 
 // A loading picture fills the screen and its title card is drawn whole: a name
 // stamped past the picture's right edge is cut off on screen. The names' ink (white
-// on the pictures, pale yellow on the cards) ends short of the right edge.
+// on the main menu's picture, the one shown without a card; pale yellow on the
+// cards) ends short of the right edge.
 TEST_F(SampleScreens, LoadingNamesStayInsideTheirPictures) {
-  const char* const names[] = {"Loadboat",  "SaveTheKitten", "Dressing",       "main",       "Luna'sHouse",
-                               "Battle",    "Lab-Clean",     "WorldOfArrows_loading", "HitMe", "LostRabbits",
-                               "Olis_Invention", "loaddefault"};
+  const std::vector<const char*> names = {"Loadboat",  "SaveTheKitten", "Dressing",       "main",       "Luna'sHouse",
+                                          "Battle",    "Lab-Clean",     "WorldOfArrows_loading", "HitMe", "LostRabbits",
+                                          "Olis_Invention", "loaddefault"};
   const struct {
     const char* folder;
     const char* suffix;
     uint32_t ink;
-  } kinds[] = {{"Textures/", ".bmp", 0xFFFFFFu}, {"Textures/LoadingNames/", "_hint.bmp", 0xFFE0A0u}};
+    std::vector<const char*> names;
+  } kinds[] = {{"Textures/", ".bmp", 0xFFFFFFu, {"main"}}, {"Textures/LoadingNames/", "_hint.bmp", 0xFFE0A0u, names}};
   for (const auto& kind : kinds)
-    for (const char* name : names) {
+    for (const char* name : kind.names) {
       const std::string file = s_pDir->Path() + "/QW_BigFile/" + kind.folder + name + kind.suffix;
       SCOPED_TRACE(file);
       SPlatImage image;

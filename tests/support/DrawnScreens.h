@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,16 +130,20 @@ inline SPixelRect Inner(const SPixelRect& r, float fx, float fy) {
   return {r.x0 + dx, r.y0 + dy, r.x1 - dx, r.y1 - dy};
 }
 
-// The current mode drawn once more, without an update, over a black frame, and
-// read back at the screen's size; empty when no frame could be drawn.
-inline SFrame DrawnScreen() {
+// The current mode drawn once more, without an update (or `draw` alone), over a
+// black frame, and read back at the screen's size; empty when no frame could be
+// drawn.
+inline SFrame DrawnScreen(const std::function<void()>& draw = {}) {
   SFrame frame;
   CRasterizing rasterizing;
   if (!Ostrel_FrameStart())
     return frame;
   ResetRenderStates();
   g_Engine.pDevice->Clear(0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
-  g_pGameLogic->GetMiniGameManager()->Render();
+  if (draw)
+    draw();
+  else
+    g_pGameLogic->GetMiniGameManager()->Render();
   unsigned width = 0, height = 0;
   if (g_Engine.pDevice->ReadBackBuffer(&frame.pixels, &width, &height) == PLAT_OK) {
     frame.width = static_cast<int>(width);

@@ -28,6 +28,22 @@ const char kFolder[] = "Combat\\InWorld\\Textures\\";
 float Clamp01(float v) { return std::fmin(1.0f, std::fmax(0.0f, v)); }
 float Radius(float u, float v) { return std::hypot(u - 0.5f, v - 0.5f) * 2; }
 
+// The level digits, each on a dark round badge with a gold rim, so that a
+// fighter's level reads as a badge at its portrait and not as a loose number.
+SArgbImage LevelDigits() {
+  constexpr unsigned kCell = 32;
+  SArgbImage image = MakeDigitAtlas(kCell, kCell, 0xFFFFF0C0u, 0x00000000u);
+  for (unsigned y = 0; y < image.height; ++y)
+    for (unsigned x = 0; x < image.width; ++x) {
+      uint32_t& p = image.pixels[static_cast<size_t>(y) * image.width + x];
+      const float r = std::hypot(static_cast<float>(x % kCell) + 0.5f - kCell / 2.0f,
+                                 static_cast<float>(y % kCell) + 0.5f - kCell / 2.0f);
+      if ((p >> 24) == 0 && r < kCell * 0.48f)
+        p = r < kCell * 0.41f ? 0xF0301810u : 0xFFD0A040u;
+    }
+  return image;
+}
+
 // A round portrait: a face of the colour with two eyes.
 SArgbImage Portrait(float r, float g, float b) {
   return Paint(64, [=](float u, float v) {
@@ -127,7 +143,7 @@ std::vector<STexture> Textures() {
       {"white_tex", PaintSolid(0xFFFFFFFFu)},
       {"stars_tex", PaintBarStars()},
       {"bar_glow_tex", PaintBarGlow()},
-      {"gui-num", MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u)},
+      {"gui-num", LevelDigits()},
   };
   // The enemy portraits of the nine monster kinds, and the leaves of the pages.
   const char* const enemy[9] = {"gui_portrait_enemy0", "gui_portrait_enemy1", "gui_portrait_enemy2",

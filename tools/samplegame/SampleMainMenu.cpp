@@ -24,6 +24,7 @@
 #include "tools/formats/MenuFileWriter.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleGamePictures.h"
 #include "tools/samplegame/SampleMenuGalleries.h"
 #include "tools/samplegame/SampleMenuPages.h"
 
@@ -191,9 +192,9 @@ SMenuElement Button(const std::string& id, int cell, float offsetX) {
 
 std::vector<SMenuPage> SampleMenuPages() {
   std::vector<SMenuPage> pages;
-  // The main page lists its items so that "exit" is last in the file: it stands
-  // leftmost and is selected.
-  pages.push_back(RowPage("Main", "Main_Header", "Items_Main", {"options", "credits", "game", "gallery", "exit"}));
+  // The main page lists its items so that "game" is last in the file: it stands
+  // leftmost and is selected when the menu opens, and "exit" stands rightmost.
+  pages.push_back(RowPage("Main", "Main_Header", "Items_Main", {"exit", "credits", "options", "gallery", "game"}));
   pages.push_back(SampleCreditsPage());
   pages.push_back(RowPage("Game", "Main_Header", "Items_Game", {"characters", "start", "tutorials", "chapters", "load"}));
   pages.push_back(SampleOptionsPage());
@@ -307,19 +308,20 @@ bool BuildMainMenu(const SSampleGame& game) {
   SArgbImage buttons = Filled(512, 64, 0xFF000000u);
   Stamp(buttons, "YES", 128 - TextWidth("YES", 4) / 2, 6, 4, 0xFF80FF80u);
   Stamp(buttons, "NO", 384 - TextWidth("NO", 4) / 2, 6, 4, 0xFFFF8080u);
-  SArgbImage cursor = Filled(32, 32, 0xFF000000u);
+  // The pointer: a white arrow with a dark rim on a clear ground (its alpha is kept).
+  SArgbImage cursor = Filled(32, 32, 0x00000000u);
   for (unsigned y = 0; y < 32; ++y)
     for (unsigned x = 0; x <= y / 2; ++x)
-      cursor.pixels[y * 32 + x] = 0xFFFFFFFFu;
+      cursor.pixels[y * 32 + x] = (x == 0 || x == y / 2 || y == 31) ? 0xFF202020u : 0xFFFFFFFFu;
   if (!WriteGameFile(game.Data(), "MainMenu\\Textures\\back1anm.bmp", WriteBmp(square, BMP_XRGB32, false)) ||
       !Bmp(game, "MainMenu\\Textures\\Main_Header.bmp", header) ||
       !Bmp(game, "MainMenu\\Textures\\Header_Chapters.bmp", chapters) ||
       !Bmp(game, "MainMenu\\Textures\\tips.bmp", Filled(16, 16, 0xFF404040u)) ||
       !Bmp(game, "MainMenu\\Textures\\Exit_Box.bmp", box) ||
       !Bmp(game, "MainMenu\\Textures\\Exit_Buttons.bmp", buttons) ||
-      !Bmp(game, "MainMenu\\Textures\\Cursor.bmp", cursor) ||
+      !WriteGameFile(game.Data(), "MainMenu\\Textures\\Cursor.bmp", WriteBmp(cursor, BMP_XRGB32, false)) ||
       !Bmp(game, "MainMenu\\Textures\\Items_Main.bmp",
-           ItemAtlas({"Options", "Credits", "Game", "Gallery", "Exit"}, 0xFF603080u)) ||
+           ItemAtlas({"Exit", "Credits", "Options", "Gallery", "Game"}, 0xFF603080u)) ||
       !Bmp(game, "MainMenu\\Textures\\Items_Game.bmp",
            ItemAtlas({"Characters", "New game", "Tutorials", "Chapters", "Load"}, 0xFF305080u)) ||
       !Bmp(game, "MainMenu\\Textures\\Items_Difficulty.bmp", ItemAtlas({"Hard", "Normal", "Easy"}, 0xFF803050u)))
@@ -356,12 +358,23 @@ bool BuildMainMenu(const SSampleGame& game) {
                                      {"loading7", "The old road"},
                                      {"loading8", "The valley"},
                                      {"loading9", "The cliffs"}};
+  // The mini-games' pictures show their game; the title card over them names it.
+  const char* const games[][2] = {{"Loadboat", "Boat"},          {"SaveTheKitten", "Kitten"},
+                                  {"Dressing", "DressingLuna"},  {"Battle", "CombatInWorld"},
+                                  {"Lab-Clean", "LabClean"},     {"WorldOfArrows_loading", "ArrowWorld"},
+                                  {"HitMe", "HitIt"},            {"LostRabbits", "Rabbits"},
+                                  {"Olis_Invention", "Invent"}};
   for (size_t i = 0; i < sizeof pictures / sizeof pictures[0]; ++i) {
     const std::string base = pictures[i][0], title = pictures[i][1];
     const uint32_t shade = 0xFF202020u + static_cast<uint32_t>(i * 0x00080408u);
     SArgbImage picture = Gradient(128, 96, shade, 0xFF101018u);
-    // The picture fills the screen: its name stays inside it.
-    StampWithin(picture, title, 4, 36, 124, 1, 0xFFFFFFFFu);
+    for (const auto& g : games)
+      if (base == g[0])
+        picture = SampleGameScene(g[1], 256, 192);
+    // Only the main menu's picture comes without a title card: it names the game
+    // itself, inside the screen. The others leave their name to the card.
+    if (base == "main")
+      StampWithin(picture, title, 4, 36, 124, 1, 0xFFFFFFFFu);
     std::vector<std::string> names = {base, base + "_w"};
     if (base == "main" || base == "SaveTheKitten")
       for (const char* suffix : kSuffixes)

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/samplegame/SampleGamePictures.h"
 #include "tools/samplegame/SampleLabels.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/ImageFiles.h"
@@ -55,6 +56,19 @@ SArgbImage Picture(unsigned w, unsigned h, uint32_t a, uint32_t b, const std::st
         image.pixels[static_cast<size_t>(y) * w + x] = b;
   Label(image, caption, static_cast<int>(w / 2), static_cast<int>(h / 2), scale, 0xFFFFFFFFu);
   return image;
+}
+
+// The name a player knows a chapter or tutorial by.
+std::string PlayerName(const std::string& id) {
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"Dressing1", "Dressing"}, {"Labyrinth", "Labyrinth"}, {"CombatInArena", "Battle"}};
+  for (const auto& n : kNames)
+    if (id == n.first)
+      return n.second;
+  for (const SSampleTutorial& t : SampleTutorials())
+    if (t.mode == id)
+      return t.name;
+  return id;
 }
 
 uint32_t Tint(size_t i) {
@@ -182,20 +196,17 @@ bool WritePictures(const SSampleGame& game) {
     if (!MenuBmp(game, header.first, image))
       return false;
   }
-  size_t i = 0;
-  for (const char* id : kChapters) {
-    if (!MenuBmp(game, std::string("Chapter_") + id, Picture(128, 128, Tint(i), Tint(i + 3), id, 1)))
+  // Each card and tutorial entry shows the game's own picture and its player name.
+  for (const char* id : kChapters)
+    if (!MenuBmp(game, std::string("Chapter_") + id, SampleChapterCard(id, PlayerName(id))))
       return false;
-    ++i;
-  }
-  i = 0;
   for (const char* id : kTutorials) {
     SArgbImage name = Filled(256, 32, 0xFF201030u);
-    Label(name, id, 128, 16, 2, 0xFFFFFFFFu);
-    if (!MenuBmp(game, std::string("Tutorial_") + id, Picture(192, 192, Tint(i), Tint(i + 2), id, 2)) ||
+    Label(name, PlayerName(id), 128, 16, 2, 0xFFFFFFFFu);
+    // The tutorial's picture is the game's scene; the name stands under it.
+    if (!MenuBmp(game, std::string("Tutorial_") + id, SampleGameScene(id, 256, 256)) ||
         !MenuBmp(game, std::string("TutorialName_") + id, name))
       return false;
-    ++i;
   }
   SArgbImage items = Filled(512, 128, 0xFF000000u);
   const char* const things[4] = {"LEAF", "MOON", "STAR", "BELL"};
@@ -272,34 +283,24 @@ bool WriteFiles(const SSampleGame& game) {
       !WriteGameFile(game.Data(), "MainMenu\\Config\\Credits.xml", WriteCreditsFile(lines)))
     return false;
 
-  // What the first picture of a show says: how to play, for the games a player most
-  // needs told; the others name their picture.
-  const struct {
-    const char* game;
-    const char* title;
-  } kHowTo[] = {
-      {"BOAT", "Q and E row, one oar alone turns[br]Row onto a pad against its pollen's drift"},
-      {"INVENT", "Arrows, Enter and Delete build[br]Keypad 1 and 3 (End, Page Down) turn"},
-      {"KITTEN", "Space raises Luna's hand when Bobo holds a pillow[br]Space again as the van passes a yellow flag"},
-  };
+  // Each show: the goal (the game's name and picture), then its keys; the titles say
+  // both in words. The slide show adds its own prompts below them.
   std::vector<SSlideShowTitles> titles;
-  size_t i = 0;
   for (const char* folder : kShowFolders) {
     const std::string name = folder;
-    const std::string shortName = name.substr(0, name.find('.'));
-    for (int p = 0; p < 2; ++p) {
-      char file[64];
-      std::snprintf(file, sizeof file, "SlideShow\\%s\\%02d.bmp", folder, p);
-      if (!Bmp(game, file,
-               Picture(160, 120, Tint(i + static_cast<size_t>(p)), Tint(i + 3), shortName + " " + std::to_string(p + 1), 2)))
-        return false;
+    const std::string base = name.substr(0, name.find('_'));
+    const SSampleTutorial* tutorial = nullptr;
+    for (const SSampleTutorial& t : SampleTutorials())
+      if (t.folder == base)
+        tutorial = &t;
+    if (!tutorial) {
+      std::fprintf(stderr, "samplegame: no tutorial for %s\n", folder);
+      return false;
     }
-    std::string first = "How to play " + shortName + ": the first picture";
-    for (const auto& howTo : kHowTo)
-      if (shortName == howTo.game)
-        first = howTo.title;
-    titles.push_back({name, {first, "Press [Enter] to go on[br]or [Esc] to skip"}});
-    ++i;
+    if (!Bmp(game, "SlideShow\\" + name + "\\00.bmp", SampleGoalSlide(*tutorial)) ||
+        !Bmp(game, "SlideShow\\" + name + "\\01.bmp", SampleKeySlide(*tutorial)))
+      return false;
+    titles.push_back({name, {tutorial->goal, tutorial->keysInWords}});
   }
   const std::string titlesFile = WriteSlideShowTitles(titles);
   for (const char* suffix : kSuffixes)

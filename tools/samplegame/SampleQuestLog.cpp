@@ -48,25 +48,60 @@ SArgbImage Filled(unsigned size, uint32_t argb) {
   return SArgbImage{size, size, std::vector<uint32_t>(static_cast<size_t>(size) * size, argb)};
 }
 
-// A map picture: a tinted field with six sector patches and a grid.
+// A map picture as the minimap lays it over the world (15000 units across, the
+// origin in the middle, y up): the six sectors, the ones opened
+// on this map light and the others dim, their borders, the roads from the village
+// to the gates of sector 1, the gates and the villagers' houses, clear around
+// them. Light and dark differ strongly, so the map reads while the minimap draws
+// it half see-through.
 SArgbImage MapPicture(int variant) {
-  const int n = 128;
-  SArgbImage image = Filled(n, 0);
-  static const uint32_t kField[4] = {0x2E6B2E, 0x3A7A35, 0x4A8A3C, 0x5C9A44};
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      uint32_t rgb = kField[variant];
-      const int sector = (y < n / 2 ? 0 : 3) + x * 3 / n;
-      // The sectors opened on this map are lighter; the rest stay dark.
-      if (sector > variant + 2)
-        rgb = 0x1E3A1E;
-      if (x % 32 == 0 || y % 32 == 0)
-        rgb = 0x203020;
-      const double dx = x - n * 0.45, dy = y - n * 0.55;
-      if (std::abs(dx * 0.4 + dy) < 3)  // the river
-        rgb = 0x3060C0;
-      image.pixels[static_cast<size_t>(y) * n + x] = 0xFF000000u | rgb;
+  const int n = 256;
+  const float worldSize = 15000;
+  // Outside the sectors the map is clear: only the land shows over the view.
+  SArgbImage image = Filled(n, 0x00000000u);
+  auto toWorld = [&](int px, int py, float* x, float* y) {
+    *x = ((static_cast<float>(px) + 0.5f) / n - 0.5f) * worldSize;
+    *y = (0.5f - (static_cast<float>(py) + 0.5f) / n) * worldSize;
+  };
+  auto put = [&](float x, float y, float radius, uint32_t colour) {
+    for (int py = 0; py < n; ++py)
+      for (int px = 0; px < n; ++px) {
+        float wx, wy;
+        toWorld(px, py, &wx, &wy);
+        if (std::hypot(wx - x, wy - y) < radius)
+          image.pixels[static_cast<size_t>(py) * n + px] = colour;
+      }
+  };
+  for (int py = 0; py < n; ++py)
+    for (int px = 0; px < n; ++px) {
+      float wx, wy;
+      toWorld(px, py, &wx, &wy);
+      for (int sector = 1; sector <= 6; ++sector) {
+        float sx, sy;
+        SampleSectorOrigin(sector, &sx, &sy);
+        if (wx < sx || wy < sy || wx >= sx + kSampleSectorSize || wy >= sy + kSampleSectorSize)
+          continue;
+        const bool open = sector <= variant + 3;
+        const float edge = std::min({wx - sx, wy - sy, sx + kSampleSectorSize - wx, sy + kSampleSectorSize - wy});
+        image.pixels[static_cast<size_t>(py) * n + px] =
+            edge < 70 ? 0xFF402810u : open ? 0xFFD8E8A0u : 0xFF607050u;
+      }
     }
+  float mx, my;
+  SampleVillageMiddle(&mx, &my);
+  for (const SSampleExit& exit : SampleExits(1))
+    for (float t = 0; t <= 1; t += 0.01f)
+      put(mx + (exit.x - mx) * t, my + (exit.y - my) * t, 60, 0xFFB08850u);
+  for (int sector = 1; sector <= 6; ++sector)
+    for (const SSampleExit& exit : SampleExits(sector)) {
+      put(exit.x, exit.y, 170, 0xFF301808u);
+      put(exit.x, exit.y, 100, 0xFFC03020u);
+    }
+  put(mx, my, 500, 0xFF90C070u);  // the village green
+  for (const SSampleVillager& v : SampleVillagers()) {
+    put(v.x, v.y, 75, 0xFF301808u);
+    put(v.x, v.y, 45, 0xFFA05020u);
+  }
   return image;
 }
 

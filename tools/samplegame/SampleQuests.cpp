@@ -81,10 +81,10 @@ std::string MissionScript() {
            {Show("NilSpirit"), Line("Execute", "Mission1.Lake = 1"), Line("Execute", "Mission1.Tower = 0"),
             Map("Mark.Tower", "Mission"), CXmlElement("CameraShake").Set("Duration", "1"),
             CXmlElement("Sector").Set("ID", 2).Set("Lock", "false")}),
+      // Atli's answer is shown over the world: the screen's fade covers the talk's
+      // own lines, so a fade around them would hide them.
       When(false, "Atli", "", {Line("Test", "Mission1.Lake eq 1"), Line("Test", "Mission1.Tower eq 0")},
-           {CXmlElement("Fade").Set("Direction", "out").Set("Duration", "0.5").Set("Delay", "0.5"),
-            Show("AtliTower"), CXmlElement("Fade").Set("Duration", "0.5").Set("Delay", "0.5"),
-            Line("Execute", "Mission1.Tower = 1"), Map("Mark.Tower", "ClearMission"),
+           {Show("AtliTower"), Line("Execute", "Mission1.Tower = 1"), Map("Mark.Tower", "ClearMission"),
             CXmlElement("UnlockBonus").Set("ID", 0)}),
   });
 }

@@ -34,13 +34,14 @@ std::string Flag(uint32_t a, uint32_t b, uint32_t c, bool vertical) {
   return WriteBmp(image, BMP_RGB24, false);
 }
 
-// An arrow pointer, 32 x 32: white with a black edge on black.
+// An arrow pointer, 32 x 32: white with a dark edge on a clear ground (the
+// 32-bit picture keeps its alpha), so only the arrow shows over the screen.
 std::string Pointer() {
-  SArgbImage image{32, 32, std::vector<uint32_t>(32 * 32, 0xFF000000u)};
+  SArgbImage image{32, 32, std::vector<uint32_t>(32 * 32, 0x00000000u)};
   for (unsigned y = 0; y < 32; ++y)
     for (unsigned x = 0; x <= y / 2 && x < 32; ++x)
-      image.pixels[y * 32 + x] = (x == y / 2 || x == 0) ? 0xFF101010u : 0xFFFFFFFFu;
-  return WriteBmp(image, BMP_RGB24, false);
+      image.pixels[y * 32 + x] = (x == y / 2 || x == 0 || y == 31) ? 0xFF101010u : 0xFFFFFFFFu;
+  return WriteBmp(image, BMP_XRGB32, false);
 }
 
 std::string Phrase(const std::string& name, const std::string& text) {
