@@ -636,6 +636,76 @@ TEST_F(BoatRaceAsDrawn, TheShoreStopsTheHullOnTheWaterAndRowingBackFreesIt) {
   EXPECT_LT(radius(), atTheShore - 50);
 }
 
+// A race rowed by what the screen shows, from the chapter list: the player makes
+// for the nearest lily in the race camera's view (within its picture's width and
+// the lilies' sight of 2000 units); with none in view the right oar alone turns
+// the boat until one is. Near a pad (10 m) the player rows in while its pollen
+// drifts away from the boat, the side its swirl leaves calm, and otherwise keeps
+// turning round it on one oar. The pilot picks more lilies than the rival: the
+// stamp "excellent".
+class BoatRaceBySight : public BoatRaceAsDrawn {
+ protected:
+  // The nearest active lily the race camera shows, or none.
+  static const CLily* NearestInView(CBoat* boat) {
+    CQWCamera& camera = boat->GetMainCamera();
+    QVec3 forward;
+    camera.GetDirection(&forward);
+    const float along = std::hypot(forward.x, forward.y);
+    const float halfWidth = 0.5f * camera.GetFov() * 4 / 3;  // the picture's half width, radians
+    const CLily* best = nullptr;
+    float bestDistance = 1e9f;
+    for (int i = 0; i < CLilyField::LILY_COUNT; ++i) {
+      const CLily* lily = boat->GetLilyField().GetLily(i);
+      if (!boat->GetLilyField().IsActive(i))
+        continue;
+      const QVec3 to = lily->GetCentre() - camera.GetPosition();
+      const float distance = std::hypot(to.x, to.y);
+      const float cosine = (to.x * forward.x + to.y * forward.y) / (distance * along);
+      if (distance < 2000 && cosine > std::cos(halfWidth) && distance < bestDistance) {
+        best = lily;
+        bestDistance = distance;
+      }
+    }
+    return best;
+  }
+  // Rows the race to its end by sight; false when it did not end.
+  bool RowBySight(CBoat* boat, int maxFrames) {
+    CMovingBoat* player = boat->GetPlayerBoat();
+    const CLily* target = nullptr;
+    for (int f = 0; f < maxFrames && boat->GetState() == CBoat::STATE_RACE; ++f) {
+      if (!target || !target->IsActive())
+        target = NearestInView(boat);
+      if (!target) {
+        // Nothing in view: the right oar alone turns the bow left.
+        if (!player->GetRightStroke().IsWaitingForRelease())
+          Script().Hold("Boat", "RightForward", FrameIndex(), FrameIndex() + 1);
+        Step();
+        continue;
+      }
+      const QVec3 at = player->GetBoatPosition();
+      const QVec3 from = at - target->GetCentre(), drift = target->GetSwirlDirection() * -1.0f;
+      const float distance = std::hypot(from.x, from.y);
+      const bool calm = from.x * drift.x + from.y * drift.y < -0.3f * distance;
+      if (distance > 400 || calm)
+        PilotFrame(boat, 0.3f, &target->GetCentre());
+      else
+        Step();
+    }
+    return boat->GetState() == CBoat::STATE_RESULT;
+  }
+};
+
+class BoatRaceBySightSeeds : public BoatRaceBySight, public testing::WithParamInterface<unsigned> {};
+TEST_P(BoatRaceBySightSeeds, Experiment) {
+  Seed(GetParam());
+  CBoat* boat = StartFromTheChapterList();
+  ASSERT_NE(boat, nullptr);
+  const bool ended = RowBySight(boat, 20000);
+  std::printf("seed %u: ended %d pilot %d rival %d frames %d\n", GetParam(), ended,
+              boat->GetPlayerBoat()->GetLilies(), boat->GetRivalBoat()->GetLilies(), FrameIndex());
+}
+INSTANTIATE_TEST_SUITE_P(Seeds, BoatRaceBySightSeeds, testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
 using BoatRaceDeathTest = BoatRace;
 
 TEST_F(BoatRaceDeathTest, ActionButtonAndChoicesOutsideTheSetAreFatal) {
