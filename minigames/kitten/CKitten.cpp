@@ -45,7 +45,9 @@ constexpr int kMouseLeft = 1;
 constexpr float kMagicStep = 0.01f;
 // A note stays as long as the hint line shows an auto-hidden text.
 constexpr float kNoteSeconds = 5.0f;
-// The "now" cue comes up this many seconds before a throw starts to land.
+// The "now" cue comes up this many seconds before the van is exactly one fall
+// away: a player who presses on seeing it (a reaction of a fifth to half a second)
+// lets go within the first window of a fifth of a second either way.
 constexpr float kDropCueLead = 0.3f;
 constexpr float kViewHalfAngle = 0.19625f;
 const QVec3 kEye(-20.9f, -380.4f, 76.5f);
@@ -573,10 +575,9 @@ void CKitten::UpdatePlayHints(float dt) {
   } else if (m_iState == STATE_PLAY && m_pPillows->IsReady() &&
              m_pTrain->GetState() == CKittenTrain::STATE_RUNNING && m_pTrain->GetEnergy() > 0.9f) {
     const int hand = m_pLuna->GetPart(0) ? m_pLuna->GetPart(0)->GetState() : CKittenLuna::FINISHED;
-    // The cue comes up a little before a throw would land, so that a player who
-    // presses on seeing it lets go inside the window.
+    // The cue stays up until a throw could no longer land.
     const float early = m_pPillows->GetThrowEarliness(), tolerance = m_pPillows->GetTolerance();
-    if (hand == CKittenLuna::HAND_UP && early < tolerance + kDropCueLead && early > -tolerance)
+    if (hand == CKittenLuna::HAND_UP && early < kDropCueLead && early > -tolerance)
       wanted = "kittendrop";
     else if (m_fNoteTime <= 0)
       wanted = hand == CKittenLuna::HAND_DOWN ? "kittenraise" : hand == CKittenLuna::HAND_UP ? "kittenwait" : nullptr;

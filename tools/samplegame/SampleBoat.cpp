@@ -80,13 +80,13 @@ SArgbImage MapArrow(uint32_t argb, float halfWidth) {
   });
 }
 
-// A lily on the map: a pink flower of five petals round a yellow heart.
+// A lily on the map: a pink flower of five petals round a white heart.
 SArgbImage MapFlower() {
   return Paint(32, [](float u, float v) {
     const float x = u - 0.5f, y = v - 0.5f, r = std::hypot(x, y) * 2;
     const float petals = 0.75f + 0.25f * std::cos(5 * std::atan2(y, x));
     if (r < 0.3f)
-      return 0xFFFFE060u;
+      return 0xFFFFF4F8u;
     return r < petals ? 0xFFFF70B8u : 0x00000000u;
   });
 }
