@@ -470,7 +470,7 @@ TEST_F(KittenRunDeathTest, FromTheMainMenuTheScoreGoesIntoTableTwoAndARetryGreet
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   k->GetScoreEnd().GetFinalScreen()->GetChoiceList()->Select(3);
-  EXPECT_EXIT(PressNow("Menu", "Select"), testing::ExitedWithCode(1), "kitten:414> too many choices");
+  EXPECT_EXIT(PressNow("Menu", "Select"), testing::ExitedWithCode(1), "kitten:426> too many choices");
   k->GetScoreEnd().GetFinalScreen()->GetChoiceList()->Select(0);
   GTEST_FLAG_SET(death_test_style, style);
 
