@@ -656,6 +656,9 @@ void CBoat::ResetRace() {
   m_LilyField.Layout(*m_pPathMesh);
   CreateMiniMap();
   m_pPlayerGUI->SetValueNow(0);
+  // The rival's count starts again too: the new race's start screen shows 0 : 0,
+  // not the last race's count.
+  m_pRivalGUI->SetValueNow(0);
   m_pFinalScreen->SetActive(false);
   m_pRewardPanel->m_bVisible = true;
   if (m_pMiniMap)

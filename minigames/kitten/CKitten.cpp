@@ -43,6 +43,12 @@ const char* const kLists[4] = {"Kitten\\Config\\res_m.xml", "World\\Config\\res_
                                "World\\Config\\res_chat.xml"};
 constexpr int kMouseLeft = 1;
 constexpr float kMagicStep = 0.01f;
+// A note stays as long as the hint line shows an auto-hidden text.
+constexpr float kNoteSeconds = 5.0f;
+// The "now" cue comes up this many seconds before the van is exactly one fall
+// away: a player who presses on seeing it (a reaction of a fifth to half a second)
+// lets go within the first window of a fifth of a second either way.
+constexpr float kDropCueLead = 0.3f;
 constexpr float kViewHalfAngle = 0.19625f;
 const QVec3 kEye(-20.9f, -380.4f, 76.5f);
 const QVec3 kLookAt(-18.8f, 6.5f, 109.5f);
@@ -182,6 +188,8 @@ bool CKitten::Activate() {
 
   m_bExplain1Done = m_bExplain2Done = m_bExplainWait = m_bExplainTalk = m_bRepairWait = false;
   m_fTalkTimer = m_fExplainTimer = m_fRepairTimer = 0;
+  m_pszPlayHint = nullptr;
+  m_fNoteTime = 0;
 
   m_Semaphores.ApplyLights(&m_Camera, m_LightPair);
   m_RepairGUI.Reset();
@@ -209,6 +217,8 @@ void CKitten::Restart() {
   CDialogVars::GetInstance()->SetInt("PillowCount", 0);
   m_bExplain1Done = m_bExplain2Done = m_bExplainWait = m_bExplainTalk = m_bRepairWait = false;
   m_fTalkTimer = m_fExplainTimer = m_fRepairTimer = 0;
+  m_pszPlayHint = nullptr;
+  m_fNoteTime = 0;
   m_RepairGUI.Reset();
   m_pPillows->Reset();
   m_pLuna->Reset();
@@ -283,6 +293,7 @@ void CKitten::StatePlay() {
     m_pCat->Update(m_FrameTime);
     m_pLetterbox->Update(dt);
     m_pGUI->Update(dt);
+    UpdatePlayHints(dt);
   }
 
   m_Semaphores.Update(dt);
@@ -341,6 +352,7 @@ void CKitten::RunStateHandler(float dt) {
       m_pBobo->SetState(CKittenBobo::TAKE);
       m_iState = STATE_PLAY;
       m_pGUI->StartClock();
+      ShowNote("kittenstart");  // why the counter starts at 6, and the goal
       break;
     case STATE_PLAY:
       PlayRules();
@@ -504,6 +516,7 @@ void CKitten::Explain1(float dt) {
     m_iState = STATE_PLAY;
     m_pLevel->SetInputEnabled(true);
     m_pGUI->ResumeClock();
+    ShowNote("kittenturn");
   }
 }
 
@@ -542,7 +555,40 @@ void CKitten::Repair(float dt) {
     m_pTrain->Repaired();
     m_bRepairWait = false;
     m_RepairGUI.Reset();
+    if (m_pLevel->IsManual())
+      ShowNote("kittenturn");  // the train waits at red until the player turns the centre
   }
+}
+
+void CKitten::ShowNote(const char* phrase) {
+  ShowHint(phrase, true);
+  m_pszPlayHint = nullptr;
+  m_fNoteTime = kNoteSeconds;
+}
+
+void CKitten::UpdatePlayHints(float dt) {
+  if (m_fNoteTime > 0)
+    m_fNoteTime -= dt;
+  const char* wanted = nullptr;
+  if (m_iState == STATE_REPAIR && m_RepairGUI.IsActive() && !m_RepairGUI.IsRepaired()) {
+    wanted = "kittenrepair";
+  } else if (m_iState == STATE_PLAY && m_pPillows->IsReady() &&
+             m_pTrain->GetState() == CKittenTrain::STATE_RUNNING && m_pTrain->GetEnergy() > 0.9f) {
+    const int hand = m_pLuna->GetPart(0) ? m_pLuna->GetPart(0)->GetState() : CKittenLuna::FINISHED;
+    // The cue stays up until a throw could no longer land.
+    const float early = m_pPillows->GetThrowEarliness(), tolerance = m_pPillows->GetTolerance();
+    if (hand == CKittenLuna::HAND_UP && early < kDropCueLead && early > -tolerance)
+      wanted = "kittendrop";
+    else if (m_fNoteTime <= 0)
+      wanted = hand == CKittenLuna::HAND_DOWN ? "kittenraise" : hand == CKittenLuna::HAND_UP ? "kittenwait" : nullptr;
+  }
+  if (wanted == m_pszPlayHint)
+    return;
+  if (wanted)
+    ShowHint(wanted, false);
+  else if (m_fNoteTime <= 0)
+    CHintMessage::GetInstance()->Hide();
+  m_pszPlayHint = wanted;
 }
 
 void CKitten::EnterScore() {

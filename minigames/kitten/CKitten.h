@@ -101,6 +101,10 @@ class CKitten : public CMiniGame {
   void Explain2(float dt);
   void Repair(float dt);
   void CheckTrainCrash();
+  // The hint line during play: the start note, when to raise and when to lower
+  // Luna's hand, the repair tunnel, turning the broken rail centre.
+  void UpdatePlayHints(float dt);
+  void ShowNote(const char* phrase);
   void UpdatePause();
   void UpdateCamera();
   void UpdateGUIState();
@@ -145,6 +149,8 @@ class CKitten : public CMiniGame {
   float m_fTalkDelay = 2.0f;
   float m_fTalkTimer = 0;
   bool m_bRepairWait = false;
+  const char* m_pszPlayHint = nullptr;  // the lasting play hint shown, if any
+  float m_fNoteTime = 0;                // seconds left of a note that play hints wait for
   float m_fRepairDelay = 2.0f;
   float m_fRepairTimer = 0;
   CRailRepairGUI m_RepairGUI;

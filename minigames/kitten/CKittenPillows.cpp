@@ -117,13 +117,21 @@ void CKittenPillows::TakeNextColour() {
   m_pPillow->SetColor(c[0], c[1], c[2]);
 }
 
+float CKittenPillows::GetDropLead() const {
+  return FallTime(m_fStartZ - VAN_HEIGHT - PILLOW_HEIGHT * static_cast<float>(m_iCount));
+}
+
+float CKittenPillows::GetThrowEarliness() const {
+  return (m_pTrain ? m_pTrain->GetTimeToCentre() : 0) - GetDropLead();
+}
+
 void CKittenPillows::Throw() {
   if (m_pBobo)
     m_pBobo->SetState(CKittenBobo::DROPPING);
   m_fFallElapsed = 0;
   m_iState = DROPPING;
   m_bHit = false;
-  const float d = FallTime(m_fStartZ - VAN_HEIGHT - PILLOW_HEIGHT * static_cast<float>(m_iCount));
+  const float d = GetDropLead();
   const float e = m_pTrain ? m_pTrain->GetTimeToCentre() : 0;
   const float energy = m_pTrain ? m_pTrain->GetEnergy() : 0;
   // A van already past the centre (no time left) cannot be met.

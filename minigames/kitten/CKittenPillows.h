@@ -44,6 +44,12 @@ class CKittenPillows {
   bool IsReady() const { return m_iState == READY && m_fTimer < 0; }
   // Luna's signal: Bobo lets go and the fall begins, timed onto the van or not.
   void Throw();
+  // How long before the van reaches the rail centre a pillow must be let go to land
+  // on the stack: its fall from Bobo's hand onto the top of the stack.
+  float GetDropLead() const;
+  // How much longer the van needs to reach the centre than a pillow let go now
+  // needs to fall: a throw lands when this is within the tolerance either way.
+  float GetThrowEarliness() const;
   void SetState(int state);
   int GetState() const { return m_iState; }
   void SetHeldTransform(const QVec3& position, const QMatrix& orientation);

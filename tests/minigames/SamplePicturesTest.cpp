@@ -59,8 +59,6 @@ const SFill kFills[] = {
     {"ArrowWorld", "*_bg", "a panel behind the counters"},
     {"ArrowWorld", "arrow", "the arrows' shafts"},
     {"Boat", "gui-back", "a panel behind the counters"},
-    {"Boat", "*boatmark", "a boat's mark on the map, drawn small"},
-    {"Boat", "flower", "a lily's mark on the map, drawn small"},
     {"LabClean", "lab_sq_*", "a counter square's fill"},
     {"Rabbits", "gui_rabbit_bg", "a panel behind the counter"},
     {"Rabbits", "water", "the ponds' water colour"},

@@ -62,6 +62,44 @@ SArgbImage Portrait(uint32_t ground, uint32_t hair) {
   });
 }
 
+// A map mark for a boat: an arrow pointing to the top of the picture (the map
+// turns it to the boat's way), its tip at the picture's edge and its short tail
+// well inside, of the colour with a dark rim, `halfWidth` the half width of its
+// head; clear around it.
+SArgbImage MapArrow(uint32_t argb, float halfWidth) {
+  return Paint(32, [=](float u, float v) {
+    auto inside = [=](float grow) {
+      const float x = std::fabs(u - 0.5f);
+      const bool head = v >= 0.04f - grow && v < 0.55f && x < (v - 0.04f) / 0.51f * halfWidth + grow;
+      const bool shaft = v >= 0.55f && v < 0.8f + grow && x < halfWidth * 0.4f + grow;
+      return head || shaft;
+    };
+    if (inside(0))
+      return argb;
+    return inside(0.06f) ? 0xFF101010u : 0x00000000u;
+  });
+}
+
+// A lily on the map: a pink flower of five petals round a white heart.
+SArgbImage MapFlower() {
+  return Paint(32, [](float u, float v) {
+    const float x = u - 0.5f, y = v - 0.5f, r = std::hypot(x, y) * 2;
+    const float petals = 0.75f + 0.25f * std::cos(5 * std::atan2(y, x));
+    if (r < 0.3f)
+      return 0xFFFFF4F8u;
+    return r < petals ? 0xFFFF70B8u : 0x00000000u;
+  });
+}
+
+// The sparkles over the lake: a small soft glint in the middle of a clear picture,
+// so the large sparkle quads read as specks of light and hide nothing.
+SArgbImage Glint() {
+  return Paint(32, [](float u, float v) {
+    const float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
+    return Pack(0.6f * std::exp(-d * d * 60), 1, 1, 0.9f);
+  });
+}
+
 const char kModels[] = "Boat\\Models\\";
 const char kAnims[] = "Boat\\Anims\\";
 const char kTextures[] = "Boat\\Textures\\";
@@ -109,11 +147,15 @@ std::vector<SClipSet> ClipSets() {
 }
 
 // Luna's seated clips drive the bones every part of her dressed figure carries.
+// She sits low on the stern's floor: her body and head are carried down by
+// kSeatDrop inches from where they stand in the world, so that from the race
+// camera, 1.34 m up behind the stern, the water ahead shows over her head.
+constexpr float kSeatDrop = 26.0f;
 const SSampleFigure kSeatedLuna{"BoatGirl",
-                                {{"__BONE__Bip01 Spine1", "", {0, 0, 34}},
-                                 {"__BONE__Bip01 Head", "__BONE__Bip01 Spine1", {0, 0, 56}},
-                                 {"__BONE__Bip01 L UpperArm", "__BONE__Bip01 Spine1", {-8, 0, 53}},
-                                 {"__BONE__Bip01 R UpperArm", "__BONE__Bip01 Spine1", {8, 0, 53}}}};
+                                {{"__BONE__Bip01 Spine1", "", {0, 0, 34 - kSeatDrop}},
+                                 {"__BONE__Bip01 Head", "__BONE__Bip01 Spine1", {0, 0, 56 - kSeatDrop}},
+                                 {"__BONE__Bip01 L UpperArm", "__BONE__Bip01 Spine1", {-8, 0, 53 - kSeatDrop}},
+                                 {"__BONE__Bip01 R UpperArm", "__BONE__Bip01 Spine1", {8, 0, 53 - kSeatDrop}}}};
 
 // The girl's clips: the applause clips clap (events of kind 1), two or three times.
 std::vector<SSampleClip> GirlClips() {
@@ -137,7 +179,8 @@ SSampleFigure Figure(const std::string& name) {
     return {name, {{"Stem", "", {0, 0, 2}}, {"Petal", "Stem", {6, 0, 5}}}};
   if (name == "oar" || name == "enemyoar")
     return {name, {{"Grip", "", {0, 0, 30}}, {"BladeL", "Grip", {-60, 0, 10}}, {"BladeR", "Grip", {60, 0, 10}}}};
-  return {name, {{"Body", "", {0, 0, 30}}, {"Head", "Body", {0, 0, 50}}, {"Legs", "Body", {0, 15, 20}}}};
+  // The oarsmen and Ailo sit low on their thwarts, below the race camera's view ahead.
+  return {name, {{"Body", "", {0, 0, 16}}, {"Head", "Body", {0, 0, 30}}, {"Legs", "Body", {0, 15, 8}}}};
 }
 
 // A flat disc of radius r round the z axis from height z0 to z1: its top, its
@@ -317,12 +360,16 @@ bool BuildBoat(const SSampleGame& game) {
   const struct {
     const char* name;
     uint32_t argb;
-  } textures[] = {{"gui-back", 0xFF3060A0u}, {"flower", 0xFFFF80C0u},
-                  // the boats' marks on the map: Luna's yellow, the rival's red
-                  {"boatmark", 0xFFFFE040u},   {"enemyboatmark", 0xFFE03020u}};
+  } textures[] = {{"gui-back", 0xFF3060A0u}};
   for (const auto& t : textures)
     if (!WriteSampleTexture(game, kTextures, t.name, t.argb, &list))
       return false;
+  // The map's marks: a lily is a pink flower; each boat an arrow along its way,
+  // Luna's broad and yellow like her side of the screen, the rival's slim and red.
+  if (!WriteSamplePicture(game, kTextures, "flower", MapFlower(), &list) ||
+      !WriteSamplePicture(game, kTextures, "boatmark", MapArrow(0xFFFFE040u, 0.42f), &list) ||
+      !WriteSamplePicture(game, kTextures, "enemyboatmark", MapArrow(0xFFE03020u, 0.26f), &list))
+    return false;
   // The counters' portraits: Luna with dark hair on pink, Ailo fair-haired on green.
   if (!WriteSamplePicture(game, kTextures, "luna", Portrait(0xFFF0A0C0u, 0xFF402818u), &list) ||
       !WriteSamplePicture(game, kTextures, "ailo", Portrait(0xFF60C060u, 0xFFE0C060u), &list))
@@ -330,7 +377,7 @@ bool BuildBoat(const SSampleGame& game) {
   // The effects' pictures: the oars' swirls, the sparkles hanging over the lake
   // and the sky's clouds, each a soft shape clear at its rim.
   if (!WriteSamplePicture(game, kTextures, "turbulence", PaintTurbulence(), &list) ||
-      !WriteSamplePicture(game, kTextures, "star", PaintSparkle(1, 1, 0.85f), &list) ||
+      !WriteSamplePicture(game, kTextures, "star", Glint(), &list) ||
       !WriteSamplePicture(game, kTextures, "cloud", PaintCloud(), &list))
     return false;
   if (!WriteSampleMote(game, kTextures, &list))

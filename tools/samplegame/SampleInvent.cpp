@@ -45,14 +45,17 @@ const char kSounds[] = "Invent\\Sounds\\";
 SArgbImage PaintWave() {
   return Paint(64, [](float u, float v) {
     const int x = static_cast<int>(u * 64), y = static_cast<int>(v * 64);
-    const int ex = x < 4 ? x : 63 - x, ey = y < 4 ? y : 63 - y;
-    if (ex < 4 && ey < 4) {
-      const float k = (ex == 1 ? 1.0f : 0.5f) * (ey == 1 ? 1.0f : 0.5f);
-      return Pack(0.9f, 0.8f * k + 0.1f, 0.85f * k + 0.1f, 0.95f * k + 0.05f);
-    }
+    // The fixed layer shows only the top-left corner on the whole face: a pale,
+    // half-clear wash of the face's own tint over the swirl.
+    if (x < 4 && y < 4)
+      return Pack(0.5f, 1, 1, 1);
+    // The swirling layers: near white in the middle, so a face shows its tint at
+    // full strength (the cursor face the whitest of all), darkening toward the ring
+    // the face's edges sweep, so that every cube's outline shows.
     const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
-    const float ring = 0.5f + 0.5f * std::cos(r * 12.0f);
-    return Pack(0.55f + 0.45f * ring, 0.35f + 0.5f * ring, 0.5f + 0.4f * ring, 0.9f);
+    const float edge = std::fmin(1.0f, std::fmax(0.0f, (r - 0.5f) / 0.3f));
+    const float b = (1 - 0.7f * edge * edge) * (0.93f + 0.07f * std::cos(r * 14.0f));
+    return Pack(1, b, b, b);
   });
 }
 
@@ -115,9 +118,14 @@ bool WriteScene(const SSampleGame& game, const std::string& name, std::vector<SB
   return WriteGameFile(game.Data(), std::string(kTerrain) + name + ".bsc", WriteBsc(scene, 261));
 }
 
+// The glass round the grids: from a little below to a little above the largest
+// shape (the grids turn about z 65, 35 units at their longest), so that the glass,
+// drawn four times over, covers no more of the screen than the shapes need.
+constexpr float kGlassBottom = 34, kGlassTop = 96;
+
 // The room: a floor, a back wall and two side walls and the machine's two plinths; the glass
-// cylinders round the two grids (x -20 and 20, from the floor to 130), light
-// stripes on their fronts, and a small glass dome on the machine.
+// cylinders round the two grids (x -20 and 20, kGlassBottom to kGlassTop), a thin light
+// line down each one's outer rim, and a small glass dome on the machine.
 bool WriteRoom(const SSampleGame& game) {
   SBscBatch floor{"Floor", {}}, wall{"Wall", {}};
   AddTwoSided(floor, Vertex(-300, -200, 0, 0, 0), Vertex(300, -200, 0, 4, 0), Vertex(300, 300, 0, 4, 4),
@@ -133,10 +141,11 @@ bool WriteRoom(const SSampleGame& game) {
   AddCylinder(plinth, 20, 0, 26, 0, 12);
   // The glass is drawn without culling: one winding shows both its sides.
   SBscBatch glass{"Glass", {}}, shine{"Shine", {}}, dome{"Glass", {}};
-  AddCylinder(glass, -20, 0, 24, 12, 130, 0, 2 * kPi, 24, false);
-  AddCylinder(glass, 20, 0, 24, 12, 130, 0, 2 * kPi, 24, false);
-  for (float cx : {-20.0f, 20.0f})
-    AddCylinder(shine, cx, 0, 24.5f, 20, 120, 0.35f * kPi, 0.45f * kPi, 2);
+  AddCylinder(glass, -20, 0, 24, kGlassBottom, kGlassTop, 0, 2 * kPi, 24, false);
+  AddCylinder(glass, 20, 0, 24, kGlassBottom, kGlassTop, 0, 2 * kPi, 24, false);
+  // A thin light line down each cylinder's outer rim, clear of the shapes inside.
+  AddCylinder(shine, -20, 0, 24.5f, kGlassBottom + 4, kGlassTop - 4, 0.86f * kPi, 0.9f * kPi, 1);
+  AddCylinder(shine, 20, 0, 24.5f, kGlassBottom + 4, kGlassTop - 4, 0.1f * kPi, 0.14f * kPi, 1);
   AddCylinder(dome, 0, 40, 10, 0, 30, 0, 2 * kPi, 24, false);
   return WriteScene(game, "Invention_Terrain", {floor, wall, plinth}) &&
          WriteScene(game, "Cylinder_Glasses", {glass}) && WriteScene(game, "Cylinder_Blikai", {shine}) &&
@@ -162,7 +171,7 @@ bool WriteRoomLooks(const SSampleGame& game) {
       {"Wall", "wall", Paint(32, [](float, float v) { return Pack(1, 0.3f + 0.2f * v, 0.25f, 0.45f); })},
       {"Glass", "glass", Paint(16, [](float u, float) { return Pack(0.5f, 0.6f, 0.85f, 0.9f + 0.1f * u); })},
       {"Shine", "shine",
-       Paint(16, [](float u, float) { return Pack(1, 0.3f * (1 - std::fabs(u * 2 - 1)), 0.3f, 0.3f); })},
+       Paint(16, [](float u, float) { return Pack(1, 0.12f * (1 - std::fabs(u * 2 - 1)), 0.12f, 0.12f); })},
   };
   for (const auto& look : looks) {
     const std::string texture = std::string(look.texture) + ".tga";

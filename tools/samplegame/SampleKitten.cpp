@@ -280,6 +280,13 @@ bool BuildKittenTalk(const SSampleGame& game) {
   explain2.Add(MakeSay("Bobo", "The train is tired. Circle the mouse to wind it up again!", "Special"));
   const std::string phrases =
       "  <Phrase Name=\"presstoexit\" Text=\"Press [Enter] to go back\" />\r\n"
+      // The hint line during play.
+      "  <Phrase Name=\"kittenstart\" Text=\"The van starts with 6 pillows: land 7 more to save the kitten\" />\r\n"
+      "  <Phrase Name=\"kittenraise\" Text=\"Bobo holds a pillow: raise Luna's hand with [Space]\" />\r\n"
+      "  <Phrase Name=\"kittenwait\" Text=\"Hand up: lower it with [Space] when NOW shows\" />\r\n"
+      "  <Phrase Name=\"kittendrop\" Text=\"NOW! Lower the hand: [Space]\" />\r\n"
+      "  <Phrase Name=\"kittenrepair\" Text=\"The train broke: steer the spark through the tunnel with the [Mouse]\" />\r\n"
+      "  <Phrase Name=\"kittenturn\" Text=\"Turn the broken rail centre with [Q] and [E]: green lets the train on\" />\r\n"
       "  <Phrase Name=\"bind_kitten_RaiseHand\" Text=\"Raise and lower Luna's hand\" />\r\n"
       "  <Phrase Name=\"bind_kitten_RotateLeft\" Text=\"Turn the rail centre left\" />\r\n"
       "  <Phrase Name=\"bind_kitten_RotateRight\" Text=\"Turn the rail centre right\" />\r\n"

@@ -3,6 +3,7 @@
 // (the story race), each drawn on screen, the world's race counted on return.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -48,11 +49,33 @@ class BoatRaceRun : public CWorldRunTest {
     }
     return count;
   }
-  // The race on screen: drawn, with its counters.
+  // The race on screen: drawn, with its counters; on the map at the top, each boat
+  // an arrow of its own colour (Luna's yellow, the rival's red), not a filled
+  // square: its pixels fill well under the whole of their bounding box.
   static void ExpectRaceOnScreen() {
     const std::vector<uint32_t> pixels = DrawnFrame();
     ASSERT_EQ(pixels.size(), 800u * 600u);
     EXPECT_GT(PlatePixels(pixels), 200);
+    const struct {
+      const char* boat;
+      bool (*colour)(int r, int g, int b);
+    } marks[] = {{"Luna's", [](int r, int g, int b) { return r > 150 && g > 140 && b * 10 < g * 7; }},
+                 {"the rival's", [](int r, int g, int b) { return r > 120 && r * 5 > g * 8 && r * 10 > b * 13; }}};
+    for (const auto& mark : marks) {
+      int count = 0, left = 800, right = -1, top = 600, bottom = -1;
+      for (int y = 0; y < 170; ++y)  // the map, above Luna's head
+        for (int x = 250; x < 550; ++x) {
+          const uint32_t c = pixels[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
+          if (!mark.colour((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF))
+            continue;
+          ++count;
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      ASSERT_GT(count, 20) << mark.boat << " mark on the map";
+      const int box = (right - left + 1) * (bottom - top + 1);
+      EXPECT_LT(count, box * 3 / 4) << mark.boat << " mark fills its box: a square, not an arrow";
+      EXPECT_LT(right - left, 40) << mark.boat << " mark";
+    }
   }
 };
 

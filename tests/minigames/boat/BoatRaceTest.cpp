@@ -304,7 +304,8 @@ TEST_F(BoatRace, ScorePlayEntersTableFourWithANameAndOffersTheFinalScreen) {
 }
 
 // The final screen of score play: choice 0 saves and stays, choice 1 fades out and
-// lays out a new race with the hi-score screen gone.
+// lays out a new race with the hi-score screen gone and both counters at 0 on its
+// start screen (the rival's 8 of the last race not carried over).
 TEST_F(BoatRace, ScorePlaysFirstChoiceSavesAndItsSecondRacesAgain) {
   std::remove("Halvereen.sav");
   CBoat* boat = EnterAndStart("MainMenu");
@@ -333,6 +334,8 @@ TEST_F(BoatRace, ScorePlaysFirstChoiceSavesAndItsSecondRacesAgain) {
   EXPECT_FALSE(boat->GetFinalScreen()->IsActive());
   EXPECT_EQ(boat->GetLilyField().CountActive(), 12);
   EXPECT_EQ(boat->GetPlayerBoat()->GetLilies(), 0);
+  EXPECT_EQ(boat->GetPlayerGUI()->GetShownValue(), 0);
+  EXPECT_EQ(boat->GetRivalGUI()->GetShownValue(), 0);
   EXPECT_TRUE(Manager()->IsCurrentMode("Boat"));
 }
 
@@ -634,6 +637,82 @@ TEST_F(BoatRaceAsDrawn, TheShoreStopsTheHullOnTheWaterAndRowingBackFreesIt) {
   // Four strokes back take it off.
   row("LeftBackward", "RightBackward", 4);
   EXPECT_LT(radius(), atTheShore - 50);
+}
+
+// A race rowed by what the screen shows, from the chapter list: the player makes
+// for the nearest lily in the race camera's view (within its picture's width and
+// the lilies' sight of 2000 units, beyond which a pad is not drawn); with none in
+// sight, for the nearest flower on the map. Both oars row while the pad lies
+// within 0.3 radians of the bow, else the one oar that turns the bow toward it.
+class BoatRaceBySight : public BoatRaceAsDrawn {
+ protected:
+  // The nearest active lily the race camera shows, or none.
+  static const CLily* NearestInView(CBoat* boat) {
+    CQWCamera& camera = boat->GetMainCamera();
+    QVec3 forward;
+    camera.GetDirection(&forward);
+    const float along = std::hypot(forward.x, forward.y);
+    const float halfWidth = std::atan(std::tan(camera.GetFov() * 3.14159265f / 360) * 4 / 3);
+    const CLily* best = nullptr;
+    float bestDistance = 2000;  // the lily model's "VisibleDistance"
+    for (int i = 0; i < CLilyField::LILY_COUNT; ++i) {
+      const CLily* lily = boat->GetLilyField().GetLily(i);
+      if (!boat->GetLilyField().IsActive(i))
+        continue;
+      const QVec3 to = lily->GetCentre() - camera.GetPosition();
+      const float distance = std::hypot(to.x, to.y);
+      const float cosine = (to.x * forward.x + to.y * forward.y) / (distance * along);
+      if (cosine > std::cos(halfWidth) && distance < bestDistance) {
+        best = lily;
+        bestDistance = distance;
+      }
+    }
+    return best;
+  }
+  void ExpectWonBySight(CBoat* boat) {
+    int inView = 0;
+    ASSERT_TRUE(RowBySight(boat, 20000, &inView));
+    const int pilot = boat->GetPlayerBoat()->GetLilies(), rival = boat->GetRivalBoat()->GetLilies();
+    EXPECT_EQ(pilot + rival, 12);
+    EXPECT_GT(pilot, rival);
+    EXPECT_GT(inView, FrameIndex() / 2) << "frames rowed toward a pad in sight";
+    EXPECT_TRUE(boat->HasPlayerWon());
+    EXPECT_EQ(boat->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
+  }
+  // Rows the race to its end by sight; false when it did not end. Counts the
+  // frames rowed toward a lily in view.
+  bool RowBySight(CBoat* boat, int maxFrames, int* inView) {
+    CMovingBoat* player = boat->GetPlayerBoat();
+    for (int f = 0; f < maxFrames && boat->GetState() == CBoat::STATE_RACE; ++f) {
+      const CLily* target = NearestInView(boat);
+      *inView += target != nullptr;
+      if (!target)
+        target = boat->GetLilyField().FindNearest(player->GetBoatPosition(), nullptr);
+      PilotFrame(boat, 0.3f, &target->GetCentre());
+    }
+    return boat->GetState() == CBoat::STATE_RESULT;
+  }
+};
+
+// From the chapter list (score play) and from the world (the story race, where 5
+// lilies or fewer would fail): rowed by sight, most of the way toward a pad on
+// screen, the race is won against the rival, with the stamp "excellent".
+TEST_F(BoatRaceBySight, FromTheChapterListThePadsInSightWinTheRace) {
+  Seed(3);
+  CBoat* boat = StartFromTheChapterList();
+  ASSERT_NE(boat, nullptr);
+  EXPECT_FALSE(boat->IsStoryRace());
+  ExpectWonBySight(boat);
+}
+
+TEST_F(BoatRaceBySight, FromTheWorldThePadsInSightWinTheStoryRace) {
+  Seed(3);
+  CBoat* boat = EnterAndStart("World");
+  ASSERT_NE(boat, nullptr);
+  EXPECT_TRUE(boat->IsStoryRace());
+  SetDrawing(false);
+  Clock().SetDelta(0.05);
+  ExpectWonBySight(boat);
 }
 
 using BoatRaceDeathTest = BoatRace;

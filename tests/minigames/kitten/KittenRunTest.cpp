@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dialog/CChatFile.h"
 #include "game/CFinalScreen.h"
@@ -234,6 +235,53 @@ TEST_F(KittenRun, AHandLoweredAsTheVanPassesAFlagPostLandsThePillow) {
   EXPECT_EQ(throws, 1);
 }
 
+// The hint line as the player's only cue, from the world: play opens with why the
+// van holds 6 pillows; "raise" asks for Space while Bobo holds a pillow up, and once
+// the hand is up "NOW!" comes a little before a throw lands. A player who presses
+// Space a quarter of a second after seeing "NOW!" lands every pillow, each throw
+// onto a higher stack (the fall is shorter each time), up to the eighth, where the
+// rail centre breaks and Bobo explains.
+TEST_F(KittenRun, SpacePressedOnTheNowCueLandsEveryPillow) {
+  Clock().SetDelta(1.0 / 60);
+  SetDrawing(false);
+  CKitten* k = EnterAndStart("World");
+  ASSERT_NE(k, nullptr);
+  auto hint = [] {
+    return CHintMessage::GetInstance()->IsVisible() ? std::string(CHintMessage::GetInstance()->GetText())
+                                                    : std::string();
+  };
+  auto phrase = [](const char* name) { return std::string(CPhraseManager::GetInstance()->GetPhrase(name)); };
+  Run(1);
+  EXPECT_EQ(hint(), phrase("kittenstart"));
+  CKittenPillows* pillows = k->GetPillows();
+  CKittenLuna* luna = k->GetLuna()->GetPart(0);
+  int throws = 0, cueFrame = -1, raised = 0;
+  std::vector<float> leads;
+  for (int f = 0; f < 60 * 200 && k->GetState() == CKitten::STATE_PLAY; ++f) {
+    const int frame = FrameIndex();
+    const std::string line = hint();
+    if (line == phrase("kittenraise") && luna->GetState() == CKittenLuna::HAND_DOWN && frame % 2 == 0) {
+      Script().Press("Kitten", "RaiseHand", frame);
+      ++raised;
+    }
+    if (line == phrase("kittendrop") && cueFrame < 0)
+      cueFrame = frame;
+    if (cueFrame >= 0 && frame == cueFrame + 15) {
+      leads.push_back(pillows->GetDropLead());
+      Script().Press("Kitten", "RaiseHand", frame);
+      ++throws;
+      cueFrame = -1;
+    }
+    Step();
+  }
+  EXPECT_EQ(k->GetState(), CKitten::STATE_EXPLAIN1);
+  EXPECT_EQ(pillows->GetCount(), 8);
+  EXPECT_EQ(throws, 2) << raised << " raises";
+  ASSERT_EQ(leads.size(), 2u);
+  EXPECT_LT(leads[1], leads[0] - 0.05f);  // the second pillow falls onto a higher stack
+  EXPECT_FLOAT_EQ(pillows->GetTolerance(), 0.2f);  // no miss made the window wider
+}
+
 // Played from the world: Bobo's first pillow, the rail centre breaks at the eighth
 // and the explanation holds the clock, the train tires at the tenth and the second
 // explanation holds it too; at thirteen the kitten jumps, rides and is caught; the
@@ -422,7 +470,7 @@ TEST_F(KittenRunDeathTest, FromTheMainMenuTheScoreGoesIntoTableTwoAndARetryGreet
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   k->GetScoreEnd().GetFinalScreen()->GetChoiceList()->Select(3);
-  EXPECT_EXIT(PressNow("Menu", "Select"), testing::ExitedWithCode(1), "kitten:414> too many choices");
+  EXPECT_EXIT(PressNow("Menu", "Select"), testing::ExitedWithCode(1), "kitten:426> too many choices");
   k->GetScoreEnd().GetFinalScreen()->GetChoiceList()->Select(0);
   GTEST_FLAG_SET(death_test_style, style);
 
