@@ -209,15 +209,18 @@ QVec3 ArcheryScopeLookAt(int round) {
 SArcheryTargetPlace ArcheryTargetPlace(int round) {
   const QVec3 eye = ArcheryScopeCamera();
   const QVec3 forward = Normalised(ArcheryScopeLookAt(round) - eye);
-  const QVec3 right = Normalised(Cross(QVec3(0, 0, 1), forward));
-  const QVec3 up = Cross(forward, right);
+  // The picture's right and up as the scope camera sees them.
+  const QVec3 right = Normalised(Cross(forward, QVec3(0, 0, 1)));
+  const QVec3 up = Cross(right, forward);
   const float* ring = kRings[round < 0 ? 0 : round > 3 ? 3 : round];
-  // World units per aim unit across and down the 4:3 picture (45 degrees high), per
-  // unit of distance.
+  // World units per aim unit across and down the 4:3 picture (45 degrees high, its
+  // width 1.25 times its height through the camera's projection), per unit of
+  // distance. (On a 16:9 screen the picture is wider: the rings show narrower than
+  // they score across, never wider.)
   const float highPerUnit = 2 * std::tan(kPi / 8);
-  const float distance = round >= 3 ? kAppleDistance : kRingRadius / (ring[2] * 100 * highPerUnit * 4 / 3 / 512);
+  const float distance = round >= 3 ? kAppleDistance : kRingRadius / (ring[2] * 100 * highPerUnit * 1.25f / 512);
   const float high = distance * highPerUnit;
-  const float kx = high * 4 / 3 / 512, ky = high / 256;
+  const float kx = high * 1.25f / 512, ky = high / 256;
   const float acrossR = ring[2] * 100 * kx, upR = ring[2] / ring[3] * 25 * ky;
   SArcheryTargetPlace place;
   place.centre = eye + forward * distance - right * (ring[0] * 100 * kx) + up * (ring[1] * 25 * ky);

@@ -654,7 +654,7 @@ TEST_P(ArcheryScreens, TheMeadowTheScopeThePauseWithItsPointerAndTheStampShow) {
 
 // The first round at each of the player's screen sizes, aimed as a player aims:
 // the cross hairs' open middle on the bull's-eye, on the blue ring above it and on
-// the white ring to its left; each arrow scores the ring the middle showed.
+// the white ring below it; each arrow scores the ring the middle showed.
 TEST_P(ArcheryScreens, TheCrossHairsShowTheRingEachArrowScores) {
   ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
   SetDrawing(false);
@@ -666,7 +666,7 @@ TEST_P(ArcheryScreens, TheCrossHairsShowTheRingEachArrowScores) {
   const float pi = 3.14159265f;
   ExpectCrossHairsShowTheRings(mode, {0}, 0);
   ExpectCrossHairsShowTheRings(mode, {2}, pi / 2);
-  ExpectCrossHairsShowTheRings(mode, {4}, pi);
+  ExpectCrossHairsShowTheRings(mode, {4}, -pi / 2);
   EXPECT_EQ(mode->GetPoints(), 10 + 3 + 1);
 }
 
