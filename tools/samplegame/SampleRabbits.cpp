@@ -1,11 +1,10 @@
 // The lost rabbits' sample content: a flat square meadow in three terrain layers
 // at height -20, below the game's fixed start camera (at -1.811, looking out level),
 // with two ponds (their masks) and a waterfall pouring into the upper one, the
-// rabbit house where the sand path from Luna's start ends, with a fence, a gabled
-// hutch wall and a grate, the walk meshes of Luna and of the camera, the level
-// with the house, its safety points, the cage places, the start places, Luna's
-// start, the ponds and the waterfall, the rabbit and its eight clips, the
-// counter's, clock's and drops' pictures, and the sounds.
+// rabbit house in its north-east corner with a fence and a grate, the walk meshes
+// of Luna and of the camera, the level with the house, its safety points, the cage
+// places, the start places, Luna's start, the ponds and the waterfall, the rabbit
+// and its eight clips, the counter's, clock's and drops' pictures, and the sounds.
 //
 // Files, under the data folder:
 //   LostRabbits\Models\Terrain\Layer1..3       terrain1.bsc, Terrain_Mask.bsc, terrain2.bsc
@@ -108,14 +107,12 @@ std::vector<SBscVertex> Upright(float x0, float y0, float x1, float y1, float z0
 
 }  // namespace
 
-// The house stands where the sand path from Luna's start ends, straight ahead of
-// the start view, its open side towards the path.
 QVec3 RabbitHousePoint(int index) {
-  static const QVec3 kPoints[4] = {{0, 0, 0}, {10, 20, 0}, {30, 35, 0}, {45, 45, 0}};
-  return QVec3(0, 380, kGround) + kPoints[index < 0 ? 0 : index > 3 ? 3 : index];
+  static const QVec3 kPoints[4] = {{350, 350, kGround}, {360, 370, kGround}, {380, 385, kGround}, {395, 395, kGround}};
+  return kPoints[index < 0 ? 0 : index > 3 ? 3 : index];
 }
 
-QVec3 RabbitCagePlace(int i) { return RabbitHousePoint(0) + QVec3(35 + 8.0f * (i % 4), 50 + 8.0f * (i / 4), 0); }
+QVec3 RabbitCagePlace(int i) { return QVec3(385 + 8.0f * (i % 4), 400 + 8.0f * (i / 4), kGround); }
 
 QVec3 RabbitStartPlace(int i) { return QVec3(-300 + 80.0f * i, 0, kGround); }
 
@@ -199,17 +196,14 @@ bool BuildRabbits(const SSampleGame& game) {
        WriteQuads(game, models + "LowerWaterMask\\", "lower_water_mask.bsc",
                   {Flat(kPond[1][0], kPond[1][1], kPond[1][2], kPond[1][3], kGround + 0.5f)}, "mask", 0xFFFFFFFFu,
                   false);
-  // The house: a fence round it with a gap towards the path, a grate over the cage
-  // and a hutch with a gable behind it, tall enough to stand out from the start.
+  // The house: a fence round it with a gap towards the meadow, a grate over the cage.
   const QVec3 h = RabbitHousePoint(0);
-  const float r = 70, fence = 40, hutch = 90;
+  const float r = 70;
   ok = ok &&
        WriteQuads(game, models + "FenceDecoration\\", "Terrain_Decoration.bsc",
-                  {Upright(h.x - r, h.y + r, h.x + r, h.y + r, h.z, h.z + hutch),
-                   {Corner(h.x - r, h.y + r, h.z + hutch, 0, 1), Corner(h.x + r, h.y + r, h.z + hutch, 1, 1),
-                    Corner(h.x, h.y + r, h.z + hutch + 40, 0.5f, 0), Corner(h.x, h.y + r, h.z + hutch + 40, 0.5f, 0)},
-                   Upright(h.x + r, h.y - r, h.x + r, h.y + r, h.z, h.z + fence),
-                   Upright(h.x - r, h.y - r, h.x - 20, h.y - r, h.z, h.z + fence)},
+                  {Upright(h.x - r, h.y + r, h.x + r, h.y + r, h.z, h.z + 20),
+                   Upright(h.x + r, h.y - r, h.x + r, h.y + r, h.z, h.z + 20),
+                   Upright(h.x - r, h.y - r, h.x - 20, h.y - r, h.z, h.z + 20)},
                   "fence", 0xFF8A5A2Au) &&
        WriteQuads(game, models + "Grate\\", "Terrain_transparent.bsc",
                   {Flat(h.x + 20, h.y + 30, h.x + 60, h.y + 65, h.z + 25)}, "grate", 0x80303030u);

@@ -309,13 +309,12 @@ TEST_F(LabCleanRun, StoryVisitsLostRetriedAndGivenUpStillAdvance) {
   ASSERT_TRUE(CleanAndStepOn(CLabCleanLuna::DIR_CAMERA));
   ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
   EXPECT_TRUE(m_pLab->IsReplayLevel());
-  // The count jumps to its end and the final screen opens; its first choice retries.
+  // One tile was cleaned, but a lost level pays nothing: the panel shows the 0 that
+  // the wallet gets, under the "failed" stamp. With nothing to count the final screen
+  // opens at once; its first choice retries.
   Run(2);
-  PressNow("Menu", "Select");
   ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
   EXPECT_EQ(m_pLab->GetRewardPanel()->GetShown(), m_pLab->GetRewardPanel()->GetAmount());
-  // One tile was cleaned, but a lost level pays nothing: the panel shows the 0 that
-  // the wallet gets, under the "failed" stamp.
   EXPECT_EQ(m_pLab->GetRewardPanel()->GetAmount(), 0);
   EXPECT_EQ(m_pLab->GetRewardPanel()->GetRating(), CRewardPanel::RATING_FAILED);
   const int wallet = Wallet();
@@ -333,8 +332,7 @@ TEST_F(LabCleanRun, StoryVisitsLostRetriedAndGivenUpStillAdvance) {
   ASSERT_TRUE(CleanAndStepOn(CLabCleanLuna::DIR_RIGHT));
   ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
   Run(2);
-  PressNow("Menu", "Select");
-  ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
+  ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());  // nothing to count
   PressNow("Menu", "Down");  // any choice but the first
   PressNow("Menu", "Select");
   EXPECT_EQ(LiveLevel(), 2);
@@ -354,7 +352,7 @@ TEST_F(LabCleanRun, StoryVisitsLostRetriedAndGivenUpStillAdvance) {
   ASSERT_TRUE(CleanAndStepOn(CLabCleanLuna::DIR_RIGHT));
   ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
   Run(2);
-  PressNow("Menu", "Select");
+  ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
   PressNow("Menu", "Down");
   PressNow("Menu", "Select");
   EXPECT_EQ(LiveLevel(), 5);
@@ -605,8 +603,7 @@ TEST_F(LabCleanRun, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
     ASSERT_TRUE(StartLevel());
     lose();
     ASSERT_FALSE(HasFatalFailure());
-    PressNow("Menu", "Select");
-    ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
+    ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());  // the 0 paid needs no count
   };
   ASSERT_NE(EnterLab("World"), nullptr);
   ASSERT_FALSE(m_pLab->IsFromMainMenu());
@@ -898,6 +895,7 @@ TEST_F(LabCleanReached, AVisitLostThenClearedPaysWhatEachPanelShows) {
   ASSERT_TRUE(StartLevel());
   ASSERT_TRUE(PlayRoute(1));
   ASSERT_TRUE(RunToPhase(CLabClean::PHASE_WON, 3));
+  Run(1);
   ASSERT_TRUE(RunUntil([&] { return m_pLab->GetRewardPanel()->IsDone(); }, 100));
   EXPECT_EQ(m_pLab->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
   EXPECT_EQ(m_pLab->GetRewardPanel()->GetShown(), 1008);
