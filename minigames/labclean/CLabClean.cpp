@@ -452,8 +452,13 @@ void CLabClean::UpdateResults(bool won) {
     return;
   }
   if (!m_bResultsShown) {
-    m_pRewardPanel->SetAmount(GetMoney());
-    m_pRewardPanel->SetRating(won ? CRewardPanel::RATING_EXCELLENT : CRewardPanel::RATING_WELLDONE);
+    // A story visit pays nothing for a lost level: its panel says so, under the
+    // "failed" stamp, rather than count up moons that never reach the wallet.
+    const bool storyLoss = !won && !m_bFromMainMenu;
+    m_pRewardPanel->SetAmount(storyLoss ? 0 : GetMoney());
+    m_pRewardPanel->SetRating(won         ? CRewardPanel::RATING_EXCELLENT
+                              : storyLoss ? CRewardPanel::RATING_FAILED
+                                          : CRewardPanel::RATING_WELLDONE);
     m_pRewardPanel->Start();
     if (m_bFromMainMenu)
       CHintMessage::GetInstance()->Show(CPhraseManager::GetInstance()->GetPhrase("presstocontinue"), false);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dialog/CDialogVars.h"
+#include "game/CExitScreen.h"
 #include "game/CPauseScreen.h"
 #include "minigames/archery/CArrowWorld.h"
 #include "minigames/boat/CBoat.h"
@@ -26,6 +27,7 @@
 #include "minigames/rabbits/CLostRabbits.h"
 #include "support/MiniGameBench.h"
 #include "support/ParamName.h"
+#include "support/QuestionBox.h"
 
 namespace {
 
@@ -194,6 +196,78 @@ TEST_P(LeaveInTheFirstFrames, TheLeaveGoesWithoutAKeyAndTheNextVisitStartsAsTheF
   }
   EXPECT_TRUE(Manager()->IsCurrentMode(c.what));
   ExpectPictureOnScreen(c.what, c.scene);
+}
+
+// The pause's leave question answered as a player answers it, once the visit has
+// started: it opens on No, which glows at its full red while Yes rests at half its
+// green; Left swaps to Yes, Right back to No, each shown so on the drawn frame; Enter
+// then answers No, which closes the question onto the pause menu, the game still on.
+// Asked again, Enter at once answers No as well, and Left then Enter leaves.
+TEST_P(LeaveInTheFirstFrames, TheLeaveQuestionAnsweredNoByLeftRightAndEnterStaysWhereItsHighlightSaid) {
+  const SLeaveCase& c = GetParam();
+  if (!c.pause)
+    GTEST_SKIP() << c.what << " has no pause";
+  CMiniGame* mode = Enter(c.what, c.from);
+  ASSERT_NE(mode, nullptr);
+  SetDrawing(false);
+  if (c.waiting) {
+    Clock().SetDelta(0.05);
+    ASSERT_TRUE(RunUntil([&] { return c.waiting(mode); }, 600));
+    Clock().SetDelta(1.0 / 60);
+    PressNow("Menu", "Select");
+    Run(2);
+  }
+  for (const SPress& press : c.first)
+    if (!c.waiting || std::string(press.action) != "Select")
+      PressNow(press.section, press.action);
+  CMiniGamePause* pause = c.pause(mode);
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(pause->IsActive());
+  const CExitScreen* box = pause->GetExitScreen();
+  ASSERT_NE(box, nullptr);
+  // The question on screen once the selected answer has pulsed up to full and the
+  // other rests at half.
+  auto shows = [&](int selected) {
+    EXPECT_EQ(box->GetChoice(), selected);
+    EXPECT_TRUE(RunUntil(
+        [&] {
+          return CExitScreen::ButtonAlpha(box->GetButton(selected).phase) >= 124 &&
+                 CExitScreen::ButtonAlpha(box->GetButton(1 - selected).phase) <= 66;
+        },
+        120));
+    return ReadQuestionBox(DrawnFrame(), kLeaveQuestionBox);
+  };
+  auto ask = [&] {
+    while (pause->GetSelection() != pause->GetChoiceCount() - 1)
+      PressNow("Menu", "Up");
+    PressNow("Menu", "Select");
+    ASSERT_TRUE(pause->IsConfirmingExit());
+  };
+  ASSERT_NO_FATAL_FAILURE(ask());
+  ExpectQuestionWithNoSelected(shows(CExitScreen::ANSWER_NO), 300);
+  PressNow("Menu", "Left");
+  const SQuestionBoxPixels yes = shows(CExitScreen::ANSWER_YES);
+  EXPECT_GT(yes.maxGreen, 220) << "Yes, selected";
+  EXPECT_LT(yes.maxRed, 180) << "No, at rest";
+  PressNow("Menu", "Right");
+  ExpectQuestionWithNoSelected(shows(CExitScreen::ANSWER_NO), 300);
+  PressNow("Menu", "Select");
+  EXPECT_FALSE(pause->IsConfirmingExit());
+  EXPECT_TRUE(pause->IsActive()) << "No goes back to the pause menu";
+  Run(30);
+  EXPECT_TRUE(Manager()->IsCurrentMode(c.what));
+  EXPECT_FALSE(mode->IsLeaving());
+
+  ASSERT_NO_FATAL_FAILURE(ask());
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(pause->IsActive());
+  Run(30);
+  EXPECT_TRUE(Manager()->IsCurrentMode(c.what));
+  ASSERT_NO_FATAL_FAILURE(ask());
+  PressNow("Menu", "Left");
+  EXPECT_EQ(box->GetChoice(), CExitScreen::ANSWER_YES);
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode(c.from) && Manager()->GetFader().IsDone(); }, 400));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LeaveInTheFirstFrames, testing::ValuesIn(kCases), SCaseName());

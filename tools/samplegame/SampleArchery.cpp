@@ -52,8 +52,12 @@ const char kSounds[] = "ArrowWorld\\Sounds\\";
 const char kConfig[] = "ArrowWorld\\Config\\";
 const uint8_t kOwnBone[4] = {255, 0, 0, 0};
 constexpr float kGround = -100;
-// The target stands this far in front of the scope camera.
-constexpr float kTargetDistance = 60;
+// The target's rings: the outer scoring ring's radius across the face, its height
+// over its width (the scope's picture scores a little less high than wide), and the
+// straw round it. Each round target stands as far from the scope camera as makes
+// its outer ring the round's scoring radius across the picture; the apple 60.
+constexpr float kRingRadius = 8, kRingHeight = 0.82f, kStrawRadius = 9.5f;
+constexpr float kAppleDistance = 60;
 // Per round: the ring's centre in target units and radius, and the y scale.
 const float kRings[4][4] = {{-0.09f, -0.01f, 0.45f, 0.45f},
                             {-0.02f, 0.20f, 0.22f, 0.3760684f},
@@ -93,6 +97,55 @@ bool WriteBoxModel(const SSampleGame& game, const std::string& name, const std::
       !Write(game, std::string(kModels) + "Materials\\" + name + ".mat", WriteMat(MatDiffuse("DiffuseSkin", r, g, b))))
     return false;
   list->push_back({"Model", name, file, {}});
+  return true;
+}
+
+// The scoring target: from the middle out the bull's-eye (10 points) and the rings
+// of 5, 3, 2 and 1 point, each a fifth of the outer radius wide and in its own
+// colour, on the straw round them. Flat ellipses on the face towards the shooter
+// (-y), seen from both sides.
+bool WriteRingTarget(const SSampleGame& game, std::vector<SResEntry>* list) {
+  const struct {
+    const char* material;
+    float inner, outer;
+    int r, g, b;
+  } bands[] = {{"Target", 0, 0.2f, 255, 40, 40},          {"TargetRing1", 0.2f, 0.4f, 250, 210, 40},
+               {"TargetRing2", 0.4f, 0.6f, 60, 110, 230},   {"TargetRing3", 0.6f, 0.8f, 30, 30, 30},
+               {"TargetRing4", 0.8f, 1.0f, 240, 240, 240},  {"TargetStraw", 1.0f, kStrawRadius / kRingRadius, 200, 170, 90}};
+  SBmoModel model;
+  model.name = "Target";
+  model.bones = {BmoBone("__BONE__Target")};
+  const int steps = 48;
+  for (const auto& band : bands) {
+    SBmoMesh mesh;
+    mesh.material = band.material;
+    mesh.palette = {0};
+    auto corner = [&](float radius, int step) {
+      const float a = 2 * kPi * static_cast<float>(step) / steps;
+      SBmoVertex v;
+      v.x = kRingRadius * radius * std::cos(a);
+      v.y = -1;
+      v.z = kRingRadius * kRingHeight * radius * std::sin(a);
+      v.nx = 0;
+      v.ny = -1;
+      v.nz = 0;
+      return v;
+    };
+    for (int i = 0; i < steps; ++i) {
+      const SBmoVertex a = corner(band.inner, i), b = corner(band.outer, i), c = corner(band.outer, i + 1),
+                       d = corner(band.inner, i + 1);
+      for (const SBmoVertex& v : {a, b, c, a, c, d, a, c, b, a, d, c})
+        mesh.vertices.push_back(v);
+    }
+    model.meshes.push_back(mesh);
+    if (!Write(game, std::string(kModels) + "Materials\\" + band.material + ".mat",
+               WriteMat(MatDiffuse("DiffuseSkin", band.r, band.g, band.b))))
+      return false;
+  }
+  const std::string file = std::string(kModels) + "Target.bmo";
+  if (!Write(game, file, WriteBmo(model, 0x0202)))
+    return false;
+  list->push_back({"Model", "Target", file, {}});
   return true;
 }
 
@@ -156,15 +209,21 @@ QVec3 ArcheryScopeLookAt(int round) {
 SArcheryTargetPlace ArcheryTargetPlace(int round) {
   const QVec3 eye = ArcheryScopeCamera();
   const QVec3 forward = Normalised(ArcheryScopeLookAt(round) - eye);
-  const QVec3 right = Normalised(Cross(QVec3(0, 0, 1), forward));
-  const QVec3 up = Cross(forward, right);
-  // World units per aim unit across and down the 4:3 picture (45 degrees high).
-  const float high = 2 * kTargetDistance * std::tan(kPi / 8);
-  const float kx = high * 4 / 3 / 512, ky = high / 256;
-  const float* ring = kRings[round];
+  // The picture's right and up as the scope camera sees them.
+  const QVec3 right = Normalised(Cross(forward, QVec3(0, 0, 1)));
+  const QVec3 up = Cross(right, forward);
+  const float* ring = kRings[round < 0 ? 0 : round > 3 ? 3 : round];
+  // World units per aim unit across and down the 4:3 picture (45 degrees high, its
+  // width 1.25 times its height through the camera's projection), per unit of
+  // distance. (On a 16:9 screen the picture is wider: the rings show narrower than
+  // they score across, never wider.)
+  const float highPerUnit = 2 * std::tan(kPi / 8);
+  const float distance = round >= 3 ? kAppleDistance : kRingRadius / (ring[2] * 100 * highPerUnit * 1.25f / 512);
+  const float high = distance * highPerUnit;
+  const float kx = high * 1.25f / 512, ky = high / 256;
   const float acrossR = ring[2] * 100 * kx, upR = ring[2] / ring[3] * 25 * ky;
   SArcheryTargetPlace place;
-  place.centre = eye + forward * kTargetDistance - right * (ring[0] * 100 * kx) + up * (ring[1] * 25 * ky);
+  place.centre = eye + forward * distance - right * (ring[0] * 100 * kx) + up * (ring[1] * 25 * ky);
   // An aim to the right moves the picture so that the arrow lands on the left.
   place.left = place.centre - right * acrossR;
   place.right = place.centre + right * acrossR;
@@ -178,14 +237,16 @@ QVec3 ArcheryArrowStart() { return QVec3(-731, -402, kGround); }
 bool BuildArchery(const SSampleGame& game) {
   // The meadow: grass, with sand along the path the mask opens.
   const std::string terrain = std::string(kModels) + "Terrain\\";
+  const SSampleRect path = {-900, -700, -600, 600};
   bool ok = WriteSampleGroundLayer(game, terrain + "Layer1\\", "terrain1.bsc", -2500, -1500, 500, 900, kGround, "meadow",
-                                   0xFF4C9A3Cu) &&
-            WriteSampleSandPath(game, terrain, {-900, -700, -600, 600}, kGround, "path");
+                                   0xFF4C9A3Cu, &path) &&
+            WriteSampleSandPath(game, terrain, path, kGround, "path");
   ok = ok && Write(game, std::string(kConfig) + "shader_light.xml", "<Lights>\r\n</Lights>\r\n");
 
   std::vector<SResEntry> res;
-  // A round target: a red disc of boxes facing the shooter; the apple a small green box.
-  ok = ok && WriteBoxModel(game, "Target", {{-8, -1, -8, 8, 1, 8}, {-6, -1.2f, -6, 6, 1.2f, 6}}, 255, 40, 40, &res) &&
+  // A round target: five rings on a straw boss facing the shooter; the apple a small
+  // green box.
+  ok = ok && WriteRingTarget(game, &res) &&
        WriteBoxModel(game, "Apple", {{-2, -2, -2, 2, 2, 2}}, 60, 220, 60, &res) &&
        WriteBoxModel(game, "animated_apple", {{-2, -2, -2, 2, 2, 2}, {-3, -1, 2, 3, 1, 3}}, 60, 220, 60, &res) &&
        WriteBoxModel(game, "arrow", {{-0.3f, -12, -0.3f, 0.3f, 0, 0.3f}}, 240, 230, 200, &res);
@@ -201,9 +262,14 @@ bool BuildArchery(const SSampleGame& game) {
        WritePicture(game, "scope_mask", Paint(64, [](float u, float v) {
                       return std::hypot(u - 0.5f, v - 0.5f) < 0.45f ? 0xFFFFFFFFu : 0x00FFFFFFu;
                     }), &res) &&
-       WritePicture(game, "scope", Paint(64, [](float u, float v) {
+       // The frame: a dark ring round the window and the cross hairs, whose open
+       // middle is where the arrow goes.
+       WritePicture(game, "scope", Paint(256, [](float u, float v) {
                       const float r = std::hypot(u - 0.5f, v - 0.5f);
-                      return r >= 0.45f && r < 0.5f ? 0xFF202020u : 0x00000000u;
+                      if (r >= 0.45f && r < 0.5f)
+                        return 0xFF202020u;
+                      const bool hair = std::fabs(u - 0.5f) < 0.004f || std::fabs(v - 0.5f) < 0.004f;
+                      return hair && r < 0.45f && r > 0.03f ? 0xFF101010u : 0x00000000u;
                     }), &res) &&
        WritePicture(game, "arrow", PaintSolid(0xFFE0D0A0u), &res) &&
        WritePicture(game, "arrow_bg", PaintSolid(0xC0403020u), &res) &&

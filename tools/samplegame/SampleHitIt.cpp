@@ -18,9 +18,9 @@
 //                                                         flight lane, sand in the lane
 //   HitIt\Config\HitIt.blv, shader_light.xml, pause.xml   the level, lights, pause menu
 //
-// The level: Luna at the origin ("LunaPos" 0), the robot 20 to her right
-// ("RobotPos" 0), its aim point ("RobotPos" 1) 400 and its marker ("RobotPos" 2)
-// 1000 down the lane along +y; the marker measures 95.
+// The level: Luna 35 back along the lane from the origin ("LunaPos" 0), the
+// robot at (20, 0) ("RobotPos" 0), its aim point ("RobotPos" 1) 240 and its
+// marker ("RobotPos" 2) 1000 down the lane along +y; the marker measures 95.
 //
 // Clip lengths (seconds at speed 1), which the tests count on: the robot breathes
 // 2 (loop), waits 1.5 and 1.5, jumps 3, shakes 0.5 (loop), squats 0.3 (played at
@@ -87,13 +87,18 @@ std::string ListBody(const std::string& list) {
 bool BuildHitItMeadow(const SSampleGame& game) {
   std::vector<SResEntry> res;
   const std::string terrain = std::string(kModels) + "Terrain\\";
+  const SSampleRect lane = {-40, -100, 80, 2600};
   bool ok = WriteSampleGroundLayer(game, terrain + "Layer1\\", "terrain1.bsc", -1500, -800, 1500, 2600, 0, "grass",
-                                   0xFF4C9A3Cu) &&
-            WriteSampleSandPath(game, terrain, {-40, -100, 80, 2600}, 0, "lane");
+                                   0xFF4C9A3Cu, &lane) &&
+            WriteSampleSandPath(game, terrain, lane, 0, "lane");
   ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\shader_light.xml", "<Lights>\r\n</Lights>\r\n");
 
+  // Luna stands a little back along the lane from the robot: the camera between
+  // hits looks across the lane from its side, and sees her and the robot side by
+  // side rather than one behind the other.
+  constexpr float kLunaBack = -35;
   SLevelScene level;
-  level.dummies.push_back({1, "LunaPos", LevelMatrix(0, 0, 0), {{"LunaPos", "0"}}});
+  level.dummies.push_back({1, "LunaPos", LevelMatrix(0, kLunaBack, 0), {{"LunaPos", "0"}}});
   level.dummies.push_back({2, "RobotStart", LevelMatrix(20, 0, 0), {{"RobotPos", "0"}}});
   level.dummies.push_back({3, "RobotAim", LevelMatrix(20, 240, 0), {{"RobotPos", "1"}}});
   level.dummies.push_back({4, "RobotMarker", LevelMatrix(20, 1000, 0), {{"RobotPos", "2"}}});

@@ -179,8 +179,9 @@ SMenuElement Button(const std::string& id, int cell, float offsetX) {
   e.layout.wd = 256;
   e.layout.ht = 64;
   e.layout.startU = static_cast<float>(cell * 256);
-  e.layout.u2x = 0.5f;
-  e.layout.v2y = 0.5f;
+  // Large enough that the pulse of the selected answer shows plainly.
+  e.layout.u2x = 0.8f;
+  e.layout.v2y = 0.8f;
   e.layout.offsetX = offsetX;
   e.layout.bindY = "center";
   e.layout.alignY = "center";
@@ -208,8 +209,8 @@ std::vector<SMenuPage> SampleMenuPages() {
   SMenuPage misc;
   misc.id = "Misc";
   misc.header = HeaderLayout();
-  misc.children.push_back(Button("ButtonYes", 0, -80));
-  misc.children.push_back(Button("ButtonNo", 1, 80));
+  misc.children.push_back(Button("ButtonYes", 0, -110));
+  misc.children.push_back(Button("ButtonNo", 1, 110));
   for (const SMenuElement& button : SampleMessageButtons())
     misc.children.push_back(button);
   misc.children.push_back(SampleTutorialHeader());
@@ -299,9 +300,14 @@ bool BuildMainMenu(const SSampleGame& game) {
   // The pause menus' questions, by where leaving goes.
   const std::pair<const char*, const char*> questionBoxes[] = {{"Exit-MainMenu", "Quit to the main menu?"},
                                                                {"Exit-Wendamor", "Leave this game?"}};
+  // Under the question, how the answer is chosen: the selected one glows (it pulses
+  // up to its full colour, the other rests at half), and either arrow key swaps it.
+  const char* const howTo[2] = {"The glowing answer is chosen.", "Left/Right: swap   Enter: answer"};
   for (const auto& [name, question] : questionBoxes) {
     SArgbImage image = Filled(512, 256, 0xFF201030u);
-    Stamp(image, question, 256 - TextWidth(question, 3) / 2, 48, 3, 0xFFFFFFFFu);
+    Stamp(image, question, 256 - TextWidth(question, 3) / 2, 16, 3, 0xFFFFFFFFu);
+    Stamp(image, howTo[0], 256 - TextWidth(howTo[0], 2) / 2, 58, 2, 0xFFF0E0A0u);
+    Stamp(image, howTo[1], 256 - TextWidth(howTo[1], 2) / 2, 200, 2, 0xFFF0E0A0u);
     if (!Bmp(game, std::string("MainMenu\\Textures\\") + name + ".bmp", image))
       return false;
   }

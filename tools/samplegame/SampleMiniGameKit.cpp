@@ -144,23 +144,38 @@ namespace {
 
 // One flat rectangle at height z in the material "Ground", its texture repeated
 // `repeat` times across, and that material's picture.
+// The rectangle as one quad, or, with a cut inside it, as the cells that the cut's
+// edges make of it (the cut itself one of them), the picture repeated over the
+// whole rectangle alike.
 bool WriteGroundQuad(const SSampleGame& game, const std::string& folder, const std::string& file,
-                     const SSampleRect& r, float z, float repeat, const std::string& texture, const SArgbImage& image) {
+                     const SSampleRect& r, float z, float repeat, const std::string& texture, const SArgbImage& image,
+                     const SSampleRect* cut = nullptr) {
   SBscScene scene;
   SBscChunk chunk;
   SBscBatch quad;
   quad.material = "Ground";
-  auto corner = [z](float x, float y, float u, float v) {
+  auto corner = [&](float x, float y) {
     SBscVertex p;
     p.x = x;
     p.y = y;
     p.z = z;
-    p.u = u;
-    p.v = v;
+    p.u = repeat * (x - r.x0) / (r.x1 - r.x0);
+    p.v = repeat * (y - r.y0) / (r.y1 - r.y0);
     return p;
   };
-  BscAddQuad(quad, corner(r.x0, r.y0, 0, 0), corner(r.x1, r.y0, repeat, 0), corner(r.x1, r.y1, repeat, repeat),
-             corner(r.x0, r.y1, 0, repeat));
+  std::vector<float> xs = {r.x0, r.x1}, ys = {r.y0, r.y1};
+  if (cut) {
+    for (float x : {cut->x0, cut->x1})
+      if (x > r.x0 && x < r.x1)
+        xs.insert(xs.end() - 1, x);
+    for (float y : {cut->y0, cut->y1})
+      if (y > r.y0 && y < r.y1)
+        ys.insert(ys.end() - 1, y);
+  }
+  for (size_t j = 0; j + 1 < ys.size(); ++j)
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+      BscAddQuad(quad, corner(xs[i], ys[j]), corner(xs[i + 1], ys[j]), corner(xs[i + 1], ys[j + 1]),
+                 corner(xs[i], ys[j + 1]));
   chunk.batches = {quad};
   scene.chunks = {chunk};
   BscFrameFor(scene, std::min(r.x0, -3000.0f), std::min(r.y0, -3000.0f), z - 10, std::max(r.x1, 1000.0f),
@@ -173,13 +188,14 @@ bool WriteGroundQuad(const SSampleGame& game, const std::string& folder, const s
 }  // namespace
 
 bool WriteSampleGroundLayer(const SSampleGame& game, const std::string& folder, const std::string& file, float x0,
-                            float y0, float x1, float y1, float z, const std::string& texture, uint32_t argb) {
+                            float y0, float x1, float y1, float z, const std::string& texture, uint32_t argb,
+                            const SSampleRect* cut) {
   SArgbImage image = Paint(16, [argb](float u, float v) {
     const float k = 0.9f + 0.1f * std::sin(u * 40) * std::sin(v * 37);
     const auto channel = [&](int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255 * k; };
     return Pack(static_cast<float>(argb >> 24) / 255, channel(16), channel(8), channel(0));
   });
-  return WriteGroundQuad(game, folder, file, {x0, y0, x1, y1}, z, 8, texture, image);
+  return WriteGroundQuad(game, folder, file, {x0, y0, x1, y1}, z, 8, texture, image, cut);
 }
 
 bool WriteSampleMaskLayer(const SSampleGame& game, const std::string& folder, const std::string& file,

@@ -67,11 +67,17 @@ bool WriteSampleTexture(const SSampleGame& game, const std::string& folder, cons
 bool WriteSampleMote(const SSampleGame& game, const std::string& folder, std::vector<SResEntry>* list);
 // A tag-text level of the dummies, each with its one property.
 bool WriteSampleLevel(const SSampleGame& game, const std::string& file, const std::vector<SSampleDummy>& dummies);
+struct SSampleRect;
 // One layer of a mini-game's layered terrain: a flat rectangle at height z in the
 // material "Ground" (its own folder's "Materials\Ground.mat"), textured with a
-// faintly mottled picture of the colour, repeated eight times across.
+// faintly mottled picture of the colour, repeated eight times across. With `cut`
+// (the sand path of WriteSampleSandPath), the base layer is made of the cells that
+// the path's edges cut it into: over the path its triangles are the path layers'
+// own, so their depths are equal there and the path passes the depth test on
+// every pixel, with no thin streaks of the base showing through it.
 bool WriteSampleGroundLayer(const SSampleGame& game, const std::string& folder, const std::string& file, float x0,
-                            float y0, float x1, float y1, float z, const std::string& texture, uint32_t argb);
+                            float y0, float x1, float y1, float z, const std::string& texture, uint32_t argb,
+                            const SSampleRect* cut = nullptr);
 // The mask layer of that terrain: one flat rectangle over the whole ground at height z
 // in the material "Ground", whose picture is opaque white over the open rectangles
 // ({x0, y0, x1, y1}: where the top layer shows) and clear elsewhere, where the base

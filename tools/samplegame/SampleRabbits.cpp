@@ -183,9 +183,10 @@ std::string RabbitLevel(const QVec3& lunaStart, bool ponds) {
 bool BuildRabbits(const SSampleGame& game) {
   const std::string models = kModels;
   // The meadow: grass, with sand along the path the mask opens.
-  bool ok = WriteQuads(game, models + "Terrain\\Layer1\\", "terrain1.bsc",
-                       {Flat(-kHalf, -kHalf, kHalf, kHalf, kGround, 8)}, "meadow", 0xFF4C9A3Cu) &&
-            WriteSampleSandPath(game, models + "Terrain\\", {-60, -kHalf, 60, 300}, kGround, "path");
+  const SSampleRect path = {-60, -kHalf, 60, 300};
+  bool ok = WriteSampleGroundLayer(game, models + "Terrain\\Layer1\\", "terrain1.bsc", -kHalf, -kHalf, kHalf, kHalf,
+                                   kGround, "meadow", 0xFF4C9A3Cu, &path) &&
+            WriteSampleSandPath(game, models + "Terrain\\", path, kGround, "path");
   ok = ok && Write(game, std::string(kConfig) + "shader_light.xml", "<Lights>\r\n</Lights>\r\n");
   // The ponds' masks lie on the meadow; the water stands a little above it.
   ok = ok &&

@@ -223,13 +223,84 @@ class ArcheryRun : public CMiniGameBench {
   static int PixelY(float virtualY) { return static_cast<int>((virtualY - 1920) / 256 * 600); }
   PLAT_POINT m_Saved{};
   static bool Red(int r, int g, int b) { return r > 80 && r > 2 * g && r > 2 * b; }
-  // The zoomed picture in the scope window: red target pixels round its centre.
-  int ScopeRed(CArrowWorld* mode) {
+  // The ring whose colour a pixel of the sample's target has: 0 the red bull's-eye,
+  // 1 yellow, 2 blue, 3 black, 4 white; -1 none of them.
+  static int RingColour(int r, int g, int b) {
+    if (Red(r, g, b))
+      return 0;
+    if (r > 120 && g > 100 && b < g / 2)
+      return 1;
+    if (b > r + 60 && b > g + 30)
+      return 2;
+    if (std::max({r, g, b}) < 70)
+      return 3;
+    if (std::min({r, g, b}) > 170)
+      return 4;
+    return -1;
+  }
+  // The zoomed picture in the scope window: the target's bull's-eye and first ring
+  // in the window.
+  int ScopeTarget(CArrowWorld* mode) {
     const std::vector<uint32_t> pixels = DrawnFrame();
     if (pixels.empty())
       return -1;
     const int cx = PixelX(mode->GetScope()->GetCentreX()), cy = PixelY(mode->GetScope()->GetCentreY());
-    return Count(pixels, cx - 12, cy - 12, cx + 12, cy + 12, Red);
+    return Count(pixels, cx - 150, cy - 150, cx + 150, cy + 150,
+                 [](int r, int g, int b) { const int ring = RingColour(r, g, b); return ring == 0 || ring == 1; });
+  }
+  // The aimer steering to (ox, oy) off the round's centre as AimAndLoose does; once
+  // there, the frame is drawn and the ring under the middle of the cross hairs read
+  // before the bow is let go. That ring, -1 when the middle showed none.
+  int AimLookAndLoose(CArrowWorld* mode, float ox, float oy) {
+    const CArrowWorld::SRoundRing& ring = CArrowWorld::kRings[mode->GetRound()];
+    const float gx = ring.cx * 100 + ox, gy = ring.cy * 25 + oy;
+    CArrowScope* scope = mode->GetScope();
+    int seen = -2;
+    for (int i = 0; i < 600 && mode->GetState() == CArrowWorld::STATE_AIMING; ++i) {
+      const float ex = gx - scope->GetX(), ey = gy - scope->GetY();
+      SteerBy(ex, ey);
+      if (std::fabs(ex) > 0.35f || std::fabs(ey) > 0.35f) {
+        HoldAim();
+      } else if (seen == -2) {
+        const SFrame frame = DrawnScreen();
+        if (frame.pixels.empty())
+          return -1;
+        const int x = static_cast<int>((scope->GetCentreX() - 1792) / 512 * static_cast<float>(frame.width));
+        const int y = static_cast<int>((scope->GetCentreY() - 1920) / 256 * static_cast<float>(frame.height));
+        int votes[5] = {0, 0, 0, 0, 0};
+        for (int dy = -2; dy <= 2; ++dy)
+          for (int dx = -2; dx <= 2; ++dx) {
+            const uint32_t p = frame.At(x + dx, y + dy);
+            const int k = RingColour((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            votes[k < 0 ? 0 : k] += k < 0 ? 0 : 1;
+          }
+        seen = static_cast<int>(std::max_element(votes, votes + 5) - votes);
+        if (votes[seen] < 13)
+          seen = -1;
+      }
+      Step();
+    }
+    Cursor(g_iScreenWidth / 2, g_iScreenHeight / 2);
+    EXPECT_EQ(mode->GetState(), CArrowWorld::STATE_FLIGHT);
+    return seen;
+  }
+  // A round's arrows aimed at the middle of rings `rings` in turn, along `angle`
+  // (radians from across): the middle of the cross hairs shows each ring the arrow
+  // then scores.
+  void ExpectCrossHairsShowTheRings(CArrowWorld* mode, std::initializer_list<int> rings, float angle) {
+    for (int k : rings) {
+      SCOPED_TRACE(testing::Message() << "ring " << k);
+      DrawAndOpen(mode);
+      if (HasFatalFailure())
+        return;
+      const CArrowWorld::SRoundRing& round = CArrowWorld::kRings[mode->GetRound()];
+      // The middle of the ring's band in aim units: across 100 per unit, down 25 / s.
+      const float d = (static_cast<float>(k) + 0.5f) * round.radius / 5;
+      const int seen = AimLookAndLoose(mode, 100 * d * std::cos(angle), 25 * d * std::sin(angle) / round.yScale);
+      ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_POINTS; }, 5));
+      EXPECT_EQ(mode->GetRing(), k);
+      EXPECT_EQ(seen, k) << "the cross hairs' middle showed ring " << seen;
+    }
   }
 };
 
@@ -252,7 +323,7 @@ TEST_F(ArcheryRun, IsylasRoundOfNineBullsEyesAndTheApplePays2268MoonsIntoTheWall
       if (arrow == 0 && round < 2) {
         // The scope shows this round's target, zoomed, in its window.
         const int pictures = mode->GetScopePictures();
-        EXPECT_GT(ScopeRed(mode), 200);
+        EXPECT_GT(ScopeTarget(mode), 200);
         EXPECT_EQ(mode->GetScopePictures(), pictures + 1);
       }
       AimAndLoose(mode, 0, 0);
@@ -579,6 +650,24 @@ TEST_P(ArcheryScreens, TheMeadowTheScopeThePauseWithItsPointerAndTheStampShow) {
   ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_REWARD; }, 10));
   Run(2);
   ExpectStampDrawn(DrawnScreen(), *mode->GetRewardPanel(), "end screen");
+}
+
+// The first round at each of the player's screen sizes, aimed as a player aims:
+// the cross hairs' open middle on the bull's-eye, on the blue ring above it and on
+// the white ring below it; each arrow scores the ring the middle showed.
+TEST_P(ArcheryScreens, TheCrossHairsShowTheRingEachArrowScores) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  SetDrawing(false);
+  auto* mode = Enter<CArrowWorld>(CArrowWorld::NAME, "World");
+  ASSERT_NE(mode, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  Cursor(g_iScreenWidth / 2, g_iScreenHeight / 2);
+  PressNow("Menu", "Select");
+  const float pi = 3.14159265f;
+  ExpectCrossHairsShowTheRings(mode, {0}, 0);
+  ExpectCrossHairsShowTheRings(mode, {2}, pi / 2);
+  ExpectCrossHairsShowTheRings(mode, {4}, -pi / 2);
+  EXPECT_EQ(mode->GetPoints(), 10 + 3 + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ArcheryScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);

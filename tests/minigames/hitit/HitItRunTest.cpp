@@ -478,6 +478,17 @@ TEST_F(HitItRun, FromTheChapterPageOnTheKeysWithTheMeadowOnScreen) {
     EXPECT_GT(channel(icon, 16), 150) << x << " " << std::hex << icon;
     EXPECT_LT(channel(icon, 8), 120) << x << " " << std::hex << icon;
   }
+  // Before a hit the robot stands beside Luna, not behind her: their middles lie
+  // well apart across the frame from the game's camera.
+  const QMatrix viewProj = mode->GetCamera().GetViewProjection();
+  auto screenX = [&](const QVec3& p) {
+    QVec3 out;
+    Vec3TransformCoord(&out, &p, &viewProj);
+    return (out.x + 1) * 400;
+  };
+  const float robotX = screenX(mode->GetRobot().GetPosition() + QVec3(0, 0, 15));
+  const float lunaX = screenX(mode->GetLuna().GetPosition() + QVec3(0, 0, 40));
+  EXPECT_GT(std::fabs(robotX - lunaX), 60) << "robot at " << robotX << ", Luna at " << lunaX;
 }
 
 // The player's way in from the world: Luna walks up to Joe, the talk goes on with

@@ -309,12 +309,14 @@ TEST_F(LabCleanRun, StoryVisitsLostRetriedAndGivenUpStillAdvance) {
   ASSERT_TRUE(CleanAndStepOn(CLabCleanLuna::DIR_CAMERA));
   ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
   EXPECT_TRUE(m_pLab->IsReplayLevel());
-  // The count jumps to its end and the final screen opens; its first choice retries.
+  // One tile was cleaned, but a lost level pays nothing: the panel shows the 0 that
+  // the wallet gets, under the "failed" stamp. With nothing to count the final screen
+  // opens at once; its first choice retries.
   Run(2);
-  PressNow("Menu", "Select");
   ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
   EXPECT_EQ(m_pLab->GetRewardPanel()->GetShown(), m_pLab->GetRewardPanel()->GetAmount());
-  EXPECT_EQ(m_pLab->GetRewardPanel()->GetAmount(), 8);  // one tile cleaned
+  EXPECT_EQ(m_pLab->GetRewardPanel()->GetAmount(), 0);
+  EXPECT_EQ(m_pLab->GetRewardPanel()->GetRating(), CRewardPanel::RATING_FAILED);
   const int wallet = Wallet();
   PressNow("Menu", "Select");
   EXPECT_FALSE(m_pLab->GetFinalScreen()->IsActive());
@@ -330,8 +332,7 @@ TEST_F(LabCleanRun, StoryVisitsLostRetriedAndGivenUpStillAdvance) {
   ASSERT_TRUE(CleanAndStepOn(CLabCleanLuna::DIR_RIGHT));
   ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
   Run(2);
-  PressNow("Menu", "Select");
-  ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
+  ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());  // nothing to count
   PressNow("Menu", "Down");  // any choice but the first
   PressNow("Menu", "Select");
   EXPECT_EQ(LiveLevel(), 2);
@@ -351,7 +352,7 @@ TEST_F(LabCleanRun, StoryVisitsLostRetriedAndGivenUpStillAdvance) {
   ASSERT_TRUE(CleanAndStepOn(CLabCleanLuna::DIR_RIGHT));
   ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
   Run(2);
-  PressNow("Menu", "Select");
+  ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
   PressNow("Menu", "Down");
   PressNow("Menu", "Select");
   EXPECT_EQ(LiveLevel(), 5);
@@ -602,8 +603,7 @@ TEST_F(LabCleanRun, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
     ASSERT_TRUE(StartLevel());
     lose();
     ASSERT_FALSE(HasFatalFailure());
-    PressNow("Menu", "Select");
-    ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
+    ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());  // the 0 paid needs no count
   };
   ASSERT_NE(EnterLab("World"), nullptr);
   ASSERT_FALSE(m_pLab->IsFromMainMenu());
@@ -868,6 +868,45 @@ TEST_F(LabCleanReached, AVisitFromArtusIsSavedAndTheNextVisitShowsLevelTwo) {
   EXPECT_EQ(m_pLab->GetGUI().GetValues().dirtyAll, m_pLab->GetInitialDirty());
 }
 
+// A visit from Artus as a player plays it: a slip onto a wet tile loses the level,
+// whose panel shows the "failed" stamp and the 0 moons that the wallet gets; "Try
+// again" plays the same layout, which cleared pays what its panel counts.
+TEST_F(LabCleanReached, AVisitLostThenClearedPaysWhatEachPanelShows) {
+  ASSERT_TRUE(LoadSaveSlot(0));
+  CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
+  Manager()->LoadOrActivate("World", false);
+  FinishFade();
+  ASSERT_NE(VisitArtus(), nullptr);
+  ASSERT_TRUE(StartLevel());
+  const int before = Wallet();
+  ASSERT_TRUE(CleanAndStepOn(CLabCleanLuna::DIR_CAMERA));
+  ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
+  ASSERT_TRUE(RunUntil([&] { return m_pLab->GetRewardPanel()->IsDone(); }, 100));
+  Run(2);
+  EXPECT_EQ(m_pLab->GetRewardPanel()->GetRating(), CRewardPanel::RATING_FAILED);
+  EXPECT_EQ(m_pLab->GetRewardPanel()->GetShown(), 0);
+  EXPECT_EQ(Wallet(), before + m_pLab->GetRewardPanel()->GetShown());
+  SetDrawing(true);
+  ExpectStampDrawn(DrawnScreen(), *m_pLab->GetRewardPanel(), "lost");
+  SetDrawing(false);
+  ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
+  PressNow("Menu", "Select");  // "Try again"
+  ASSERT_TRUE(RunToPhase(CLabClean::PHASE_PLAY, 100));
+  ASSERT_TRUE(StartLevel());
+  ASSERT_TRUE(PlayRoute(1));
+  ASSERT_TRUE(RunToPhase(CLabClean::PHASE_WON, 3));
+  Run(1);
+  ASSERT_TRUE(RunUntil([&] { return m_pLab->GetRewardPanel()->IsDone(); }, 100));
+  EXPECT_EQ(m_pLab->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
+  EXPECT_EQ(m_pLab->GetRewardPanel()->GetShown(), 1008);
+  EXPECT_EQ(Wallet(), before + m_pLab->GetRewardPanel()->GetShown());
+  Run(1);
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(BackInTheWorld());
+  EXPECT_EQ(Wallet(), before + 1008);
+  EXPECT_EQ(LiveLevel(), 2);
+}
+
 // The lab's chapter opens with a visit from the world and is still open when the
 // game is started again and the slot loaded, although the sample save had seen the
 // lab's tutorial (whose first showing would save) and the world has no save.
@@ -966,6 +1005,7 @@ TEST_P(LabCleanScreens, TheLabThePauseAndTheStampShow) {
   ASSERT_TRUE(CleanAndStepOn(CLabCleanLuna::DIR_CAMERA));
   ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
   Run(2);
+  EXPECT_EQ(m_pLab->GetRewardPanel()->GetRating(), CRewardPanel::RATING_FAILED);
   ExpectStampDrawn(DrawnScreen(), *m_pLab->GetRewardPanel(), "end screen");
 }
 
