@@ -654,9 +654,8 @@ TEST_F(LabCleanRun, TheFadeInEndsClearAndLeavesNoCoverToDrawAtAnyFrameRate) {
     int64_t fragments = -1;
     const std::vector<uint32_t> pixels = DrawnFrame([&] { fragments = CountFragments([&] { m_pLab->RenderFade(); }); });
     ASSERT_FALSE(pixels.empty());
-    if (fragments >= 0) {
-      EXPECT_EQ(fragments, 0);
-    }
+    ASSERT_GE(fragments, 0) << "the driver counts no fragments";
+    EXPECT_EQ(fragments, 0);
   }
 }
 
