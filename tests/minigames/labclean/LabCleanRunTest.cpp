@@ -752,6 +752,8 @@ class LabCleanReached : public LabCleanRun {
     world->GetPlayerCamera().Init(stand + QVec3(150, 0, 60), QVec3(-1, 0, 0));
     world->GetPlayerCamera().PlaceAt(stand);
     Clock().SetDelta(1.0 / 60);
+    // The walk, the talk and the switch go undrawn: no check reads their frames.
+    SetDrawing(false);
     for (int i = 0; i < 300 && world->GetState() != CWorld::STATE_TALK; ++i) {
       Script().Hold("World", "Forward", FrameIndex(), FrameIndex() + 1);
       Step();
@@ -764,7 +766,6 @@ class LabCleanReached : public LabCleanRun {
       Script().Press("Menu", "Select", FrameIndex() + 10);
       Run(12);
     }
-    SetDrawing(false);
     if (!RunUntil([&] { return Manager()->IsCurrentMode(CLabClean::NAME) && Manager()->GetFader().IsDone(); }, 600))
       return nullptr;
     ResetScript();
