@@ -83,7 +83,10 @@ bool Plat_IsRasterizing() { return g_bRasterizing; }
 bool CPlatDevice::Rasterizes() {
   if (g_bRasterizing)
     return true;
-  m_bSkippedDrawing = true;
+  if (m_pRenderTarget)
+    m_pRenderTarget->m_pTexture->m_levels[m_pRenderTarget->m_uLevel].skipped = true;
+  else
+    m_bSkippedDrawing = true;
   return false;
 }
 
@@ -442,9 +445,13 @@ PLAT_RESULT CPlatDevice::Clear(uint32_t count, const PLAT_RECT* rects, uint32_t 
     bool whole = r.left == 0 && r.top == 0 && r.right == static_cast<int>(TargetWidth()) &&
                  r.bottom == static_cast<int>(TargetHeight());
     clearState.scissor = !whole;
-    // A whole clear of the back buffer's colour starts a picture anew.
-    if (whole && !m_pRenderTarget && (mask & GL_COLOR_BUFFER_BIT))
-      m_bSkippedDrawing = false;
+    // A whole clear of the target's colour starts a picture anew.
+    if (whole && (mask & GL_COLOR_BUFFER_BIT)) {
+      if (m_pRenderTarget)
+        m_pRenderTarget->m_pTexture->m_levels[m_pRenderTarget->m_uLevel].skipped = false;
+      else
+        m_bSkippedDrawing = false;
+    }
     if (!whole) {
       clearState.scissorRect[0] = r.left;
       clearState.scissorRect[1] = GLRow(r.top, r.bottom);

@@ -288,6 +288,8 @@ class CPlatDevice : public CPlatRefCounted {
                           uint32_t flags);
   PLAT_RESULT UnlockTexture(CPlatTexture* texture, unsigned level);
   PLAT_RESULT ReadTexture(CPlatTexture* texture, unsigned level, std::vector<uint32_t>* pixels);
+  // False, with a line on stderr, while the level misses drawing skipped with rasterizing off.
+  bool LevelReadable(CPlatTexture* texture, unsigned level);
   // Reads a level packed (rows without padding) into `bytes`, or writes it from there.
   void GetTextureLevel(CPlatTexture* texture, unsigned level, std::vector<uint8_t>* bytes);
   void PutTextureLevel(CPlatTexture* texture, unsigned level, const uint8_t* bytes, unsigned pitch);

@@ -4,6 +4,7 @@
 // into its targets with row 0 at the top too (clip control), so textures drawn
 // into read back the right way up and need no flipping anywhere.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/d3d/PlatDeviceGL.h"
@@ -187,6 +188,7 @@ void CPlatDevice::GetTextureLevel(CPlatTexture* texture, unsigned level, std::ve
 void CPlatDevice::PutTextureLevel(CPlatTexture* texture, unsigned level, const uint8_t* bytes, unsigned pitch) {
   CPlatTexture::SLevel& l = texture->m_levels[level];
   l.written = true;
+  l.skipped = false;  // the whole level is written
   SGLFormat gl;
   GLFormatOf(texture->m_eFormat, &gl);
   GLint previous = 0;
@@ -207,6 +209,13 @@ void CPlatDevice::PutTextureLevel(CPlatTexture* texture, unsigned level, const u
   GL(BindTexture)(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
 
+bool CPlatDevice::LevelReadable(CPlatTexture* texture, unsigned level) {
+  if (!texture->m_levels[level].skipped)
+    return true;
+  std::fprintf(stderr, "A texture level was read while it holds drawing skipped with rasterizing off\n");
+  return false;
+}
+
 PLAT_RESULT CPlatDevice::LockTexture(CPlatTexture* texture, unsigned level, PLAT_LOCKED_RECT* locked,
                                      const PLAT_RECT* rect, uint32_t flags) {
   CCall call(this, PLAT_OP_TEXTURE);
@@ -222,6 +231,8 @@ PLAT_RESULT CPlatDevice::LockTexture(CPlatTexture* texture, unsigned level, PLAT
       return PLAT_ERR_INVALIDCALL;
     r = *rect;
   }
+  if (!(flags & PLAT_LOCK_DISCARD) && !LevelReadable(texture, level))
+    return PLAT_ERR_NOTAVAILABLE;
   if (!m_contexts->Acquire())
     return PLAT_ERR_DRIVERINTERNALERROR;
   const PLAT_FORMAT f = texture->m_eFormat;
@@ -267,6 +278,8 @@ PLAT_RESULT CPlatDevice::ReadTexture(CPlatTexture* texture, unsigned level, std:
   CCall call(this, PLAT_OP_TEXTURE);
   if (!pixels || level >= texture->m_levels.size())
     return PLAT_ERR_INVALIDCALL;
+  if (!LevelReadable(texture, level))
+    return PLAT_ERR_NOTAVAILABLE;
   if (!m_contexts->Acquire())
     return PLAT_ERR_DRIVERINTERNALERROR;
   SPlatImage image;
@@ -422,8 +435,16 @@ PLAT_RESULT CPlatDevice::StretchRect(CPlatSurface* source, const PLAT_RECT* sour
   };
   const GLuint readFb = side(source, GL_READ_FRAMEBUFFER, s.copyFramebuffers[0]);
   const GLuint drawFb = side(destination, GL_DRAW_FRAMEBUFFER, s.copyFramebuffers[1]);
-  if (destination->m_pTexture)
-    destination->m_pTexture->m_levels[destination->m_uLevel].written = true;
+  if (destination->m_pTexture) {
+    CPlatTexture::SLevel& to = destination->m_pTexture->m_levels[destination->m_uLevel];
+    to.written = true;
+    // A copy of a picture that misses skipped drawing misses it too; a whole one of
+    // a complete picture makes the level complete.
+    const bool whole = dr.left == 0 && dr.top == 0 && dr.right == static_cast<int>(dd.Width) &&
+                       dr.bottom == static_cast<int>(dd.Height);
+    const bool missing = source->m_pTexture ? source->m_pTexture->m_levels[source->m_uLevel].skipped : m_bSkippedDrawing;
+    to.skipped = missing || (to.skipped && !whole);
+  }
   GL(BindFramebuffer)(GL_READ_FRAMEBUFFER, readFb);
   GL(BindFramebuffer)(GL_DRAW_FRAMEBUFFER, drawFb);
   // The rectangles count rows from the top; textures store the top row first,

@@ -51,13 +51,16 @@ class CPlatTexture : public CPlatResource {
   PLAT_RESULT GetSurfaceLevel(unsigned level, CPlatSurface** surface);
   // Maps a level (or a rectangle of it) for the CPU: the current pixels, rows
   // `Pitch` bytes apart. Only dynamic textures and textures outside the default
-  // pool can be locked; a level is locked once at a time.
+  // pool can be locked; a level is locked once at a time. A level that misses
+  // drawing skipped with rasterizing off cannot be locked for its pixels
+  // (PLAT_ERR_NOTAVAILABLE; PLAT_LOCK_DISCARD still locks).
   PLAT_RESULT LockRect(unsigned level, PLAT_LOCKED_RECT* locked, const PLAT_RECT* rect, uint32_t flags);
   // Sends what was written back to the texture.
   PLAT_RESULT UnlockRect(unsigned level);
 
   // For tests and diagnostics: a level as 0xAARRGGBB pixels, top row first
-  // (formats without alpha read as opaque).
+  // (formats without alpha read as opaque); PLAT_ERR_NOTAVAILABLE while the level
+  // misses drawing skipped with rasterizing off, as the back buffer's read does.
   PLAT_RESULT ReadPixels(unsigned level, std::vector<uint32_t>* pixels);
   PLAT_FORMAT GetFormat() const { return m_eFormat; }
   uint32_t GetUsage() const { return m_uUsage; }
@@ -72,6 +75,9 @@ class CPlatTexture : public CPlatResource {
     // Set once anything was written into the level. A level never written holds
     // nothing worth reading back: its first lock (the level being filled) skips the read.
     bool written = false;
+    // Drawing into the level was skipped with rasterizing off (Plat_SetRasterizing):
+    // it misses that picture and cannot be read back until drawn whole again.
+    bool skipped = false;
     PLAT_RECT lockedRect;
     std::vector<uint8_t> lockBuffer;  // the whole level while locked, rows `pitch` apart
   };

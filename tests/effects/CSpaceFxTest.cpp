@@ -220,9 +220,8 @@ TEST_F(SpaceFx, StarFieldLayersCoverTheScreen) {
     const int64_t fragments = CountFragments([&] { field.Render(&offScreen); });
     // The black underneath is cleared, not shaded: the two layers' pixels alone (and
     // the 2 x 2 blocks along their edges), not a third screen.
-    if (fragments >= 0) {
-      EXPECT_LT(fragments, 5 * 800 * 600 / 2) << seconds;
-    }
+    ASSERT_GE(fragments, 0) << "the driver counts no fragments";
+    EXPECT_LT(fragments, 5 * 800 * 600 / 2) << seconds;
     const std::vector<uint32_t> p = Pixels();
     for (auto [x, y] : {std::pair{400, 300}, std::pair{1, 1}, std::pair{798, 598}, std::pair{1, 598}})
       ExpectColour(At(p, x, y), 184, 184, 184, "two layers at " + std::to_string(seconds), 2);

@@ -129,6 +129,11 @@ TEST_F(WorldPlayRun, QuitToTheMainMenuAsksWithItsQuestionAndBothButtons) {
   CMiniGamePause* pause = world->GetCurrentPause();
   ASSERT_TRUE(pause && pause->IsConfirmingExit());
   const CExitScreen* box = pause->GetExitScreen();
+  // The box's first update passes the time since the last exit-confirm update of any
+  // pause, in this test or one before it: the buttons may start anywhere in their
+  // pulse. Within half a second Yes is back at rest; then No's pulse is waited for.
+  for (int i = 0; i < 60; ++i)
+    GameFrame({}, 1 / 60.0f);
   for (int i = 0; i < 120 && CExitScreen::ButtonAlpha(box->GetButton(CExitScreen::ANSWER_NO).phase) < 124; ++i)
     GameFrame({}, 1 / 60.0f);
   g_pGameLogic->SetDrawingSkipped(false);

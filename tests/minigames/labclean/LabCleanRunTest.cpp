@@ -654,9 +654,8 @@ TEST_F(LabCleanRun, TheFadeInEndsClearAndLeavesNoCoverToDrawAtAnyFrameRate) {
     int64_t fragments = -1;
     const std::vector<uint32_t> pixels = DrawnFrame([&] { fragments = CountFragments([&] { m_pLab->RenderFade(); }); });
     ASSERT_FALSE(pixels.empty());
-    if (fragments >= 0) {
-      EXPECT_EQ(fragments, 0);
-    }
+    ASSERT_GE(fragments, 0) << "the driver counts no fragments";
+    EXPECT_EQ(fragments, 0);
   }
 }
 
@@ -753,6 +752,8 @@ class LabCleanReached : public LabCleanRun {
     world->GetPlayerCamera().Init(stand + QVec3(150, 0, 60), QVec3(-1, 0, 0));
     world->GetPlayerCamera().PlaceAt(stand);
     Clock().SetDelta(1.0 / 60);
+    // The walk, the talk and the switch go undrawn: no check reads their frames.
+    SetDrawing(false);
     for (int i = 0; i < 300 && world->GetState() != CWorld::STATE_TALK; ++i) {
       Script().Hold("World", "Forward", FrameIndex(), FrameIndex() + 1);
       Step();
@@ -765,7 +766,6 @@ class LabCleanReached : public LabCleanRun {
       Script().Press("Menu", "Select", FrameIndex() + 10);
       Run(12);
     }
-    SetDrawing(false);
     if (!RunUntil([&] { return Manager()->IsCurrentMode(CLabClean::NAME) && Manager()->GetFader().IsDone(); }, 600))
       return nullptr;
     ResetScript();

@@ -194,6 +194,79 @@ TEST_F(TextureTest, ATextureDrawnIntoReadsBackTheRightWayUp) {
   back->Release();
 }
 
+// A render target drawn into with rasterizing off (the tests' unread frames) misses
+// that picture: its level reads back as the back buffer's does then, unavailable,
+// through ReadPixels, a lock for its pixels and a copy of it, until a whole clear
+// with rasterizing on; the back buffer itself stays readable.
+TEST_F(TextureTest, ARenderTargetDrawnWithRasterizingOffCannotBeReadUntilClearedWhole) {
+  CPlatTexture* target = Make(16, 8, 1, PLAT_USAGE_RENDERTARGET | PLAT_USAGE_DYNAMIC, PLAT_FMT_A8R8G8B8);
+  CPlatTexture* copy = Make(16, 8, 1, PLAT_USAGE_RENDERTARGET, PLAT_FMT_A8R8G8B8);
+  ASSERT_TRUE(target && copy);
+  CPlatSurface* level = nullptr;
+  CPlatSurface* copyLevel = nullptr;
+  CPlatSurface* back = nullptr;
+  ASSERT_EQ(target->GetSurfaceLevel(0, &level), PLAT_OK);
+  ASSERT_EQ(copy->GetSurfaceLevel(0, &copyLevel), PLAT_OK);
+  ASSERT_EQ(m_device->GetBackBuffer(0, 0, 0, &back), PLAT_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF000000u, 0.0f, 0), PLAT_OK);
+  ASSERT_EQ(m_device->SetRenderTarget(0, level), PLAT_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF0000FFu, 0.0f, 0), PLAT_OK);
+  Plat_SetRasterizing(false);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFFFF0000u, 0.0f, 0), PLAT_OK);
+  Plat_SetRasterizing(true);
+  ASSERT_EQ(m_device->SetRenderTarget(0, back), PLAT_OK);
+  ASSERT_EQ(m_device->StretchRect(level, nullptr, copyLevel, nullptr, PLAT_TEXF_POINT), PLAT_OK);
+
+  std::vector<uint32_t> pixels;
+  PLAT_LOCKED_RECT locked;
+  auto unreadable = [&](const char* when) {
+    EXPECT_EQ(target->ReadPixels(0, &pixels), PLAT_ERR_NOTAVAILABLE) << when;
+    EXPECT_EQ(target->LockRect(0, &locked, nullptr, PLAT_LOCK_READONLY), PLAT_ERR_NOTAVAILABLE) << when;
+    EXPECT_EQ(copy->ReadPixels(0, &pixels), PLAT_ERR_NOTAVAILABLE) << when;
+  };
+  unreadable("drawn unrasterized");
+  EXPECT_EQ(Pixels()[0], 0xFF000000u);
+  // A part of the level cleared is not enough.
+  ASSERT_EQ(m_device->SetRenderTarget(0, level), PLAT_OK);
+  ClearRect({0, 0, 8, 8}, 0xFF00FF00u);
+  ASSERT_EQ(m_device->SetRenderTarget(0, back), PLAT_OK);
+  EXPECT_EQ(target->ReadPixels(0, &pixels), PLAT_ERR_NOTAVAILABLE);
+
+  ASSERT_EQ(m_device->SetRenderTarget(0, level), PLAT_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF00FF00u, 0.0f, 0), PLAT_OK);
+  ASSERT_EQ(m_device->SetRenderTarget(0, back), PLAT_OK);
+  EXPECT_EQ(Read(target), std::vector<uint32_t>(16 * 8, 0xFF00FF00u));
+  ASSERT_EQ(target->LockRect(0, &locked, nullptr, PLAT_LOCK_READONLY), PLAT_OK);
+  uint32_t first = 0;
+  std::memcpy(&first, locked.pBits, 4);
+  EXPECT_EQ(first, 0xFF00FF00u);
+  ASSERT_EQ(target->UnlockRect(0), PLAT_OK);
+  // A copy into a part of the copy's level leaves the rest missing; a whole one completes it.
+  const PLAT_RECT half{0, 0, 8, 8};
+  ASSERT_EQ(m_device->StretchRect(level, &half, copyLevel, &half, PLAT_TEXF_POINT), PLAT_OK);
+  EXPECT_EQ(copy->ReadPixels(0, &pixels), PLAT_ERR_NOTAVAILABLE);
+  ASSERT_EQ(m_device->StretchRect(level, nullptr, copyLevel, nullptr, PLAT_TEXF_POINT), PLAT_OK);
+  EXPECT_EQ(Read(copy), std::vector<uint32_t>(16 * 8, 0xFF00FF00u));
+
+  // A lock that discards the level and writes it whole makes it readable too.
+  ASSERT_EQ(m_device->SetRenderTarget(0, level), PLAT_OK);
+  Plat_SetRasterizing(false);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFFFF0000u, 0.0f, 0), PLAT_OK);
+  Plat_SetRasterizing(true);
+  ASSERT_EQ(m_device->SetRenderTarget(0, back), PLAT_OK);
+  ASSERT_EQ(m_device->StretchRect(level, nullptr, copyLevel, nullptr, PLAT_TEXF_POINT), PLAT_OK);
+  unreadable("drawn unrasterized again");
+  ASSERT_EQ(target->LockRect(0, &locked, nullptr, PLAT_LOCK_DISCARD), PLAT_OK);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x)
+      std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &first, 4);
+  ASSERT_EQ(target->UnlockRect(0), PLAT_OK);
+  EXPECT_EQ(Read(target), std::vector<uint32_t>(16 * 8, 0xFF00FF00u));
+  level->Release();
+  copyLevel->Release();
+  back->Release();
+}
+
 TEST_F(TextureTest, StretchRectCopiesRectanglesTopDown) {
   CPlatTexture* source = Make(16, 16, 1, PLAT_USAGE_RENDERTARGET, PLAT_FMT_A8R8G8B8);
   CPlatSurface* level = nullptr;
