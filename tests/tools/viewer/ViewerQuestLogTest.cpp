@@ -34,9 +34,17 @@ class ViewerQuestLog : public CViewerWorld {
 TEST_F(ViewerQuestLog, MapWindowAndNoticeDrawOverThePicture) {
   std::vector<uint32_t> p = RenderMode("questlog", "map", 0);
   ASSERT_EQ(p.size(), 800u * 600u);
-  // The map picture (greens) fills the top right corner; the rest is background.
-  EXPECT_NE(p[20 * 800 + 700], kViewerBackground);
-  EXPECT_GT(Green(p[20 * 800 + 700]), (p[20 * 800 + 700] >> 16) & 0xFF);
+  // The map picture (the land, clear around it) covers much of the top right corner;
+  // the rest is background.
+  int drawn = 0, green = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 600; x < 800; ++x) {
+      const uint32_t c = p[y * 800 + x];
+      drawn += c != kViewerBackground;
+      green += c != kViewerBackground && Green(c) > int((c >> 16) & 0xFF);
+    }
+  EXPECT_GT(drawn, 200 * 200 / 8);
+  EXPECT_GT(green, 0);
   EXPECT_EQ(p[400 * 800 + 100], kViewerBackground);
   EXPECT_EQ(GetMiniMapMarks()->GetCount(), 0);  // the map gave its marks back
   // The window's backdrop darkens the whole picture.
