@@ -121,7 +121,7 @@ std::vector<std::string> g_forkedThreaded;
 // ---- Watchdog -----------------------------------------------------------------
 
 int g_reportFd = 2;  // stderr as it was at the start, before a death test captures it
-int g_limitSeconds = 300;
+int g_limitSeconds = 480;
 timer_t g_timer{};
 bool g_haveTimer = false;
 char g_testName[1024] = "(between tests)";

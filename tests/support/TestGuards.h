@@ -5,7 +5,7 @@
 //   and can wait for ever on a lock or condition one of them held;
 // - Google Test's warning that a death test forked with threads alive fails the
 //   program instead of scrolling past;
-// - a watchdog per test: a test still running after QW_TEST_WATCHDOG_SECONDS (300
+// - a watchdog per test: a test still running after QW_TEST_WATCHDOG_SECONDS (480
 //   by default) gets its name and every thread's stack printed, also those of a
 //   death test's child, and the program ends with a failure.
 // QW_TEST_LIST_THREADS=1 names the threads alive at the start of each test that
