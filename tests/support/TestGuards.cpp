@@ -416,9 +416,10 @@ void RegisterHangsOnPurpose() {
 }  // namespace
 
 void QwInstallTestGuards() {
-  static CForkWarningWatch watch(std::cerr.rdbuf());
-  g_forkWatch = &watch;
-  std::cerr.rdbuf(&watch);
+  // Never destroyed: std::cerr is flushed by the library's own exit handler after
+  // every static object of the program is gone.
+  g_forkWatch = new CForkWarningWatch(std::cerr.rdbuf());
+  std::cerr.rdbuf(g_forkWatch);
   InstallWatchdog();
   RegisterHangsOnPurpose();
   testing::UnitTest::GetInstance()->listeners().Append(new CGuardListener);
