@@ -70,7 +70,9 @@ endfunction()
 # viewer), which the tests use to write their fixtures but the game does not contain.
 # Like the test files (see qw_add_tests), a sanitizer build compiles it without
 # instrumentation, and a build given QW_TEST_OBJECTS links that build's library instead
-# of compiling it again.
+# of compiling it again. A sanitizer build with tests also compiles an instrumented
+# copy, name_checked (linked to the other tools' _checked copies), which the tools'
+# own tests link, so that the tools' code is checked too.
 function(qw_add_library name)
   cmake_parse_arguments(A "TOOL" "UNITY_BATCH" "DIRS;DEPS" ${ARGN})
   if(A_TOOL AND QW_TEST_OBJECTS)
@@ -96,6 +98,20 @@ function(qw_add_library name)
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
+  if(A_TOOL AND QW_SANITIZE AND QW_TESTS)
+    add_library(${name}_checked STATIC ${srcs})
+    qw_unity(${name}_checked ${A_UNITY_BATCH})
+    target_include_directories(${name}_checked PUBLIC ${CMAKE_SOURCE_DIR})
+    set(deps)
+    foreach(dep IN LISTS A_DEPS)
+      if(TARGET ${dep}_checked)
+        list(APPEND deps ${dep}_checked)
+      else()
+        list(APPEND deps ${dep})
+      endif()
+    endforeach()
+    target_link_libraries(${name}_checked PUBLIC ${deps})
+  endif()
 endfunction()
 
 # qw_add_tests(name [SHARDS n] DIRS dir... DEPS target...): one GoogleTest program
@@ -112,8 +128,14 @@ endfunction()
 # test entry (qw_testsupport) is compiled for each build.
 set(QW_TEST_SHARDS 4 CACHE STRING "Processes each test program is split into")
 set(QW_TEST_OBJECTS "" CACHE PATH "Build folder whose compiled test files this build links")
+#
+# SUPPORT target: the test entry library to link instead of qw_testsupport.
 function(qw_add_tests name)
-  cmake_parse_arguments(A "" "SHARDS" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS;SUPPORT" "DIRS;DEPS" ${ARGN})
+  set(support qw_testsupport)
+  if(A_SUPPORT)
+    set(support ${A_SUPPORT})
+  endif()
   set(shards ${QW_TEST_SHARDS})
   if(A_SHARDS)
     set(shards ${A_SHARDS})
@@ -126,11 +148,11 @@ function(qw_add_tests name)
     add_library(${name}_objects STATIC IMPORTED)
     set_target_properties(${name}_objects PROPERTIES
       IMPORTED_LOCATION ${QW_TEST_OBJECTS}/tests/lib${name}_objects.a)
-    target_link_libraries(${name}_objects INTERFACE qw_testsupport ${A_DEPS})
+    target_link_libraries(${name}_objects INTERFACE ${support} ${A_DEPS})
   else()
     add_library(${name}_objects STATIC ${srcs})
     qw_unity(${name}_objects)
-    target_link_libraries(${name}_objects PUBLIC qw_testsupport ${A_DEPS})
+    target_link_libraries(${name}_objects PUBLIC ${support} ${A_DEPS})
     if(QW_SANITIZE)
       target_compile_options(${name}_objects PRIVATE -fno-sanitize=all)
     endif()
@@ -139,7 +161,7 @@ function(qw_add_tests name)
   set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_program.cpp)
   file(CONFIGURE OUTPUT ${stub} CONTENT "// ${name}: its tests are in ${name}_objects.\n")
   add_executable(${name} ${stub})
-  target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_objects>" qw_testsupport ${A_DEPS})
+  target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_objects>" ${support} ${A_DEPS})
   # A test program is started many times (shards, death tests run anew): linked at a
   # fixed address it starts without relocating each of its pointers, seconds a start
   # for a sanitized program of this size.

@@ -11,7 +11,7 @@
 namespace {
 const char* const kMoodNames[CChatDisplay::MOOD_COUNT] = {"angry", "happy", "normal", "special"};
 
-CTexture* FindTexture(const std::string& name) {
+CTexture* FindPortraitTexture(const std::string& name) {
   CTexRes* res = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name.c_str());
   return res ? res->m_pTexture : nullptr;
 }
@@ -39,10 +39,10 @@ CChatDisplay::CChatDisplay() {
   for (int s = 0; s < SPEAKER_COUNT; ++s) {
     m_aiMoods[s] = 2;
     for (int m = 0; m < MOOD_COUNT; ++m)
-      m_apPortraits[s][m] = FindTexture(std::string(kSpeakers[s]) + "_" + kMoodNames[m]);
+      m_apPortraits[s][m] = FindPortraitTexture(std::string(kSpeakers[s]) + "_" + kMoodNames[m]);
   }
   for (int m = 0; m < 3; ++m)
-    m_apLuna[m] = FindTexture(std::string("luna_") + kMoodNames[m]);
+    m_apLuna[m] = FindPortraitTexture(std::string("luna_") + kMoodNames[m]);
 }
 
 void CChatDisplay::SetSpeaker(const char* name) {

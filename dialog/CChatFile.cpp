@@ -36,7 +36,7 @@ const float* s_pClockOverride = nullptr;
 
 constexpr int VK_MOUSE_LEFT = 0x01;
 
-bool Pressed(const CKeyAction* action) { return action && action->IsPressed(); }
+bool PressedChat(const CKeyAction* action) { return action && action->IsPressed(); }
 
 int ReadMood(const char* mood) {
   if (strcasecmp(mood, "Angry") == 0)
@@ -105,9 +105,9 @@ SChatInput PollChatInput() {
   if (s_pInputOverride)
     return *s_pInputOverride;
   SChatInput input;
-  input.up = Pressed(g_KeysMenu.Up);
-  input.down = Pressed(g_KeysMenu.Down);
-  input.select = Pressed(g_KeysMenu.Select);
+  input.up = PressedChat(g_KeysMenu.Up);
+  input.down = PressedChat(g_KeysMenu.Down);
+  input.select = PressedChat(g_KeysMenu.Select);
   input.mouseDown = CKeyboard::IsPressed(VK_MOUSE_LEFT);
   input.mouseX = PixelToVirtualX(g_MousePos.x);
   input.mouseY = PixelToVirtualY(g_MousePos.y);

@@ -16,9 +16,9 @@ namespace {
 constexpr float kWakeArcsHalfPi = 1.5707964f;
 
 // A colour byte limited to 127 and doubled.
-uint32_t Channel(uint8_t c) { return static_cast<uint32_t>(std::min<int>(c, 127) * 2); }
+uint32_t ChannelWakeArcs(uint8_t c) { return static_cast<uint32_t>(std::min<int>(c, 127) * 2); }
 uint32_t ToArgb(const SWakeColor& c) {
-  return Channel(c.a) << 24 | Channel(c.r) << 16 | Channel(c.g) << 8 | Channel(c.b);
+  return ChannelWakeArcs(c.a) << 24 | ChannelWakeArcs(c.r) << 16 | ChannelWakeArcs(c.g) << 8 | ChannelWakeArcs(c.b);
 }
 }  // namespace
 

@@ -21,12 +21,13 @@ phase() {
 start=$SECONDS
 # The C library's allocator asks for huge pages for its heaps and large blocks: the
 # compilers and the optimised tests then fault in nearly a third fewer pages, and a page
-# fault is dear on a virtual machine. It also keeps blocks of up to 32 MB in its heaps
-# and gives a heap's free top back only past 256 MB: the optimised tests, which take
-# and free pictures, frames and files all the time, reuse those pages instead of
-# mapping, faulting in and unmapping them for each (a tenth of their kernel time).
-# (The sanitizers' allocator ignores all of it.)
-export GLIBC_TUNABLES="${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=268435456}"
+# fault is dear on a virtual machine. Large blocks are still mapped anew and unmapped
+# when freed, as by default: a freed frame read again then faults in the optimised
+# tests instead of reading a reused block. (The sanitizers' allocator ignores it.)
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1}"
+# The GL driver keeps no shader cache for the tests and the benchmarks: its threads
+# would be alive in every process that draws, and it would write into the user's home.
+export MESA_SHADER_CACHE_DISABLE=true
 phase "packages" "$root/scripts/deps.sh"
 # ccache keeps compiled objects between builds and between work trees of one machine:
 # paths under the checkout are hashed relative to it, so every checkout shares them.
@@ -70,10 +71,20 @@ phase "Release build" cmake --build "$release" --parallel "$jobs"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DQW_TSAN=ON \
   -DQW_TSAN_GAME_LAYERS="$release" -DQW_TESTS=ON "${launcher[@]}" >/dev/null
 phase "ThreadSanitizer build" cmake --build "$tsan" --parallel "$jobs" --target qw_thread_tests
+# A death test forked with other threads alive can hang for ever: each test program
+# fails on Google Test's warning of it (tests/support/TestGuards.h), and the log of
+# every test's output is searched for it too, so that it never passes unseen.
+tests() {
+  ctest --output-on-failure --parallel "$jobs" "$@"
+  if grep -n "Death tests use fork()" Testing/Temporary/LastTest.log; then
+    echo "A death test forked with other threads alive (Testing/Temporary/LastTest.log)"
+    return 1
+  fi
+}
 cd "$build"
-phase "sanitizer tests" ctest --output-on-failure --parallel "$jobs" --timeout 1800
+phase "sanitizer tests" tests --timeout 1800
 cd "$tsan"
-phase "ThreadSanitizer tests" ctest --output-on-failure --parallel "$jobs" --timeout 300 -R '^qw_thread_tests\.'
+phase "ThreadSanitizer tests" tests --timeout 300 -R '^qw_thread_tests\.'
 cd "$release"
-phase "Release tests" ctest --output-on-failure --parallel "$jobs" --timeout 1800
+phase "Release tests" tests --timeout 1800
 echo "== total: $((SECONDS - start)) s wall"

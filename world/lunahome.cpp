@@ -34,7 +34,7 @@
 
 namespace {
 
-bool Pressed(CKeyAction* action) { return action && action->IsPressed(); }
+bool PressedLunaHome(CKeyAction* action) { return action && action->IsPressed(); }
 
 }  // namespace
 
@@ -250,8 +250,8 @@ void CLunaHome::StatePlaying() {
   }
   // 2. The quest log keys.
   if (!busy && !IsPauseOpen() && !m_bShowDebugConsole) {
-    const bool quest = Pressed(g_KeysWorld.Quest), mission = Pressed(g_KeysWorld.Mission),
-               both = Pressed(g_KeysWorld.QuestMission);
+    const bool quest = PressedLunaHome(g_KeysWorld.Quest), mission = PressedLunaHome(g_KeysWorld.Mission),
+               both = PressedLunaHome(g_KeysWorld.QuestMission);
     if (quest)
       m_pDialogs->ShowQuestPage();
     else if (mission)
@@ -281,7 +281,7 @@ void CLunaHome::StatePlaying() {
   UpdateKomi();
   // 5. The inventory; not under the pause menu, which keeps the keys until it closes
   // (the inventory's state does not run the pause menu).
-  if (m_pInventory && !IsPauseOpen() && Pressed(g_KeysWorld.Inventory) && !m_pInventory->IsOpen()) {
+  if (m_pInventory && !IsPauseOpen() && PressedLunaHome(g_KeysWorld.Inventory) && !m_pInventory->IsOpen()) {
     m_pInventory->Open(nullptr);
     StopLuna();
     m_pState = &CLunaHome::StateInventory;
@@ -363,7 +363,7 @@ void CLunaHome::StateSpiritFade() {
 void CLunaHome::StateInventory() {
   if (m_pInventory && m_pInventory->IsOpen() && !IsPauseOpen()) {
     m_pInventory->Update(m_fDt);
-    if (Pressed(g_KeysWorld.Inventory) || Pressed(g_KeysInventory.Escape))
+    if (PressedLunaHome(g_KeysWorld.Inventory) || PressedLunaHome(g_KeysInventory.Escape))
       m_pInventory->Close();
   }
   UpdateLuna();
@@ -373,7 +373,7 @@ void CLunaHome::StateInventory() {
 
 void CLunaHome::StateQuestLog() {
   m_pDialogs->Update(m_fDt);
-  if (Pressed(g_KeysMenu.Escape))
+  if (PressedLunaHome(g_KeysMenu.Escape))
     m_pDialogs->ToggleQuestLog();
   m_Fader.Step(m_fDt);
   UpdateLuna();

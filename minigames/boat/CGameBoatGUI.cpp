@@ -5,7 +5,7 @@
 
 namespace {
 
-CScreenRect Rect(float ax, float ay, float ox, float oy, float w, float h) {
+CScreenRect RectBoatGui(float ax, float ay, float ox, float oy, float w, float h) {
   CScreenRect r;
   r.m_fAnchorX = ax;
   r.m_fAnchorY = ay;
@@ -19,12 +19,12 @@ CScreenRect Rect(float ax, float ay, float ox, float oy, float w, float h) {
 }  // namespace
 
 CScreenRect CGameBoatGUI::IndicatorRect(bool rightSide) {
-  return rightSide ? Rect(1, 0, -0.697916f, 0.214583f, 0.583333f, 0.197916f)
-                   : Rect(0, 0, 0.114583f, 0.214583f, 0.583333f, 0.197916f);
+  return rightSide ? RectBoatGui(1, 0, -0.697916f, 0.214583f, 0.583333f, 0.197916f)
+                   : RectBoatGui(0, 0, 0.114583f, 0.214583f, 0.583333f, 0.197916f);
 }
 
 CScreenRect CGameBoatGUI::PortraitRect(bool rightSide) {
-  return rightSide ? Rect(1, 0, -0.56f, 0.03f, 0.3f, 0.2f) : Rect(0, 0, 0.26f, 0.03f, 0.3f, 0.2f);
+  return rightSide ? RectBoatGui(1, 0, -0.56f, 0.03f, 0.3f, 0.2f) : RectBoatGui(0, 0, 0.26f, 0.03f, 0.3f, 0.2f);
 }
 
 CGameBoatGUI::CGameBoatGUI(const char* backTexture, const char* portraitTexture, bool rightSide)

@@ -20,7 +20,7 @@ constexpr float kMovingBoatPi = 3.14159265f;
 const SWakeColor kInner{140, 226, 243, 25};
 const SWakeColor kOuter{89, 186, 231, 5};
 
-bool Pressed(float input) { return std::fabs(input) >= 0.0001f; }
+bool PressedBoat(float input) { return std::fabs(input) >= 0.0001f; }
 float Length(const QVec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 QVec3 Scale(const QVec3& v, float k) { return QVec3(v.x * k, v.y * k, v.z * k); }
 QVec3 Add(const QVec3& a, const QVec3& b) { return QVec3(a.x + b.x, a.y + b.y, a.z + b.z); }
@@ -51,7 +51,7 @@ int COarStroke::Step(float dt, float input) { return (this->*m_pfnState)(dt, inp
 bool COarStroke::IsBusy() const { return !IsIdle() && !IsWaitingForRelease(); }
 
 int COarStroke::StateIdle(float /*dt*/, float input) {
-  if (!Pressed(input))
+  if (!PressedBoat(input))
     return STEP_NONE;
   m_iDirection = input < 0 ? -1 : 1;
   m_fElapsed = 0;
@@ -63,7 +63,7 @@ int COarStroke::StateIdle(float /*dt*/, float input) {
 }
 
 int COarStroke::StateStroke(float dt, float input) {
-  const bool pressed = Pressed(input);
+  const bool pressed = PressedBoat(input);
   const bool sameSign = pressed && (input < 0 ? -1 : 1) == m_iDirection;
   m_fForce = sameSign ? m_iDirection * std::sin(kMovingBoatPi * m_fElapsed / m_fDuration) : 0.0f;
   if (pressed != m_bWasPressed)
@@ -97,7 +97,7 @@ int COarStroke::StateRecover(float dt, float /*input*/) {
 }
 
 int COarStroke::StateWaitRelease(float /*dt*/, float input) {
-  if (!Pressed(input) || m_bKeyChanged)
+  if (!PressedBoat(input) || m_bKeyChanged)
     m_pfnState = &COarStroke::StateIdle;
   return STEP_NONE;
 }

@@ -19,7 +19,7 @@ std::string Cut(std::string path) {
   return path;
 }
 
-void DrawLayer(CScene* layer, const QMatrix* viewProj) {
+void DrawSceneLayer(CScene* layer, const QMatrix* viewProj) {
   if (layer && layer->m_pMesh)
     layer->m_pMesh->Draw(viewProj);
 }
@@ -70,15 +70,15 @@ void CLayeredTerrain::Render(const void*, const void*) {
   CPlatDevice* device = g_Engine.pDevice;
   SetBlendAlpha();
   SetZBufferState(true, true);
-  DrawLayer(m_pLayer1, viewProj);
+  DrawSceneLayer(m_pLayer1, viewProj);
   // The mask replaces the frame buffer's alpha where it covers, colours untouched.
   device->SetSamplerState(0, PLAT_SAMP_MIPFILTER, PLAT_TEXF_NONE);
   SetBlendOpaque();
   SetColorWriteMask(false, false, false, true);
-  DrawLayer(m_pLayer2, viewProj);
+  DrawSceneLayer(m_pLayer2, viewProj);
   device->SetSamplerState(0, PLAT_SAMP_MIPFILTER, PLAT_TEXF_LINEAR);
   SetColorWriteMask(true, true, true, true);
   SetBlendDestAlpha();
-  DrawLayer(m_pLayer3, viewProj);
+  DrawSceneLayer(m_pLayer3, viewProj);
   SetBlendAlpha();
 }

@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kLostRabbitsGUIPi = 3.14159265f;
 
-CTexture* FindTexture(const char* name) {
+CTexture* FindRabbitsTexture(const char* name) {
   CTexRes* res = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name);
   return res ? res->m_pTexture : nullptr;
 }
@@ -46,8 +46,8 @@ void CLostRabbitsGUI::ResetLayout() {
 
 bool CLostRabbitsGUI::Load() {
   ResetLayout();
-  m_pBackground = FindTexture("gui_rabbit_bg");
-  m_pTotalTexture = m_pCagedTexture = FindTexture("gui-num");
+  m_pBackground = FindRabbitsTexture("gui_rabbit_bg");
+  m_pTotalTexture = m_pCagedTexture = FindRabbitsTexture("gui-num");
   m_Numbers.SetTexture(m_pTotalTexture);
   const bool clock = m_Clock.Load(nullptr, nullptr);
   m_Clock.SetPosition(16, 11, m_fUnit);

@@ -40,13 +40,13 @@ QVec3 ScaleOf(CObj* o) {
   return static_cast<CAnimatedObj*>(o)->GetModel()->m_vScale;
 }
 
-void ExpectNear(const QVec3& a, const QVec3& b, const std::string& what) {
+void ExpectLoadedNear(const QVec3& a, const QVec3& b, const std::string& what) {
   EXPECT_NEAR(a.x, b.x, 1e-3f) << what;
   EXPECT_NEAR(a.y, b.y, 1e-3f) << what;
   EXPECT_NEAR(a.z, b.z, 1e-3f) << what;
 }
 
-void ExpectNear(const QMatrix& a, const QMatrix& b, const std::string& what) {
+void ExpectLoadedNear(const QMatrix& a, const QMatrix& b, const std::string& what) {
   for (int i = 0; i < 16; ++i)
     EXPECT_NEAR(a.m[i / 4][i % 4], b.m[i / 4][i % 4], 1e-5f) << what << " [" << i << "]";
 }
@@ -132,14 +132,14 @@ TEST_F(SceneLoader, BothFormsLoadTheSameCollections) {
       QMatrix rotation, placed;
       QVec3 position, scale, at;
       DecomposeSceneMatrix(&rotation, &position, &scale, level);
-      ExpectNear(*c->object->GetPosition(&at), position, what);
-      ExpectNear(*c->object->GetRotation(&placed), rotation, what);
-      ExpectNear(ScaleOf(c->object), scale, what);
+      ExpectLoadedNear(*c->object->GetPosition(&at), position, what);
+      ExpectLoadedNear(*c->object->GetRotation(&placed), rotation, what);
+      ExpectLoadedNear(ScaleOf(c->object), scale, what);
     }
     // The game axes: the writer's position comes back, the crate scaled by 2.
     QVec3 p;
-    ExpectNear(*l->GetClones()[0]->object->GetPosition(&p), QVec3(100, 200, 30), form);
-    ExpectNear(ScaleOf(l->GetClones()[0]->object), QVec3(2, 2, 2), form);
+    ExpectLoadedNear(*l->GetClones()[0]->object->GetPosition(&p), QVec3(100, 200, 30), form);
+    ExpectLoadedNear(ScaleOf(l->GetClones()[0]->object), QVec3(2, 2, 2), form);
     // Properties reach the object: the colour halved, the visible distance.
     EXPECT_FLOAT_EQ(l->GetClones()[0]->object->GetColor()[0], 100) << form;
     EXPECT_FLOAT_EQ(l->GetClones()[1]->object->m_fVisibleDistance, 900) << form;
@@ -159,12 +159,12 @@ TEST_F(SceneLoader, BothFormsLoadTheSameCollections) {
       for (int k = 0; k < 16; ++k)
         level.m[k / 4][k % 4] = w.matrix.m[k];
       DecomposeSceneMatrix(&rotation, &position, &scale, level);
-      ExpectNear(d->position, position, what);
-      ExpectNear(d->scale, scale, what);
-      ExpectNear(d->rotation, rotation, what);
+      ExpectLoadedNear(d->position, position, what);
+      ExpectLoadedNear(d->scale, scale, what);
+      ExpectLoadedNear(d->rotation, rotation, what);
       ++i;
     }
-    ExpectNear(l->GetDummies().back()->position, QVec3(70, 80, 90), form);
+    ExpectLoadedNear(l->GetDummies().back()->position, QVec3(70, 80, 90), form);
     ASSERT_EQ(l->GetGroups().size(), 2u) << form;
     std::vector<std::string> first, second;
     for (CSceneDummy* d : *l->GetGroups().front())
@@ -252,7 +252,7 @@ TEST_F(SceneLoader, TextQuirks) {
   ASSERT_EQ(l->GetClones().size(), 4u);
   EXPECT_EQ(l->GetClones()[0]->object->m_strInstanceName, "unnamed");
   QVec3 p;
-  ExpectNear(*l->GetClones()[0]->object->GetPosition(&p), QVec3(10, 30, 20), "matrix read");
+  ExpectLoadedNear(*l->GetClones()[0]->object->GetPosition(&p), QVec3(10, 30, 20), "matrix read");
   EXPECT_EQ(l->GetClones()[1]->object->m_strInstanceName, "fromprops");
   EXPECT_EQ(PropsOf(l->GetClones()[1]->properties), (Props{{"name", "fromprops"}, {"x", "1"}}));
   EXPECT_TRUE(PropsOf(l->GetClones()[2]->properties).empty());
@@ -260,7 +260,7 @@ TEST_F(SceneLoader, TextQuirks) {
   QMatrix identity;
   MatrixIdentity(&identity);
   EXPECT_EQ(l->GetClones()[3]->levelMatrix, identity);
-  ExpectNear(*l->GetClones()[3]->object->GetPosition(&p), QVec3(0, 0, 0), "15 numbers");
+  ExpectLoadedNear(*l->GetClones()[3]->object->GetPosition(&p), QVec3(0, 0, 0), "15 numbers");
 
   ASSERT_EQ(l->GetDummies().size(), 3u);
   auto it = l->GetDummies().begin();
@@ -269,8 +269,8 @@ TEST_F(SceneLoader, TextQuirks) {
   const CSceneDummy* five = *it;
   EXPECT_EQ(noName->name, "");
   EXPECT_EQ(noName->id, 0);
-  ExpectNear(noName->position, QVec3(0, 0, 0), "17 numbers");
-  ExpectNear(noName->scale, QVec3(1, 1, 1), "17 numbers");
+  ExpectLoadedNear(noName->position, QVec3(0, 0, 0), "17 numbers");
+  ExpectLoadedNear(noName->scale, QVec3(1, 1, 1), "17 numbers");
   EXPECT_NE(noName->properties, nullptr);
   EXPECT_EQ(d->id, 16);
   EXPECT_EQ(d->group, 2);
@@ -387,23 +387,23 @@ TEST_F(SceneLoader, BinarySceneSpelledOutByteByByte) {
   for (int i = 0; i < 16; ++i)
     EXPECT_FLOAT_EQ(c->levelMatrix.m[i / 4][i % 4], clone[i]) << i;
   QVec3 p;
-  ExpectNear(*c->object->GetPosition(&p), QVec3(10, 20, 30), "clone position");
-  ExpectNear(ScaleOf(c->object), QVec3(2, 2, 2), "clone scale");
+  ExpectLoadedNear(*c->object->GetPosition(&p), QVec3(10, 20, 30), "clone position");
+  ExpectLoadedNear(ScaleOf(c->object), QVec3(2, 2, 2), "clone scale");
   QMatrix r;
   c->object->GetRotation(&r);
   // After the column swap the rows are (0, 0, 1), (0, 1, 0)... normalised: the
   // first row (0, 0, 2) / 2 and the second (2, 0, 0) / 2.
-  ExpectNear(QVec3(r._11, r._12, r._13), QVec3(0, 0, 1), "right");
-  ExpectNear(QVec3(r._21, r._22, r._23), QVec3(1, 0, 0), "forward");
-  ExpectNear(QVec3(r._31, r._32, r._33), QVec3(0, 1, 0), "up");
+  ExpectLoadedNear(QVec3(r._11, r._12, r._13), QVec3(0, 0, 1), "right");
+  ExpectLoadedNear(QVec3(r._21, r._22, r._23), QVec3(1, 0, 0), "forward");
+  ExpectLoadedNear(QVec3(r._31, r._32, r._33), QVec3(0, 1, 0), "up");
   EXPECT_EQ(PropsOf(c->properties), (Props{{"Kind", "lid"}}));
 
   ASSERT_EQ(l->GetDummies().size(), 1u);
   const CSceneDummy* d = l->GetDummies().front();
   EXPECT_EQ(d->id, 42);
   EXPECT_EQ(d->name, "mark");
-  ExpectNear(d->position, QVec3(-5, 7, 6), "dummy position");
-  ExpectNear(d->scale, QVec3(1, 1, 1), "dummy scale");
+  ExpectLoadedNear(d->position, QVec3(-5, 7, 6), "dummy position");
+  ExpectLoadedNear(d->scale, QVec3(1, 1, 1), "dummy scale");
   EXPECT_EQ(PropsOf(d->properties), (Props{{"a", "1"}, {"b", ""}}));
   EXPECT_EQ(d->group, 1);
   ASSERT_EQ(l->GetGroups().size(), 1u);

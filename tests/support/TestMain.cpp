@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "support/BuildKind.h"
 #include "support/TempDir.h"
+#include "support/TestGuards.h"
 
 // The leak check exists only in builds with AddressSanitizer; a plain (Release)
 // build of the tests runs without it.
@@ -40,14 +42,11 @@
 //   anew on the next block and flushed the TLBs of the cores the process ran on.
 // - allocator_release_to_os_interval_ms=-1: freed small blocks stay mapped for the
 //   next ones instead of being given back every few seconds and faulted in again.
-// - quarantine_size_mb=64: a freed block waits behind the last 64 MB freed (not 256)
-//   before it is used again. A use after free is still caught for as long as a test
-//   step frees; the smaller queue keeps the heap's pages warm instead of faulting in
-//   a quarter of a gigabyte of new ones in each process, a fifth of the page faults.
+// The quarantine of freed blocks keeps its default size (256 MB), so a use after free
+// is caught however much a test frees in between.
 extern "C" const char* __asan_default_options() {
   return "detect_leaks=1:leak_check_at_exit=0:abort_on_error=0"
-         ":clear_shadow_mmap_threshold=1099511627776:allocator_release_to_os_interval_ms=-1"
-         ":quarantine_size_mb=64";
+         ":clear_shadow_mmap_threshold=1099511627776:allocator_release_to_os_interval_ms=-1";
 }
 // The suppressions of leaks inside the system's libraries come with every program
 // of a sanitizer build (platform/main/PlatSanitizerOptions.cpp).
@@ -113,17 +112,6 @@ bool QwBuiltWithAddressSanitizer() {
 #endif
 }
 
-namespace {
-[[maybe_unused]] int CountThreads() {
-  std::error_code ec;
-  int n = 0;
-  for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
-       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-    ++n;
-  return n;
-}
-}  // namespace
-
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -132,6 +120,10 @@ int main(int argc, char** argv) {
   // Render on the calling thread: no llvmpipe worker threads racing the leak checker at exit,
   // and no extra threads competing with tests that run in parallel.
   setenv("LP_NUM_THREADS", "0", 1);
+  // No shader disk cache: its threads would be alive in every test that draws (a
+  // forked death test's child can hang for ever in the driver's exit handler waiting
+  // for them), and the tests would write into the user's home.
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
   // Every temporary folder a test makes (std::filesystem::temp_directory_path follows
   // TMPDIR) goes inside one folder of this process, removed when the tests end. A
   // death test's child dies without running destructors, and one started anew
@@ -148,23 +140,37 @@ int main(int argc, char** argv) {
   KeepLargeBlockShadowResident();
 #endif
   testing::InitGoogleTest(&argc, argv);
-  // Death tests fork without re-running the program: far cheaper under the sanitizers.
-  // A test that has started threads of its own before a death test switches to
-  // "threadsafe" for itself. Tests with death assertions sit in suites named
-  // "...DeathTest" (an alias of the fixture will do), which run before all others:
-  // forked while the program is still small, a child shares fewer pages with its
-  // parent, and the parent copies fewer of its own as it writes them afterwards.
-  GTEST_FLAG_SET(death_test_style, "fast");
+  // Death tests fork without re-running the program, far cheaper under the
+  // sanitizers, whenever the test thread is alone at a test's start; otherwise the
+  // program is started anew for them (support/TestGuards.h). A test that starts
+  // threads of its own before a death test switches to "threadsafe" for itself.
+  // Tests with death assertions sit in suites named "...DeathTest" (an alias of the
+  // fixture will do), which run before all others: forked while the program is
+  // still small, a child shares fewer pages with its parent, and the parent copies
+  // fewer of its own as it writes them afterwards.
+  QwInstallTestGuards();
   int result = RUN_ALL_TESTS();
+  QwWatchProgramEnd();
+  if (!QwTestsThatForkedThreaded().empty()) {
+    std::fprintf(stderr, "Death tests forked with other threads alive in %zu tests:\n",
+                 QwTestsThatForkedThreaded().size());
+    for (const std::string& name : QwTestsThatForkedThreaded())
+      std::fprintf(stderr, "  %s\n", name.c_str());
+    result = 1;
+  }
 #ifdef QW_LEAK_CHECK
   // The leak checker stops every thread to scan it; with threads of the system's
-  // GL driver or sound library still alive that scan can crash, so leaks are
-  // checked only when the main thread is the last one left. A skip is said
-  // aloud, so that it cannot hide leaks unnoticed.
-  const int threads = CountThreads();
-  if (threads != 1)
-    std::fprintf(stderr, "Leak check skipped: %d threads still running\n", threads);
-  else if (__lsan_do_recoverable_leak_check() != 0)
+  // GL driver or sound library still alive that scan can crash. Every test joins
+  // the threads it starts and the driver starts none (no shader cache, rendering on
+  // the calling thread), so a thread still alive here is a fault of its own.
+  const std::vector<std::string> threads = QwLiveThreads();
+  if (threads.size() != 1) {
+    std::fprintf(stderr, "Leak check impossible: %zu threads still running at the end:\n", threads.size());
+    for (const std::string& thread : threads)
+      std::fprintf(stderr, "  %s\n", thread.c_str());
+    return 1;
+  }
+  if (__lsan_do_recoverable_leak_check() != 0)
     return 1;
 #endif
   return result;

@@ -11,7 +11,7 @@ std::string NumberMenuPageFiles(float value) {
   std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
   return text;
 }
-std::string Vector(const float v[3]) { return NumberMenuPageFiles(v[0]) + " " + NumberMenuPageFiles(v[1]) + " " + NumberMenuPageFiles(v[2]); }
+std::string MenuPageVector(const float v[3]) { return NumberMenuPageFiles(v[0]) + " " + NumberMenuPageFiles(v[1]) + " " + NumberMenuPageFiles(v[2]); }
 }  // namespace
 
 std::string WriteCharactersFile(const std::vector<SCharacterRecord>& characters) {
@@ -47,9 +47,9 @@ std::string WriteCreditsFile(const std::vector<SCreditLine>& lines) {
     if (line.alpha >= 0)
       e.Set("Alpha", NumberMenuPageFiles(line.alpha));
     if (line.hasColor)
-      e.Set("Color", Vector(line.color));
+      e.Set("Color", MenuPageVector(line.color));
     if (line.hasStroke)
-      e.Set("StrokeColor", Vector(line.stroke));
+      e.Set("StrokeColor", MenuPageVector(line.stroke));
   }
   return root.Write();
 }

@@ -22,7 +22,7 @@ bool ReadsAsNumber(const std::string& value) {
 
 bool Quotable(const std::string& value) { return value.find_first_of("\"<>") == std::string::npos; }
 
-std::string Attribute(const std::string& key, const std::string& value) { return " " + key + "=\"" + value + "\""; }
+std::string ResListAttribute(const std::string& key, const std::string& value) { return " " + key + "=\"" + value + "\""; }
 
 }  // namespace
 
@@ -31,11 +31,11 @@ std::string WriteResList(const std::vector<SResEntry>& entries, const std::strin
   for (const SResEntry& e : entries) {
     if (ReadsAsNumber(e.name) || ReadsAsNumber(e.file) || !Quotable(e.type) || !Quotable(e.name) || !Quotable(e.file))
       return "";
-    text += "  <Resource" + Attribute("Type", e.type) + Attribute("Name", e.name) + Attribute("File", e.file);
+    text += "  <Resource" + ResListAttribute("Type", e.type) + ResListAttribute("Name", e.name) + ResListAttribute("File", e.file);
     for (const auto& [key, value] : e.options) {
       if (!Quotable(value))
         return "";
-      text += Attribute(key, value);
+      text += ResListAttribute(key, value);
     }
     text += " />\r\n";
   }

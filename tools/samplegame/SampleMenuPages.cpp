@@ -31,7 +31,7 @@ void Label(SArgbImage& image, const std::string& text, int cx, int cy, int scale
 }
 
 // A soft cloud: opaque in an ellipse, fading out towards its rim.
-SArgbImage Cloud(uint32_t tint) {
+SArgbImage MenuCloud(uint32_t tint) {
   SArgbImage image = Filled(256, 64, 0);
   for (unsigned y = 0; y < 64; ++y)
     for (unsigned x = 0; x < 256; ++x) {
@@ -198,7 +198,7 @@ std::vector<std::string> SampleMessageBoxTextures() {
 bool BuildMenuPages(const SSampleGame& game) {
   const uint32_t tints[5] = {0xF0F0FFu, 0xE8F0FFu, 0xF0E8FFu, 0xFFF0F8u, 0xF8F8F8u};
   for (int i = 0; i < 5; ++i)
-    if (!Bmp(game, "Cloud" + std::to_string(i + 1), Cloud(tints[i]), BMP_XRGB32))
+    if (!Bmp(game, "Cloud" + std::to_string(i + 1), MenuCloud(tints[i]), BMP_XRGB32))
       return false;
   if (!Bmp(game, "loadback", Gradient(96, 64, 0xFF6080C0u, 0xFFC0D0F0u)) ||
       !Bmp(game, "loadback_w", Gradient(128, 64, 0xFF6080C0u, 0xFFC0D0F0u)))

@@ -89,7 +89,7 @@ float Spot(float x, float y) {
 // Bright along the middle of the ribbon (u runs across it).
 float Ribbon(float x, float) { return std::sin(x * 3.14159265f); }
 
-bool Write(const SSampleGame& game, const char* name, const std::string& bytes) {
+bool WriteParticles(const SSampleGame& game, const char* name, const std::string& bytes) {
   if (WriteGameFile(game.Data(), name, bytes))
     return true;
   std::fprintf(stderr, "samplegame: cannot write %s\n", name);
@@ -99,9 +99,9 @@ bool Write(const SSampleGame& game, const char* name, const std::string& bytes) 
 }  // namespace
 
 bool BuildParticles(const SSampleGame& game) {
-  return Write(game, "Particles\\fire.ptd", WritePtd(FireFile())) &&
-         Write(game, "Particles\\circle.ptd", WritePtd(CircleFile())) &&
-         Write(game, "Particles\\Fx_Spline.spl", WriteSpl(FireSpline())) &&
-         Write(game, "Textures\\Particle.bmp", WriteBmp(Image32(Spot), BMP_RGB24, false)) &&
-         Write(game, "Textures\\Track.bmp", WriteBmp(Image32(Ribbon), BMP_RGB24, false));
+  return WriteParticles(game, "Particles\\fire.ptd", WritePtd(FireFile())) &&
+         WriteParticles(game, "Particles\\circle.ptd", WritePtd(CircleFile())) &&
+         WriteParticles(game, "Particles\\Fx_Spline.spl", WriteSpl(FireSpline())) &&
+         WriteParticles(game, "Textures\\Particle.bmp", WriteBmp(Image32(Spot), BMP_RGB24, false)) &&
+         WriteParticles(game, "Textures\\Track.bmp", WriteBmp(Image32(Ribbon), BMP_RGB24, false));
 }

@@ -75,7 +75,7 @@ std::string PhraseLines() {
   return text;
 }
 
-bool Write(const std::string& root, const std::string& relative, const std::string& bytes) {
+bool WriteSaveData(const std::string& root, const std::string& relative, const std::string& bytes) {
   if (WriteGameFile(root, relative, bytes))
     return true;
   std::fprintf(stderr, "samplegame: cannot write %s/%s\n", root.c_str(), relative.c_str());
@@ -91,7 +91,7 @@ bool WritePhrases(const SSampleGame& game) {
     if (ReadSampleData(game, file).find("</Phrases>") != std::string::npos) {
       if (!InsertIntoSampleData(game, file, "</Phrases>", lines))
         return false;
-    } else if (!Write(game.Data(), file, "<Phrases>\r\n" + lines + "</Phrases>\r\n")) {
+    } else if (!WriteSaveData(game.Data(), file, "<Phrases>\r\n" + lines + "</Phrases>\r\n")) {
       return false;
     }
   }
@@ -101,7 +101,7 @@ bool WritePhrases(const SSampleGame& game) {
 }  // namespace
 
 bool BuildSaveData(const SSampleGame& game) {
-  return Write(game.Data(), "World\\Config\\perks.xml", PerkFile()) && WritePhrases(game);
+  return WriteSaveData(game.Data(), "World\\Config\\perks.xml", PerkFile()) && WritePhrases(game);
 }
 
 namespace {
@@ -171,7 +171,7 @@ CSaveFileBuilder SampleSaveFile(int usedSlots, bool everyChapterOpen) {
 }  // namespace
 
 bool WriteSampleSaveFile(const std::string& root, int usedSlots, bool everyChapterOpen) {
-  return Write(root, "Halvereen.sav", SampleSaveFile(usedSlots, everyChapterOpen).Bytes());
+  return WriteSaveData(root, "Halvereen.sav", SampleSaveFile(usedSlots, everyChapterOpen).Bytes());
 }
 
 const std::vector<SSampleStoryVisit>& SampleStoryVisits() {
@@ -213,5 +213,5 @@ bool WriteSampleStoryVisitSave(const std::string& root, int usedSlots, const SSa
     const float y = kSampleVillageY + kSampleHitItDummyY - kSampleHitItDummyRadius - kSampleDummyGap;
     PutLuna(&builder, slot, x, y, SampleTerrainHeight(x, y), 0, 1);
   }
-  return Write(root, "Halvereen.sav", builder.Bytes());
+  return WriteSaveData(root, "Halvereen.sav", builder.Bytes());
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool Write(const std::string& root, const std::string& relative, const std::string& bytes) {
+bool WriteStartScreen(const std::string& root, const std::string& relative, const std::string& bytes) {
   if (WriteGameFile(root, relative, bytes))
     return true;
   std::fprintf(stderr, "samplegame: cannot write %s/%s\n", root.c_str(), relative.c_str());
@@ -53,7 +53,7 @@ std::string Phrase(const std::string& name, const std::string& text) {
 bool BuildStartScreens(const SSampleGame& game) {
   namespace fs = std::filesystem;
   // From digit 1 on, so that the pause screens show every key of an action.
-  if (!Write(game.root, "buttons.ini", WriteButtonsIni(DefaultButtonSections(), 1)))
+  if (!WriteStartScreen(game.root, "buttons.ini", WriteButtonsIni(DefaultButtonSections(), 1)))
     return false;
   const struct {
     const char* name;
@@ -65,10 +65,10 @@ bool BuildStartScreens(const SSampleGame& game) {
                {"Italy", 0xFF009246u, 0xFFFFFFFFu, 0xFFCE2B37u, true},
                {"Germany", 0xFF000000u, 0xFFDD0000u, 0xFFFFCE00u, false}};
   for (const auto& flag : flags)
-    if (!Write(game.Data(), std::string("Textures\\") + flag.name + ".bmp",
+    if (!WriteStartScreen(game.Data(), std::string("Textures\\") + flag.name + ".bmp",
                Flag(flag.a, flag.b, flag.c, flag.vertical)))
       return false;
-  if (!Write(game.Data(), "General\\Textures\\MousePointer.bmp", Pointer()))
+  if (!WriteStartScreen(game.Data(), "General\\Textures\\MousePointer.bmp", Pointer()))
     return false;
   // The key pictures of the hint line's markup, each with its key's caption.
   const char* const keyPictures[16][2] = {{"Enter", "Enter"}, {"Esc", "Esc"},     {"Up", "^"},      {"Left", "<"},
@@ -78,7 +78,7 @@ bool BuildStartScreens(const SSampleGame& game) {
   for (int i = 0; i < 16; ++i) {
     const std::string caption = keyPictures[i][1];
     const SArgbImage cap = SampleKeyCap(caption, caption.size() > 1 ? 64 : 32, 32, i == 0 ? 0xFFE0C060u : 0xFFD0D0D0u);
-    if (!Write(game.Data(), std::string("General\\Textures\\") + keyPictures[i][0] + ".bmp", WriteBmp(cap, BMP_RGB24, false)))
+    if (!WriteStartScreen(game.Data(), std::string("General\\Textures\\") + keyPictures[i][0] + ".bmp", WriteBmp(cap, BMP_RGB24, false)))
       return false;
   }
 
@@ -109,7 +109,7 @@ bool BuildStartScreens(const SSampleGame& game) {
                       Phrase("language", language.language);
     std::string text = phrases;
     text.insert(at, own);
-    if (!Write(game.Data(), std::string("Dialogs\\Phrases\\phrases") + language.suffix + ".xml", text))
+    if (!WriteStartScreen(game.Data(), std::string("Dialogs\\Phrases\\phrases") + language.suffix + ".xml", text))
       return false;
   }
 

@@ -718,6 +718,9 @@ TEST_F(BoatRaceBySight, FromTheWorldThePadsInSightWinTheStoryRace) {
 using BoatRaceDeathTest = BoatRace;
 
 TEST_F(BoatRaceDeathTest, ActionButtonAndChoicesOutsideTheSetAreFatal) {
+  // The race's music streams on a thread of its own: the program is started anew for
+  // each death test instead of forked with it.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   CBoat* boat = EnterAndStart("World", 1);
   ASSERT_NE(boat, nullptr);
   CMiniGame* mode = boat;  // the base's slot reaches the race's own

@@ -412,6 +412,9 @@ TEST_F(HitItRun, AResultLeaveRefusedInTheSwitchFadeIsAskedAgainAndTheNextVisitIs
 using HitItRunDeathTest = HitItRun;
 
 TEST_F(HitItRunDeathTest, TheActionButtonSlotAndAChoiceOutsideTheSetAreFatal) {
+  // The mode's music streams on a thread of its own: the program is started anew for
+  // each death test instead of forked with it.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   SetDrawing(false);
   CHitIt* mode = Enter<CHitIt>(CHitIt::NAME);
   ASSERT_NE(mode, nullptr);

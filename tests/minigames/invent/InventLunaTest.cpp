@@ -91,9 +91,7 @@ TEST_F(InventLunaTest, SitsDownFidgetsAndClaps) {
   EXPECT_EQ(m_Luna.GetState(), CInventLuna::IL_StateIdle);
 }
 
-using InventLunaDeathTest = InventLunaTest;
-
-TEST_F(InventLunaDeathTest, JoystickMovesGoWithTheirJoystickClipAndModelsAreRequired) {
+TEST_F(InventLunaTest, JoystickMovesGoWithTheirJoystickClip) {
   const int expected[CInventLuna::CLIP_COUNT] = {0, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0};
   for (int clip = 0; clip < CInventLuna::CLIP_COUNT; ++clip)
     EXPECT_EQ(CInventLuna::JoystickClipOf(clip), expected[clip]) << clip;
@@ -110,10 +108,16 @@ TEST_F(InventLunaDeathTest, JoystickMovesGoWithTheirJoystickClipAndModelsAreRequ
   EXPECT_EQ(m_Luna.GetState(), CInventLuna::IL_StateIdle);
   EXPECT_EQ(m_Luna.GetClip(), CInventLuna::CLIP_BREATH);
   EXPECT_EQ(m_Luna.GetJoystickClip(), 0);
+}
 
+using InventLunaDeathTest = InventLunaTest;
+
+TEST_F(InventLunaDeathTest, ModelsAreRequired) {
+  // The main menu's music streams on a thread of its own: the program is started
+  // anew for the death test instead of forked with it.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   // Without the outfit's model file she cannot be loaded (the suite's own copy of
   // the game folder, put back at once).
-  m_Luna.Unload();
   namespace fs = std::filesystem;
   const fs::path cloth = fs::path("QW_BigFile") / "DressingLuna" / "Config" / "cloth_models.xml";
   const fs::path aside = cloth.string() + ".aside";

@@ -403,6 +403,9 @@ TEST_F(LostRabbitsRun, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken
 using LostRabbitsRunDeathTest = LostRabbitsRun;
 
 TEST_F(LostRabbitsRunDeathTest, TheModeHasNoActionButton) {
+  // The mode's music streams on a thread of its own: the program is started anew for
+  // each death test instead of forked with it.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   CLostRabbits* mode = Enter<CLostRabbits>(CLostRabbits::NAME, "MainMenu");
   ASSERT_NE(mode, nullptr);
   EXPECT_DEATH(mode->InitActionButton(), "LostRabbits:139> Action button inicialization not implemented");

@@ -72,7 +72,7 @@ class GameShaders : public testing::Test {
   std::vector<SVec4> m_constants;
 };
 
-void ExpectVec(const SVec4& got, const SVec4& want, const char* what) {
+void ExpectShaderVec(const SVec4& got, const SVec4& want, const char* what) {
   for (int i = 0; i < 4; ++i)
     EXPECT_NEAR(got.v[i], want.v[i], 1e-4f) << what << "[" << i << "]";
 }
@@ -95,8 +95,8 @@ TEST_F(GameShaders, SpritesTransformRowVectorsAndPassColourAndUv) {
   for (const char* file : {"Sprites.vsh", "TextureStatic.vsh"}) {
     SVertexRun run = Run(file, {{kPos, V(1792, 1920, 0.5f, 1)}, {kColor, V(0.2f, 0.4f, 0.6f, 0.8f)},
                                 {kTex, V(0.25f, 0.75f, 0, 1)}});
-    ExpectVec(run.position, V(-1, 1, 0.5f, 1), file);
-    ExpectVec(run.d0, V(0.2f, 0.4f, 0.6f, 0.8f), file);
+    ExpectShaderVec(run.position, V(-1, 1, 0.5f, 1), file);
+    ExpectShaderVec(run.d0, V(0.2f, 0.4f, 0.6f, 0.8f), file);
     EXPECT_FLOAT_EQ(run.t0.v[0], 0.25f) << file;
     EXPECT_FLOAT_EQ(run.t0.v[1], 0.75f) << file;
   }
@@ -113,7 +113,7 @@ TEST_F(GameShaders, SkinBlendsPaletteByVertexBytesThenObjectToClip) {
   SVertexRun run = Run("TextureSkin.vsh", {{kPos, V(1, 1, 1, 1)}, {kNormal, V(0, 0, 1, 0)},
                                             {kColor, V(0.25f, 0, 0.75f, 0)}, {kTex, V(0.5f, 0.5f, 0, 1)}});
   // 0.75 * (11, 1, 1) + 0.25 * (1, 1, 31), then + (1, 2, 3).
-  ExpectVec(run.position, V(8.5f + 1, 1 + 2, 8.5f + 3, 1), "oPos");
+  ExpectShaderVec(run.position, V(8.5f + 1, 1 + 2, 8.5f + 3, 1), "oPos");
   EXPECT_FLOAT_EQ(run.t0.v[0], 0.5f);
 }
 
@@ -127,18 +127,18 @@ TEST_F(GameShaders, SkinnedNormalLightsFromObjectSpaceLights) {
                                             {kColor, V(0, 0, 0, 1)}, {kTex, V(0, 0, 0, 1)}});
   // 1 * light 1 + 0 * light 2 + ambient * level, alpha = level: the level dims the
   // ambient light only.
-  ExpectVec(run.d0, V(0.55f, 0.6f, 0.65f, 0.5f), "oD0");
+  ExpectShaderVec(run.d0, V(0.55f, 0.6f, 0.65f, 0.5f), "oD0");
 
   m_constants[41] = V(0.5f, 1, 0.25f, 1);
   run = Run("DiffuseSkin.vsh", {{kPos, V(0, 0, 0, 1)}, {kNormal, V(0, 0, 2, 0)}, {kColor, V(0, 0, 0, 1)}});
-  ExpectVec(run.d0, V(0.275f, 0.6f, 0.1625f, 0.5f), "oD0 x material");
+  ExpectShaderVec(run.d0, V(0.275f, 0.6f, 0.1625f, 0.5f), "oD0 x material");
 
   // At level 0 the lights still shade: nothing goes black.
   SetLights(0);
   m_constants[36] = V(0, -1, 0, 1);
   run = Run("TextureSkin.vsh", {{kPos, V(0, 0, 0, 1)}, {kNormal, V(0, 0, 2, 0)}, {kColor, V(0, 0, 0, 1)},
                                 {kTex, V(0, 0, 0, 1)}});
-  ExpectVec(run.d0, V(0.5f, 0.5f, 0.5f, 0), "oD0 at level 0");
+  ExpectShaderVec(run.d0, V(0.5f, 0.5f, 0.5f, 0), "oD0 at level 0");
 }
 
 TEST_F(GameShaders, SpecularSkinHalvesLightAndAddsHighlight) {
@@ -147,11 +147,11 @@ TEST_F(GameShaders, SpecularSkinHalvesLightAndAddsHighlight) {
   // Normal facing light 1: lit colour (0.6, 0.7, 0.8) halved plus light 1's colour.
   SVertexRun run = Run("TextureSpecularSkin.vsh", {{kPos, V(0, 0, 0, 1)}, {kNormal, V(0, 0, 1, 0)},
                                                     {kColor, V(0, 0, 1, 0)}, {kTex, V(0, 0, 0, 1)}});
-  ExpectVec(run.d0, V(0.8f, 0.85f, 0.9f, 1), "facing");
+  ExpectShaderVec(run.d0, V(0.8f, 0.85f, 0.9f, 1), "facing");
   // Normal away from light 1: no highlight.
   run = Run("TextureSpecularSkin.vsh", {{kPos, V(0, 0, 0, 1)}, {kNormal, V(0, 0, -1, 0)},
                                         {kColor, V(0, 0, 1, 0)}, {kTex, V(0, 0, 0, 1)}});
-  ExpectVec(run.d0, V(0.55f, 0.6f, 0.65f, 1), "away");
+  ExpectShaderVec(run.d0, V(0.55f, 0.6f, 0.65f, 1), "away");
 }
 
 TEST_F(GameShaders, WaterScalesAndScrollsTexture) {
@@ -162,8 +162,8 @@ TEST_F(GameShaders, WaterScalesAndScrollsTexture) {
   SVertexRun run = Run("WaterFS.vsh", {{kPos, V(0, 0, 0, 1)}, {kColor, V(1, 0, 0, 1)}, {kTex, V(1.0f / 7, 0.5f, 0, 1)}});
   EXPECT_NEAR(run.t0.v[0], 80.0f / 7 + 0.5f, 1e-4f);
   EXPECT_NEAR(run.t0.v[1], 40 - 2, 1e-4f);
-  ExpectVec(run.position, V(100, 0, 0, 1), "oPos");
-  ExpectVec(run.d0, V(1, 0, 0, 1), "oD0");
+  ExpectShaderVec(run.position, V(100, 0, 0, 1), "oPos");
+  ExpectShaderVec(run.d0, V(1, 0, 0, 1), "oD0");
 }
 
 }  // namespace

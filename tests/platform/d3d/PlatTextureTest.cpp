@@ -50,7 +50,7 @@ class TextureTest : public DeviceTest {
 };
 
 // Level data of a format: every byte a different value.
-std::vector<uint8_t> Pattern(PLAT_FORMAT format, unsigned w, unsigned h) {
+std::vector<uint8_t> TexturePattern(PLAT_FORMAT format, unsigned w, unsigned h) {
   std::vector<uint8_t> bytes(Plat_ImageLevelBytes(format, w, h));
   for (size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = static_cast<uint8_t>(i * 37 + 11);
@@ -68,7 +68,7 @@ TEST_F(TextureTest, EveryFormatKeepsItsTexelsThroughTheDevice) {
     ASSERT_NE(t, nullptr);
     SPlatImage image;
     image.format = f;
-    image.levels.push_back(SPlatImageLevel{8, 4, Pattern(f, 8, 4)});
+    image.levels.push_back(SPlatImageLevel{8, 4, TexturePattern(f, 8, 4)});
     ASSERT_EQ(Plat_UploadTextureLevel(t, 0, image.levels[0].data.data()), PLAT_OK);
     EXPECT_EQ(Read(t), Plat_ImageLevelToARGB(image, 0));
   }
