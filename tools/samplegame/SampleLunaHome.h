@@ -6,6 +6,9 @@
 // lists of Luna, the pause, the effects and the sky, and after the conversations.
 bool BuildLunaHome(const SSampleGame& game);
 
+// The middle of the crate in Luna's home (50 across).
+constexpr float kSampleCrateX = 125, kSampleCrateY = -50;
+
 // Where the save spot lies in Luna's home (its dummy and the stand on it), how far
 // its hint reaches, and the half side of the block the walk mesh puts around the
 // stand.
