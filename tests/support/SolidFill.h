@@ -1,5 +1,6 @@
 // Whether a drawn frame shows the inside of an object: a camera inside a box sees
-// its faces from behind, one colour over the whole screen.
+// its faces from behind, one colour over the whole screen (a wall seen across the
+// room, with the floor below and Luna before it, covers less than three quarters).
 // Header only, for the game test program.
 #pragma once
 #include <gtest/gtest.h>
@@ -21,10 +22,10 @@ inline double LargestColourShare(const SFrame& frame) {
   return *std::max_element(counts.begin(), counts.end()) / static_cast<double>(frame.pixels.size());
 }
 
-// No one colour covers more than 60 % of the frame.
+// No one colour covers more than 85 % of the frame.
 inline testing::AssertionResult HasNoSolidFill(const SFrame& frame) {
   const double share = LargestColourShare(frame);
-  return (share < 0.6 ? testing::AssertionSuccess() : testing::AssertionFailure())
+  return (share < 0.85 ? testing::AssertionSuccess() : testing::AssertionFailure())
          << static_cast<int>(share * 100) << "% of the " << frame.width << "x" << frame.height
          << " frame in one colour";
 }

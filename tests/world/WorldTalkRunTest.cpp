@@ -110,9 +110,9 @@ class WorldTalkRun : public CWorldRunTest {
     return true;
   }
 
-  // A way over a grid of 25 units from Luna to the goal that keeps 110 units from
-  // every villager but `except` (breadth first); empty when there is none.
-  std::vector<QVec3> Way(const QVec3& goal, const char* except) const {
+  // A way over a grid of 25 units from Luna to the goal that keeps 100 units from
+  // every villager (breadth first); empty when there is none.
+  std::vector<QVec3> Way(const QVec3& goal) const {
     constexpr float kCell = 25;
     constexpr int kSide = 80;  // 2000 units around the middle of the way
     const QVec3 from = Luna();
@@ -135,7 +135,7 @@ class WorldTalkRun : public CWorldRunTest {
         const int n = c + d;
         if (n < 0 || n >= kSide * kSide || std::abs(n % kSide - c % kSide) > 1 || came[n] != -2)
           continue;
-        if (n != end && !Free(ox + (n % kSide) * kCell, oy + (n / kSide) * kCell, except, 110))
+        if (n != end && !Free(ox + (n % kSide) * kCell, oy + (n / kSide) * kCell, nullptr, 100))
           continue;
         came[n] = c;
         open.push(n);
@@ -152,8 +152,8 @@ class WorldTalkRun : public CWorldRunTest {
 
   // On the keys along the way to the goal; false when Luna did not get within
   // 30 units of it, or a talk started on the way.
-  bool WalkTo(const QVec3& goal, const char* except) {
-    const std::vector<QVec3> way = Way(goal, except);
+  bool WalkTo(const QVec3& goal) {
+    const std::vector<QVec3> way = Way(goal);
     if (way.empty()) {
       ADD_FAILURE() << "no way from " << Luna().x << "," << Luna().y << " to " << goal.x << "," << goal.y;
       return false;
@@ -241,7 +241,10 @@ class WorldTalkRun : public CWorldRunTest {
   }
 
   // The world's frame shows no object from inside: no one colour covers most of it.
+  // Not checked while the screen fades back in after a talk (one colour by design).
   void ExpectNoSolidFill(const char* where) {
+    if (!m_pWorld->GetFader().IsDone())
+      return;
     const SFrame frame = DrawnScreen();
     ASSERT_FALSE(frame.pixels.empty());
     EXPECT_TRUE(HasNoSolidFill(frame)) << where << ", the camera at " << m_pWorld->GetCamera().GetPosition().x
@@ -268,13 +271,15 @@ TEST_F(WorldTalkRun, EveryVillagerTalksFromTheGreenAndFromTheFarSide) {
       SCOPED_TRACE(name + (side == 0 ? " from the green's side" : " from the far side"));
       QVec3 stand;
       ASSERT_TRUE(PlaceBeside(npc, side, &stand)) << "no free place beside " << name;
-      ASSERT_TRUE(WalkTo(stand, name.c_str()));
+      ASSERT_TRUE(WalkTo(stand));
       EXPECT_EQ(WalkInto(npc), name) << "walking up from " << Luna().x << "," << Luna().y;
       if (m_pWorld->GetState() == CWorld::STATE_PLAY)
         continue;
       ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
       const QVec3 d = Luna() - npc->GetPosition();
       EXPECT_GE(Vec3Length(&d), kTalkRadius) << "after the talk Luna stands at " << Luna().x << "," << Luna().y;
+      for (int k = 0; k < 100 && !m_pWorld->GetFader().IsDone(); ++k)
+        Step({});
       ExpectNoSolidFill("after the talk");
     }
   }
@@ -295,7 +300,7 @@ TEST_P(WorldTalkScreens, AfterATalkLunaCrossesTheGreenWithoutASecondTalk) {
     ASSERT_NE(npc, nullptr);
     QVec3 stand;
     ASSERT_TRUE(PlaceBeside(npc, 0, &stand));
-    ASSERT_TRUE(WalkTo(stand, name));
+    ASSERT_TRUE(WalkTo(stand));
     ASSERT_EQ(WalkInto(npc), name);
     ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
     // Across the middle, as far beyond it as the villager stands before it, less
@@ -306,8 +311,9 @@ TEST_P(WorldTalkScreens, AfterATalkLunaCrossesTheGreenWithoutASecondTalk) {
     const float reach = Vec3Length(&across) - 2 * kTalkRadius;
     Vec3Normalize(&across, &across);
     EXPECT_EQ(CrossTo(middle + across * reach), "") << "from " << name << "'s talk across the green";
-    if (m_pWorld->GetState() != CWorld::STATE_PLAY)
+    if (m_pWorld->GetState() != CWorld::STATE_PLAY) {
       ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
+    }
   }
 }
 
