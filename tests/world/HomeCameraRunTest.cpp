@@ -60,7 +60,7 @@ class HomeRun : public CSampleModesTest {
       Hold(StepToward(home, point));
       still = Flat(home->GetLunaPosition(), last) < 0.05f ? still + 1 : 0;
       last = home->GetLunaPosition();
-      if (still > 30)
+      if (still > 90)  // a turn on the spot takes up to half a second
         return false;
     }
     return Flat(home->GetLunaPosition(), point) < near;
@@ -95,7 +95,8 @@ TEST_F(HomeRun, KomiTalksFromBesideHisPillow) {
 }
 
 // The save stand's hint shows when Luna walks up against the stand from the room
-// and from along the south wall, and Select there opens the save menu.
+// and from along the south wall; after a save there, a step back and in again
+// shows it again.
 TEST_F(HomeRun, TheSaveStandAnswersWhereLunaStandsAgainstIt) {
   CTestClock clock;
   CLunaHome* home = NewGameWelcomed();
@@ -114,6 +115,14 @@ TEST_F(HomeRun, TheSaveStandAnswersWhereLunaStandsAgainstIt) {
     ASSERT_TRUE(SaveHintShown()) << "against the stand at " << home->GetLunaPosition().x << ","
                                  << home->GetLunaPosition().y;
   }
+  // Saved there, a step back and in again shows the hint again.
+  ASSERT_GE(SaveAtTheHomesSaveSpot(home), 0);
+  ASSERT_TRUE(WalkTo(home, QVec3(250, -150, 0), 20));
+  EXPECT_FALSE(SaveHintShown());
+  WalkTo(home, stand, 1);
+  for (int i = 0; i < 10; ++i)
+    GameFrame();
+  EXPECT_TRUE(SaveHintShown()) << "back at the stand after the save";
 }
 
 // Luna walks on the keys along the four walls and round the crate; every 20th
@@ -124,6 +133,8 @@ TEST_P(HomeCameraScreens, AlongEveryWallAndRoundTheCrateTheFrameShowsTheRoom) {
   CTestClock clock;
   CLunaHome* home = NewGameWelcomed();
   ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  for (int i = 0; i < 60; ++i)  // the screen fades back in after the welcome (0.5 s)
+    GameFrame();
   const QVec3 way[] = {QVec3(-150, 120, 0),  QVec3(-400, 120, 0),  QVec3(-400, -300, 0), QVec3(400, -300, 0),
                        QVec3(400, 300, 0),   QVec3(-100, 300, 0),  QVec3(20, 30, 0),     QVec3(230, 30, 0),
                        QVec3(230, -130, 0),  QVec3(20, -130, 0),   QVec3(20, 30, 0)};
@@ -142,8 +153,11 @@ TEST_P(HomeCameraScreens, AlongEveryWallAndRoundTheCrateTheFrameShowsTheRoom) {
                               << home->GetCamera().GetPosition().y << "," << home->GetCamera().GetPosition().z
                               << ", Luna at " << home->GetLunaPosition().x << "," << home->GetLunaPosition().y;
       });
-      if (home->GetState() == CLunaHome::STATE_TALKING)
+      if (home->GetState() == CLunaHome::STATE_TALKING) {
         Answer(home);  // Komi, passed on the way
+        for (int i = 0; i < 60; ++i)
+          GameFrame();
+      }
     }
     EXPECT_LT(Flat(home->GetLunaPosition(), point), 25) << "Luna stopped at " << home->GetLunaPosition().x << ","
                                                         << home->GetLunaPosition().y;
