@@ -248,7 +248,7 @@ class WorldQuestRun : public CWorldRunTest {
     if (length < 1)
       return target;
     way = way * (1 / length);
-    for (const char* other : {"Joe", "Matt", "Isyla", "Erla", "Ailo", "Hoka", "Nil", "Atli", "Ket"}) {
+    for (const char* other : {"Joe", "Matt", "Isyla", "Erla", "Ailo", "Hoka", "Nil", "Atli", "Ket", "Artus"}) {
       CWorldNPC* npc = std::strcmp(other, name) ? m_pWorld->GetNPCs().FindByName(other) : nullptr;
       if (!npc)
         continue;
