@@ -176,9 +176,11 @@ SBmoModel SaveSpotModel() {
 
 SLevelScene Room() {
   SLevelScene level;
-  // The crate (a box of 40, made 100 across) stands as the table on the walk mesh's
-  // table block, well inside the room.
-  level.clones = {{"crate", 0, "crate", true, true, LevelMatrix(125, -50, 0, 0, 2.5f), {}},
+  // The crate (a box of 40, made 50 across) stands on the walk mesh's crate block,
+  // well inside the room. It stays lower than the eye of the camera that follows
+  // Luna (60 above her feet), which the walls pull back only part of the way: that
+  // camera passes over the crate instead of into it.
+  level.clones = {{"crate", 0, "crate", true, true, LevelMatrix(kSampleCrateX, kSampleCrateY, 0, 0, 1.25f), {}},
                   {"savespot", 0, "savespot", true, true, LevelMatrix(kSampleSaveSpotX, kSampleSaveSpotY, 0), {}}};
   // The banner: a static quad (its header and one quad 400 wide and 150 high, facing
   // into the room) against the far wall.

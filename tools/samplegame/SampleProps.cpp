@@ -98,8 +98,11 @@ SArgbImage ExitSignTexture() {
 
 bool BuildProps(const SSampleGame& game) {
   const SBmoModel crate = Model("Crate", {Mesh("Crate", true, {{-20, -20, 0, 20, 20, 40}})});
-  const SBmoModel tree = Model("Tree", {Mesh("Bark", false, {{-6, -6, 0, 6, 6, 70}}),
-                                        Mesh("Leaves", true, {{-35, -35, 60, 35, 35, 110}, {-22, -22, 110, 22, 22, 140}})});
+  // The crown starts well above the eye of the camera that follows Luna (60 above
+  // her feet, on ground that may lie a little higher than the tree's), so that
+  // camera passes under it, not through it.
+  const SBmoModel tree = Model("Tree", {Mesh("Bark", false, {{-6, -6, 0, 6, 6, 125}}),
+                                        Mesh("Leaves", true, {{-35, -35, 115, 35, 35, 165}, {-22, -22, 165, 22, 22, 195}})});
   const SBmoModel house =
       Model("House", {Mesh("Wall", true, {{-80, -60, 0, 80, 60, 100}}),
                       Mesh("Roof", false, {{-90, -70, 100, 90, 70, 115}, {-70, -50, 115, 70, 50, 130},
