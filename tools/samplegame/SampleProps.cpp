@@ -4,17 +4,18 @@
 // Files, under the data folder:
 //   Props\Crate.bmo, Props\Tree.bmo, Props\House.bmo   the models (one bone "Root")
 //   Props\Gate.bmo                                     a sector exit's gate: two posts
-//                                                      and a beam with "EXIT" on it
-//   Props\MeditateSign.bmo, Props\PlaySign.bmo          the signs over a meditation
+//                                                      and a beam with "EXIT" on it,
+//                                                      a violet lamp on each end
+//   Props\MeditateSign.bmo, Props\PlaySign.bmo         the signs over a meditation
 //                                                      spot and a game's spot: two
 //                                                      posts with lamps, "MEDITATE"
 //                                                      or "PLAY" on a board
 //   Props\Materials\Crate.mat, Leaves.mat, Wall.mat,    textured ("Texture1")
-//     ExitSign.mat, MeditateSign.mat, PlaySign.mat, Lamp.mat
+//     ExitSign.mat, ExitLamp.mat, MeditateSign.mat, PlaySign.mat, Lamp.mat
 //   Props\Materials\Bark.mat, Roof.mat, Door.mat,       plain colours ("Diffuse")
 //     GatePost.mat, SignPost.mat
 //   Props\Textures\crate.bmp, leaves.bmp, wall.bmp      their 32 x 32 textures, and
-//     lamp.bmp; exitsign.bmp, playsign.bmp 64 x 32,
+//     lamp.bmp, exitlamp.bmp; exitsign.bmp, playsign.bmp 64 x 32,
 //     meditatesign.bmp 128 x 32
 #include <cstdio>
 #include <cstdlib>
@@ -111,11 +112,11 @@ SArgbImage SpotSignTexture(const char* word, unsigned width, uint32_t face, uint
   return UpsideDownForBoxFace(image);
 }
 
-// A lamp's glass: warm white, brighter toward the middle.
-SArgbImage LampTexture() {
-  return Texture([](unsigned x, unsigned y) -> uint32_t {
+// A lamp's glass of colour `glass`, near white toward the middle.
+SArgbImage LampTexture(uint32_t glass, uint32_t middle) {
+  return Texture([glass, middle](unsigned x, unsigned y) -> uint32_t {
     const int d = std::abs(static_cast<int>(x) - 16) + std::abs(static_cast<int>(y) - 16);
-    return d < 10 ? 0xFFFFFFE0u : 0xFFFFD860u;
+    return d < 10 ? middle : glass;
   });
 }
 
@@ -141,8 +142,10 @@ bool BuildProps(const SSampleGame& game) {
                       Mesh("Door", false, {{-15, -62, 0, 15, -60, 60}})});
   // A gate 160 wide and 220 high, open along y: tall enough to be seen over the
   // rolling land from afar.
+  // A violet lamp on each end of its sign marks it as the way on.
   const SBmoModel gate = Model("Gate", {Mesh("GatePost", false, {{-80, -8, 0, -64, 8, 190}, {64, -8, 0, 80, 8, 190}}),
-                                        Mesh("ExitSign", true, {{-90, -10, 170, 90, 10, 220}})});
+                                        Mesh("ExitSign", true, {{-90, -10, 170, 90, 10, 220}}),
+                                        Mesh("ExitLamp", true, {{-82, -8, 220, -62, 8, 240}, {62, -8, 220, 82, 8, 240}})});
   const SBmoModel meditateSign = SpotSign("MeditateSign", "MeditateSign", 150);
   const SBmoModel playSign = SpotSign("PlaySign", "PlaySign", 110);
   struct SFile {
@@ -160,7 +163,9 @@ bool BuildProps(const SSampleGame& game) {
       {"Props\\Textures\\meditatesign.bmp",
        WriteBmp(SpotSignTexture("MEDITATE", 128, 0xFF5A2A9Au, 0xFFFFFFFFu), BMP_RGB24, false)},
       {"Props\\Textures\\playsign.bmp", WriteBmp(SpotSignTexture("PLAY", 64, 0xFF1E7A3Cu, 0xFFFFFFFFu), BMP_RGB24, false)},
-      {"Props\\Textures\\lamp.bmp", WriteBmp(LampTexture(), BMP_RGB24, false)},
+      {"Props\\Textures\\lamp.bmp", WriteBmp(LampTexture(0xFFFFD860u, 0xFFFFFFE0u), BMP_RGB24, false)},
+      {"Props\\Materials\\ExitLamp.mat", WriteMat(MatTextured("Texture1", "exitlamp.bmp"))},
+      {"Props\\Textures\\exitlamp.bmp", WriteBmp(LampTexture(0xFFB060FFu, 0xFFF0D8FFu), BMP_RGB24, false)},
       {"Props\\Gate.bmo", WriteBmo(gate, 0x0202)},
       {"Props\\Materials\\ExitSign.mat", WriteMat(MatTextured("Texture1", "exitsign.bmp"))},
       {"Props\\Materials\\GatePost.mat", WriteMat(MatDiffuse("Diffuse", 230, 110, 30))},
