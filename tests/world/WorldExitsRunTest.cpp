@@ -64,21 +64,7 @@ class WorldExitsRun : public CWorldRunTest {
   // The walking keys toward the point as the player picks them on the screen: Up
   // away from the camera, Left and Right across, Down toward it.
   std::vector<int> StepToward(const QVec3& target) const {
-    const QVec3 luna = Luna(), camera = m_pWorld->GetCamera().GetPosition();
-    QVec3 ahead(luna.x - camera.x, luna.y - camera.y, 0), to(target.x - luna.x, target.y - luna.y, 0);
-    Vec3Normalize(&ahead, &ahead);
-    Vec3Normalize(&to, &to);
-    const float forward = Vec3Dot(&to, &ahead), left = ahead.x * to.y - ahead.y * to.x;
-    std::vector<int> keys;
-    if (forward > 0.38f)
-      keys.push_back(PLAT_VK_UP);
-    else if (forward < -0.38f)
-      keys.push_back(PLAT_VK_DOWN);
-    if (left > 0.38f)
-      keys.push_back(PLAT_VK_LEFT);
-    else if (left < -0.38f)
-      keys.push_back(PLAT_VK_RIGHT);
-    return keys;
+    return CWorldRunTest::StepToward(Luna(), m_pWorld->GetCamera().GetPosition(), target);
   }
   // A talk that a villager starts on the way, played through: Select through the
   // lines, and at a menu Down to its last answer, which ends the talk, and Select.
