@@ -150,15 +150,15 @@ SArgbImage Banner() {
   });
 }
 
-// The save spot's stand: a gold-rimmed blue face with "SAVE" in white (painted
-// mirrored: a box face maps the picture's rows right to left).
+// The save spot's stand: a gold-rimmed blue face with "SAVE" in white, stored
+// upside down so that every face of the stand reads "SAVE".
 SArgbImage SaveSpotSign() {
   SArgbImage image = Paint(64, [](float u, float v) {
     const bool rim = u < 0.08f || u > 0.92f || v < 0.08f || v > 0.92f;
     return rim ? Pack(1, 0.95f, 0.78f, 0.2f) : Pack(1, 0.1f, 0.2f, 0.6f);
   });
   PaintSampleLabel(image, "SAVE", 32, 32, 2, 0xFFFFFFFFu);
-  return MirroredLeftToRight(image);
+  return UpsideDownForBoxFace(image);
 }
 
 // A pedestal 30 wide and 50 high, the sign on each face, standing on the floor.
