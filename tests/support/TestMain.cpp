@@ -170,6 +170,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "  %s\n", thread.c_str());
     return 1;
   }
+  // A program whose leak check is turned off by the test command says so and why.
+  if (const char* why = std::getenv("QW_LEAK_CHECK_OFF"); why && *why) {
+    std::fprintf(stderr, "Leak check off in this program: %s\n", why);
+    return result;
+  }
   if (__lsan_do_recoverable_leak_check() != 0)
     return 1;
 #endif
