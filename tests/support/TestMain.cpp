@@ -44,8 +44,13 @@
 //   next ones instead of being given back every few seconds and faulted in again.
 // The quarantine of freed blocks keeps its default size (256 MB), so a use after free
 // is caught however much a test frees in between.
+// - intercept_tls_get_addr=0: the leak check does not track the thread-local blocks
+//   of loaded modules itself. Its guess of a block's bounds reads the allocator's
+//   header as the bounds whenever a block begins 16 bytes into a page, and the check
+//   then crashes (support/DynamicTlsCheck.cpp). The blocks are still scanned: the
+//   dynamic linker allocates them, and what it allocates is a root of the check.
 extern "C" const char* __asan_default_options() {
-  return "detect_leaks=1:leak_check_at_exit=0:abort_on_error=0"
+  return "detect_leaks=1:leak_check_at_exit=0:abort_on_error=0:intercept_tls_get_addr=0"
          ":clear_shadow_mmap_threshold=1099511627776:allocator_release_to_os_interval_ms=-1";
 }
 // The suppressions of leaks inside the system's libraries come with every program
@@ -169,11 +174,6 @@ int main(int argc, char** argv) {
     for (const std::string& thread : threads)
       std::fprintf(stderr, "  %s\n", thread.c_str());
     return 1;
-  }
-  // A program whose leak check is turned off by the test command says so and why.
-  if (const char* why = std::getenv("QW_LEAK_CHECK_OFF"); why && *why) {
-    std::fprintf(stderr, "Leak check off in this program: %s\n", why);
-    return result;
   }
   if (__lsan_do_recoverable_leak_check() != 0)
     return 1;
