@@ -42,6 +42,8 @@ float Distance(const QVec3& a, const QVec3& b) {
   return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
+float FlatDistance(const QVec3& a, const QVec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
 void ShowHint(const char* phrase) {
   CHintMessage::GetInstance()->Show(CPhraseManager::GetInstance()->GetPhrase(phrase), false);
 }
@@ -182,9 +184,11 @@ void CLostRabbits::PlaceRabbits() {
     for (int tries = 0; tries < PLACEMENT_TRIES && !found; ++tries) {
       point = RandomPointAround(QVec3(0, 0, 0), kSceneRadius);
       float height = 0;
+      // The house is a circle on the ground, as the rabbits test it: a point at
+      // another height but inside it would start a rabbit in the house.
       found = mesh && mesh->GetHeight(point, &height) >= 0 &&
               Distance(point, m_Luna.GetPosition()) > m_fLunaScareDistance &&
-              Distance(point, m_vHousePos) > m_fHouseRadius;
+              FlatDistance(point, m_vHousePos) > m_fHouseRadius;
     }
     if (!found)
       point = m_Ground.FindDummyPosition("RabbitStartPos", value);

@@ -506,6 +506,13 @@ void CRabbit::UpdateJumpToSafety(float dt) {
       if (IsAnimFinished(ANIM_PREPARE))
         JumpToNextSafety();
       break;
+    case ANIM_IDLE1:
+    case ANIM_IDLE2:
+    case ANIM_IDLE3:
+      // A rabbit found sitting inside the house (set down there, not hopped in)
+      // hops on as one that had crouched there would.
+      JumpToNextSafety();
+      break;
     case ANIM_JUMP1:
     case ANIM_JUMP2:
     case ANIM_JUMP3:
@@ -521,11 +528,15 @@ void CRabbit::UpdateJumpToSafety(float dt) {
       }
       break;
     case ANIM_SITS:
-      if (IsAnimFinished(ANIM_SITS)) {
-        PlayAnim(RandomIdleAnim());
-        m_fLeaveTimer = 0;
-        m_eState = STATE_IN_CAGE;
+      if (!IsAnimFinished(ANIM_SITS))
+        break;
+      if (m_iCurrentSafetyPosNr < 3) {  // sat down in the house, short of its cage place
+        JumpToNextSafety();
+        break;
       }
+      PlayAnim(RandomIdleAnim());
+      m_fLeaveTimer = 0;
+      m_eState = STATE_IN_CAGE;
       break;
     default:
       OSTREL_FATAL_AT(kRabbitFile, 1038, "wrong rabbit animation in jump to safety state!");

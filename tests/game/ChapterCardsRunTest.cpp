@@ -1,7 +1,7 @@
 // The chapter page and the tutorials as a player meets them, on each player's
 // screen: entered from the main menu by keys, every chapter card shows its game's
 // name in letters on a plain band under its picture (not a striped square) and
-// the page keeps its "CHAPTERS" header on every chapter, the ones without a
+// the page keeps its header on every chapter, the ones without a
 // high-score table too; each mode's tutorial shows its name and picture, then its
 // keys, and its titles do not repeat the show's own prompts.
 #include <gtest/gtest.h>

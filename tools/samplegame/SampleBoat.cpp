@@ -422,7 +422,8 @@ bool BuildBoat(const SSampleGame& game) {
   // The digits, and the kit's pictures and sounds of the race's end: the reward
   // stamps, the hi-score box and header, the choices' sounds.
   std::vector<SResEntry> digits = {{"Texture", "gui-num", std::string(kTextures) + "gui-num.tga", {}}};
-  for (const char* name : {"welldone", "excellent", "failed", "HiScores_TextBox"})
+  // "arrow2" points at the end choices' selected one, "arrow3" scrolls them.
+  for (const char* name : {"welldone", "excellent", "failed", "HiScores_TextBox", "arrow2", "arrow3"})
     digits.push_back({"Texture", name, std::string("Widgets\\Textures\\") + name + ".tga", {}});
   digits.push_back({"Texture", "Header_Chapters", "MainMenu\\Textures\\Header_Chapters.bmp", {}});
   digits.push_back({"Sound", "move", "General\\Sounds\\menumove.wav", {}});

@@ -346,7 +346,7 @@ const std::vector<SSampleTutorial>& SampleTutorials() {
        {{{"^", "v", "<", ">"}, "Move cursor"}, {{"Enter", "Space"}, "Add a cube"}, {{"Del"}, "Remove cube"},
         {{"LMB"}, "Turn yours"}, {{"RMB"}, "Turn target"}, {{"Esc"}, "Pause"}}},
       {"RABBITS.PSS", "Rabbits", "Lost rabbits",
-       "Chase all eight rabbits into the rabbit house[br]they hop away from Luna",
+       "Chase all eight rabbits into the rabbit house[br]stay near it, or caged ones hop out again",
        "Arrows or W A S D walk Luna[br]hold Shift to run",
        {{{"^", "v", "<", ">"}, "Walk"}, {{"W", "A", "S", "D"}, "Walk"}, {{"Shift"}, "Run"}, {{"Esc"}, "Pause"}}},
       {"BOAT.PSS", "Boat", "Rowing race",

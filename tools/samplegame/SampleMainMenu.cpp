@@ -291,10 +291,11 @@ bool BuildMainMenu(const SSampleGame& game) {
         square.pixels[y * 64 + x] = 0x80E0D0FFu;
   SArgbImage header = Filled(512, 128, 0xFF3A2050u);
   Stamp(header, "QUILLWIND", 256 - TextWidth("QUILLWIND", 4) / 2, 30, 4, 0xFFF0E0FFu);
-  // The chapter page's own header, which the hi-score screens of score play draw too:
-  // written with the title's, so that every game folder with a menu has both.
+  // The chapter page's own header, which the hi-score screens at the end of score
+  // play draw too: it names what both show beside their table, the best scores.
+  // Written with the title's, so that every game folder with a menu has both.
   SArgbImage chapters = Filled(512, 128, 0xFF3A2050u);
-  Stamp(chapters, "CHAPTERS", 256 - TextWidth("CHAPTERS", 4) / 2, 30, 4, 0xFFF0E0FFu);
+  Stamp(chapters, "BEST SCORES", 256 - TextWidth("BEST SCORES", 4) / 2, 30, 4, 0xFFF0E0FFu);
   SArgbImage box = Filled(256, 128, 0xFF201030u);
   Stamp(box, "Leave the game?", 128 - TextWidth("Leave the game?", 2) / 2, 20, 2, 0xFFFFFFFFu);
   // The pause menus' questions, by where leaving goes.

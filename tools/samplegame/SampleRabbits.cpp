@@ -1,10 +1,11 @@
 // The lost rabbits' sample content: a flat square meadow in three terrain layers
 // at height -20, below the game's fixed start camera (at -1.811, looking out level),
 // with two ponds (their masks) and a waterfall pouring into the upper one, the
-// rabbit house in its north-east corner with a fence and a grate, the walk meshes
-// of Luna and of the camera, the level with the house, its safety points, the cage
-// places, the start places, Luna's start, the ponds and the waterfall, the rabbit
-// and its eight clips, the counter's, clock's and drops' pictures, and the sounds.
+// rabbit house just south-east of Luna's start, in the start view, with a fence, a gabled
+// hutch wall and a grate, the walk meshes of Luna and of the camera, the level
+// with the house, its safety points, the cage places, the start places, Luna's
+// start, the ponds and the waterfall, the rabbit and its eight clips, the
+// counter's, clock's and drops' pictures, and the sounds.
 //
 // Files, under the data folder:
 //   LostRabbits\Models\Terrain\Layer1..3       terrain1.bsc, Terrain_Mask.bsc, terrain2.bsc
@@ -29,6 +30,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/formats/BpaWriter.h"
@@ -42,6 +44,7 @@
 #include "tools/formats/ResListWriter.h"
 #include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleLabels.h"
 #include "tools/samplegame/SampleMiniGameKit.h"
 
 namespace {
@@ -75,7 +78,7 @@ SBscVertex Corner(float x, float y, float z, float u, float v) {
 // A scene of quads (each four corners) in one textured material of one colour.
 bool WriteQuads(const SSampleGame& game, const std::string& folder, const std::string& file,
                 const std::vector<std::vector<SBscVertex>>& quads, const std::string& texture, uint32_t argb,
-                bool textured = true) {
+                bool textured = true, const SArgbImage* picture = nullptr) {
   SBscScene scene;
   SBscChunk chunk;
   SBscBatch batch;
@@ -85,12 +88,13 @@ bool WriteQuads(const SSampleGame& game, const std::string& folder, const std::s
   chunk.batches = {batch};
   scene.chunks = {chunk};
   BscFrameFor(scene, -kHalf - 100, -kHalf - 100, -50, kHalf + 100, kHalf + 100, 100);
-  SArgbImage image = textured ? Paint(16, [argb](float u, float v) {
+  SArgbImage image = picture    ? *picture
+                     : textured ? Paint(16, [argb](float u, float v) {
     const float k = 0.9f + 0.1f * std::sin(u * 40) * std::sin(v * 37);
     const auto channel = [&](int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255 * k; };
     return Pack(static_cast<float>(argb >> 24) / 255, channel(16), channel(8), channel(0));
   })
-                              : PaintSolid(argb);
+                                : PaintSolid(argb);
   return Write(game, folder + file, WriteBsc(scene, 261)) &&
          Write(game, folder + "Textures\\" + texture + ".tga", WriteTga(image, true)) &&
          Write(game, folder + "Materials\\" + texture + ".mat", WriteMat(MatTextured("Texture1", texture + ".tga")));
@@ -107,12 +111,14 @@ std::vector<SBscVertex> Upright(float x0, float y0, float x1, float y1, float z0
 
 }  // namespace
 
+// The house stands just south-east of Luna's start. The game's start view looks
+// from its fixed camera past her, southwards: the house fills its left half.
 QVec3 RabbitHousePoint(int index) {
-  static const QVec3 kPoints[4] = {{350, 350, kGround}, {360, 370, kGround}, {380, 385, kGround}, {395, 395, kGround}};
-  return kPoints[index < 0 ? 0 : index > 3 ? 3 : index];
+  static const QVec3 kPoints[4] = {{0, 0, 0}, {10, 20, 0}, {30, 35, 0}, {45, 45, 0}};
+  return QVec3(70, -480, kGround) + kPoints[index < 0 ? 0 : index > 3 ? 3 : index];
 }
 
-QVec3 RabbitCagePlace(int i) { return QVec3(385 + 8.0f * (i % 4), 400 + 8.0f * (i / 4), kGround); }
+QVec3 RabbitCagePlace(int i) { return RabbitHousePoint(0) + QVec3(35 + 8.0f * (i % 4), 50 + 8.0f * (i / 4), 0); }
 
 QVec3 RabbitStartPlace(int i) { return QVec3(-300 + 80.0f * i, 0, kGround); }
 
@@ -196,15 +202,30 @@ bool BuildRabbits(const SSampleGame& game) {
        WriteQuads(game, models + "LowerWaterMask\\", "lower_water_mask.bsc",
                   {Flat(kPond[1][0], kPond[1][1], kPond[1][2], kPond[1][3], kGround + 0.5f)}, "mask", 0xFFFFFFFFu,
                   false);
-  // The house: a fence round it with a gap towards the meadow, a grate over the cage.
+  // The house: a fence round it with a gap towards the path, a grate over the cage
+  // and a hutch with a gable behind it, tall enough to stand out from the start;
+  // its boards say what it is.
   const QVec3 h = RabbitHousePoint(0);
-  const float r = 70;
+  const float r = 70, fence = 40, hutch = 60;
+  SArgbImage boards = Paint(256, 64, [](float u, float v) {
+    const float k = 0.9f + 0.1f * std::sin(v * 60) * std::sin(u * 7);
+    return Pack(1, 0x8A / 255.0f * k, 0x5A / 255.0f * k, 0x2A / 255.0f * k);
+  });
+  PaintSampleLabel(boards, "RABBIT", 128, 20, 2, 0xFFFFF0C0u);
+  PaintSampleLabel(boards, "HOUSE", 128, 44, 2, 0xFFFFF0C0u);
+  for (unsigned y = 0; y < boards.height / 2; ++y)  // the quads' v runs up the boards
+    for (unsigned x = 0; x < boards.width; ++x)
+      std::swap(boards.pixels[y * boards.width + x], boards.pixels[(boards.height - 1 - y) * boards.width + x]);
   ok = ok &&
        WriteQuads(game, models + "FenceDecoration\\", "Terrain_Decoration.bsc",
-                  {Upright(h.x - r, h.y + r, h.x + r, h.y + r, h.z, h.z + 20),
-                   Upright(h.x + r, h.y - r, h.x + r, h.y + r, h.z, h.z + 20),
-                   Upright(h.x - r, h.y - r, h.x - 20, h.y - r, h.z, h.z + 20)},
-                  "fence", 0xFF8A5A2Au) &&
+                  {// the hutch's two faces, each with its words the right way round
+                   Upright(h.x - r, h.y + r, h.x + r, h.y + r, h.z, h.z + hutch),
+                   Upright(h.x + r, h.y + r + 0.5f, h.x - r, h.y + r + 0.5f, h.z, h.z + hutch),
+                   {Corner(h.x - r, h.y + r, h.z + hutch, 0, 0.05f), Corner(h.x + r, h.y + r, h.z + hutch, 0.1f, 0.05f),
+                    Corner(h.x, h.y + r, h.z + hutch + 25, 0.05f, 0), Corner(h.x, h.y + r, h.z + hutch + 25, 0.05f, 0)},
+                   Upright(h.x + r, h.y + r, h.x + r, h.y - r, h.z, h.z + fence),  // read from the path
+                   Upright(h.x - r, h.y - r, h.x - 20, h.y - r, h.z, h.z + fence)},
+                  "fence", 0xFF8A5A2Au, true, &boards) &&
        WriteQuads(game, models + "Grate\\", "Terrain_transparent.bsc",
                   {Flat(h.x + 20, h.y + 30, h.x + 60, h.y + 65, h.z + 25)}, "grate", 0x80303030u);
   // Luna's walk mesh and the camera's: the same square.

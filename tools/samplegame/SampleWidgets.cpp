@@ -35,11 +35,14 @@ float Radius(float u, float v) { return std::hypot(u - 0.5f, v - 0.5f) * 2; }
 float Clamp01(float v) { return std::fmin(1.0f, std::fmax(0.0f, v)); }
 
 // A framed box: a dark violet face inside a light border.
+// The hi-score table's box, with the key that goes on to the choices under the rows.
 SArgbImage Box() {
-  return Paint(256, 256, [](float u, float v) {
+  SArgbImage box = Paint(256, 256, [](float u, float v) {
     const bool border = u < 0.03f || v < 0.03f || u > 0.97f || v > 0.97f;
     return border ? Pack(1, 0.85f, 0.75f, 1) : Pack(0.9f, 0.16f, 0.08f, 0.25f);
   });
+  PaintSampleLabel(box, "Enter: go on", 128, 238, 1, 0xFFF0E0A0u);
+  return box;
 }
 
 // A triangle pointing right (the choice pointer) or up (the scroll arrows).
@@ -166,7 +169,9 @@ std::string FinalChoices() {
   const struct {
     const char* id;
     std::vector<const char*> texts;
-  } sets[] = {{"forscore", {"Save the score", "Play again", "Leave"}},
+  } sets[] = {// The first choice writes the whole save file, whether or not the score
+              // made the table: it says so.
+              {"forscore", {"Save the game", "Play again", "Leave"}},
               // The lab's screen of a level lost in the story: the first choice plays
               // the level again, the other two move the saved level on and leave.
               {"wonlimited", {"Try again", "Continue", "Leave"}},

@@ -297,6 +297,12 @@ TEST_F(BoatRace, ScorePlayEntersTableFourWithANameAndOffersTheFinalScreen) {
   SetDrawing(true);
   const std::vector<uint32_t> pixels = DrawnFrame();
   ASSERT_EQ(pixels.size(), 800u * 600u);
+  // The selected choice has its pale yellow pointer beside it, over the darkened race.
+  const int pointer = static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) {
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return r > 0xE8 && g > 0xD0 && g < 0xF0 && b > 0x60 && b < 0x98;
+  }));
+  EXPECT_GT(pointer, 30) << "the choices' pointer";
   PressNow("Menu", "Down");
   PressNow("Menu", "Down");
   PressNow("Menu", "Select");

@@ -281,8 +281,8 @@ TEST_F(LostRabbitsRun, ALeaveDuringTheSwitchFadeGoesAndTheNextVisitIsFresh) {
     ResetScript();
     return dynamic_cast<CLostRabbits*>(Manager()->GetCurrentMode());
   };
-  // The sky across the middle and, once the follow camera has settled behind Luna,
-  // the grass along the bottom.
+  // The sky across the middle right of the rabbit house and, once the follow camera
+  // has settled behind Luna, the grass along the bottom.
   auto expectMeadow = [](bool settled) {
     const std::vector<uint32_t> pixels = DrawnFrame();
     ASSERT_EQ(pixels.size(), 800u * 600u);
@@ -290,12 +290,12 @@ TEST_F(LostRabbitsRun, ALeaveDuringTheSwitchFadeGoesAndTheNextVisitIsFresh) {
     for (size_t x = 0; x < 800; ++x) {
       const uint32_t low = pixels[595 * 800 + x], high = pixels[350 * 800 + x];
       grass += ((low >> 8) & 0xFF) > ((low >> 16) & 0xFF) + 30;
-      sky += (high & 0xFF) > ((high >> 16) & 0xFF) + 30;
+      sky += x >= 400 && (high & 0xFF) > ((high >> 16) & 0xFF) + 30;
     }
     if (settled) {
       EXPECT_GT(grass, 200);
     }
-    EXPECT_GT(sky, 700);
+    EXPECT_GT(sky, 350);
   };
   CLostRabbits* mode = enter();
   ASSERT_NE(mode, nullptr);
@@ -506,18 +506,19 @@ TEST_F(LostRabbitsRun, TwoRabbitsCagedOnOneFrameSoundOnce) {
   EXPECT_EQ(Sounds().Count(kEnterCage), 1);
 }
 
-// The herder on a small fixture meadow: ground from (100, 100) to (600, 600)
-// round the house, Luna starting at (200, 200).
+// The herder on a small fixture meadow: ground 250 either way round the house,
+// Luna starting 150 south-west of it.
 class LostRabbitsHerded : public LostRabbitsRun {
  protected:
   void SetUp() override {
     LostRabbitsRun::SetUp();
     if (HasFatalFailure())
       return;
+    const QVec3 h = RabbitHousePoint(0);
     ASSERT_TRUE(WriteGameFile("QW_BigFile", CLostRabbitsLuna::PATH_FILE,
-                              WriteBpa(RabbitWalkMesh(100, 100, 600, 600))));
+                              WriteBpa(RabbitWalkMesh(h.x - 250, h.y - 250, h.x + 250, h.y + 250))));
     ASSERT_TRUE(WriteGameFile("QW_BigFile", "LostRabbits\\Config\\LostRabbits.blv",
-                              RabbitLevel(QVec3(200, 200, kRabbitMeadowHeight))));
+                              RabbitLevel(QVec3(h.x - 150, h.y - 150, kRabbitMeadowHeight))));
   }
 };
 
@@ -529,7 +530,8 @@ TEST_F(LostRabbitsHerded, AllCagedAtOncePaysTheWalletAndReturnsToTheWorld) {
   EXPECT_FALSE(mode->IsScorePlay());
   for (int i = 0; i < CLostRabbits::RABBITS; ++i) {
     const QVec3 p = mode->GetRabbit(i).GetPosition();
-    ASSERT_TRUE(p.x >= 100 && p.x <= 600 && p.y >= 100 && p.y <= 600) << "rabbit " << i;
+    const QVec3 h = RabbitHousePoint(0);
+    ASSERT_TRUE(std::fabs(p.x - h.x) <= 250 && std::fabs(p.y - h.y) <= 250) << "rabbit " << i;
   }
   const CRabbitHerder herder(mode);
   Script().EachFrame([&](int, std::set<int>* keys) { herder.Keys(keys); });
@@ -602,6 +604,35 @@ TEST_F(LostRabbitsNoRoom, PlacementFallsBackToTheStartPlaces) {
   }
 }
 
+// A fixture meadow whose only ground is a thin ring inside the house's circle: the
+// meadow lies below the height the random points are drawn at, so a point there is
+// more than the house's radius from the house's dummy in space, but on the ground
+// it is in the house. No rabbit starts there; each sits on its start place.
+TEST_F(LostRabbitsNoRoom, NoRabbitStartsInsideTheHouse) {
+  const QVec3 house = RabbitHousePoint(0);
+  SBpaMesh ring;
+  ring.cells = 8;
+  ring.originX = house.x - 64;
+  ring.originY = house.y - 64;
+  ring.cellWidth = ring.cellDepth = 16;
+  constexpr int kSteps = 96;
+  auto at = [&](float radius, int step) {
+    const float a = 6.2831853f * static_cast<float>(step) / kSteps;
+    return QVec3(house.x + radius * std::cos(a), house.y + radius * std::sin(a), kRabbitMeadowHeight);
+  };
+  for (int k = 0; k < kSteps; ++k) {
+    BpaAddTriangle(ring, at(57, k), at(59.5f, k), at(59.5f, k + 1));
+    BpaAddTriangle(ring, at(57, k), at(59.5f, k + 1), at(57, k + 1));
+  }
+  ASSERT_TRUE(WriteGameFile("QW_BigFile", CLostRabbitsLuna::PATH_FILE, WriteBpa(ring)));
+  auto* mode = Enter<CLostRabbits>(CLostRabbits::NAME, "MainMenu");
+  ASSERT_NE(mode, nullptr);
+  for (int i = 0; i < CLostRabbits::RABBITS; ++i) {
+    EXPECT_GT(FlatDistance(mode->GetRabbit(i).GetPosition(), house), mode->GetHouseRadius()) << i;
+    EXPECT_NEAR(mode->GetRabbit(i).GetPosition().x, RabbitStartPlace(i).x, 1e-3f) << i;
+  }
+}
+
 // In the running world: Luna walks up to Erla on the keys, answers "I will herd
 // Oli's rabbits home." (her fourth answer), and the meadow is on screen; the pause
 // menu's leave takes her back.
@@ -657,8 +688,9 @@ TEST_F(LostRabbitsRun, ErlasRabbitsFromTheWorld) {
   PressNow("Menu", "Select");
   Run(1);
   ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_PLAY);
-  // On screen, from behind Luna: the meadow's grass (0x4C9A3C) along the bottom, the
-  // sky above it, the counter panel (0x604020) top right, the clock's white disc top left.
+  // On screen, from behind Luna: the rabbit house on the left, right of it the
+  // meadow's grass (0x4C9A3C) along the bottom and the sky above it, the counter
+  // panel (0x604020) top right, the clock's white disc top left.
   const std::vector<uint32_t> pixels = DrawnFrame();
   ASSERT_EQ(pixels.size(), 800u * 600u);
   auto count = [&](int x0, int y0, int x1, int y1, auto is) {
@@ -670,8 +702,8 @@ TEST_F(LostRabbitsRun, ErlasRabbitsFromTheWorld) {
       }
     return n;
   };
-  EXPECT_GT(count(0, 590, 340, 600, [](int r, int g, int b) { return g > r + 30 && g > b + 30; }), 340 * 10 / 2);
-  EXPECT_GT(count(0, 300, 800, 400, [](int r, int, int b) { return b > r + 30; }), 800 * 100 * 9 / 10);
+  EXPECT_GT(count(460, 590, 800, 600, [](int r, int g, int b) { return g > r + 30 && g > b + 30; }), 340 * 10 / 2);
+  EXPECT_GT(count(400, 300, 800, 400, [](int r, int, int b) { return b > r + 30; }), 400 * 100 * 9 / 10);
   EXPECT_GT(count(580, 60, 680, 110, [](int r, int g, int b) { return r > g + 15 && g > b + 5 && r < 0x80; }),
             100 * 50 * 9 / 10);
   EXPECT_GT(count(40, 40, 60, 60, [](int r, int g, int b) { return r > 0xE0 && g > 0xE0 && b > 0xE0; }),
@@ -708,7 +740,23 @@ TEST_P(LostRabbitsScreens, TheMeadowThePauseAndTheStampShow) {
   CLostRabbits* mode = EnterAndStart("World");
   ASSERT_NE(mode, nullptr);
   Run(30);
-  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "start";
+  const SFrame start = DrawnScreen();
+  EXPECT_TRUE(HasNoFlatRegion(start)) << "start";
+  // The rabbit house's brown boards (0x8A5A2A) stand in the left half of the start
+  // view beside Luna, below the counter's panel, whose brown is the same kind, with
+  // their cream words (0xFFF0C0).
+  int house = 0, aside = 0, words = 0;
+  for (int y = start.height / 4; y < start.height; ++y)
+    for (int x = 0; x < start.width; ++x) {
+      const uint32_t p = start.At(x, y);
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (r > g + 25 && g > b + 25 && r < 0xB0)
+        (x < start.width / 2 ? house : aside) += 1;
+      words += x < start.width / 2 && r > 0xE0 && g > 0xD0 && b > 0x90 && b < 0xD8;
+    }
+  EXPECT_GT(house, start.width * start.height / 40) << "the house in the left half of the start view";
+  EXPECT_GT(house, aside * 2);
+  EXPECT_GT(words, start.width * start.height / 2000) << "the house's words";
   HoldPauseAndLook(*mode->GetPause());
   ASSERT_FALSE(HasFatalFailure());
   mode->SetElapsed(150);

@@ -285,6 +285,42 @@ TEST_F(RabbitOnMeadow, LandsInTheHouseHopsIntoItsCageAndLeavesOnlyWhileLunaIsAwa
   }
 }
 
+// A rabbit that finds itself inside the house without having hopped in (set down
+// there, or sat down there at the end of a hop) goes the whole way into its cage
+// like one that crouched there: house centre, the three points, its cage place.
+TEST_F(RabbitOnMeadow, ARabbitSittingInTheHouseHopsIntoItsCage) {
+  const QVec3 house = RabbitHousePoint(0);
+  const struct {
+    const char* name;
+    int state;
+    int anim;
+  } cases[] = {{"idle, set down", CRabbit::STATE_IDLE, CRabbit::ANIM_IDLE1},
+               {"idle, other clip", CRabbit::STATE_IDLE, CRabbit::ANIM_IDLE3},
+               {"sitting down after a hop", CRabbit::STATE_JUMP, CRabbit::ANIM_SITS}};
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRabbit& rabbit = NewRabbit(house + QVec3(-30, -20, 2), index);
+    rabbit.ForceState(c.state);
+    rabbit.ForceAnim(c.anim);
+    rabbit.SetLunaPosition(QVec3(-500, -500, 2));  // too far to scare it
+    rabbit.SetLunaAtHouse(true);
+    std::vector<int> points;
+    ASSERT_TRUE(FramesUntil(rabbit,
+                            [&] {
+                              if (rabbit.IsSafe() && (points.empty() || points.back() != rabbit.GetSafetyIndex()))
+                                points.push_back(rabbit.GetSafetyIndex());
+                              return rabbit.GetState() == CRabbit::STATE_IN_CAGE;
+                            },
+                            900));
+    EXPECT_EQ(points, (std::vector<int>{-1, 0, 1, 2, 3}));
+    EXPECT_TRUE(rabbit.IsCaged());
+    EXPECT_NEAR(rabbit.GetPosition().x, RabbitCagePlace(index).x, 2);
+    EXPECT_NEAR(rabbit.GetPosition().y, RabbitCagePlace(index).y, 2);
+    ++index;
+  }
+}
+
 TEST_F(RabbitOnMeadow, HopSoundFallsOffWithDistanceAndIsSilentBehind) {
   CRabbit& rabbit = NewRabbit(QVec3(0, 0, 2));
   const struct {
@@ -738,7 +774,10 @@ TEST_F(RabbitOnMeadowDeathTest, AClipNoStatePlaysIsFatal) {
   rabbit.ForceState(CRabbit::STATE_JUMP);
   rabbit.ForceAnim(CRabbit::ANIM_IDLE2);
   EXPECT_DEATH(rabbit.Update(0.01f), "wrong rabbit animation in jump state!");
+  // On its way into the cage every clip of the table has a way on; only one
+  // outside it is fatal.
   rabbit.ForceState(CRabbit::STATE_JUMP_TO_SAFETY);
+  rabbit.ForceAnim(CRabbit::ANIM_COUNT);
   EXPECT_DEATH(rabbit.Update(0.01f), "wrong rabbit animation in jump to safety state!");
 }
 
