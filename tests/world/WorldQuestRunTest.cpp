@@ -248,7 +248,7 @@ class WorldQuestRun : public CWorldRunTest {
     if (length < 1)
       return target;
     way = way * (1 / length);
-    for (const char* other : {"Joe", "Matt", "Isyla", "Erla", "Ailo", "Hoka", "Nil", "Atli", "Ket"}) {
+    for (const char* other : {"Joe", "Matt", "Isyla", "Erla", "Ailo", "Hoka", "Nil", "Atli", "Ket", "Artus"}) {
       CWorldNPC* npc = std::strcmp(other, name) ? m_pWorld->GetNPCs().FindByName(other) : nullptr;
       if (!npc)
         continue;
@@ -523,7 +523,8 @@ TEST_F(WorldQuestRun, EveryVillagerOfSectorOneOnFootAndATradeByKeys) {
   ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
   ExpectOnDrawnGround("the start");
   m_iDefaultAnswer = -1;
-  for (const char* name : {"Joe", "Isyla", "Nil", "Ket", "Hoka", "Atli", "Erla", "Ailo"}) {
+  // Round the ring of villagers on the green, each next to the one before.
+  for (const char* name : {"Joe", "Nil", "Ket", "Isyla", "Hoka", "Atli", "Erla", "Ailo"}) {
     SCOPED_TRACE(name);
     WalkOnFootTo(name);
     ASSERT_FALSE(HasFatalFailure());
