@@ -360,12 +360,16 @@ TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
   auto onTheSpot = [&] {
     return hint->IsVisible() && std::strcmp(hint->GetText(), "Enter: meditate") == 0;
   };
-  float signFirstSeen = 0;
+  // The frame is looked at once, as the spot comes within a little over 20 m.
+  float lookedFrom = 0, shareFar = 0;
   ASSERT_TRUE(WalkAlong({spot}, onTheSpot, [&] {
-    if (signFirstSeen == 0 && ShareSeen([&](bool on) { sign->SetVisible(on); }) > 0.0008f)
-      signFirstSeen = Flat(Luna(), spot);
+    if (lookedFrom == 0 && Flat(Luna(), spot) < kTwentyMetres + 60) {
+      lookedFrom = Flat(Luna(), spot);
+      shareFar = ShareSeen([&](bool on) { sign->SetVisible(on); });
+    }
   })) << "Luna at " << Luna().x << "," << Luna().y;
-  EXPECT_GT(signFirstSeen, kTwentyMetres) << "the sign on the frame from 20 m";
+  EXPECT_GT(lookedFrom, kTwentyMetres) << "the frame was looked at from 20 m";
+  EXPECT_GT(shareFar, 0.0008f) << "the sign on the frame from 20 m";
   for (int i = 0; i < 40; ++i)  // the hint fades in
     Hold({});
   ExpectHintDrawn("Enter: meditate");

@@ -248,6 +248,9 @@ class WorldQuestRun : public CWorldRunTest {
     if (length < 1)
       return target;
     way = way * (1 / length);
+    // Around the nearest villager on the way first.
+    float nearest = length;
+    QVec3 heading = target;
     for (const char* other : {"Joe", "Matt", "Isyla", "Erla", "Ailo", "Hoka", "Nil", "Atli", "Ket", "Artus"}) {
       CWorldNPC* npc = std::strcmp(other, name) ? m_pWorld->GetNPCs().FindByName(other) : nullptr;
       if (!npc)
@@ -255,12 +258,13 @@ class WorldQuestRun : public CWorldRunTest {
       const QVec3 p = npc->GetPosition();
       const float along = (p.x - from.x) * way.x + (p.y - from.y) * way.y;
       const float aside = (p.x - from.x) * way.y - (p.y - from.y) * way.x;
-      if (along > 0 && along < length && std::fabs(aside) < 100) {
+      if (along > 0 && along < nearest && std::fabs(aside) < 100) {
         const float side = aside > 0 ? -1.0f : 1.0f;  // pass on the side away from it
-        return QVec3(p.x + side * 130 * way.y, p.y - side * 130 * way.x, p.z);
+        nearest = along;
+        heading = QVec3(p.x + side * 130 * way.y, p.y - side * 130 * way.x, p.z);
       }
     }
-    return target;
+    return heading;
   }
 
   // From where Luna stands, on the keys to the villager until the talk starts: the

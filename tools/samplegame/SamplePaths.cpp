@@ -92,6 +92,8 @@ SBpaMesh GroundMesh(const SGround& g) {
 // house's corners (100 from its middle, whatever its turn) and the camera never
 // ends inside the house.
 constexpr float kHouseBlock = 170;
+// The village's house's block across y.
+constexpr float kVillageHouseBlockY = 140;
 
 // The world sectors lie on the terrain's squares of 4000 units (sector 1 at the
 // origin, three squares a row); each walk mesh follows the terrain's heights over
@@ -116,7 +118,10 @@ std::vector<SGround> SampleGrounds() {
   // The village's house, 700 east and 420 north of the village's corner.
   const float vx = kSampleVillageX + 700, vy = kSampleVillageY + 420;
   return {
-      sector(1, {{vx - kHouseBlock, vy - kHouseBlock, vx + kHouseBlock, vy + kHouseBlock}}),
+      // Its block reaches less far south and north (the house turned a little
+      // reaches 75 from its middle there, and the camera 63 past that): south of it
+      // runs the road to the exits, which the block must leave open.
+      sector(1, {{vx - kHouseBlock, vy - kVillageHouseBlockY, vx + kHouseBlock, vy + kVillageHouseBlockY}}),
       sector(2, {}),
       sector(3, {}),
       sector(4, {}),
