@@ -248,19 +248,23 @@ class WorldQuestRun : public CWorldRunTest {
     if (length < 1)
       return target;
     way = way * (1 / length);
-    for (const char* other : {"Joe", "Matt", "Isyla", "Erla", "Ailo", "Hoka", "Nil", "Atli", "Ket"}) {
+    // Around the nearest villager on the way first.
+    float nearest = length;
+    QVec3 heading = target;
+    for (const char* other : {"Joe", "Matt", "Isyla", "Erla", "Ailo", "Hoka", "Nil", "Atli", "Ket", "Artus"}) {
       CWorldNPC* npc = std::strcmp(other, name) ? m_pWorld->GetNPCs().FindByName(other) : nullptr;
       if (!npc)
         continue;
       const QVec3 p = npc->GetPosition();
       const float along = (p.x - from.x) * way.x + (p.y - from.y) * way.y;
       const float aside = (p.x - from.x) * way.y - (p.y - from.y) * way.x;
-      if (along > 0 && along < length && std::fabs(aside) < 100) {
+      if (along > 0 && along < nearest && std::fabs(aside) < 100) {
         const float side = aside > 0 ? -1.0f : 1.0f;  // pass on the side away from it
-        return QVec3(p.x + side * 130 * way.y, p.y - side * 130 * way.x, p.z);
+        nearest = along;
+        heading = QVec3(p.x + side * 130 * way.y, p.y - side * 130 * way.x, p.z);
       }
     }
-    return target;
+    return heading;
   }
 
   // From where Luna stands, on the keys to the villager until the talk starts: the
@@ -523,7 +527,8 @@ TEST_F(WorldQuestRun, EveryVillagerOfSectorOneOnFootAndATradeByKeys) {
   ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
   ExpectOnDrawnGround("the start");
   m_iDefaultAnswer = -1;
-  for (const char* name : {"Joe", "Isyla", "Nil", "Ket", "Hoka", "Atli", "Erla", "Ailo"}) {
+  // Round the ring of villagers on the green, each next to the one before.
+  for (const char* name : {"Joe", "Nil", "Ket", "Isyla", "Hoka", "Atli", "Erla", "Ailo"}) {
     SCOPED_TRACE(name);
     WalkOnFootTo(name);
     ASSERT_FALSE(HasFatalFailure());
