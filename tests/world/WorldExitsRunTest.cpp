@@ -45,11 +45,13 @@ constexpr float kTwentyMetres = 20 * 39.37f;
 class WorldExitsRun : public CWorldRunTest {
  protected:
   void TearDown() override {
+    SetSlideShowPlayer(nullptr);
     m_pClock.reset();
     CWorldRunTest::TearDown();
   }
   std::unique_ptr<CTestClock> m_pClock = std::make_unique<CTestClock>();
   CWorld* m_pWorld = nullptr;
+  bool m_bRunning = false;  // Shift held on the walks
 
   // The main menu, its load page and the first saved game: the world it enters.
   CWorld* LoadTheFirstSaveFromTheMainMenu() {
@@ -99,7 +101,10 @@ class WorldExitsRun : public CWorldRunTest {
         ++next;
       if (each && i % 10 == 0)
         each();
-      Hold(StepToward(way[next]));
+      std::vector<int> keys = StepToward(way[next]);
+      if (m_bRunning)
+        keys.push_back(PLAT_VK_SHIFT);
+      Hold(keys);
       if (i % 300 == 299) {
         if (Flat(Luna(), last) < 30) {
           ADD_FAILURE() << "Luna stands still at " << Luna().x << "," << Luna().y << " on the way to " << way[next].x
@@ -331,12 +336,17 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
   EXPECT_EQ(m_pWorld->GetSectorBit(), 2) << "the open road was not taken";
 }
 
-// From the village green the meditation spot's sign shows on the frame, more than
-// 20 m away; walking to it on the keys, Luna stands under the sign on the spot, the
-// hint line says "Enter: meditate", Enter sits her down (the meditation's own pause
-// becomes current, the panel on the frame), and the pause's leave choice ends it.
+// From where the saved game starts, a few steps north-west of the meditation spot,
+// Luna runs on out north-west past the village's west side and back toward the
+// spot: its sign shows on the frame while the spot is still more than 20 m away;
+// on the keys she stands under the sign on the spot, the hint line says "Enter:
+// meditate", Enter shows the meditation's tutorial once (skipped with Escape) and
+// sits her down (the meditation's own pause becomes current, the panel on the
+// frame), and the pause's leave choice ends it.
 TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
   ASSERT_TRUE(UseScreen(GetParam()));
+  SkippedShow().clear();
+  SetSlideShowPlayer(&SkipTutorialOnTheKeys);
   ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
   for (int i = 0; i < 30; ++i)
     Hold({});
@@ -348,14 +358,17 @@ TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
   QVec3 at;
   sign->GetPosition(&at);
   EXPECT_LT(Flat(at, spot), 1.0f) << "the sign stands over the spot";
+  ASSERT_LT(Flat(Luna(), spot), kTwentyMetres / 2) << "the save starts near the spot";
 
-  // Out north-west of the village and back toward the spot on the keys: the sign
-  // shows on the frame while the spot is still more than 20 m away.
-  const QVec3 turn(100, 2300, 0);
-  QVec3 toSpot(spot.x - turn.x, spot.y - turn.y, 0);
+  // Out north-west, 25 m from the spot, and a few steps back toward it, running:
+  // the camera swings round behind her on the way back.
+  m_bRunning = true;
+  const QVec3 far(250, 2040, 0);
+  QVec3 toSpot(spot.x - far.x, spot.y - far.y, 0);
   Vec3Normalize(&toSpot, &toSpot);
-  const QVec3 back = turn + toSpot * 300;
-  ASSERT_TRUE(WalkAlong({QVec3(450, 1700, 0), turn, back}, [&] { return Flat(Luna(), back) < 60; }));
+  const QVec3 back = far + toSpot * 100;
+  ASSERT_GT(Flat(back, spot), kTwentyMetres + 60) << "the turn lies within 20 m of the spot";
+  ASSERT_TRUE(WalkAlong({QVec3(450, 1700, 0), far, back}, [&] { return Flat(Luna(), back) < 40; }));
   CHintMessage* hint = CHintMessage::GetInstance();
   auto onTheSpot = [&] {
     return hint->IsVisible() && std::strcmp(hint->GetText(), "Enter: meditate") == 0;
@@ -368,6 +381,7 @@ TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
       shareFar = ShareSeen([&](bool on) { sign->SetVisible(on); });
     }
   })) << "Luna at " << Luna().x << "," << Luna().y;
+  m_bRunning = false;
   EXPECT_GT(lookedFrom, kTwentyMetres) << "the frame was looked at from 20 m";
   EXPECT_GT(shareFar, 0.0008f) << "the sign on the frame from 20 m";
   for (int i = 0; i < 40; ++i)  // the hint fades in
@@ -377,6 +391,8 @@ TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
   for (int i = 0; i < 200 && !(m_pWorld->GetState() == CWorld::STATE_PLAY && meditation->IsMeditationMode()); ++i)
     Hold({});
   ASSERT_TRUE(meditation->IsMeditationMode());
+  EXPECT_NE(SkippedShow().find(GetTutorialSlideShowFolder("Meditation")), std::string::npos)
+      << "the meditation's tutorial shown first: '" << SkippedShow() << "'";
   for (int i = 0; i < 60; ++i)  // the white fade back in
     Hold({});
   CMiniGamePause* pause = m_pWorld->GetCurrentPause();

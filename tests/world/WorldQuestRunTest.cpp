@@ -1080,26 +1080,6 @@ void ExpectTheWorldsSky(const std::vector<uint32_t>& frame) {
   EXPECT_GT(sky.b, sky.r + 60) << "the sky " << sky.r << "," << sky.g << "," << sky.b;
 }
 
-// The tutorial slide show a mode shows on its first entry, read as a player reads
-// it: Escape on the first picture, then its fade to the end. A show that does not
-// end within its frames fails the test instead of holding it.
-void SkipTutorialOnTheKeys(const char* folder, const char* titles, const char* key) {
-  CSlideShow show(folder, titles, key);
-  show.Begin();
-  bool over = false;
-  for (int i = 0; i < 100 && !over; ++i) {
-    Plat_ClearKeyboardState();
-    if (i % 2 == 0)
-      Plat_SetKeyState(kEscapeKey, true);
-    if (Ostrel_IsClockStepped())
-      Ostrel_StepClock(0.25);
-    over = !show.Step();
-  }
-  show.End();
-  Plat_ClearKeyboardState();
-  EXPECT_TRUE(over) << "the slide show in " << folder << " did not end";
-}
-
 }  // namespace
 
 // Isyla's fifth answer on the keys starts the kitten game from the world (story
