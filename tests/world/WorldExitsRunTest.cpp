@@ -45,6 +45,7 @@ constexpr float kTwentyMetres = 20 * 39.37f;
 class WorldExitsRun : public CWorldRunTest {
  protected:
   void TearDown() override {
+    g_pGameLogic->SetDrawingSkipped(false);
     SetSlideShowPlayer(nullptr);
     m_pClock.reset();
     CWorldRunTest::TearDown();
@@ -361,14 +362,17 @@ TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
   ASSERT_LT(Flat(Luna(), spot), kTwentyMetres / 2) << "the save starts near the spot";
 
   // Out north-west, 25 m from the spot, and a few steps back toward it, running:
-  // the camera swings round behind her on the way back.
+  // the camera swings round behind her on the way back. Nothing is looked at on
+  // this leg, so its frames are updated only, not drawn.
   m_bRunning = true;
+  g_pGameLogic->SetDrawingSkipped(true);
   const QVec3 far(250, 2040, 0);
   QVec3 toSpot(spot.x - far.x, spot.y - far.y, 0);
   Vec3Normalize(&toSpot, &toSpot);
   const QVec3 back = far + toSpot * 100;
   ASSERT_GT(Flat(back, spot), kTwentyMetres + 60) << "the turn lies within 20 m of the spot";
   ASSERT_TRUE(WalkAlong({QVec3(450, 1700, 0), far, back}, [&] { return Flat(Luna(), back) < 40; }));
+  g_pGameLogic->SetDrawingSkipped(false);
   CHintMessage* hint = CHintMessage::GetInstance();
   auto onTheSpot = [&] {
     return hint->IsVisible() && std::strcmp(hint->GetText(), "Enter: meditate") == 0;

@@ -74,21 +74,7 @@ class WorldTalkRun : public CWorldRunTest {
   // The arrow keys a player holds to go toward the point: Luna walks relative to
   // the line from the player camera to her.
   std::vector<int> KeysToward(const QVec3& target) const {
-    const QVec3 luna = Luna(), camera = m_pWorld->GetPlayerCamera().GetPosition();
-    QVec3 ahead(luna.x - camera.x, luna.y - camera.y, 0), to(target.x - luna.x, target.y - luna.y, 0);
-    Vec3Normalize(&ahead, &ahead);
-    Vec3Normalize(&to, &to);
-    const float forward = Vec3Dot(&to, &ahead), left = ahead.x * to.y - ahead.y * to.x;
-    std::vector<int> keys;
-    if (forward > 0.38f)
-      keys.push_back(PLAT_VK_UP);
-    else if (forward < -0.38f)
-      keys.push_back(PLAT_VK_DOWN);
-    if (left > 0.38f)
-      keys.push_back(PLAT_VK_LEFT);
-    else if (left < -0.38f)
-      keys.push_back(PLAT_VK_RIGHT);
-    return keys;
+    return StepToward(Luna(), m_pWorld->GetPlayerCamera().GetPosition(), target);
   }
 
   // Whether a point keeps `clear` units from every villager but `except`, and has
