@@ -250,7 +250,10 @@ class CSampleModesTest : public CSampleGameTest {
   // The walking keys that take Luna toward the point: she moves relative to the line
   // from the camera to her, Left turning that line anticlockwise.
   static std::vector<int> StepToward(CLunaHome* home, const QVec3& target) {
-    const QVec3 luna = home->GetLunaPosition(), camera = home->GetCamera().GetPosition();
+    return StepToward(home->GetLunaPosition(), home->GetCamera().GetPosition(), target);
+  }
+  // The same for Luna at `luna` seen from a camera at `camera`.
+  static std::vector<int> StepToward(const QVec3& luna, const QVec3& camera, const QVec3& target) {
     QVec3 ahead(luna.x - camera.x, luna.y - camera.y, 0), to(target.x - luna.x, target.y - luna.y, 0);
     Vec3Normalize(&ahead, &ahead);
     Vec3Normalize(&to, &to);

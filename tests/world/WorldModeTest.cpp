@@ -457,15 +457,16 @@ TEST_F(WorldMode, SectorOneFrame) {
       ++skyPoints;
   }
   EXPECT_GE(skyPoints, 2);
-  // Grassy terrain below the horizon, left and right of Luna.
-  for (int x : {60, 740}) {
+  // Grassy terrain below the horizon, left and right of Luna (on the left beside
+  // the near post of the sign over the game's spot).
+  for (int x : {20, 740}) {
     const auto ground = at(x, 560);
     EXPECT_GT(ground[1], ground[0]) << x;
     EXPECT_GT(ground[1], ground[2]) << x;
   }
   // Luna in the middle, standing on the ground before the camera: her dark cloth
   // skirt, far from the grass's colour.
-  const auto dress = at(400, 400), grass = at(60, 560);
+  const auto dress = at(400, 400), grass = at(20, 560);
   EXPECT_GT(std::abs(dress[0] - grass[0]) + std::abs(dress[1] - grass[1]) + std::abs(dress[2] - grass[2]), 100);
   // The crate (an opaque prop) to the right, and the copse of billboard trees
   // drawn after the props: dark leaves above the crate and above Luna's head.

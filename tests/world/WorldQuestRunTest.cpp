@@ -248,19 +248,23 @@ class WorldQuestRun : public CWorldRunTest {
     if (length < 1)
       return target;
     way = way * (1 / length);
-    for (const char* other : {"Joe", "Matt", "Isyla", "Erla", "Ailo", "Hoka", "Nil", "Atli", "Ket"}) {
+    // Around the nearest villager on the way first.
+    float nearest = length;
+    QVec3 heading = target;
+    for (const char* other : {"Joe", "Matt", "Isyla", "Erla", "Ailo", "Hoka", "Nil", "Atli", "Ket", "Artus"}) {
       CWorldNPC* npc = std::strcmp(other, name) ? m_pWorld->GetNPCs().FindByName(other) : nullptr;
       if (!npc)
         continue;
       const QVec3 p = npc->GetPosition();
       const float along = (p.x - from.x) * way.x + (p.y - from.y) * way.y;
       const float aside = (p.x - from.x) * way.y - (p.y - from.y) * way.x;
-      if (along > 0 && along < length && std::fabs(aside) < 100) {
+      if (along > 0 && along < nearest && std::fabs(aside) < 100) {
         const float side = aside > 0 ? -1.0f : 1.0f;  // pass on the side away from it
-        return QVec3(p.x + side * 130 * way.y, p.y - side * 130 * way.x, p.z);
+        nearest = along;
+        heading = QVec3(p.x + side * 130 * way.y, p.y - side * 130 * way.x, p.z);
       }
     }
-    return target;
+    return heading;
   }
 
   // From where Luna stands, on the keys to the villager until the talk starts: the
@@ -523,7 +527,8 @@ TEST_F(WorldQuestRun, EveryVillagerOfSectorOneOnFootAndATradeByKeys) {
   ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
   ExpectOnDrawnGround("the start");
   m_iDefaultAnswer = -1;
-  for (const char* name : {"Joe", "Isyla", "Nil", "Ket", "Hoka", "Atli", "Erla", "Ailo"}) {
+  // Round the ring of villagers on the green, each next to the one before.
+  for (const char* name : {"Joe", "Nil", "Ket", "Isyla", "Hoka", "Atli", "Erla", "Ailo"}) {
     SCOPED_TRACE(name);
     WalkOnFootTo(name);
     ASSERT_FALSE(HasFatalFailure());
@@ -1073,26 +1078,6 @@ void ExpectTheKittensLevel(const std::vector<uint32_t>& frame) {
 void ExpectTheWorldsSky(const std::vector<uint32_t>& frame) {
   const SMean sky = MeanColour(frame, 30, 30, 120, 120);
   EXPECT_GT(sky.b, sky.r + 60) << "the sky " << sky.r << "," << sky.g << "," << sky.b;
-}
-
-// The tutorial slide show a mode shows on its first entry, read as a player reads
-// it: Escape on the first picture, then its fade to the end. A show that does not
-// end within its frames fails the test instead of holding it.
-void SkipTutorialOnTheKeys(const char* folder, const char* titles, const char* key) {
-  CSlideShow show(folder, titles, key);
-  show.Begin();
-  bool over = false;
-  for (int i = 0; i < 100 && !over; ++i) {
-    Plat_ClearKeyboardState();
-    if (i % 2 == 0)
-      Plat_SetKeyState(kEscapeKey, true);
-    if (Ostrel_IsClockStepped())
-      Ostrel_StepClock(0.25);
-    over = !show.Step();
-  }
-  show.End();
-  Plat_ClearKeyboardState();
-  EXPECT_TRUE(over) << "the slide show in " << folder << " did not end";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Ostrel_src/OstrelTimer.h"
 #include "game/CGameData.h"
 #include "game/CSaveSlot.h"
+#include "game/CSlideShow.h"
 #include "platform/win/PlatKeyboard.h"
 #include "support/SampleGameFixture.h"
 #include "world/CCompositeGirl.h"
@@ -68,6 +69,31 @@ class CWorldRunTest : public CSampleModesTest {
     world->GetPlayerCamera().PlaceAt(at);
   }
   static float Flat(const QVec3& a, const QVec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+  // The tutorial slide show a mode shows on its first entry, read as a player reads
+  // it: Escape on the first picture, then its fade to the end. A show that does not
+  // end within its frames fails the test instead of holding it. The last show's
+  // folder stays in SkippedShow().
+  static void SkipTutorialOnTheKeys(const char* folder, const char* titles, const char* key) {
+    SkippedShow() = folder ? folder : "";
+    CSlideShow show(folder, titles, key);
+    show.Begin();
+    bool over = false;
+    for (int i = 0; i < 100 && !over; ++i) {
+      Plat_ClearKeyboardState();
+      if (i % 2 == 0)
+        Plat_SetKeyState(PLAT_VK_ESCAPE, true);
+      if (Ostrel_IsClockStepped())
+        Ostrel_StepClock(0.25);
+      over = !show.Step();
+    }
+    show.End();
+    Plat_ClearKeyboardState();
+    EXPECT_TRUE(over) << "the slide show in " << folder << " did not end";
+  }
+  static std::string& SkippedShow() {
+    static std::string folder;
+    return folder;
+  }
   // The world drawn as a frame of the game draws it: the back buffer's 800 x 600
   // pixels (0xAARRGGBB), empty when the frame could not be drawn.
   static std::vector<uint32_t> Draw(CWorld* world) { return DrawnFrame([world] { world->Render(); }); }

@@ -187,8 +187,9 @@ TEST_F(WorldRunGame, IntoAPlasmaBallAndOnToTheBattle) {
   Walk(world);
   EXPECT_GT(ball->GetLoopPosition(), loop) << "it roams";
 
-  // 350 south of the ball, facing it; forward until it is 100 away, then she stands.
-  PlaceFacing(world, ball->GetPosition() - QVec3(0, 350, 0), ball->GetPosition());
+  // 350 north of the ball (away from the villagers round the green south of its
+  // loop), facing it; forward until it is 100 away, then she stands.
+  PlaceFacing(world, ball->GetPosition() + QVec3(0, 350, 0), ball->GetPosition());
   const int forward = Key(g_KeysWorld.Forward);
   bool approached = false, flashed = false;
   int frames = 0;

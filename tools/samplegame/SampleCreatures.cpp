@@ -142,22 +142,24 @@ SBanFile CreatureClip(const SKind& k, int index, int frames) {
 
 // ---------------------------------------------------------------- villagers
 
-constexpr float kHip = 30;
+// A villager stands 55 high, below the eye of the camera that follows Luna (60
+// above her feet), so the camera passing over one never sees it from inside.
+constexpr float kHip = 26, kNeck = kHip + 20;
 
 SBmoModel VillagerModel(const char* name) {
   SBmoModel m;
   m.name = name;
-  m.bones = {BmoBone("Body", 0, 0, kHip, 1), BmoBone("Head", 0, 0, kHip + 30)};
+  m.bones = {BmoBone("Body", 0, 0, kHip, 1), BmoBone("Head", 0, 0, kNeck)};
   SBmoMesh body;
   body.material = "Skin";
   body.palette = {0};
-  BmoAddBox(body, -7, -4, 0, 7, 4, kHip + 28, kFirstBone);
+  BmoAddBox(body, -7, -4, 0, 7, 4, kNeck - 2, kFirstBone);
   m.meshes.push_back(body);
   SBmoMesh head;
   head.material = "Head";
   head.palette = {1};
-  BmoAddBox(head, -5, -5, kHip + 29, 5, 5, kHip + 39, kFirstBone);
-  BmoAddBox(head, -1.5f, -8, kHip + 33, 1.5f, -5, kHip + 35, kFirstBone);  // the nose shows the facing
+  BmoAddBox(head, -5, -5, kNeck - 1, 5, 5, kNeck + 9, kFirstBone);
+  BmoAddBox(head, -1.5f, -8, kNeck + 3, 1.5f, -5, kNeck + 5, kFirstBone);  // the nose shows the facing
   m.meshes.push_back(head);
   return m;
 }
@@ -165,7 +167,7 @@ SBmoModel VillagerModel(const char* name) {
 // The clips, each a distinct motion of body and head.
 SBanFile VillagerClip(const std::string& clip, int* frames) {
   const std::vector<std::pair<std::string, QVec3>> bones = {{"Body", QVec3(0, 0, kHip)},
-                                                            {"Head", QVec3(0, 0, kHip + 30)}};
+                                                            {"Head", QVec3(0, 0, kNeck)}};
   const QVec3 x(1, 0, 0), z(0, 0, 1), y(0, 1, 0);
   PoseFn pose;
   *frames = 30;

@@ -24,11 +24,11 @@ int SampleLabelWidth(const std::string& text, int scale) {
   return Glyphs() ? static_cast<int>(text.size()) * Glyphs()->cellWidth * scale : 0;
 }
 
-SArgbImage MirroredLeftToRight(const SArgbImage& image) {
+SArgbImage UpsideDownForBoxFace(const SArgbImage& image) {
   SArgbImage out = image;
   for (unsigned y = 0; y < image.height; ++y)
     for (unsigned x = 0; x < image.width; ++x)
-      out.pixels[static_cast<size_t>(y) * image.width + x] = image.At(image.width - 1 - x, y);
+      out.pixels[static_cast<size_t>(y) * image.width + x] = image.At(x, image.height - 1 - y);
   return out;
 }
 

@@ -8,8 +8,9 @@
 
 // The caption's width in texels (0 when the font cannot be read).
 int SampleLabelWidth(const std::string& text, int scale);
-// The picture turned over left to right.
-SArgbImage MirroredLeftToRight(const SArgbImage& image);
+// The picture turned over top to bottom: a box face of a model (BmoAddBox) shows
+// a picture's first row at its bottom edge, so a sign painted upright is stored so.
+SArgbImage UpsideDownForBoxFace(const SArgbImage& image);
 // The caption centred on (cx, cy).
 void PaintSampleLabel(SArgbImage& image, const std::string& text, int cx, int cy, int scale, uint32_t colour);
 

@@ -150,15 +150,15 @@ SArgbImage Banner() {
   });
 }
 
-// The save spot's stand: a gold-rimmed blue face with "SAVE" in white (painted
-// mirrored: a box face maps the picture's rows right to left).
+// The save spot's stand: a gold-rimmed blue face with "SAVE" in white, stored
+// upside down so that every face of the stand reads "SAVE".
 SArgbImage SaveSpotSign() {
   SArgbImage image = Paint(64, [](float u, float v) {
     const bool rim = u < 0.08f || u > 0.92f || v < 0.08f || v > 0.92f;
     return rim ? Pack(1, 0.95f, 0.78f, 0.2f) : Pack(1, 0.1f, 0.2f, 0.6f);
   });
   PaintSampleLabel(image, "SAVE", 32, 32, 2, 0xFFFFFFFFu);
-  return MirroredLeftToRight(image);
+  return UpsideDownForBoxFace(image);
 }
 
 // A pedestal 30 wide and 50 high, the sign on each face, standing on the floor.
@@ -176,9 +176,11 @@ SBmoModel SaveSpotModel() {
 
 SLevelScene Room() {
   SLevelScene level;
-  // The crate (a box of 40, made 100 across) stands as the table on the walk mesh's
-  // table block, well inside the room.
-  level.clones = {{"crate", 0, "crate", true, true, LevelMatrix(125, -50, 0, 0, 2.5f), {}},
+  // The crate (a box of 40, made 50 across) stands on the walk mesh's crate block,
+  // well inside the room. It stays lower than the eye of the camera that follows
+  // Luna (60 above her feet), which the walls pull back only part of the way: that
+  // camera passes over the crate instead of into it.
+  level.clones = {{"crate", 0, "crate", true, true, LevelMatrix(kSampleCrateX, kSampleCrateY, 0, 0, 1.25f), {}},
                   {"savespot", 0, "savespot", true, true, LevelMatrix(kSampleSaveSpotX, kSampleSaveSpotY, 0), {}}};
   // The banner: a static quad (its header and one quad 400 wide and 150 high, facing
   // into the room) against the far wall.

@@ -86,6 +86,15 @@ SBpaMesh GroundMesh(const SGround& g) {
   return mesh;
 }
 
+// How far a house's walled block reaches from its middle. The camera that follows
+// Luna is pulled toward the walls only part of the way (with a wall right behind
+// her it settles up to 63 past it), so the block reaches that far beyond the
+// house's corners (100 from its middle, whatever its turn) and the camera never
+// ends inside the house.
+constexpr float kHouseBlock = 170;
+// The village's house's block across y.
+constexpr float kVillageHouseBlockY = 140;
+
 // The world sectors lie on the terrain's squares of 4000 units (sector 1 at the
 // origin, three squares a row); each walk mesh follows the terrain's heights over
 // its square and ends where the drawn terrain ends. Every house drawn stands in a
@@ -99,7 +108,7 @@ std::vector<SGround> SampleGrounds() {
     SampleSectorOrigin(number, &x, &y);
     // The house near the middle (SampleWorld.cpp) stands 200 west and 250 north of it.
     const float hx = x + kSampleSectorSize / 2 - 200, hy = y + kSampleSectorSize / 2 + 250;
-    blocks.push_back({hx - 100, hy - 100, hx + 100, hy + 100});
+    blocks.push_back({hx - kHouseBlock, hy - kHouseBlock, hx + kHouseBlock, hy + kHouseBlock});
     SGround g{kFiles[number - 1], x, y, kSampleSectorSize, kSampleSectorSize, 16, 32, std::move(blocks)};
     g.terrain = true;
     return g;
@@ -109,7 +118,10 @@ std::vector<SGround> SampleGrounds() {
   // The village's house, 700 east and 420 north of the village's corner.
   const float vx = kSampleVillageX + 700, vy = kSampleVillageY + 420;
   return {
-      sector(1, {{vx - 100, vy - 100, vx + 100, vy + 100}}),
+      // Its block reaches less far south and north (the house turned a little
+      // reaches 75 from its middle there, and the camera 63 past that): south of it
+      // runs the road to the exits, which the block must leave open.
+      sector(1, {{vx - kHouseBlock, vy - kVillageHouseBlockY, vx + kHouseBlock, vy + kVillageHouseBlockY}}),
       sector(2, {}),
       sector(3, {}),
       sector(4, {}),
@@ -118,11 +130,11 @@ std::vector<SGround> SampleGrounds() {
       // of the square and is walled on both banks from edge to edge; only the
       // stepping stones cross it (SampleRiver.cpp).
       sector(6, {{x6 + 550, y6, x6 + 1250, y6 + kSampleSectorSize}}),
-      // Luna's home: a flat floor of 900 x 700 with a bed, a table and the save
+      // Luna's home: a flat floor of 900 x 700 with a bed, the crate and the save
       // spot's stand.
       SGround{"LunaHome\\Models\\patch.bpa", -450, -350, 900, 700, 16, 18,
               {{-400, 150, -200, 300},
-               {50, -100, 200, 0},
+               {kSampleCrateX - 30, kSampleCrateY - 30, kSampleCrateX + 30, kSampleCrateY + 30},
                {kSampleSaveSpotX - kSampleSaveSpotBlock, kSampleSaveSpotY - kSampleSaveSpotBlock,
                 kSampleSaveSpotX + kSampleSaveSpotBlock, kSampleSaveSpotY + kSampleSaveSpotBlock}}},
   };

@@ -4,14 +4,21 @@
 // Files, under the data folder:
 //   Props\Crate.bmo, Props\Tree.bmo, Props\House.bmo   the models (one bone "Root")
 //   Props\Gate.bmo                                     a sector exit's gate: two posts
-//                                                      and a beam with "EXIT" on it
+//                                                      and a beam with "EXIT" on it,
+//                                                      a violet lamp on each end
+//   Props\MeditateSign.bmo, Props\PlaySign.bmo         the signs over a meditation
+//                                                      spot and a game's spot: two
+//                                                      posts with lamps, "MEDITATE"
+//                                                      or "PLAY" on a board
 //   Props\Materials\Crate.mat, Leaves.mat, Wall.mat,    textured ("Texture1")
-//     ExitSign.mat
+//     ExitSign.mat, ExitLamp.mat, MeditateSign.mat, PlaySign.mat, Lamp.mat
 //   Props\Materials\Bark.mat, Roof.mat, Door.mat,       plain colours ("Diffuse")
-//     GatePost.mat
+//     GatePost.mat, SignPost.mat
 //   Props\Textures\crate.bmp, leaves.bmp, wall.bmp      their 32 x 32 textures, and
-//     exitsign.bmp                                     the sign's 64 x 32
+//     lamp.bmp, exitlamp.bmp; exitsign.bmp, playsign.bmp 64 x 32,
+//     meditatesign.bmp 128 x 32
 #include <cstdio>
+#include <cstdlib>
 
 #include "tools/formats/BmoWriter.h"
 #include "tools/formats/ByteWriter.h"
@@ -83,23 +90,54 @@ SArgbImage WallTexture() {
   });
 }
 
-// "EXIT" in dark letters on a yellow sign with an orange rim (painted mirrored: a
-// box face maps the picture's rows right to left).
+// "EXIT" in dark letters on a yellow sign with an orange rim, stored upside down
+// so that both faces of the sign read "EXIT".
 SArgbImage ExitSignTexture() {
   SArgbImage image{64, 32, std::vector<uint32_t>(64 * 32)};
   for (unsigned y = 0; y < 32; ++y)
     for (unsigned x = 0; x < 64; ++x)
       image.pixels[y * 64 + x] = (x < 3 || y < 3 || x > 60 || y > 28) ? 0xFFE06010u : 0xFFFFE040u;
   PaintSampleLabel(image, "EXIT", 32, 16, 2, 0xFF202020u);
-  return MirroredLeftToRight(image);
+  return UpsideDownForBoxFace(image);
+}
+
+// A word in `ink` on a board of colour `face` with a light rim, stored upside down
+// for the box faces like the exit sign.
+SArgbImage SpotSignTexture(const char* word, unsigned width, uint32_t face, uint32_t ink) {
+  SArgbImage image{width, 32, std::vector<uint32_t>(width * 32)};
+  for (unsigned y = 0; y < 32; ++y)
+    for (unsigned x = 0; x < width; ++x)
+      image.pixels[y * width + x] = (x < 3 || y < 3 || x + 4 > width || y > 28) ? 0xFFF0E8C0u : face;
+  PaintSampleLabel(image, word, static_cast<int>(width / 2), 16, 2, ink);
+  return UpsideDownForBoxFace(image);
+}
+
+// A lamp's glass of colour `glass`, near white toward the middle.
+SArgbImage LampTexture(uint32_t glass, uint32_t middle) {
+  return Texture([glass, middle](unsigned x, unsigned y) -> uint32_t {
+    const int d = std::abs(static_cast<int>(x) - 16) + std::abs(static_cast<int>(y) - 16);
+    return d < 10 ? middle : glass;
+  });
+}
+
+// A sign over a spot where Luna does something: two posts 120 apart with a lamp on
+// each and a board 150 wide between them, 165 to 203 above the ground, so that she
+// walks under the board onto the spot and the sign shows over the land from afar.
+SBmoModel SpotSign(const char* name, const char* board, float boardWidth) {
+  return Model(name, {Mesh("SignPost", false, {{-64, -5, 0, -56, 5, 200}, {56, -5, 0, 64, 5, 200}}),
+                      Mesh("Lamp", true, {{-67, -7, 200, -53, 7, 214}, {53, -7, 200, 67, 7, 214}}),
+                      Mesh(board, true, {{-boardWidth / 2, -6, 165, boardWidth / 2, 6, 203}})});
 }
 
 }  // namespace
 
 bool BuildProps(const SSampleGame& game) {
   const SBmoModel crate = Model("Crate", {Mesh("Crate", true, {{-20, -20, 0, 20, 20, 40}})});
-  const SBmoModel tree = Model("Tree", {Mesh("Bark", false, {{-6, -6, 0, 6, 6, 70}}),
-                                        Mesh("Leaves", true, {{-35, -35, 60, 35, 35, 110}, {-22, -22, 110, 22, 22, 140}})});
+  // The crown starts well above the eye of the camera that follows Luna (60 above
+  // her feet, on ground that may lie a little higher than the tree's), so that
+  // camera passes under it, not through it.
+  const SBmoModel tree = Model("Tree", {Mesh("Bark", false, {{-6, -6, 0, 6, 6, 125}}),
+                                        Mesh("Leaves", true, {{-35, -35, 115, 35, 35, 165}, {-22, -22, 165, 22, 22, 195}})});
   const SBmoModel house =
       Model("House", {Mesh("Wall", true, {{-80, -60, 0, 80, 60, 100}}),
                       Mesh("Roof", false, {{-90, -70, 100, 90, 70, 115}, {-70, -50, 115, 70, 50, 130},
@@ -107,14 +145,30 @@ bool BuildProps(const SSampleGame& game) {
                       Mesh("Door", false, {{-15, -62, 0, 15, -60, 60}})});
   // A gate 160 wide and 220 high, open along y: tall enough to be seen over the
   // rolling land from afar.
+  // A violet lamp on each end of its sign marks it as the way on.
   const SBmoModel gate = Model("Gate", {Mesh("GatePost", false, {{-80, -8, 0, -64, 8, 190}, {64, -8, 0, 80, 8, 190}}),
-                                        Mesh("ExitSign", true, {{-90, -10, 170, 90, 10, 220}})});
+                                        Mesh("ExitSign", true, {{-90, -10, 170, 90, 10, 220}}),
+                                        Mesh("ExitLamp", true, {{-82, -8, 220, -62, 8, 240}, {62, -8, 220, 82, 8, 240}})});
+  const SBmoModel meditateSign = SpotSign("MeditateSign", "MeditateSign", 150);
+  const SBmoModel playSign = SpotSign("PlaySign", "PlaySign", 110);
   struct SFile {
     const char* path;
     std::string bytes;
   };
   const SFile files[] = {
       {"Props\\Crate.bmo", WriteBmo(crate, 0x0202)},
+      {"Props\\MeditateSign.bmo", WriteBmo(meditateSign, 0x0202)},
+      {"Props\\PlaySign.bmo", WriteBmo(playSign, 0x0202)},
+      {"Props\\Materials\\MeditateSign.mat", WriteMat(MatTextured("Texture1", "meditatesign.bmp"))},
+      {"Props\\Materials\\PlaySign.mat", WriteMat(MatTextured("Texture1", "playsign.bmp"))},
+      {"Props\\Materials\\Lamp.mat", WriteMat(MatTextured("Texture1", "lamp.bmp"))},
+      {"Props\\Materials\\SignPost.mat", WriteMat(MatDiffuse("Diffuse", 120, 80, 50))},
+      {"Props\\Textures\\meditatesign.bmp",
+       WriteBmp(SpotSignTexture("MEDITATE", 128, 0xFF5A2A9Au, 0xFFFFFFFFu), BMP_RGB24, false)},
+      {"Props\\Textures\\playsign.bmp", WriteBmp(SpotSignTexture("PLAY", 64, 0xFF1E7A3Cu, 0xFFFFFFFFu), BMP_RGB24, false)},
+      {"Props\\Textures\\lamp.bmp", WriteBmp(LampTexture(0xFFFFD860u, 0xFFFFFFE0u), BMP_RGB24, false)},
+      {"Props\\Materials\\ExitLamp.mat", WriteMat(MatTextured("Texture1", "exitlamp.bmp"))},
+      {"Props\\Textures\\exitlamp.bmp", WriteBmp(LampTexture(0xFFB060FFu, 0xFFF0D8FFu), BMP_RGB24, false)},
       {"Props\\Gate.bmo", WriteBmo(gate, 0x0202)},
       {"Props\\Materials\\ExitSign.mat", WriteMat(MatTextured("Texture1", "exitsign.bmp"))},
       {"Props\\Materials\\GatePost.mat", WriteMat(MatDiffuse("Diffuse", 230, 110, 30))},

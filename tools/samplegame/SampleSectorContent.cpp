@@ -131,16 +131,26 @@ SArgbImage Teleport() {
 }  // namespace
 
 const std::vector<SSampleVillager>& SampleVillagers() {
+  // The villagers stand on a ring round the middle of the village green, 470 out
+  // and about 240 apart, from the south-east round by the north to the south-west,
+  // open to the south where Luna first comes onto the green (from Luna's home at
+  // (730, 1556.76) and the saved games' first places, the camera behind her looking
+  // north across it). The middle stays clear, so a walk across the green passes no
+  // one; no villager stands in front of another as seen from the middle; and one
+  // walked up to from the far side has only the open land behind.
   // Ket keeps the meadow where Luna picks flowers and herbs; Artus keeps the lab.
-  // They stand north and north-east of the village's corner, ahead of where a new
-  // game arrives from Luna's home (730, 1556.76) with the camera behind her, and
-  // ahead of the saved games' first places (SampleSaveData.cpp).
-  constexpr float ax = kSampleVillageX, ay = kSampleVillageY;
-  static const std::vector<SSampleVillager> kVillagers = {
-      {"Joe", ax - 20, ay + 900},   {"Matt", ax + 170, ay + 790}, {"Isyla", ax - 50, ay + 1130},
-      {"Erla", ax + 230, ay + 1050}, {"Ailo", ax + 400, ay + 790}, {"Hoka", ax, ay + 1300},
-      {"Nil", ax - 230, ay + 1150},  {"Atli", ax + 210, ay + 1270}, {"Ket", ax - 330, ay + 1400},
-      {"Artus", ax + 430, ay + 1150}};
+  static const std::vector<SSampleVillager> kVillagers = [] {
+    const char* const order[] = {"Matt", "Ailo", "Erla", "Artus", "Atli", "Hoka", "Isyla", "Ket", "Nil", "Joe"};
+    constexpr int kCount = 10;
+    constexpr double kFirst = -40, kLast = 220, kRing = 470;  // degrees anticlockwise from the east
+    std::vector<SSampleVillager> v;
+    for (int i = 0; i < kCount; ++i) {
+      const double a = (kFirst + (kLast - kFirst) * i / (kCount - 1)) * kPi / 180;
+      v.push_back({order[i], static_cast<float>(std::lround(kSampleGreenX + kRing * std::cos(a))),
+                   static_cast<float>(std::lround(kSampleGreenY + kRing * std::sin(a)))});
+    }
+    return v;
+  }();
   return kVillagers;
 }
 

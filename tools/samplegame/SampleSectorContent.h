@@ -26,6 +26,8 @@ constexpr float kSampleVillageX = 1000, kSampleVillageY = 1000;
 // the village's corner, and how far its hint reaches.
 constexpr float kSampleHitItDummyX = 380, kSampleHitItDummyY = 300;
 constexpr float kSampleHitItDummyRadius = 60;
+// The meditation spot in the village, from the village's corner.
+constexpr float kSampleMeditationX = -200, kSampleMeditationY = 250;
 
 // The villagers standing in sector 1, in world units (the minimap's marks of the
 // quests stand at theirs).

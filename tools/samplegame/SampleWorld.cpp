@@ -14,7 +14,8 @@
 //                                     (billboard trees, grass) and in sector 1 a
 //                                     copse in front of Luna's first place, every
 //                                     kind of level effect, trigger dummies of a
-//                                     game and a conversation and a meditation spot
+//                                     game and a conversation and a meditation spot,
+//                                     signs over the game's and the meditation spot
 //   Dialogs\Phrases\phrases<sfx>.xml   gains the trigger dummies' hints and the
 //                                     sector sensors' hints "sectorload1"
 //                                     (open) and "sectorload2" (locked)
@@ -206,7 +207,7 @@ SLevelScene SampleSectorLevel(int n) {
     dummy(ax - 60, ay + 380, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_talk"}, {"executor", "dialog"},
                                  {"Dialog", "Joe"}});
     // A meditation spot.
-    dummy(ax - 200, ay + 250, 0, {{"Loader", "Meditation"}});
+    dummy(ax + kSampleMeditationX, ay + kSampleMeditationY, 0, {{"Loader", "Meditation"}});
     // An ambient sound zone east of Luna's first place.
     dummy(ax + 450, ay - 150, 0, {{"loader", "sound"}, {"radius", "80"}, {"sound", "test"}});
     // The villagers of the dialog menus, the quests, the mission and the chat
@@ -218,6 +219,15 @@ SLevelScene SampleSectorLevel(int n) {
     }
   }
   AddSampleTeleports(n, &s, &id);
+  if (n == 1) {
+    // Signs over the game's spot and the meditation spot, their boards toward the
+    // green, seen from afar: Luna walks under the board to stand on the spot.
+    auto toGreen = [](float x, float y) { return std::atan2(-(kSampleGreenX - x), kSampleGreenY - y); };
+    const float gx = kSampleVillageX + kSampleHitItDummyX, gy = kSampleVillageY + kSampleHitItDummyY;
+    const float mx = kSampleVillageX + kSampleMeditationX, my = kSampleVillageY + kSampleMeditationY;
+    prop("playsign", gx, gy, toGreen(gx, gy));
+    prop("meditatesign", mx, my, toGreen(mx, my));
+  }
   return s;
 }
 
@@ -264,6 +274,8 @@ bool BuildWorld(const SSampleGame& game) {
       {"Model", "house", "Props\\House.bmo", {{"Static", "true"}, {"UseAlternative", "true"}}},
       {"Model", "house_1", "Props\\House_1.bmo", {{"Static", "true"}}},
       {"Model", "gate", "Props\\Gate.bmo", {{"Static", "true"}}},
+      {"Model", "meditatesign", "Props\\MeditateSign.bmo", {{"Static", "true"}}},
+      {"Model", "playsign", "Props\\PlaySign.bmo", {{"Static", "true"}}},
       {"Texture", "tree", "World\\Decor\\Textures\\tree.tga", {}},
       {"Texture", "grass_sheet", "World\\Decor\\Textures\\grass_sheet.tga", {}},
       {"Texture", "birds", "World\\Textures\\birds.tga", {}},

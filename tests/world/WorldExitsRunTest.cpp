@@ -1,0 +1,419 @@
+// Scripted runs over sector 1 of the sample world as a new player walks it: the
+// first saved game loaded from the main menu's load page, Luna steered on the
+// arrow keys with the camera the game puts behind her (no test placing her or the
+// camera), the frames drawn on each player's screen. To every exit of the sector
+// by its gate: the glow on the frame from afar, the hint line inside, Select
+// refused where the road is shut and travelling on where it is open; to the
+// meditation spot by its sign: the sign on the frame from 20 m, the hint on the
+// spot, Enter sits Luna down and the pause's leave choice takes her out again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialog/CChatFile.h"
+#include "dialog/CConversation.h"
+#include "dialog/CDialogManager.h"
+#include "game/CGameLogic.h"
+#include "game/CHintMessage.h"
+#include "game/CMainMenu.h"
+#include "game/CMiniGameManager.h"
+#include "game/CPhraseManager.h"
+#include "game/CSaveSlot.h"
+#include "platform/win/PlatKeyboard.h"
+#include "scene/obj.h"
+#include "support/DrawnScreens.h"
+#include "support/TestClock.h"
+#include "tests/world/WorldRunSupport.h"
+#include "world/CCompositeBoringGame.h"
+#include "world/CSectorWatcher.h"
+#include "world/CWorld.h"
+#include "world/path.h"
+#include "world/worldnpc.h"
+#include "world/worldsectors.h"
+
+namespace {
+
+constexpr float kTwentyMetres = 20 * 39.37f;
+
+class WorldExitsRun : public CWorldRunTest {
+ protected:
+  void TearDown() override {
+    g_pGameLogic->SetDrawingSkipped(false);
+    SetSlideShowPlayer(nullptr);
+    m_pClock.reset();
+    CWorldRunTest::TearDown();
+  }
+  std::unique_ptr<CTestClock> m_pClock = std::make_unique<CTestClock>();
+  CWorld* m_pWorld = nullptr;
+  bool m_bRunning = false;  // Shift held on the walks
+
+  // The main menu, its load page and the first saved game: the world it enters.
+  CWorld* LoadTheFirstSaveFromTheMainMenu() {
+    if (!Manager()->LoadOrActivate("MainMenu", false) || !FinishSwitch())
+      return nullptr;
+    auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+    m_pWorld = menu ? dynamic_cast<CWorld*>(LoadFromTheLoadPage(menu, 0)) : nullptr;
+    return m_pWorld;
+  }
+  QVec3 Luna() const { return CWorldRunTest::Luna(m_pWorld); }
+
+  // The walking keys toward the point as the player picks them on the screen: Up
+  // away from the camera, Left and Right across, Down toward it.
+  std::vector<int> StepToward(const QVec3& target) const {
+    return CWorldRunTest::StepToward(Luna(), m_pWorld->GetCamera().GetPosition(), target);
+  }
+  // A talk that a villager starts on the way, played through: Select through the
+  // lines, and at a menu Down to its last answer, which ends the talk, and Select.
+  void TalkThrough() {
+    for (int i = 0; i < 1000 && m_pWorld->GetState() != CWorld::STATE_PLAY; ++i) {
+      CDialogBlock* block = CDialogManager::GetInstance()->GetRunningBlock();
+      CDialog* dialog = block && block->GetChat() ? block->GetChat()->GetCurrent() : nullptr;
+      if (!dialog)
+        GameFrame();
+      else if (dialog->IsChoosing() && dialog->GetChoices()->GetCurrent() < dialog->GetChoices()->GetCount() - 1)
+        GameFrame({PLAT_VK_DOWN});
+      else
+        GameFrame({PLAT_VK_RETURN});
+    }
+    ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY) << "a talk did not end";
+  }
+  // On the keys along the way points until `arrived` holds; `each` looks at every
+  // tenth frame. False when Luna got no further for five seconds or never arrived.
+  bool WalkAlong(const std::vector<QVec3>& way, const std::function<bool()>& arrived,
+                 const std::function<void()>& each = {}) {
+    size_t next = 0;
+    QVec3 last = Luna();
+    for (int i = 0; i < 6000; ++i) {
+      if (arrived())
+        return true;
+      if (m_pWorld->GetState() != CWorld::STATE_PLAY) {
+        TalkThrough();
+        if (HasFatalFailure())
+          return false;
+      }
+      while (next + 1 < way.size() && Flat(Luna(), way[next]) < 60)
+        ++next;
+      if (each && i % 10 == 0)
+        each();
+      std::vector<int> keys = StepToward(way[next]);
+      if (m_bRunning)
+        keys.push_back(PLAT_VK_SHIFT);
+      Hold(keys);
+      if (i % 300 == 299) {
+        if (Flat(Luna(), last) < 30) {
+          ADD_FAILURE() << "Luna stands still at " << Luna().x << "," << Luna().y << " on the way to " << way[next].x
+                        << "," << way[next].y;
+          return false;
+        }
+        last = Luna();
+      }
+    }
+    return arrived();
+  }
+  // Whether the camera shows the point in the middle half of the screen's width.
+  bool NearTheMiddle(const QVec3& point) const {
+    QVec4 clip;
+    Vec3TransformVec4(&clip, &point, &m_pWorld->GetCamera().GetViewProjection());
+    return clip.w > 1 && std::fabs(clip.x / clip.w) < 0.5f && std::fabs(clip.y / clip.w) < 0.9f;
+  }
+  bool Inside(const CSectorTrigger& exit) const {
+    const QVec3 d = Luna() - exit.m_vPosition;
+    return d.x * d.x + d.y * d.y + d.z * d.z < exit.m_fRadiusSq;
+  }
+  const CSectorTrigger* Exit(int destinationBit) const {
+    for (const auto& t : m_pWorld->GetSectorWatcher().GetTriggers())
+      if (t->m_iSector1Bit == 1 && t->m_iDestinationBit == destinationBit)
+        return t.get();
+    return nullptr;
+  }
+  // A level object of sector 1 whose instance name starts so.
+  CObj* SectorObject(const char* prefix) const {
+    const CObjList& objects = m_pWorld->GetSectorObjects(0);
+    for (auto* node = objects.GetNext(nullptr); node; node = node->next)
+      if (const char* name = SObjReader::GetInstanceName(node->item);
+          name && std::strncmp(name, prefix, std::strlen(prefix)) == 0)
+        return node->item;
+    return nullptr;
+  }
+  // The share of the frame's pixels that change when `show` hides the thing.
+  static float ShareSeen(const std::function<void(bool)>& show) {
+    const SFrame with = DrawnScreen();
+    show(false);
+    const SFrame without = DrawnScreen();
+    show(true);
+    if (with.pixels.empty() || with.pixels.size() != without.pixels.size())
+      return 0;
+    size_t changed = 0;
+    for (size_t i = 0; i < with.pixels.size(); ++i)
+      changed += with.pixels[i] != without.pixels[i] ? 1 : 0;
+    return static_cast<float>(changed) / static_cast<float>(with.pixels.size());
+  }
+  // Whether the word on a yellow sign near `at` reads "EXIT" on the frame: the
+  // sign's yellow found around where the camera shows `at`, its dark letters read
+  // from left to right: the "E" on the left has more ink than the "T" on the
+  // right, and the "T" has its bar at the top (a sign turned over or mirrored
+  // shows the "T" first or its bar at the bottom).
+  testing::AssertionResult ReadsExit(const SFrame& frame, const QVec3& at) {
+    QVec4 clip;
+    Vec3TransformVec4(&clip, &at, &m_pWorld->GetCamera().GetViewProjection());
+    if (clip.w <= 1 || frame.pixels.empty())
+      return testing::AssertionFailure() << "the sign is behind the camera";
+    const int cx = static_cast<int>((clip.x / clip.w + 1) * 0.5f * static_cast<float>(frame.width));
+    const int cy = static_cast<int>((1 - clip.y / clip.w) * 0.5f * static_cast<float>(frame.height));
+    auto yellow = [&](int x, int y) {
+      const uint32_t p = frame.At(x, y);
+      return ((p >> 16) & 0xFF) > 230 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) < 120;
+    };
+    SPixelRect sign{frame.width, frame.height, 0, 0};
+    const int reach = frame.width / 6;
+    for (int y = std::max(0, cy - reach / 3); y < std::min(frame.height, cy + reach / 3); ++y)
+      for (int x = std::max(0, cx - reach); x < std::min(frame.width, cx + reach); ++x)
+        if (yellow(x, y))
+          sign = {std::min(sign.x0, x), std::min(sign.y0, y), std::max(sign.x1, x + 1), std::max(sign.y1, y + 1)};
+    if (sign.x1 - sign.x0 < 24 || sign.y1 - sign.y0 < 8)
+      return testing::AssertionFailure() << "no sign on the frame near " << cx << "," << cy;
+    // The letters' ink by column, and the rows of the ink in the right quarter.
+    int inkLeft = 0, inkRight = 0, first = sign.x1, last = sign.x0;
+    double rightRows = 0;
+    std::vector<int> columns(static_cast<size_t>(sign.x1 - sign.x0));
+    for (int y = sign.y0; y < sign.y1; ++y)
+      for (int x = sign.x0; x < sign.x1; ++x)
+        if (drawn_screens::Luma(frame.At(x, y)) < 90) {
+          ++columns[static_cast<size_t>(x - sign.x0)];
+          first = std::min(first, x);
+          last = std::max(last, x);
+        }
+    if (last - first < 12)
+      return testing::AssertionFailure() << "no letters on the sign at " << sign.x0 << "," << sign.y0;
+    const int quarter = (last - first + 1) / 4;
+    for (int y = sign.y0; y < sign.y1; ++y)
+      for (int x = first; x <= last; ++x)
+        if (drawn_screens::Luma(frame.At(x, y)) < 90) {
+          if (x < first + quarter)
+            ++inkLeft;
+          else if (x > last - quarter) {
+            ++inkRight;
+            rightRows += y;
+          }
+        }
+    const double middle = 0.5 * (sign.y0 + sign.y1 - 1);
+    const double barRow = inkRight ? rightRows / inkRight : middle;
+    testing::AssertionResult result = inkLeft > inkRight && barRow < middle ? testing::AssertionSuccess()
+                                                                            : testing::AssertionFailure();
+    return result << "sign " << sign.x1 - sign.x0 << "x" << sign.y1 - sign.y0 << " at " << sign.x0 << "," << sign.y0
+                  << ": ink " << inkLeft << " left, " << inkRight << " right, the right's ink around row "
+                  << barRow << " (middle " << middle << ")";
+  }
+  // Where the hint line's words lie on a frame.
+  static SPixelRect HintRect(const SFrame& frame) {
+    return {frame.width * 3 / 10, frame.height * 77 / 100, frame.width * 7 / 10, frame.height * 83 / 100};
+  }
+  // The hint line on the frame: its words drawn over the scene, with the detail of
+  // letters; the frame has no flat white or black sheet.
+  static void ExpectHintDrawn(const char* what) {
+    CHintMessage* hint = CHintMessage::GetInstance();
+    ASSERT_TRUE(hint->IsVisible()) << what;
+    const SFrame frame = DrawnScreen();
+    EXPECT_TRUE(HasNoFlatRegion(frame)) << what;
+    EXPECT_TRUE(HasLetterDetail(frame, HintRect(frame), 6)) << what;
+    const std::string text = hint->GetText();
+    hint->Hide();
+    const SFrame bare = DrawnScreen();
+    hint->Show(text.c_str(), false);
+    for (int i = 0; i < 30; ++i)
+      hint->Update(0.02f);
+    EXPECT_TRUE(Covers(frame, bare, HintRect(frame), 0.04f)) << what;
+  }
+};
+
+using WorldExitsScreens = CScreensRun<WorldExitsRun>;
+
+// Nil's talk opens the road to sector 2; then each exit of sector 1 by its gate:
+// sector 5's beyond the pond south-east of the village, sector 6's north-east of it,
+// and sector 2's by the east edge. On the way the exit's glow shows on the frame
+// more than 5 m before the gate; inside, the hint line shows the road's phrase on
+// the frame; Select at a shut road leaves Luna in sector 1, at the open one it
+// takes her on to sector 2.
+TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
+  ASSERT_EQ(m_pWorld->GetSectorBit(), 1);
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+
+  // To Nil, round the west of the green, and through the talk.
+  const CWorldNPC* nil = m_pWorld->GetNPCs().FindByName("Nil");
+  ASSERT_NE(nil, nullptr);
+  const QVec3 nilAt = nil->GetPosition();
+  ASSERT_TRUE(WalkAlong({QVec3(500, 1700, 0), QVec3(600, 2100, 0), nilAt},
+                        [&] { return m_pWorld->GetState() != CWorld::STATE_PLAY &&
+                                     std::strcmp(m_pWorld->GetCurrentNPCName(), "Nil") == 0; }));
+  TalkThrough();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_FALSE(Live().IsSectorLocked(2)) << "Nil's talk opens the road to sector 2";
+
+  // Every exit of the sector can be walked into from every side: no wall of the
+  // walk mesh within 4 m of its middle, and ground all the way in.
+  for (int destination : {2, 16, 32}) {
+    const CSectorTrigger* exit = Exit(destination);
+    ASSERT_NE(exit, nullptr) << "no exit toward sector bit " << destination;
+    for (int k = 0; k < 8; ++k) {
+      const float a = 0.785398f * static_cast<float>(k) + 0.3f;
+      const QVec3 from = exit->m_vPosition + QVec3(160 * std::cos(a), 160 * std::sin(a), 0);
+      QVec3 reached;
+      m_pWorld->GetPathMesh()->ClipSegment(&reached, exit->m_vPosition, from);
+      float ground = 0;
+      EXPECT_LT(Flat(reached, exit->m_vPosition), 0.5f)
+          << "a wall before the exit toward " << destination << " from " << from.x << "," << from.y;
+      EXPECT_NE(m_pWorld->GetPathMesh()->GetHeight(from, &ground), -1) << "no ground at " << from.x << "," << from.y;
+    }
+  }
+
+  CHintMessage* hint = CHintMessage::GetInstance();
+  struct SWay {
+    int destination;
+    std::vector<QVec3> way;  // the way points before the exit
+  };
+  const SWay ways[] = {{16, {QVec3(500, 1700, 0), QVec3(1300, 1200, 0)}}, {32, {}}, {2, {}}};
+  for (const SWay& w : ways) {
+    const CSectorTrigger* exit = Exit(w.destination);
+    ASSERT_NE(exit, nullptr) << "no exit toward sector bit " << w.destination;
+    SCOPED_TRACE("the exit toward sector bit " + std::to_string(w.destination));
+    auto* glowing = const_cast<CSectorTrigger*>(exit);
+    float glowFirstSeen = 0;
+    bool signRead = false;
+    std::vector<QVec3> way = w.way;
+    way.push_back(exit->m_vPosition);
+    ASSERT_TRUE(WalkAlong(
+        way, [&] { return Inside(*exit); },
+        [&] {
+          const float away = Flat(Luna(), exit->m_vPosition);
+          if (!signRead && away < 450 && away > 250 && NearTheMiddle(exit->m_vPosition + QVec3(0, 0, 195))) {
+            EXPECT_TRUE(ReadsExit(DrawnScreen(), exit->m_vPosition + QVec3(0, 0, 195)));
+            signRead = true;
+          }
+          if (glowFirstSeen > 0 || away > 1000)
+            return;
+          const float seen = ShareSeen([&](bool on) {
+            if (on)
+              glowing->m_Glow.GetFader().ShowNow();
+            else
+              glowing->m_Glow.GetFader().HideNow();
+            glowing->m_Glow.Update(0);
+          });
+          if (seen > 0.0005f)
+            glowFirstSeen = Flat(Luna(), exit->m_vPosition);
+        }))
+        << "Luna at " << Luna().x << "," << Luna().y;
+    EXPECT_GT(glowFirstSeen, 200.0f) << "the glow on the frame before the gate";
+    EXPECT_TRUE(signRead) << "the gate's sign was never ahead on the way";
+    for (int i = 0; i < 40; ++i)
+      Hold({});
+    ASSERT_TRUE(Inside(*exit)) << "she stopped in the gate";
+    const bool open = !Live().IsSectorLocked(SectorIndexOfBit(w.destination) + 1);
+    EXPECT_STREQ(hint->GetText(), CPhraseManager::GetInstance()->GetPhrase(open ? "sectorload1" : "sectorload2"));
+    ExpectHintDrawn(open ? "Select: travel on" : "The way on is closed");
+    GameFrame({PLAT_VK_RETURN});
+    if (!open) {
+      EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "") << "a shut road took her on";
+      continue;
+    }
+    ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "World");
+    ASSERT_TRUE(FinishSwitch());
+    EXPECT_EQ(m_pWorld->GetSectorBit(), w.destination);
+    for (int i = 0; i < 30; ++i)
+      Hold({});
+    const SFrame arrived = DrawnScreen();
+    EXPECT_TRUE(HasNoFlatRegion(arrived)) << "the arrival in sector 2";
+  }
+  EXPECT_EQ(m_pWorld->GetSectorBit(), 2) << "the open road was not taken";
+}
+
+// From where the saved game starts, a few steps north-west of the meditation spot,
+// Luna runs on out north-west past the village's west side and back toward the
+// spot: its sign shows on the frame while the spot is still more than 20 m away;
+// on the keys she stands under the sign on the spot, the hint line says "Enter:
+// meditate", Enter shows the meditation's tutorial once (skipped with Escape) and
+// sits her down (the meditation's own pause becomes current, the panel on the
+// frame), and the pause's leave choice ends it.
+TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  SkippedShow().clear();
+  SetSlideShowPlayer(&SkipTutorialOnTheKeys);
+  ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  CCompositeBoringGame* meditation = m_pWorld->GetMeditation();
+  ASSERT_TRUE(meditation && meditation->GetSpotCount() > 0);
+  const QVec3 spot = meditation->GetSpot(0)->GetSpot();
+  CObj* sign = SectorObject("meditatesign");
+  ASSERT_NE(sign, nullptr) << "no sign over the meditation spot";
+  QVec3 at;
+  sign->GetPosition(&at);
+  EXPECT_LT(Flat(at, spot), 1.0f) << "the sign stands over the spot";
+  ASSERT_LT(Flat(Luna(), spot), kTwentyMetres / 2) << "the save starts near the spot";
+
+  // Out north-west, 25 m from the spot, and a few steps back toward it, running:
+  // the camera swings round behind her on the way back. Nothing is looked at on
+  // this leg, so its frames are updated only, not drawn.
+  m_bRunning = true;
+  g_pGameLogic->SetDrawingSkipped(true);
+  const QVec3 far(250, 2040, 0);
+  QVec3 toSpot(spot.x - far.x, spot.y - far.y, 0);
+  Vec3Normalize(&toSpot, &toSpot);
+  const QVec3 back = far + toSpot * 100;
+  ASSERT_GT(Flat(back, spot), kTwentyMetres + 60) << "the turn lies within 20 m of the spot";
+  ASSERT_TRUE(WalkAlong({QVec3(450, 1700, 0), far, back}, [&] { return Flat(Luna(), back) < 40; }));
+  g_pGameLogic->SetDrawingSkipped(false);
+  CHintMessage* hint = CHintMessage::GetInstance();
+  auto onTheSpot = [&] {
+    return hint->IsVisible() && std::strcmp(hint->GetText(), "Enter: meditate") == 0;
+  };
+  // The frame is looked at once, as the spot comes within a little over 20 m.
+  float lookedFrom = 0, shareFar = 0;
+  ASSERT_TRUE(WalkAlong({spot}, onTheSpot, [&] {
+    if (lookedFrom == 0 && Flat(Luna(), spot) < kTwentyMetres + 60) {
+      lookedFrom = Flat(Luna(), spot);
+      shareFar = ShareSeen([&](bool on) { sign->SetVisible(on); });
+    }
+  })) << "Luna at " << Luna().x << "," << Luna().y;
+  m_bRunning = false;
+  EXPECT_GT(lookedFrom, kTwentyMetres) << "the frame was looked at from 20 m";
+  EXPECT_GT(shareFar, 0.0008f) << "the sign on the frame from 20 m";
+  for (int i = 0; i < 40; ++i)  // the hint fades in
+    Hold({});
+  ExpectHintDrawn("Enter: meditate");
+  GameFrame({PLAT_VK_RETURN});
+  for (int i = 0; i < 200 && !(m_pWorld->GetState() == CWorld::STATE_PLAY && meditation->IsMeditationMode()); ++i)
+    Hold({});
+  ASSERT_TRUE(meditation->IsMeditationMode());
+  EXPECT_NE(SkippedShow().find(GetTutorialSlideShowFolder("Meditation")), std::string::npos)
+      << "the meditation's tutorial shown first: '" << SkippedShow() << "'";
+  for (int i = 0; i < 60; ++i)  // the white fade back in
+    Hold({});
+  CMiniGamePause* pause = m_pWorld->GetCurrentPause();
+  ASSERT_NE(pause, m_pWorld->GetPause(CWorld::PAUSE_NORMAL));
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "meditating";
+
+  GameFrame({PLAT_VK_ESCAPE});
+  ASSERT_TRUE(pause->IsActive());
+  GameFrame({PLAT_VK_DOWN});
+  GameFrame({PLAT_VK_RETURN});
+  for (int i = 0; i < 300 && (meditation->IsMeditationMode() || m_pWorld->GetState() != CWorld::STATE_PLAY); ++i)
+    Hold({});
+  EXPECT_FALSE(meditation->IsMeditationMode());
+  EXPECT_EQ(m_pWorld->GetCurrentPause(), m_pWorld->GetPause(CWorld::PAUSE_NORMAL));
+  EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WorldExitsScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
+
+}  // namespace

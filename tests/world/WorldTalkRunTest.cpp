@@ -1,0 +1,308 @@
+// Scripted runs over the sample game's village as a player walks it: the first
+// saved game loaded, Luna steered on the arrow keys by the line from the game's
+// own camera to her, around the villagers she is not heading for. Each villager
+// of sector 1 talks when she walks up from the green's side and from the far
+// side; after a talk she stands outside the villager's talk radius and walks on
+// across the green without the same talk starting again; the frames on the way
+// show no villager, tree or house from inside.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <queue>
+#include <strings.h>
+
+#include <string>
+#include <vector>
+
+#include "dialog/CChatFile.h"
+#include "dialog/CConversation.h"
+#include "dialog/CDialogManager.h"
+#include "dialog/CDialogVars.h"
+#include "game/CSaveSlot.h"
+#include "platform/win/PlatKeyboard.h"
+#include "support/DrawnScreens.h"
+#include "support/SolidFill.h"
+#include "tests/world/WorldRunSupport.h"
+#include "world/CWorld.h"
+#include "world/path.h"
+#include "world/worldnpc.h"
+
+namespace {
+
+// The talk radius: 1.5 m.
+constexpr float kTalkRadius = 59.055f;
+
+class WorldTalkRun : public CWorldRunTest {
+ protected:
+  void TearDown() override {
+    CWorldRunTest::TearDown();
+    CDialogVars::GetInstance()->LoadFromGameData(CSaveSlot());
+  }
+  static CDialogManager* Dialogs() { return CDialogManager::GetInstance(); }
+
+  // The first saved game in the world, its "WorldStart" seen.
+  CWorld* LoadFirstSavedGame() {
+    m_pWorld = LoadSavedGame(0);
+    if (m_pWorld && m_pWorld->IsLoaded()) {
+      CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
+      Step({});
+    }
+    return m_pWorld;
+  }
+  QVec3 Luna() const { return CWorldRunTest::Luna(m_pWorld); }
+
+  // One frame of the game with these keys down (0 entries are no key).
+  void Step(const std::vector<int>& down) {
+    Plat_ClearKeyboardState();
+    for (int key : down)
+      if (key)
+        Plat_SetKeyState(key, true);
+    UpdateKeyboard();
+    g_fFrameTime = 0.02f;
+    g_fDeltaTime = 0.02f;
+    g_fGameTime = g_fGameTime + 0.02f;
+    m_pWorld->Update();
+  }
+  void Press(int key) {
+    Step({key});
+    Step({});
+  }
+
+  // The arrow keys a player holds to go toward the point: Luna walks relative to
+  // the line from the player camera to her.
+  std::vector<int> KeysToward(const QVec3& target) const {
+    return StepToward(Luna(), m_pWorld->GetPlayerCamera().GetPosition(), target);
+  }
+
+  // Whether a point keeps `clear` units from every villager but `except`, and has
+  // ground with no wall within 20 units.
+  bool Free(float x, float y, const char* except, float clear) const {
+    CWorldNPCList& npcs = m_pWorld->GetNPCs();
+    for (int i = 0; i < npcs.GetCount(); ++i) {
+      CWorldNPC* npc = npcs.Get(i);
+      if (except && strcasecmp(npc->GetName(), except) == 0)
+        continue;
+      const QVec3 p = npc->GetPosition();
+      if (std::hypot(p.x - x, p.y - y) < clear)
+        return false;
+    }
+    float h = 0;
+    for (const QVec3& d : {QVec3(0, 0, 0), QVec3(20, 0, 0), QVec3(-20, 0, 0), QVec3(0, 20, 0), QVec3(0, -20, 0)})
+      if (m_pWorld->GetPathMesh()->GetHeight(QVec3(x + d.x, y + d.y, Luna().z), &h) == -1)
+        return false;
+    return true;
+  }
+
+  // A way over a grid of 25 units from Luna to the goal that keeps 100 units from
+  // every villager (breadth first); empty when there is none.
+  std::vector<QVec3> Way(const QVec3& goal) const {
+    constexpr float kCell = 25;
+    constexpr int kSide = 80;  // 2000 units around the middle of the way
+    const QVec3 from = Luna();
+    const float ox = (from.x + goal.x) / 2 - kSide * kCell / 2, oy = (from.y + goal.y) / 2 - kSide * kCell / 2;
+    auto cell = [&](float x, float y) {
+      const int i = static_cast<int>(std::lround((x - ox) / kCell)), j = static_cast<int>(std::lround((y - oy) / kCell));
+      return i < 0 || j < 0 || i >= kSide || j >= kSide ? -1 : j * kSide + i;
+    };
+    const int start = cell(from.x, from.y), end = cell(goal.x, goal.y);
+    if (start < 0 || end < 0)
+      return {};
+    std::vector<int> came(kSide * kSide, -2);
+    std::queue<int> open;
+    open.push(start);
+    came[start] = -1;
+    while (!open.empty() && came[end] == -2) {
+      const int c = open.front();
+      open.pop();
+      for (const int d : {1, -1, kSide, -kSide, kSide + 1, kSide - 1, -kSide + 1, -kSide - 1}) {
+        const int n = c + d;
+        if (n < 0 || n >= kSide * kSide || std::abs(n % kSide - c % kSide) > 1 || came[n] != -2)
+          continue;
+        if (n != end && !Free(ox + (n % kSide) * kCell, oy + (n / kSide) * kCell, nullptr, 100))
+          continue;
+        came[n] = c;
+        open.push(n);
+      }
+    }
+    if (came[end] == -2)
+      return {};
+    std::vector<QVec3> way;
+    for (int c = end; c >= 0; c = came[c])
+      way.push_back(QVec3(ox + (c % kSide) * kCell, oy + (c / kSide) * kCell, 0));
+    std::reverse(way.begin(), way.end());
+    return way;
+  }
+
+  // On the keys along the way to the goal; false when Luna did not get within
+  // 30 units of it, or a talk started on the way.
+  bool WalkTo(const QVec3& goal) {
+    const std::vector<QVec3> way = Way(goal);
+    if (way.empty()) {
+      ADD_FAILURE() << "no way from " << Luna().x << "," << Luna().y << " to " << goal.x << "," << goal.y;
+      return false;
+    }
+    size_t next = 0;
+    for (int i = 0; i < 4000 && m_pWorld->GetState() == CWorld::STATE_PLAY; ++i) {
+      // The furthest point of the way within 60 units is the next to head for.
+      while (next + 1 < way.size() && Flat(Luna(), way[next]) < 60)
+        ++next;
+      if (next + 1 == way.size() && Flat(Luna(), goal) < 30)
+        return true;
+      Step(KeysToward(way[next]));
+      ++m_iFrames;
+      if (m_iFrames % 40 == 0)
+        ExpectNoSolidFill("on the way");
+    }
+    if (m_pWorld->GetState() != CWorld::STATE_PLAY)
+      ADD_FAILURE() << "a talk with " << m_pWorld->GetCurrentNPCName() << " started on the way to " << goal.x << ","
+                    << goal.y;
+    else
+      ADD_FAILURE() << "Luna stopped at " << Luna().x << "," << Luna().y << " on the way to " << goal.x << ","
+                    << goal.y;
+    return false;
+  }
+
+  // From where Luna stands, on the keys straight at the villager until a talk
+  // starts: the name of the villager who talks, "" when none did.
+  std::string WalkInto(CWorldNPC* npc) {
+    for (int i = 0; i < 400 && m_pWorld->GetState() == CWorld::STATE_PLAY; ++i)
+      Step(KeysToward(npc->GetPosition()));
+    return m_pWorld->GetState() == CWorld::STATE_PLAY ? "" : m_pWorld->GetCurrentNPCName();
+  }
+
+  // On the keys straight to the point, as a player crosses the green: the name of
+  // the villager whose talk starts on the way, "" when none does.
+  std::string CrossTo(const QVec3& point) {
+    for (int i = 0; i < 3000 && m_pWorld->GetState() == CWorld::STATE_PLAY && Flat(Luna(), point) >= 30; ++i) {
+      Step(KeysToward(point));
+      if (++m_iFrames % 40 == 0)
+        ExpectNoSolidFill("crossing the green");
+    }
+    EXPECT_TRUE(m_pWorld->GetState() != CWorld::STATE_PLAY || Flat(Luna(), point) < 30)
+        << "Luna stopped at " << Luna().x << "," << Luna().y;
+    return m_pWorld->GetState() == CWorld::STATE_PLAY ? "" : m_pWorld->GetCurrentNPCName();
+  }
+
+  // The middle of the villagers.
+  QVec3 Middle() const {
+    CWorldNPCList& npcs = m_pWorld->GetNPCs();
+    QVec3 m(0, 0, 0);
+    for (int i = 0; i < npcs.GetCount(); ++i)
+      m = m + npcs.Get(i)->GetPosition() * (1.0f / static_cast<float>(npcs.GetCount()));
+    return m;
+  }
+
+  // The place 110 units out from the villager, `turn` radians off the way to the
+  // middle, turned a little further where another villager stands near it.
+  bool PlaceBeside(CWorldNPC* npc, float turn, QVec3* stand) const {
+    const QVec3 at = npc->GetPosition(), middle = Middle();
+    const float toMiddle = std::atan2(middle.y - at.y, middle.x - at.x);
+    for (int k = 0; k < 12; ++k) {
+      const float a = toMiddle + turn + (k % 2 ? 1.0f : -1.0f) * 0.25f * static_cast<float>((k + 1) / 2);
+      *stand = QVec3(at.x + 110 * std::cos(a), at.y + 110 * std::sin(a), at.z);
+      if (Free(stand->x, stand->y, npc->GetName(), 110))
+        return true;
+    }
+    return false;
+  }
+
+  // The talk played to its end: Select through the lines, the last answer (the
+  // goodbye) at every menu.
+  void TalkToTheEnd() {
+    for (int i = 0; i < 800 && m_pWorld->GetState() != CWorld::STATE_PLAY; ++i) {
+      CDialogBlock* block = Dialogs()->GetRunningBlock();
+      CDialog* dialog = block && block->GetChat() ? block->GetChat()->GetCurrent() : nullptr;
+      if (!dialog)
+        Step({});
+      else if (dialog->IsChoosing() && dialog->GetChoices()->GetCurrent() < dialog->GetChoices()->GetCount() - 1)
+        Press(PLAT_VK_DOWN);
+      else
+        Press(PLAT_VK_RETURN);
+    }
+    ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY) << "the talk with " << m_pWorld->GetCurrentNPCName()
+                                                         << " did not end";
+  }
+
+  // The world's frame shows no object from inside: no one colour covers most of it.
+  // Not checked while the screen fades back in after a talk (one colour by design).
+  void ExpectNoSolidFill(const char* where) {
+    if (!m_pWorld->GetFader().IsDone())
+      return;
+    const SFrame frame = DrawnScreen();
+    ASSERT_FALSE(frame.pixels.empty());
+    EXPECT_TRUE(HasNoSolidFill(frame)) << where << ", the camera at " << m_pWorld->GetCamera().GetPosition().x
+                                              << "," << m_pWorld->GetCamera().GetPosition().y << ","
+                                              << m_pWorld->GetCamera().GetPosition().z << ", Luna at " << Luna().x
+                                              << "," << Luna().y;
+  }
+
+  CWorld* m_pWorld = nullptr;
+  int m_iFrames = 0;
+};
+
+// Every villager of the village talks when Luna walks up to him on the keys from
+// the green's side and from the far side; each talk leaves her outside his radius.
+TEST_F(WorldTalkRun, EveryVillagerTalksFromTheGreenAndFromTheFarSide) {
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+  CWorldNPCList& npcs = m_pWorld->GetNPCs();
+  ASSERT_GE(npcs.GetCount(), 10);
+  for (int i = 0; i < npcs.GetCount(); ++i) {
+    CWorldNPC* npc = npcs.Get(i);
+    const std::string name = npc->GetName();
+    for (const float side : {0.0f, 3.14159265f}) {
+      SCOPED_TRACE(name + (side == 0 ? " from the green's side" : " from the far side"));
+      QVec3 stand;
+      ASSERT_TRUE(PlaceBeside(npc, side, &stand)) << "no free place beside " << name;
+      ASSERT_TRUE(WalkTo(stand));
+      EXPECT_EQ(WalkInto(npc), name) << "walking up from " << Luna().x << "," << Luna().y;
+      if (m_pWorld->GetState() == CWorld::STATE_PLAY)
+        continue;
+      ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
+      const QVec3 d = Luna() - npc->GetPosition();
+      EXPECT_GE(Vec3Length(&d), kTalkRadius) << "after the talk Luna stands at " << Luna().x << "," << Luna().y;
+      for (int k = 0; k < 100 && !m_pWorld->GetFader().IsDone(); ++k)
+        Step({});
+      ExpectNoSolidFill("after the talk");
+    }
+  }
+}
+
+using WorldTalkScreens = CScreensRun<WorldTalkRun>;
+
+// The villagers a player met crossing the green: after each talk Luna turns and
+// walks straight across the green to its far side on the keys, and no talk starts
+// on the way; no frame on the way is one colour.
+TEST_P(WorldTalkScreens, AfterATalkLunaCrossesTheGreenWithoutASecondTalk) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+  for (const char* name : {"Erla", "Atli", "Joe"}) {
+    SCOPED_TRACE(name);
+    CWorldNPC* npc = m_pWorld->GetNPCs().FindByName(name);
+    ASSERT_NE(npc, nullptr);
+    QVec3 stand;
+    ASSERT_TRUE(PlaceBeside(npc, 0, &stand));
+    ASSERT_TRUE(WalkTo(stand));
+    ASSERT_EQ(WalkInto(npc), name);
+    ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
+    // Across the middle, as far beyond it as the villager stands before it, less
+    // the talk radius and a step.
+    const QVec3 middle = Middle(), at = npc->GetPosition();
+    QVec3 across = middle - at;
+    across.z = 0;
+    const float reach = Vec3Length(&across) - 2 * kTalkRadius;
+    Vec3Normalize(&across, &across);
+    EXPECT_EQ(CrossTo(middle + across * reach), "") << "from " << name << "'s talk across the green";
+    if (m_pWorld->GetState() != CWorld::STATE_PLAY) {
+      ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WorldTalkScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
+
+}  // namespace
