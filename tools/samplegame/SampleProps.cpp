@@ -6,16 +6,18 @@
 //   Props\Gate.bmo                                     a sector exit's gate: two posts
 //                                                      and a beam with "EXIT" on it,
 //                                                      a violet lamp on each end
-//   Props\MeditateSign.bmo, Props\PlaySign.bmo         the signs over a meditation
-//                                                      spot and a game's spot: two
-//                                                      posts with lamps, "MEDITATE"
-//                                                      or "PLAY" on a board
+//   Props\MeditateSign.bmo, Props\PlaySign.bmo,        the signs over a meditation
+//   Props\TalkSign.bmo                                 spot, a game's spot and a talk
+//                                                      spot: two posts with lamps,
+//                                                      "MEDITATE", "PLAY" or "TALK"
+//                                                      on a board
 //   Props\Materials\Crate.mat, Leaves.mat, Wall.mat,    textured ("Texture1")
-//     ExitSign.mat, ExitLamp.mat, MeditateSign.mat, PlaySign.mat, Lamp.mat
+//     ExitSign.mat, ExitLamp.mat, MeditateSign.mat, PlaySign.mat, TalkSign.mat,
+//     Lamp.mat
 //   Props\Materials\Bark.mat, Roof.mat, Door.mat,       plain colours ("Diffuse")
 //     GatePost.mat, SignPost.mat
 //   Props\Textures\crate.bmp, leaves.bmp, wall.bmp      their 32 x 32 textures, and
-//     lamp.bmp, exitlamp.bmp; exitsign.bmp, playsign.bmp 64 x 32,
+//     lamp.bmp, exitlamp.bmp; exitsign.bmp, playsign.bmp, talksign.bmp 64 x 32,
 //     meditatesign.bmp 128 x 32
 #include <cstdio>
 #include <cstdlib>
@@ -151,6 +153,7 @@ bool BuildProps(const SSampleGame& game) {
                                         Mesh("ExitLamp", true, {{-82, -8, 220, -62, 8, 240}, {62, -8, 220, 82, 8, 240}})});
   const SBmoModel meditateSign = SpotSign("MeditateSign", "MeditateSign", 150);
   const SBmoModel playSign = SpotSign("PlaySign", "PlaySign", 110);
+  const SBmoModel talkSign = SpotSign("TalkSign", "TalkSign", 110);
   struct SFile {
     const char* path;
     std::string bytes;
@@ -159,13 +162,16 @@ bool BuildProps(const SSampleGame& game) {
       {"Props\\Crate.bmo", WriteBmo(crate, 0x0202)},
       {"Props\\MeditateSign.bmo", WriteBmo(meditateSign, 0x0202)},
       {"Props\\PlaySign.bmo", WriteBmo(playSign, 0x0202)},
+      {"Props\\TalkSign.bmo", WriteBmo(talkSign, 0x0202)},
       {"Props\\Materials\\MeditateSign.mat", WriteMat(MatTextured("Texture1", "meditatesign.bmp"))},
       {"Props\\Materials\\PlaySign.mat", WriteMat(MatTextured("Texture1", "playsign.bmp"))},
+      {"Props\\Materials\\TalkSign.mat", WriteMat(MatTextured("Texture1", "talksign.bmp"))},
       {"Props\\Materials\\Lamp.mat", WriteMat(MatTextured("Texture1", "lamp.bmp"))},
       {"Props\\Materials\\SignPost.mat", WriteMat(MatDiffuse("Diffuse", 120, 80, 50))},
       {"Props\\Textures\\meditatesign.bmp",
        WriteBmp(SpotSignTexture("MEDITATE", 128, 0xFF5A2A9Au, 0xFFFFFFFFu), BMP_RGB24, false)},
       {"Props\\Textures\\playsign.bmp", WriteBmp(SpotSignTexture("PLAY", 64, 0xFF1E7A3Cu, 0xFFFFFFFFu), BMP_RGB24, false)},
+      {"Props\\Textures\\talksign.bmp", WriteBmp(SpotSignTexture("TALK", 64, 0xFF2A5AAAu, 0xFFFFFFFFu), BMP_RGB24, false)},
       {"Props\\Textures\\lamp.bmp", WriteBmp(LampTexture(0xFFFFD860u, 0xFFFFFFE0u), BMP_RGB24, false)},
       {"Props\\Materials\\ExitLamp.mat", WriteMat(MatTextured("Texture1", "exitlamp.bmp"))},
       {"Props\\Textures\\exitlamp.bmp", WriteBmp(LampTexture(0xFFB060FFu, 0xFFF0D8FFu), BMP_RGB24, false)},

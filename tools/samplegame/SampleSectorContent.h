@@ -26,6 +26,8 @@ constexpr float kSampleVillageX = 1000, kSampleVillageY = 1000;
 // the village's corner, and how far its hint reaches.
 constexpr float kSampleHitItDummyX = 380, kSampleHitItDummyY = 300;
 constexpr float kSampleHitItDummyRadius = 60;
+// The spot where Joe's talk starts (Select there), from the village's corner.
+constexpr float kSampleTalkSpotX = -60, kSampleTalkSpotY = 380;
 // The meditation spot in the village, from the village's corner.
 constexpr float kSampleMeditationX = -200, kSampleMeditationY = 250;
 

@@ -204,7 +204,7 @@ SLevelScene SampleSectorLevel(int n) {
            {"executor", "game"},
            {"game", "HitIt"},
            {"level", "1"}});
-    dummy(ax - 60, ay + 380, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_talk"}, {"executor", "dialog"},
+    dummy(ax + kSampleTalkSpotX, ay + kSampleTalkSpotY, 0, {{"Loader", "game"}, {"radius", "60"}, {"action", "act_talk"}, {"executor", "dialog"},
                                  {"Dialog", "Joe"}});
     // A meditation spot.
     dummy(ax + kSampleMeditationX, ay + kSampleMeditationY, 0, {{"Loader", "Meditation"}});
@@ -220,13 +220,16 @@ SLevelScene SampleSectorLevel(int n) {
   }
   AddSampleTeleports(n, &s, &id);
   if (n == 1) {
-    // Signs over the game's spot and the meditation spot, their boards toward the
-    // green, seen from afar: Luna walks under the board to stand on the spot.
+    // Signs over the game's spot, the talk spot and the meditation spot, their
+    // boards toward the green, seen from afar: Luna walks under the board to stand
+    // on the spot.
     auto toGreen = [](float x, float y) { return std::atan2(-(kSampleGreenX - x), kSampleGreenY - y); };
     const float gx = kSampleVillageX + kSampleHitItDummyX, gy = kSampleVillageY + kSampleHitItDummyY;
     const float mx = kSampleVillageX + kSampleMeditationX, my = kSampleVillageY + kSampleMeditationY;
     prop("playsign", gx, gy, toGreen(gx, gy));
     prop("meditatesign", mx, my, toGreen(mx, my));
+    const float tx = kSampleVillageX + kSampleTalkSpotX, ty = kSampleVillageY + kSampleTalkSpotY;
+    prop("talksign", tx, ty, toGreen(tx, ty));
   }
   return s;
 }
@@ -276,6 +279,7 @@ bool BuildWorld(const SSampleGame& game) {
       {"Model", "gate", "Props\\Gate.bmo", {{"Static", "true"}}},
       {"Model", "meditatesign", "Props\\MeditateSign.bmo", {{"Static", "true"}}},
       {"Model", "playsign", "Props\\PlaySign.bmo", {{"Static", "true"}}},
+      {"Model", "talksign", "Props\\TalkSign.bmo", {{"Static", "true"}}},
       {"Texture", "tree", "World\\Decor\\Textures\\tree.tga", {}},
       {"Texture", "grass_sheet", "World\\Decor\\Textures\\grass_sheet.tga", {}},
       {"Texture", "birds", "World\\Textures\\birds.tga", {}},
