@@ -24,7 +24,8 @@ std::vector<SButtonSection> DefaultButtonSections() {
         {"Action", {kReturn, kSpace}}, {"Inventory", {Letter('I')}}, {"Quest", {Letter('Q')}},
         {"Mission", {Letter('M')}}, {"QuestMission", {kTab}}, {"Drink", {Letter('E')}}}},
       {"Dressing",
-       {{"PrevClothes", {kLeft}}, {"NextClothes", {kRight}}, {"PrevGroup", {kUp}}, {"NextGroup", {kDown}},
+       // "PrevClothes" steps to the next style, so it sits on Right and its fellow on Left.
+       {{"PrevClothes", {kRight}}, {"NextClothes", {kLeft}}, {"PrevGroup", {kUp}}, {"NextGroup", {kDown}},
         {"DressUp", {kReturn}}, {"NPCUp", {Letter('W')}}, {"NPCDown", {Letter('S')}},
         {"RotClothesLeft", {Letter('A')}}, {"RotClothesRight", {Letter('D')}}}},
       {"Inventory",

@@ -341,7 +341,7 @@ const std::vector<SSampleTutorial>& SampleTutorials() {
        "Arrows walk tile to tile[br]Space or Ctrl cleans the tile ahead",
        {{{"^", "v", "<", ">"}, "Walk"}, {{"Space", "Ctrl"}, "Clean"}, {{"Esc"}, "Pause"}}},
       {"INVENT.PSS", "Invent", "Invention game",
-       "Build the shape that floats in the left glass[br]out of glowing cubes",
+       "Copy the shape in the right glass[br]with glowing cubes in the left one",
        "Arrows move the cursor, Enter adds a cube[br]Delete takes one away, the mouse turns",
        {{{"^", "v", "<", ">"}, "Move cursor"}, {{"Enter", "Space"}, "Add a cube"}, {{"Del"}, "Remove cube"},
         {{"LMB"}, "Turn yours"}, {{"RMB"}, "Turn target"}, {{"Esc"}, "Pause"}}},

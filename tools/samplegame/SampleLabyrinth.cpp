@@ -1,11 +1,12 @@
-// The labyrinth test level's content: its own tree, ring-wave drop and leaf
-// pictures, the effects' pictures and the beetle taken from the world's lists, and
-// a level with a sparkle cloud.
+// The labyrinth test level's content: its own tree, ring-wave drop, leaf and
+// hedge pictures, the effects' pictures and the beetle taken from the world's
+// lists, and a level with a sparkle cloud and the hedge walls of a small maze in
+// front of the start view.
 //
 // Files, under the data folder:
 //   Labyrinth\Config\res.xml          the list
 //   Labyrinth\Models\tree0.bmo        the tree (and its material)
-//   Labyrinth\Textures\<name>.tga     "water_spater", "leaf"
+//   Labyrinth\Textures\<name>.tga     "water_spater", "leaf", "hedge"
 //   Labyrinth\Levels\test.xml         the tag-text level
 #include <cmath>
 #include <cstdio>
@@ -60,6 +61,12 @@ bool BuildLabyrinth(const SSampleGame& game) {
                             const float shade = d < 0.03f ? 0.7f : 0.85f + 0.15f * d / half;
                             return Pack(1, 0.38f * shade, 0.63f * shade, 0.19f * shade);
                           }), &own);
+  // The maze's hedge: leafy green, darker in small clumps, a lighter top edge.
+  ok = ok && WriteSamplePicture(game, "Labyrinth\\Textures\\", "hedge", Paint(64, [](float u, float v) {
+                                  const float clump = 0.5f + 0.5f * std::sin(u * 37.0f) * std::sin(v * 29.0f);
+                                  const float top = v < 0.08f ? 1.25f : 1.0f;
+                                  return Pack(1, 0.12f * top, (0.42f + 0.2f * clump) * top, 0.1f * top);
+                                }), &own);
   if (!ok)
     return false;
   std::string list = WriteResList(own);
@@ -92,6 +99,30 @@ bool BuildLabyrinth(const SSampleGame& game) {
   level.dummies = {{1, "sparkles", LevelMatrix(0, 0, 60),
                     {{"Loader", "magic"}, {"texture", "magic2"}, {"count", "40"}, {"upradius", "40"},
                      {"rightradius", "60"}, {"size", "10"}, {"visibledist", "3000"}}}};
+  // Hedge walls of a small maze straight ahead of the start view (the camera at
+  // (-200, 0, 0) looking along +x at eye height 0): a back wall across, two side
+  // walls and two inner walls, each reaching from 60 below eye height to 60 above.
+  // A quad spans half its width property and rises half its height property.
+  const float kQuarter = 1.5707964f;
+  const struct {
+    float x, y, length, yaw;
+  } kWalls[] = {{500, 0, 600, kQuarter},  {250, -300, 500, 0},      {250, 300, 500, 0},
+                {250, -100, 400, kQuarter}, {380, 120, 360, kQuarter}};
+  std::vector<int32_t> hedge = {2};
+  level.dummies.push_back({2, "hedge", LevelMatrix(0, 0, -60),
+                           {{"Loader", "StaticQuad"}, {"VisibleDistance", "5000"}, {"StartFade", "4000"},
+                            {"TextureName", "hedge"}, {"SpriteColumns", "1"}, {"SpriteRows", "1"},
+                            {"RGB", "255 255 255"}}});
+  for (const auto& wall : kWalls) {
+    const int32_t id = static_cast<int32_t>(level.dummies.size()) + 1;
+    level.dummies.push_back({id, "hedge" + std::to_string(id), LevelMatrix(wall.x, wall.y, -60, wall.yaw),
+                             {{"width", std::to_string(static_cast<int>(wall.length * 2))},
+                              {"height", "240"},
+                              {"SpriteNumber", "0"},
+                              {"RepeatU", std::to_string(static_cast<int>(wall.length / 120))}}});
+    hedge.push_back(id);
+  }
+  level.groups = {{"hedge", hedge}};
   return WriteGameFile(game.Data(), "Labyrinth\\Config\\res.xml", list) &&
          WriteGameFile(game.Data(), "Labyrinth\\Levels\\test.xml", WriteLevelText(level));
 }

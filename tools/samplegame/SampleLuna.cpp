@@ -118,8 +118,8 @@ SBmoModel LunaOutfitModel(const std::string& part, int style) {
   } else if (part == "shoes_body") {  // the legs above the shoes
     box("Legs", THIGH_L, -5.5f, -2, 2 + s, -1.5f, 2, 34);
     box("Legs", THIGH_R, 1.5f, -2, 2 + s, 5.5f, 2, 34);
-  } else if (part == "access") {  // a bow, placed by style
-    box(cloth, HEAD, -3 + s, 4, 61 - 0.5f * s, 1 + s, 6.5f, 64.5f - 0.5f * s);
+  } else if (part == "access") {  // a bow on top of the head, seen from every side, placed by style
+    box(cloth, HEAD, -7 + 2 * s, -2.5f, 63.5f, -2 + 2 * s, 2.5f, 67.5f - 0.5f * s);
   }
   return m;
 }

@@ -91,9 +91,10 @@ SArgbImage Header(const char* word, float r, float g, float b) {
   return image;
 }
 
+// A triangle with its point up (v runs down the picture) or down.
 SArgbImage Arrow(bool up, bool active) {
   return Paint(32, [=](float u, float v) {
-    const float t = up ? 1 - v : v;
+    const float t = up ? v : 1 - v;
     const bool inside = std::fabs(u - 0.5f) < 0.5f * t;
     if (!inside)
       return Pack(0, 0, 0, 0);

@@ -376,6 +376,178 @@ TEST_F(DressingRun, TheWardrobeOnTheKeysAndTheMouse) {
   }
 }
 
+// The colour wheel dragged as a player drags it: the right button held and the
+// mouse moved by the window's mouse-move messages. Only sideways travel turns the
+// wheel, one client width a turn, right turning its arrow clockwise from the top;
+// the drawn arrow stands where the wheel's angle puts it (not at its mirror image)
+// and points at the wheel's middle, its broad end outward.
+TEST_F(DressingRun, TheWheelsArrowFollowsTheMouseMovesOnScreen) {
+  CDressingLuna* mode = EnterWith(2);
+  ASSERT_NE(mode, nullptr);
+  CWardrobeGUI* w = Wardrobe(mode);
+  const PLAT_POINT saved = g_MousePos;
+  auto move = [](int x, int y) {
+    MainWindowProc(nullptr, PLAT_WM_MOUSEMOVE, 0,
+                   static_cast<PLAT_LPARAM>(static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x)));
+  };
+  Script().HoldKey(PLAT_VK_RBUTTON, FrameIndex(), FrameIndex() + 400);
+  Run(30);  // the wheel fades in
+  ASSERT_TRUE(w->GetColourIndicator()->IsShown());
+  ASSERT_FLOAT_EQ(w->GetWheelValue(), 0.0f);
+  const float cx = 975.08f, cy = 622.54f, r = 257.58f, size = 47.5f;
+  auto white = [](uint32_t p) { return Channel(p, 16) > 220 && Channel(p, 8) > 220 && Channel(p, 0) > 220; };
+  const struct {
+    const char* name;
+    int dx, dy, moves;
+    bool right;  // the arrow right of the wheel's upright line afterwards
+  } kDrags[] = {
+      {"right", 40, 0, 2, true},   {"up", 0, -50, 3, true},    {"down", 0, 50, 3, true},
+      {"left", -40, 0, 4, false},  {"back right", 40, 0, 4, true},
+  };
+  float value = 0;
+  for (const auto& drag : kDrags) {
+    SCOPED_TRACE(drag.name);
+    for (int i = 0; i < drag.moves; ++i) {
+      move(400 + drag.dx, 300 + drag.dy);
+      Run(1);
+      value -= drag.dx / 800.0f;
+    }
+    EXPECT_NEAR(w->GetWheelValue(), value, 1e-4f);
+    const float a = w->GetWheelAngle();
+    const std::vector<uint32_t> pixels = DrawnFrame();
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    const float ox = -std::sin(a), oy = -std::cos(a);  // outward, from the wheel's middle to the arrow
+    const float sx = -oy, sy = ox;                     // across the arrow
+    const float ax = cx + ox * r, ay = cy + oy * r;
+    EXPECT_EQ(ax > cx, drag.right) << "the arrow at " << ax << "," << ay;
+    EXPECT_TRUE(white(AtLayout(pixels, ax, ay))) << std::hex << AtLayout(pixels, ax, ay);
+    EXPECT_FALSE(white(AtLayout(pixels, cx - ox * r, ay))) << "at its mirror image";
+    // Broad outward, narrow toward the middle.
+    const float out = 0.3f * size, across = 0.3f * size;
+    for (int side : {-1, 1}) {
+      EXPECT_TRUE(white(AtLayout(pixels, ax + ox * out + side * sx * across, ay + oy * out + side * sy * across)))
+          << "broad end, side " << side;
+      EXPECT_FALSE(white(AtLayout(pixels, ax - ox * out + side * sx * across, ay - oy * out + side * sy * across)))
+          << "narrow end, side " << side;
+    }
+  }
+  g_MousePos = saved;
+}
+
+// An accessory put on shows on Luna from the room's fixed camera: where the new
+// item's silhouette lies, the drawn frame changes from the frame before.
+TEST_F(DressingRun, AnAccessoryPutOnShowsOnLunaFromTheStartView) {
+  CDressingLuna* mode = EnterWith(2);
+  ASSERT_NE(mode, nullptr);
+  CWardrobeGUI* w = Wardrobe(mode);
+  Press("PrevGroup");
+  Press("PrevGroup");
+  ASSERT_EQ(w->GetGroup(), 0) << "accessories";
+  const int worn = mode->GetLuna().GetWornRecords()[0].style;
+  for (int i = 0; i < 4 && w->GetStyle(0) == worn; ++i)
+    Press("PrevClothes");
+  const int style = w->GetStyle(0);
+  ASSERT_NE(style, worn);
+  const std::vector<uint32_t> before = DrawnFrame();
+  Press("DressUp");
+  ASSERT_TRUE(RunUntil([&] { return !mode->GetLuna().IsChanging(); }, 120));
+  ASSERT_EQ(mode->GetLuna().GetWornRecords()[0].style, style);
+  const std::vector<uint32_t> after = DrawnFrame();
+  CDressingCloth* bow = mode->GetLuna().GetCloth(0, style);
+  ASSERT_NE(bow, nullptr);
+  const uint8_t level = bow->m_uAmbientLevel;
+  bow->m_uAmbientLevel = 128;
+  const std::vector<uint32_t> alone = DrawnFrame([&] { bow->Render(); });
+  bow->m_uAmbientLevel = level;
+  ASSERT_EQ(before.size(), 800u * 600u);
+  ASSERT_EQ(after.size(), before.size());
+  ASSERT_EQ(alone.size(), before.size());
+  int covered = 0, changed = 0;
+  for (size_t i = 0; i < alone.size(); ++i) {
+    if (!(alone[i] & 0xFFFFFFu))
+      continue;
+    ++covered;
+    int difference = 0;
+    for (int shift : {16, 8, 0})
+      difference += std::abs(Channel(after[i], shift) - Channel(before[i], shift));
+    changed += difference > 40;
+  }
+  EXPECT_GT(covered, 30);
+  EXPECT_GT(changed, covered / 2) << "of the accessory's " << covered << " pixels";
+}
+
+// The panel's two style arrows as drawn at their places: the upper one points up
+// (narrow at its top, broad at its foot), the lower one down.
+TEST_F(DressingRun, TheUpperStyleArrowPointsUpAndTheLowerDown) {
+  ASSERT_NE(EnterWith(2), nullptr);
+  const struct {
+    const char* texture;
+    float x, y, width, height;
+    bool up;
+  } kArrows[] = {{"arrow_up", 899, 356, 171, 83, true},
+                 {"arrow_up_active", 899, 356, 171, 83, true},
+                 {"arrow_down", 906, 810, 167, 83, false},
+                 {"arrow_down_active", 906, 810, 167, 83, false}};
+  for (const auto& arrow : kArrows) {
+    SCOPED_TRACE(arrow.texture);
+    CTexture* texture = FindEffectTextureOrNull(arrow.texture);
+    ASSERT_NE(texture, nullptr);
+    const std::vector<uint32_t> pixels = DrawnFrame([&] {
+      SetZBufferState(false, false);
+      SetBlendAlpha();
+      DrawScreenRect(texture, WardrobeRect(arrow.x, arrow.y, arrow.width, arrow.height), 128, 128, 128, 128, 0, 0,
+                     1, 1, true, false);
+    });
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    // Lit pixels across a row a fifth of the way down and a fifth of the way up.
+    auto across = [&](float fraction) {
+      int lit = 0;
+      for (float x = arrow.x; x < arrow.x + arrow.width; x += 2)
+        lit += Luminance(AtLayout(pixels, x, arrow.y + fraction * arrow.height)) > 60;
+      return lit;
+    };
+    const int top = across(0.2f), foot = across(0.8f);
+    if (arrow.up)
+      EXPECT_LT(top * 2, foot) << top << " lit at the top, " << foot << " at the foot";
+    else
+      EXPECT_LT(foot * 2, top) << top << " lit at the top, " << foot << " at the foot";
+  }
+}
+
+// The style keys as a player presses them: Right steps to the next open style and
+// Left back, and the pause lists them that way round, each with its own key.
+TEST_F(DressingRun, RightIsTheNextStyleAndThePauseSaysSo) {
+  CDressingLuna* mode = EnterWith(0);
+  ASSERT_NE(mode, nullptr);
+  CWardrobeGUI* w = Wardrobe(mode);
+  Run(1);
+  std::vector<int> styles;
+  for (int key : {PLAT_VK_RIGHT, PLAT_VK_RIGHT, PLAT_VK_LEFT, PLAT_VK_LEFT, PLAT_VK_LEFT}) {
+    Script().PressKey(key, FrameIndex());
+    Run(2);
+    styles.push_back(w->GetStyle(w->GetGroup()));
+  }
+  EXPECT_EQ(styles, (std::vector<int>{1, 2, 1, 0, 3}));
+  Script().Press("Common", "Pause", FrameIndex());
+  Run(2);
+  ASSERT_TRUE(mode->GetPause().IsActive());
+  const CPauseScreen* screen = mode->GetPause().GetScreen();
+  const struct {
+    const char* description;
+    int key;
+  } kRows[] = {{"Next style", PLAT_VK_RIGHT}, {"Previous style", PLAT_VK_LEFT}};
+  for (const auto& want : kRows) {
+    SCOPED_TRACE(want.description);
+    int found = -1;
+    for (int i = 0; i < screen->GetRowCount(); ++i)
+      if (screen->GetRow(i).description == want.description)
+        found = i;
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(screen->GetRow(found).kind, 1);
+    EXPECT_EQ(screen->GetRow(found).pictures[0], CPauseScreen::FindKeyPicture(want.key));
+  }
+}
+
 // The highlighted item's icon is drawn in the wheel's colour: drawn frames whose colour did not change leave its
 // texture as it is, and the frame after the wheel moved on to another variant holds the new blend.
 TEST_F(DressingRun, TheIconIsRecolouredOnlyWhenTheWheelMoves) {

@@ -376,7 +376,7 @@ TEST_F(InventRun, ScoreRunFromTheChapterPageSumsTheOffersIntoTableZero) {
   EXPECT_NEAR(mode->GetOrbitAngle(), 0.0f, 0.01f);
   EXPECT_NEAR(mode->GetCamera().GetPosition().x, -0.479f, 1.0f);
 
-  // The frame: the construction's cubes show in the right-hand glass cylinder,
+  // The frame: the construction's cubes show in the left-hand glass cylinder,
   // drawn after the glass and a clear of the depth buffer.
   {
     auto pixelOf = [&](const std::vector<uint32_t>& p, const QVec3& world) {
@@ -399,6 +399,15 @@ TEST_F(InventRun, ScoreRunFromTheChapterPageSumsTheOffersIntoTableZero) {
     for (int shift : {16, 8, 0})
       difference += std::abs(static_cast<int>((shown >> shift) & 0xFF) - static_cast<int>((glass >> shift) & 0xFF));
     EXPECT_GT(difference, 40) << std::hex << shown << " " << glass;
+    // From the seat the construction stands left of the middle and the target
+    // right of it, as the tutorial tells the player.
+    auto across = [&](const QVec3& world) {
+      QVec3 clip;
+      Vec3TransformCoord(&clip, &world, &mode->GetCamera().GetViewProjection());
+      return clip.x;
+    };
+    EXPECT_LT(across(cube), -0.1f);
+    EXPECT_GT(across(mode->GetBoard()->GetTarget()->GetPivot()), 0.1f);
   }
 
   SolveByOperations(mode->GetBoard());

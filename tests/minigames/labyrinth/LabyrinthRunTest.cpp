@@ -139,6 +139,25 @@ TEST_P(LabyrinthScreens, TheLevelAndItsLinesShowAtTheStartAndInFlight) {
   EXPECT_NE(flown.pixels, start.pixels) << "the view moved";
 }
 
+// The start view, before any key: the sample level's hedge maze stands in the
+// middle of the picture (green texels over most of the middle third), not only
+// the terrain's edge as a line at eye height.
+TEST_P(LabyrinthScreens, TheMazeFillsTheMiddleOfTheStartView) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  ASSERT_NE(FromTheChapterPage(), nullptr);
+  const SFrame start = DrawnScreen();
+  ASSERT_GT(start.width, 0);
+  const int x0 = start.width / 3, x1 = 2 * start.width / 3, y0 = start.height / 3, y1 = 2 * start.height / 3;
+  int green = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t p = start.At(x, y);
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      green += g > r + 40 && g > b + 40;
+    }
+  EXPECT_GT(green, (x1 - x0) * (y1 - y0) / 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LabyrinthScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace
