@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,7 +58,7 @@ TEST_F(SampleMenuGalleries, EveryPageIsBuiltAndDrawn) {
   EXPECT_STREQ(chapters->GetSelectedId(), "Boat");
   for (int i = 0; i < CSubMenuCharacters::CHARACTER_COUNT; ++i)
     EXPECT_NE(characters->GetCharacter(i), nullptr) << i;
-  EXPECT_EQ(characters->GetCharacter(0)->lines[6], "Luna, line 7 of the description");  // of nine
+  EXPECT_EQ(characters->GetCharacter(0)->lines[6], "Each villager has a task for her.");  // of nine
   // The sample save frees the first three pictures and has the boat's tutorial seen.
   EXPECT_FALSE(gallery->GetPicture(0)->IsLocked());
   EXPECT_TRUE(gallery->GetPicture(4)->IsLocked());
@@ -72,6 +73,43 @@ TEST_F(SampleMenuGalleries, EveryPageIsBuiltAndDrawn) {
     menu->Update();
     menu->Render();
     Ostrel_FrameFinish();
+  }
+}
+
+// Every character the page shows has a name of the world and a description a
+// player reads: three lines at least, none a stand-in ("line 3 of ...", the
+// reader's "Unknown" for a missing phrase), and no two characters alike. The
+// bonus pictures carry titles, not numbers.
+TEST_F(SampleMenuGalleries, EveryCharacterAndPictureReadsAsWrittenForAPlayer) {
+  g_pGameLogic->Start();
+  auto* menu = dynamic_cast<CMainMenu*>(g_pGameLogic->GetMiniGameManager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  auto* characters = dynamic_cast<CSubMenuCharacters*>(menu->GetSubMenu(8));
+  auto* gallery = dynamic_cast<CSubMenuGallery*>(menu->GetSubMenu(7));
+  ASSERT_NE(characters, nullptr);
+  ASSERT_NE(gallery, nullptr);
+  const std::regex standIn("line [0-9]+ of|\\bUnknown\\b|\\btest\\b|char_[0-9]", std::regex::icase);
+  std::set<std::string> names, firstLines;
+  for (int i = 0; i < CSubMenuCharacters::CHARACTER_COUNT; ++i) {
+    const CSubMenuCharacters::SCharacter* c = characters->GetCharacter(i);
+    ASSERT_NE(c, nullptr) << i;
+    names.insert(c->name);
+    firstLines.insert(c->lines[0]);
+    for (int line = 0; line < CSubMenuCharacters::LINE_COUNT; ++line) {
+      SCOPED_TRACE(c->name + " line " + std::to_string(line));
+      if (line < 3) {
+        EXPECT_FALSE(c->lines[line].empty());
+      }
+      EXPECT_FALSE(std::regex_search(c->lines[line], standIn)) << c->lines[line];
+    }
+  }
+  EXPECT_EQ(names.size(), static_cast<size_t>(CSubMenuCharacters::CHARACTER_COUNT));
+  EXPECT_EQ(firstLines.size(), static_cast<size_t>(CSubMenuCharacters::CHARACTER_COUNT));
+  EXPECT_TRUE(names.count("Luna") && names.count("Isyla") && names.count("Artus"));
+  for (int b = 0; b < 5; ++b) {
+    const std::string& title = gallery->GetPicture(b)->GetName();
+    EXPECT_FALSE(title.empty()) << b;
+    EXPECT_FALSE(std::regex_search(title, std::regex("^Bonus [0-9]"))) << title;
   }
 }
 

@@ -232,7 +232,9 @@ SArcheryTargetPlace ArcheryTargetPlace(int round) {
   return place;
 }
 
-QVec3 ArcheryArrowStart() { return QVec3(-731, -402, kGround); }
+// The shooting mark: right of the aiming camera's line of sight to the targets, so
+// that the opening view looks past Luna's shoulder at the target.
+QVec3 ArcheryArrowStart() { return QVec3(-696, -384, kGround); }
 
 bool BuildArchery(const SSampleGame& game) {
   // The meadow: grass, with sand along the path the mask opens.
@@ -310,7 +312,10 @@ bool BuildArchery(const SSampleGame& game) {
     mark(place.bottom, {{"TargetBorder", "Bottom"}, {"Target", index}});
   }
   const QVec3 start = ArcheryArrowStart();
-  level.dummies.push_back({id++, "ArrowStart", LevelMatrix(start.x, start.y, start.z, 0.45f), {{"ArrowStart", "0"}}});
+  // Luna faces along minus y of her model: turned half round from the targets' way.
+  const QVec3 toTargets = Normalised(ArcheryScopeCamera() - start);
+  const float facing = std::atan2(-toTargets.x, toTargets.y) + kPi;
+  level.dummies.push_back({id++, "ArrowStart", LevelMatrix(start.x, start.y, start.z, facing), {{"ArrowStart", "0"}}});
   ok = ok && Write(game, std::string(kConfig) + "ArrowWorld.blv", WriteBlv(level));
 
   // Luna's bow, the arrow lying on it and their clips; her clips of the same names.

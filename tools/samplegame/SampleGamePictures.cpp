@@ -86,10 +86,11 @@ void Archery(CCanvas& c) {
   const float a = c.Aspect(), cx = a * 0.5f;
   SkyAndGround(c, 0.7f, 0xFF5890D8u, 0xFFB8D8F0u, 0xFF58A040u);
   c.Fill(Box(cx - 0.03f, 0.55f, cx + 0.03f, 0.9f), 0xFF6A4020u);  // the stand
-  const uint32_t rings[] = {0xFFF0F0F0u, 0xFF202020u, 0xFF3070E0u, 0xFFE03030u, 0xFFF8D020u};
+  // The rings as the range's target has them: white, black, blue, yellow, a red middle.
+  const uint32_t rings[] = {0xFFF0F0F0u, 0xFF202020u, 0xFF3070E0u, 0xFFF8D020u, 0xFFE03030u};
   for (int i = 0; i < 5; ++i)
     c.Fill(Circle(cx, 0.45f, 0.36f - 0.07f * static_cast<float>(i)), rings[i]);
-  // An arrow in the gold, its shaft toward the upper right and its feathers.
+  // An arrow in the red middle, its shaft toward the upper right and its feathers.
   c.Fill(Line(cx + 0.02f, 0.43f, cx + 0.42f, 0.13f, 0.025f), 0xFF8A5A28u);
   c.Fill(Triangle(cx + 0.36f, 0.13f, cx + 0.46f, 0.06f, cx + 0.44f, 0.2f), 0xFFE04848u);
 }
@@ -346,9 +347,10 @@ const std::vector<SSampleTutorial>& SampleTutorials() {
        {{{"^", "v", "<", ">"}, "Move cursor"}, {{"Enter", "Space"}, "Add a cube"}, {{"Del"}, "Remove cube"},
         {{"LMB"}, "Turn yours"}, {{"RMB"}, "Turn target"}, {{"Esc"}, "Pause"}}},
       {"RABBITS.PSS", "Rabbits", "Lost rabbits",
-       "Chase all eight rabbits into the rabbit house[br]stay near it, or caged ones hop out again",
-       "Arrows or W A S D walk Luna[br]hold Shift to run",
-       {{{"^", "v", "<", ">"}, "Walk"}, {{"W", "A", "S", "D"}, "Walk"}, {{"Shift"}, "Run"}, {{"Esc"}, "Pause"}}},
+       "Chase all eight rabbits into the rabbit house.[br]Stay near it, or caged ones hop out again.",
+       "Arrows or W A S D walk, Shift runs[br]move the mouse to turn the camera",
+       {{{"^", "v", "<", ">"}, "Walk"}, {{"W", "A", "S", "D"}, "Walk"}, {{"Shift"}, "Run"}, {{"Mouse"}, "Turn camera"},
+        {{"Esc"}, "Pause"}}},
       {"BOAT.PSS", "Boat", "Rowing race",
        "Row to the lilies before Oli does[br]win with more than 5 of the 12",
        "Q and A row the left oar, E and D the right[br]one oar alone turns the boat",

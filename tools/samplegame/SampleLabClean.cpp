@@ -108,6 +108,24 @@ SArgbImage Tiles(float r, float g, float b) {
   });
 }
 
+// A tile nobody steps on: dark slate inside a yellow and black striped border.
+SArgbImage BlockedPlate() {
+  return Paint(64, [](float u, float v) {
+    const float edge = std::fmin(std::fmin(u, 1 - u), std::fmin(v, 1 - v));
+    if (edge < 0.16f)
+      return std::fmod((u + v) * 6, 1.0f) < 0.5f ? Pack(1, 0.95f, 0.8f, 0.1f) : Pack(1, 0.1f, 0.1f, 0.1f);
+    return Pack(1, 0.22f, 0.22f, 0.26f);
+  });
+}
+
+// A dry tile that never needs cleaning: a green mat with a light rim.
+SArgbImage SafeMat() {
+  return Paint(64, [](float u, float v) {
+    const float edge = std::fmin(std::fmin(u, 1 - u), std::fmin(v, 1 - v));
+    return edge < 0.08f ? Pack(1, 0.75f, 0.95f, 0.7f) : Pack(1, 0.3f, 0.68f, 0.32f);
+  });
+}
+
 SBscVertex Vertex(float x, float y, float z, float u, float v) {
   SBscVertex p;
   p.x = x / kSceneScale;
@@ -148,8 +166,33 @@ bool WriteLab(const SSampleGame& game, int level) {
   const float f0[3] = {x0, y1, floorZ}, f1[3] = {x1, y1, floorZ}, f2[3] = {x1, y0, floorZ}, f3[3] = {x0, y0, floorZ};
   const float w0[3] = {x0, y1, top}, w1[3] = {x1, y1, top};
   const float l0[3] = {x0, y0, top}, r0[3] = {x1, y0, top};
-  const std::vector<SBscBatch> room = {Panel("Floor", f0, f1, f2, f3, 8, 10), Panel("Wall", w0, w1, f1, f0, 6, 3),
-                                       Panel("Wall", l0, w0, f0, f3, 8, 3), Panel("Wall", w1, r0, f2, f1, 8, 3)};
+  // Plates on the floor under the board tell the tiles apart before a step: a dark
+  // plate with a hazard border where nothing may be stepped on (equipment or a hole),
+  // a green mat on the tiles that never need cleaning (the start and the free tiles).
+  // The grey floor is left to the dirty tiles, so a grey tile without dirt is wet.
+  std::vector<SBscBatch> room = {Panel("Floor", f0, f1, f2, f3, 8, 10), Panel("Wall", w0, w1, f1, f0, 6, 3),
+                                 Panel("Wall", l0, w0, f0, f3, 8, 3), Panel("Wall", w1, r0, f2, f1, 8, 3)};
+  SBscBatch blocked, safe;
+  blocked.material = "Blocked";
+  safe.material = "Safe";
+  const SLabLayout* layout = GetLabLayout(level);
+  const float plateZ = -4, inset = 1;
+  for (unsigned row = 0; row < layout->height; ++row)
+    for (unsigned column = 0; column < layout->width; ++column) {
+      const uint8_t code = layout->codes[row * layout->width + column];
+      SBscBatch* batch = code == 3 || code == 4 ? &blocked : code == 5 || code == 6 ? &safe : nullptr;
+      if (!batch)
+        continue;
+      const float left = layout->originX + kLabCellSize * static_cast<float>(column) + inset;
+      const float right = left + kLabCellSize - 2 * inset;
+      const float far = -layout->originY - kLabCellSize * static_cast<float>(row) - inset;
+      const float near = far - kLabCellSize + 2 * inset;
+      BscAddQuad(*batch, Vertex(left, far, plateZ, 0, 0), Vertex(right, far, plateZ, 1, 0),
+                 Vertex(right, near, plateZ, 1, 1), Vertex(left, near, plateZ, 0, 1));
+    }
+  for (const SBscBatch* batch : {&blocked, &safe})
+    if (!batch->vertices.empty())
+      room.push_back(*batch);
   // A glass panel before the back wall, a low glass rail at the near edge.
   const float b0[3] = {-200, 280, 200}, b1[3] = {200, 280, 200}, b2[3] = {200, 280, 40}, b3[3] = {-200, 280, 40};
   const float n0[3] = {-300, -330, 25}, n1[3] = {300, -330, 25}, n2[3] = {300, -330, -5}, n3[3] = {-300, -330, -5};
@@ -163,7 +206,11 @@ bool WriteLab(const SSampleGame& game, int level) {
          Write(game, folder + "Textures\\glass.tga", WriteTga(PaintSolid(0x60A0D8F0u), false)) &&
          Write(game, folder + "Materials\\Floor.mat", WriteMat(MatTextured("Texture1", "floor.tga"))) &&
          Write(game, folder + "Materials\\Wall.mat", WriteMat(MatTextured("Texture1", "wall.tga"))) &&
-         Write(game, folder + "Materials\\Glass.mat", WriteMat(MatTextured("Texture1", "glass.tga")));
+         Write(game, folder + "Materials\\Glass.mat", WriteMat(MatTextured("Texture1", "glass.tga"))) &&
+         Write(game, folder + "Textures\\blocked.tga", WriteTga(BlockedPlate(), false)) &&
+         Write(game, folder + "Textures\\safe.tga", WriteTga(SafeMat(), false)) &&
+         Write(game, folder + "Materials\\Blocked.mat", WriteMat(MatTextured("Texture1", "blocked.tga"))) &&
+         Write(game, folder + "Materials\\Safe.mat", WriteMat(MatTextured("Texture1", "safe.tga")));
 }
 
 // The equipment of a level, each piece on a blocked tile of its layout (in turn).

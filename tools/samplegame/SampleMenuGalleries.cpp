@@ -10,6 +10,7 @@
 #include "tools/samplegame/SampleMenuGalleries.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,9 +35,68 @@ const char* const kTutorials[] = {"Meditation", "River",  "CombatInWorld", "HitI
 const char* const kShowFolders[] = {"LAB.PSS",  "INVENT.PSS", "RABBITS.PSS", "BOAT.PSS",   "KITTEN.PSS",
                                     "HITIT.PSS", "DRESS.PSS", "COMBAT.PSS",  "ARROWS.PSS", "RIVER.PSS",
                                     "SPLASH.PSS", "BOAT.PSS_RU", "KITTEN.PSS_RU"};
-const char* const kCharacters[13] = {"Luna", "Komi",  "Oli",  "Mati", "Oriana", "Tia",  "Bram",
-                                     "Fenna", "Ysolt", "Corin", "Hedda", "Pim", "Wren"};
+// The characters page: Luna and the twelve villagers, each with an emblem (a cell
+// of CharacterItems: 0 leaf, 1 moon, 2 star, 3 bell) and the description a player
+// reads beside the portrait. Luna has nine lines, of which the page shows seven.
+struct SGalleryCharacter {
+  const char* name;
+  int emblem;
+  std::vector<const char*> lines;
+};
+const SGalleryCharacter kCharacters[13] = {
+    {"Luna", 1,
+     {"Luna lives at the edge of the village", "with Komi, her faithful companion.",
+      "She earns moons by helping villagers", "and spends them on clothes and skills.",
+      "She rows, shoots arrows, herds rabbits", "and cleans a lab like nobody else.",
+      "Each villager has a task for her.", "Her wardrobe holds what she has bought.",
+      "She saves at the stand in her home."}},
+    {"Isyla", 2,
+     {"Isyla teaches Luna her skills.", "She runs the archery range, the rowing race,",
+      "the invention machine and the kitten rescue."}},
+    {"Artus", 3,
+     {"Artus keeps the lab on the hill.", "Its floor is never clean enough:",
+      "he pays Luna well to mop it."}},
+    {"Erla", 0,
+     {"Erla trades on the village green", "and watches over the arena.",
+      "She also keeps an eye on Oli's rabbits."}},
+    {"Hoka", 0,
+     {"Hoka brews potions from meadow herbs.", "Bring her herbs and she pays in moons.",
+      "Her pot is always bubbling."}},
+    {"Ket", 0,
+     {"Ket keeps the meadow where the best", "flowers and herbs grow.",
+      "Anyone may pick there, if they ask nicely."}},
+    {"Joe", 1,
+     {"Joe loves flowers above all things.", "Bring him a bunch from Ket's meadow",
+      "and he will be your friend for life."}},
+    {"Bobo", 3,
+     {"Bobo's kitten always climbs too high.", "He holds the pillow while Luna",
+      "helps the kitten down safely."}},
+    {"Oli", 2,
+     {"Oli tinkers with inventions", "and keeps a hutch of rabbits",
+      "that are forever running off."}},
+    {"Atli", 2,
+     {"Atli knows the old tower well.", "Climb it, he says,",
+      "and you will see the whole valley."}},
+    {"Nil", 1,
+     {"Nil tells of a spirit by the lake", "that wanders at night.",
+      "He knows when the roads are open again."}},
+    {"Matt", 3,
+     {"Matt trades rings, scarves, crystals,", "teaches curses to those who ask",
+      "and tells stories to his friends."}},
+    {"Ailo", 0,
+     {"Ailo rows against Luna on the river", "and never turns down a race.",
+      "He knows all the village news."}},
+};
 const char* const kBonus[5] = {"BonusPicA", "BonusPicB", "BonusPicC", "BonusPicD", "BonusPicE"};
+// What each bonus picture shows: a scene of a game and its title.
+const struct {
+  const char* mode;
+  const char* title;
+} kBonusScenes[5] = {{"Boat", "The river race"},
+                     {"ArrowWorld", "On the range"},
+                     {"Rabbits", "The rabbit meadow"},
+                     {"Kitten", "The kitten's tower"},
+                     {"Meditation", "Quiet by the lake"}};
 
 SArgbImage Filled(unsigned w, unsigned h, uint32_t colour) {
   return SArgbImage{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, colour)};
@@ -113,14 +173,13 @@ std::string Phrase(const std::string& name, const std::string& text) {
   return "  <Phrase Name=\"" + name + "\" Text=\"" + text + "\" />\r\n";
 }
 
-// The pages' phrases: three description lines per character (the first character
-// has nine, of which the page shows seven) and a hint per bonus picture.
+// The pages' phrases: each character's description lines and a hint per bonus
+// picture.
 std::string PagePhrases() {
   std::string text;
   for (int i = 0; i < 13; ++i)
-    for (int line = 0; line < (i == 0 ? 9 : 3); ++line)
-      text += Phrase("char_" + std::to_string(i) + "_" + std::to_string(line),
-                     std::string(kCharacters[i]) + ", line " + std::to_string(line + 1) + " of the description");
+    for (size_t line = 0; line < kCharacters[i].lines.size(); ++line)
+      text += Phrase("char_" + std::to_string(i) + "_" + std::to_string(line), kCharacters[i].lines[line]);
   for (int i = 0; i < 5; ++i)
     text += Phrase("bonus_hint_" + std::to_string(i),
                    "Finish chapter " + std::to_string(i + 1) + " to earn this picture");
@@ -208,26 +267,66 @@ bool WritePictures(const SSampleGame& game) {
         !MenuBmp(game, std::string("TutorialName_") + id, name))
       return false;
   }
-  SArgbImage items = Filled(512, 128, 0xFF000000u);
-  const char* const things[4] = {"LEAF", "MOON", "STAR", "BELL"};
+  // The emblems: a leaf, a moon, a star and a bell, each on a round blue badge so
+  // they read as pictures, not as buttons.
+  SArgbImage items = Filled(512, 128, 0x00000000u);
   for (int cell = 0; cell < 4; ++cell)
-    for (unsigned y = 8; y < 120; ++y)
-      for (unsigned x = cell * 128 + 8; x < cell * 128 + 120u; ++x)
-        items.pixels[y * 512 + x] = Tint(static_cast<size_t>(cell) + 1);
-  for (int cell = 0; cell < 4; ++cell)
-    Label(items, things[cell], cell * 128 + 64, 64, 2, 0xFFFFFFFFu);
-  if (!MenuBmp(game, "CharacterItems", items))
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) {
+        const float u = (x - 63.5f) / 64, v = (y - 63.5f) / 64;
+        const float r = std::sqrt(u * u + v * v);
+        bool inside = false;
+        uint32_t colour = 0;
+        switch (cell) {
+          case 0: {  // a leaf along the diagonal, with its vein
+            const float a = (u + v) * 0.7071f, b = (u - v) * 0.7071f;
+            inside = std::abs(a) < 0.7f && std::abs(b) < 0.3f * (1 - a * a / 0.49f) + 0.02f;
+            colour = std::abs(b) < 0.03f ? 0xFF2E6A20u : 0xFF5CB040u;
+            break;
+          }
+          case 1: {  // a crescent moon
+            const float du = u - 0.25f, dv = v + 0.15f;
+            inside = r < 0.6f && std::sqrt(du * du + dv * dv) > 0.5f;
+            colour = 0xFFF0E8A0u;
+            break;
+          }
+          case 2: {  // a five-pointed star
+            const float angle = std::atan2(v, u) + 1.5708f;
+            const float k = std::fmod(std::abs(angle) + 12.566f, 1.2566f) / 1.2566f;
+            inside = r < 0.28f + 0.4f * std::abs(k - 0.5f) * 2;
+            colour = 0xFFFFD040u;
+            break;
+          }
+          default:  // a bell: a dome over a flared rim and a clapper
+            inside = (v > -0.55f && v < 0.35f && std::abs(u) < 0.28f + 0.3f * (v + 0.55f) * (v + 0.55f)) ||
+                     (v >= 0.35f && v < 0.45f && std::abs(u) < 0.6f) ||
+                     (std::abs(u) < 0.1f && v >= 0.45f && v < 0.6f);
+            colour = 0xFFD8A040u;
+            break;
+        }
+        uint32_t pixel = r < 0.92f ? 0xFF3C6A8Cu : 0x00000000u;
+        if (inside)
+          pixel = colour;
+        items.pixels[static_cast<size_t>(y) * 512 + cell * 128 + x] = pixel;
+      }
+  if (!MenuBmp(game, "CharacterItems", items, BMP_XRGB32))
     return false;
   for (int c = 0; c < 13; ++c)
     if (!MenuBmp(game, "Portrait_" + std::to_string(c + 1),
-                 Picture(96, 160, Tint(static_cast<size_t>(c)), 0xFF202020u, kCharacters[c], 1)))
+                 Picture(96, 160, Tint(static_cast<size_t>(c)), 0xFF202020u, kCharacters[c].name, 1)))
       return false;
+  // Each bonus picture is a scene of the game: the thumbnail, and the same scene cut
+  // into the left and right halves the full view puts side by side.
   for (int b = 0; b < 5; ++b) {
     const std::string base = kBonus[b];
-    const std::string caption = "Bonus " + std::to_string(b + 1);
-    if (!MenuBmp(game, base, Picture(256, 256, Tint(static_cast<size_t>(b)), Tint(b + 4u), caption, 3)) ||
-        !MenuBmp(game, base + "1", Picture(128, 256, Tint(static_cast<size_t>(b)), 0xFF101010u, "LEFT", 2)) ||
-        !MenuBmp(game, base + "2", Picture(128, 256, Tint(static_cast<size_t>(b)), 0xFFE0E0E0u, "RIGHT", 2)))
+    const SArgbImage scene = SampleGameScene(kBonusScenes[b].mode, 256, 256);
+    SArgbImage left = Filled(128, 256, 0), right = Filled(128, 256, 0);
+    for (unsigned y = 0; y < 256; ++y)
+      for (unsigned x = 0; x < 128; ++x) {
+        left.pixels[y * 128 + x] = scene.pixels[y * 256 + x];
+        right.pixels[y * 128 + x] = scene.pixels[y * 256 + 128 + x];
+      }
+    if (!MenuBmp(game, base, scene) || !MenuBmp(game, base + "1", left) || !MenuBmp(game, base + "2", right))
       return false;
   }
   return true;
@@ -237,13 +336,13 @@ bool WriteFiles(const SSampleGame& game) {
   std::vector<SCharacterRecord> characters;
   for (int c = 0; c < 13; ++c) {
     SCharacterRecord record;
-    record.name = kCharacters[c];
+    record.name = kCharacters[c].name;
     record.texture = "Portrait_" + std::to_string(c + 1);
     record.itemTex = "CharacterItems";
     // The emblem under the description's seven lines, clear of them.
     record.item = Layout(128, 128, "center", "start", 150, "start", "start", 600);
-    record.item.startU = static_cast<float>((c % 4) * 128);
-    for (int line = 0; line < (c == 0 ? 9 : 3); ++line)
+    record.item.startU = static_cast<float>(kCharacters[c].emblem * 128);
+    for (size_t line = 0; line < kCharacters[c].lines.size(); ++line)
       record.description.push_back("char_" + std::to_string(c) + "_" + std::to_string(line));
     characters.push_back(record);
   }
@@ -253,7 +352,7 @@ bool WriteFiles(const SSampleGame& game) {
       return false;
   std::vector<SBonusImage> images;
   for (int b = 0; b < 5; ++b)
-    images.push_back({std::string("Bonus ") + std::to_string(b + 1), "bonus_hint_" + std::to_string(b), kBonus[b]});
+    images.push_back({kBonusScenes[b].title, "bonus_hint_" + std::to_string(b), kBonus[b]});
   std::vector<SCreditLine> lines;
   auto line = [&lines](const std::string& text, float size, bool heading) {
     SCreditLine l;

@@ -182,7 +182,9 @@ bool BuildIsyla(const SSampleGame& game) {
   chats.push_back(Ask("IsylaMenu", "Isyla", "Do you want to learn to fight, or to play?",
                       {"Teach me.", "Let me try your invention machine.", "A round of archery!",
                        "Race me on the lake.", "Let us save the kitten.", "Not now."}));
-  chats.push_back(Chat("IsylaArcheryWon", "Isyla", "Fine shooting, Luna!", "Happy"));
+  // Every round comes back on this branch, a round below its mark too: her words
+  // fit both.
+  chats.push_back(Chat("IsylaArcheryWon", "Isyla", "Every arrow steadies the hand. Shoot again soon, Luna!", "Happy"));
   chats.push_back(Chat("KittenFirst", "Isyla", "Bobo's kitten is stuck on its tower. Help him!", "Happy"));
   chats.push_back(Chat("KittenGrumpy", "Isyla", "Not now, Luna.", "Angry"));
   chats.push_back(Ask("IsylaSkills", "Isyla", "Which skill?", SkillAnswers(skills)));

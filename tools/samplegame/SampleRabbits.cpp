@@ -228,10 +228,13 @@ bool BuildRabbits(const SSampleGame& game) {
                   "fence", 0xFF8A5A2Au, true, &boards) &&
        WriteQuads(game, models + "Grate\\", "Terrain_transparent.bsc",
                   {Flat(h.x + 20, h.y + 30, h.x + 60, h.y + 65, h.z + 25)}, "grate", 0x80303030u);
-  // Luna's walk mesh and the camera's: the same square.
+  // Luna's walk mesh is the meadow; the camera's reaches past it by more than the
+  // follow camera's distance, so that circling her at the edge never pulls the
+  // camera in over her head.
+  const float reach = kHalf + 260;
   const SBpaMesh meadow = RabbitWalkMesh(-kHalf, -kHalf, kHalf, kHalf);
   ok = ok && Write(game, models + "Path\\lost-rabbits-luna-path.bpa", WriteBpa(meadow)) &&
-       Write(game, models + "Path\\lost-rabbits-camera-path.bpa", WriteBpa(meadow));
+       Write(game, models + "Path\\lost-rabbits-camera-path.bpa", WriteBpa(RabbitWalkMesh(-reach, -reach, reach, reach)));
 
   // The level: the dummies the game asks for.
   ok = ok && Write(game, std::string(kConfig) + "LostRabbits.blv", RabbitLevel(RabbitLunaStart()));

@@ -670,6 +670,37 @@ TEST_P(ArcheryScreens, TheCrossHairsShowTheRingEachArrowScores) {
   EXPECT_EQ(mode->GetPoints(), 10 + 3 + 1);
 }
 
+// The opening view at each of the player's screen sizes, before the first draw: the
+// game's camera looks past Luna at the first target, whose yellow and blue rings
+// show around its middle on the drawn frame, not hidden behind her.
+TEST_P(ArcheryScreens, TheOpeningViewShowsTheTargetPastLuna) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  SetDrawing(false);
+  auto* mode = Enter<CArrowWorld>(CArrowWorld::NAME, "World");
+  ASSERT_NE(mode, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  const SFrame frame = DrawnScreen();
+  ASSERT_FALSE(frame.pixels.empty());
+  const QVec3 middle = mode->GetGround()->GetTargetPoint(0);
+  QVec4 clip;
+  Vec3TransformVec4(&clip, &middle, &mode->GetCamera().GetViewProjection());
+  ASSERT_GT(clip.w, 0) << "the target is behind the camera";
+  const int x = static_cast<int>((clip.x / clip.w + 1) * 0.5f * frame.width);
+  const int y = static_cast<int>((1 - clip.y / clip.w) * 0.5f * frame.height);
+  ASSERT_TRUE(x >= 0 && x < frame.width && y >= 0 && y < frame.height) << x << "," << y;
+  int yellow = 0, blue = 0;
+  const int reach = frame.height / 60;
+  for (int py = std::max(0, y - reach); py <= std::min(frame.height - 1, y + reach); ++py)
+    for (int px = std::max(0, x - reach); px <= std::min(frame.width - 1, x + reach); ++px) {
+      const uint32_t p = frame.At(px, py);
+      const int r = static_cast<int>((p >> 16) & 255), g = static_cast<int>((p >> 8) & 255), b = static_cast<int>(p & 255);
+      yellow += r > b + 80 && g > b + 60 ? 1 : 0;
+      blue += b > r + 60 && b > g + 30 ? 1 : 0;
+    }
+  EXPECT_GE(yellow, 2) << "at " << x << "," << y;
+  EXPECT_GE(blue, 2) << "at " << x << "," << y;
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, ArcheryScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 using ArcheryRunDeathTest = ArcheryRun;

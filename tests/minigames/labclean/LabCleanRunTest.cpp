@@ -1009,6 +1009,74 @@ TEST_P(LabCleanScreens, TheLabThePauseAndTheStampShow) {
   ExpectStampDrawn(DrawnScreen(), *m_pLab->GetRewardPanel(), "end screen");
 }
 
+// Level 1 as the player sees it at each screen size: the tiles that cannot be
+// stepped on (the equipment's and the bare ones alike), the dry tiles that never
+// need cleaning, and a tile just cleaned (wet) each look their own. Sampled at the
+// tile's middle on the drawn frame, through the lab's own camera.
+TEST_P(LabCleanScreens, BlockedDryAndWetTilesReadApart) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  ASSERT_NE(EnterLab("MainMenu"), nullptr);
+  ASSERT_TRUE(StartLevel());
+  ASSERT_EQ(Level()->GetLevelNumber(), 1);
+  // The tile below the start is cleaned from it; Luna stays on the start tile.
+  ASSERT_TRUE(Pump(CLabCleanLuna::DIR_CAMERA));
+  Run(2);
+  ASSERT_EQ(m_pLab->GetPhase(), CLabClean::PHASE_PLAY);
+  const SFrame frame = DrawnScreen();
+  ASSERT_FALSE(frame.pixels.empty());
+  // The mean colour of a small square at a tile's middle on the floor.
+  struct SRgb {
+    int r = 0, g = 0, b = 0;
+  };
+  auto tile = [&](unsigned column, unsigned row) {
+    const SLabLayout* layout = GetLabLayout(1);
+    const QVec3 middle(layout->originX + kLabCellSize * (static_cast<float>(column) + 0.5f),
+                       -layout->originY - kLabCellSize * (static_cast<float>(row) + 0.5f), -4);
+    QVec4 clip;
+    Vec3TransformVec4(&clip, &middle, &m_pLab->GetViewProjection());
+    const int x = static_cast<int>((clip.x / clip.w + 1) * 0.5f * frame.width);
+    const int y = static_cast<int>((1 - clip.y / clip.w) * 0.5f * frame.height);
+    SRgb mean;
+    int n = 0;
+    for (int py = std::max(0, y - 2); py <= std::min(frame.height - 1, y + 2); ++py)
+      for (int px = std::max(0, x - 2); px <= std::min(frame.width - 1, x + 2); ++px, ++n) {
+        mean.r += static_cast<int>((frame.At(px, py) >> 16) & 255);
+        mean.g += static_cast<int>((frame.At(px, py) >> 8) & 255);
+        mean.b += static_cast<int>(frame.At(px, py) & 255);
+      }
+    if (n)
+      mean = {mean.r / n, mean.g / n, mean.b / n};
+    return mean;
+  };
+  enum EKind { BLOCKED, DRY, WET };
+  const struct {
+    const char* what;
+    unsigned column, row;
+    EKind kind;
+  } cases[] = {
+      {"bare blocked tile, near left", 0, 6, BLOCKED}, {"bare blocked tile, near", 3, 6, BLOCKED},
+      {"bare blocked tile, right", 6, 5, BLOCKED},     {"free tile", 0, 4, DRY},
+      {"free tile, right", 5, 4, DRY},                 {"the tile just cleaned", 2, 6, WET},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SRgb p = tile(c.column, c.row);
+    const int luma = (p.r * 3 + p.g * 6 + p.b) / 10;
+    switch (c.kind) {
+      case BLOCKED:  // dark
+        EXPECT_LT(luma, 110) << p.r << "," << p.g << "," << p.b;
+        break;
+      case DRY:  // green
+        EXPECT_GT(p.g - std::max(p.r, p.b), 40) << p.r << "," << p.g << "," << p.b;
+        break;
+      case WET:  // the light floor, neither dark nor green
+        EXPECT_GT(luma, 140) << p.r << "," << p.g << "," << p.b;
+        EXPECT_LT(p.g - std::max(p.r, p.b), 10) << p.r << "," << p.g << "," << p.b;
+        break;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LabCleanScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace

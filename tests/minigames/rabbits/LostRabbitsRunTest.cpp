@@ -24,6 +24,7 @@
 #include "game/CPauseScreen.h"
 #include "minigames/common/CRewardPanel.h"
 #include "minigames/rabbits/CLostRabbits.h"
+#include "scene/mouseinput.h"
 #include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
 #include "tools/formats/BpaWriter.h"
@@ -468,6 +469,70 @@ TEST_F(LostRabbitsRun, ARabbitLeavingBeforeTheLastEntersKeepsPlayGoing) {
   ASSERT_TRUE(PlayUntilState(mode, CLostRabbits::STATE_RESULT, 10));
   EXPECT_EQ(mode->GetCagedCount(), 8);
   EXPECT_EQ(mode->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
+}
+
+// Luna walked by the keys to the meadow's edge, then the mouse moved only sideways
+// for five seconds: the follow camera circles her at its own height and keeps
+// looking across the meadow, never down on her from above, even where its circle
+// leaves the meadow.
+TEST_F(LostRabbitsRun, ASidewaysMouseCirclesTheCameraAtTheEdgeWithoutTippingIt) {
+  // A cursor that stays where it is put: the mouse delta pins it back each frame.
+  class CHandCursor : public CCursorSource {
+   public:
+    bool GetScreenPos(PLAT_POINT* point) override {
+      *point = at;
+      return true;
+    }
+    bool SetScreenPos(int x, int y) override {
+      at = {x, y};
+      return true;
+    }
+    PLAT_POINT GetClientOrigin() override { return {0, 0}; }
+    PLAT_POINT at{400, 300};
+  } cursor;
+  struct SPutBack {
+    CCursorSource* source;
+    ~SPutBack() { SetCursorSource(source); }
+  } putBack{GetCursorSource()};
+  SetCursorSource(&cursor);
+  SetDrawing(false);
+  ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr));
+  FinishFade();
+  ASSERT_TRUE(g_pGameLogic->SwitchMode("MainMenu", CLostRabbits::NAME));
+  ASSERT_TRUE(RunUntil([] { return Manager()->IsCurrentMode(CLostRabbits::NAME) && Manager()->GetFader().IsDone(); },
+                       400));
+  ResetScript();
+  auto* mode = dynamic_cast<CLostRabbits*>(Manager()->GetCurrentMode());
+  ASSERT_NE(mode, nullptr);
+  PressNow("Menu", "Select");
+  Run(1);
+  ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_PLAY);
+  CLostRabbitsLuna& luna = mode->GetLuna();
+  auto atTheEdge = [&] {
+    const QVec3& p = luna.GetPosition();
+    return std::max(std::fabs(p.x), std::fabs(p.y)) > kRabbitMeadowHalf - 25;
+  };
+  for (int i = 0; i < 4000 && !atTheEdge(); ++i) {
+    Script().Hold("World", "Forward", FrameIndex(), FrameIndex() + 1);
+    Step();
+  }
+  ASSERT_TRUE(atTheEdge()) << luna.GetPosition().x << "," << luna.GetPosition().y;
+  Run(60);  // the camera settles behind her
+  const PLAT_POINT anchor = cursor.at;
+  const QVec3 start = luna.GetFollowCamera().GetDirection();
+  float steepest = 0, turned = 0, last = std::atan2(start.y, start.x);
+  for (int i = 0; i < 300; ++i) {
+    cursor.at = {anchor.x + 40, anchor.y};
+    Step();
+    const QVec3 d = luna.GetFollowCamera().GetDirection();
+    steepest = std::min(steepest, d.z);
+    const float angle = std::atan2(d.y, d.x);
+    turned += std::remainder(angle - last, 6.2831853f);
+    last = angle;
+  }
+  EXPECT_GT(std::fabs(turned), 3.14159265f) << "the camera went round her";
+  EXPECT_GT(steepest, -0.4f) << "it looked down on her";
+  EXPECT_EQ(cursor.at.x, anchor.x) << "the cursor pinned back";
 }
 
 // Two rabbits flee into the house side by side and reach their cages on the same
