@@ -449,6 +449,9 @@ void Plat_SetClassCursor(PLAT_HWND handle, PLAT_HCURSOR cursor) {
 bool Plat_GetCursorPos(PLAT_POINT* point) {
   if (!point || !SDL_WasInit(SDL_INIT_VIDEO))
     return false;
+  std::shared_ptr<CPlatWindow> window = Plat_GetMainWindow();
+  if (window && Plat_QueryPointer(window->sdl, &point->x, &point->y))
+    return true;
   SDL_GetGlobalMouseState(&point->x, &point->y);
   return true;
 }

@@ -66,6 +66,11 @@ bool Plat_QueryRealWindowSize(SDL_Window* window, int* width, int* height);
 // On X: a request about a window that no longer exists (the window manager's
 // frame around ours, gone with it) is ignored instead of ending the process.
 void Plat_IgnoreStaleWindowErrors();
+// Where the X server has the pointer now, in screen pixels; false when it is no
+// X11 window. SDL's own global position is read again only after XInput reports
+// raw motion, which a virtual server or a pointer moved by another client does
+// not send: after a warp it keeps the warped-to place however the pointer moves.
+bool Plat_QueryPointer(SDL_Window* window, int* x, int* y);
 // False only for an X11 display without a window manager.
 bool Plat_HasWindowManager(SDL_Window* window);
 // True when the desktop ignores the alpha channel of the window's surface (an X

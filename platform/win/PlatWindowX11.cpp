@@ -56,6 +56,21 @@ bool Plat_QueryRealWindowSize(SDL_Window* window, int* width, int* height) {
   return true;
 }
 
+bool Plat_QueryPointer(SDL_Window* window, int* x, int* y) {
+  Display* display = nullptr;
+  Window x11 = 0;
+  if (!X11Of(window, &display, &x11))
+    return false;
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+  unsigned int buttons = 0;
+  if (!XQueryPointer(display, x11, &root, &child, &rootX, &rootY, &windowX, &windowY, &buttons))
+    return false;  // the pointer is on another screen
+  *x = rootX;
+  *y = rootY;
+  return true;
+}
+
 bool Plat_HasWindowManager(SDL_Window* window) {
   Display* display = nullptr;
   Window x11 = 0;

@@ -286,7 +286,7 @@ bool BuildKittenTalk(const SSampleGame& game) {
       "  <Phrase Name=\"kittenwait\" Text=\"Hand up: lower it with [Space] when NOW shows\" />\r\n"
       "  <Phrase Name=\"kittendrop\" Text=\"NOW! Lower the hand: [Space]\" />\r\n"
       "  <Phrase Name=\"kittenrepair\" Text=\"The train broke: steer the spark through the tunnel with the [Mouse]\" />\r\n"
-      "  <Phrase Name=\"kittenturn\" Text=\"Turn the broken rail centre with [Q] and [E]: green lets the train on\" />\r\n"
+      "  <Phrase Name=\"kittenturn\" Text=\"[Q]/[E] turn the rail centre: bar on the dial upright lets the right loop on, flat the left\" />\r\n"
       "  <Phrase Name=\"bind_kitten_RaiseHand\" Text=\"Raise and lower Luna's hand\" />\r\n"
       "  <Phrase Name=\"bind_kitten_RotateLeft\" Text=\"Turn the rail centre left\" />\r\n"
       "  <Phrase Name=\"bind_kitten_RotateRight\" Text=\"Turn the rail centre right\" />\r\n"

@@ -143,4 +143,53 @@ TEST(FullScreenWithoutWindowManager, TheBackBufferFollowsTheWindowsRealSize) {
   GTEST_FLAG_SET(death_test_style, "fast");
 }
 
+// Runs in a process of its own: a window on its own X server; the pointer is put
+// somewhere by the game, then moved by another client (as a player's mouse or a
+// test driver moves it). Prints where the game read it each time; ends with 0.
+void RunPointerReadAfterAnotherClientMovesIt() {
+  if (::access(kXvfb, X_OK) != 0) {
+    std::fprintf(stderr, "no Xvfb\n");
+    std::_Exit(2);
+  }
+  CXvfb server;
+  ::setenv("DISPLAY", server.Display().c_str(), 1);
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  PLAT_WNDCLASS windowClass;
+  windowClass.lpfnWndProc = X11TestProc;
+  windowClass.lpszClassName = "X11PointerWindow";
+  Plat_RegisterClass(&windowClass);
+  PLAT_HWND handle = Plat_CreateWindow("X11PointerWindow", "pointer", PLAT_WS_OVERLAPPEDWINDOW | PLAT_WS_VISIBLE, 0,
+                                       0, 800, 600, nullptr);
+  ::Display* other = XOpenDisplay(server.Display().c_str());
+  if (!handle || !other) {
+    std::fprintf(stderr, "no window on %s\n", server.Display().c_str());
+    server.Stop();
+    std::_Exit(3);
+  }
+  PLAT_POINT seen[3]{};
+  Plat_SetCursorPos(400, 300);  // the game centres the pointer, as the turning games do
+  Plat_GetCursorPos(&seen[0]);
+  for (int i = 1; i < 3; ++i) {
+    XWarpPointer(other, 0, DefaultRootWindow(other), 0, 0, 0, 0, 400 + 100 * i, 300 - 50 * i);
+    XSync(other, False);
+    PLAT_MSG message;
+    while (Plat_PeekMessage(&message, nullptr, 0, 0, PLAT_PM_REMOVE))
+      Plat_DispatchMessage(&message);
+    Plat_GetCursorPos(&seen[i]);
+  }
+  std::fprintf(stderr, "pointer read at %d,%d then %d,%d then %d,%d\n", seen[0].x, seen[0].y, seen[1].x, seen[1].y,
+               seen[2].x, seen[2].y);
+  std::fflush(stderr);
+  XCloseDisplay(other);
+  server.Stop();
+  std::_Exit(0);
+}
+
+TEST(PointerOnX, ReadsWhereTheServerHasItAfterAWarp) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunPointerReadAfterAnotherClientMovesIt(), testing::ExitedWithCode(0),
+              "pointer read at 400,300 then 500,250 then 600,200");
+  GTEST_FLAG_SET(death_test_style, "fast");
+}
+
 }  // namespace
