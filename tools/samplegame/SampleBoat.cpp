@@ -91,6 +91,16 @@ SArgbImage MapFlower() {
   });
 }
 
+// A grain of the lilies' pollen: a golden speck, bright at its head and clear at
+// its rim, so the streams drifting off a pad read gold on the blue water, apart
+// from the white of the wakes and the sparkles.
+SArgbImage Pollen() {
+  return Paint(64, [](float u, float v) {
+    const float head = std::exp(-((u - 0.6f) * (u - 0.6f) + (v - 0.6f) * (v - 0.6f)) * 10);
+    return Pack(std::fmin(1.0f, head * 1.8f), 1.0f, 0.78f, 0.12f);
+  });
+}
+
 // The sparkles over the lake: a small soft glint in the middle of a clear picture,
 // so the large sparkle quads read as specks of light and hide nothing.
 SArgbImage Glint() {
@@ -374,9 +384,9 @@ bool BuildBoat(const SSampleGame& game) {
   if (!WriteSamplePicture(game, kTextures, "luna", Portrait(0xFFF0A0C0u, 0xFF402818u), &list) ||
       !WriteSamplePicture(game, kTextures, "ailo", Portrait(0xFF60C060u, 0xFFE0C060u), &list))
     return false;
-  // The effects' pictures: the oars' swirls, the sparkles hanging over the lake
-  // and the sky's clouds, each a soft shape clear at its rim.
-  if (!WriteSamplePicture(game, kTextures, "turbulence", PaintTurbulence(), &list) ||
+  // The effects' pictures: the lilies' golden pollen, the sparkles hanging over
+  // the lake and the sky's clouds, each a soft shape clear at its rim.
+  if (!WriteSamplePicture(game, kTextures, "turbulence", Pollen(), &list) ||
       !WriteSamplePicture(game, kTextures, "star", Glint(), &list) ||
       !WriteSamplePicture(game, kTextures, "cloud", PaintCloud(), &list))
     return false;
@@ -404,9 +414,9 @@ bool BuildBoat(const SSampleGame& game) {
   SPauseFile pause;
   pause.choicesId = "boatpause";
   pause.gameSection = "Boat";
-  const char* const oars[][2] = {{"LeftForward", "Left oar: pull"},
+  const char* const oars[][2] = {{"LeftForward", "Left oar: pull (alone: bow right)"},
                                  {"LeftBackward", "Left oar: push back"},
-                                 {"RightForward", "Right oar: pull"},
+                                 {"RightForward", "Right oar: pull (alone: bow left)"},
                                  {"RightBackward", "Right oar: push back"}};
   std::string phrases;
   for (const auto& oar : oars) {

@@ -457,9 +457,9 @@ TEST_F(BoatRace, ThePauseListsTheOarsWithTheirKeyPictures) {
   const struct {
     const char* text;
     const char* picture;
-  } oars[] = {{"Left oar: pull", "KeyQ"},
+  } oars[] = {{"Left oar: pull (alone: bow right)", "KeyQ"},
               {"Left oar: push back", "KeyA"},
-              {"Right oar: pull", "KeyE"},
+              {"Right oar: pull (alone: bow left)", "KeyE"},
               {"Right oar: push back", "KeyD"}};
   ASSERT_EQ(screen->GetRowCount(), 5);
   const std::vector<uint32_t> pixels = DrawnFrame();
