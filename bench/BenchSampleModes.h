@@ -116,14 +116,15 @@ class CBenchSampleModes {
     return SecondsPerIteration(state, start);
   }
 
-  // A smaller back buffer for the life of the object (the device is reset to it
-  // and back to 800 x 600): the frame's pixel work shrinks, ours stays.
-  class CSmallBackBuffer {
+  // A back buffer of that size for the life of the object (the device is reset to
+  // it and back to 800 x 600): a smaller one shrinks the frame's pixel work while
+  // ours stays; a larger one is a player's full screen.
+  class CBackBufferOfSize {
    public:
-    CSmallBackBuffer(unsigned width, unsigned height) { Resize(width, height); }
-    ~CSmallBackBuffer() { Resize(800, 600); }
-    CSmallBackBuffer(const CSmallBackBuffer&) = delete;
-    CSmallBackBuffer& operator=(const CSmallBackBuffer&) = delete;
+    CBackBufferOfSize(unsigned width, unsigned height) { Resize(width, height); }
+    ~CBackBufferOfSize() { Resize(800, 600); }
+    CBackBufferOfSize(const CBackBufferOfSize&) = delete;
+    CBackBufferOfSize& operator=(const CBackBufferOfSize&) = delete;
 
    private:
     static void Resize(unsigned width, unsigned height) {
@@ -134,6 +135,7 @@ class CBenchSampleModes {
       Ostrel_ResetDevice();
     }
   };
+  using CSmallBackBuffer = CBackBufferOfSize;
 
  private:
   // Processor time of the whole process: the rasterizer's threads count too, and

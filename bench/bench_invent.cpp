@@ -2,9 +2,12 @@
 // the room, the bubbles, the glass, both cube grids, the reflections, the
 // soft-focus overlay, the sparkles and the counters) against its room alone (the
 // three passes of the ground under the same camera) and against a bare program
-// drawing the frame's draw list with plain OpenGL, in the same run. Ratios print
-// at the end.
+// drawing the frame's draw list with plain OpenGL, in the same run; at the 800 x 600
+// of the tests and at the 1024 x 768 a player's full screen has. Ratios print at
+// the end.
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include "Common/Render/Primitives/RenderStates.h"
 #include "bench/BenchHeadless.h"
@@ -34,12 +37,15 @@ SFixture* g_pFixture = nullptr;
 
 enum class EFrame { GROUND, WHOLE, BARE };
 
-void Frames(benchmark::State& state, EFrame what) {
+void Frames(benchmark::State& state, EFrame what, bool large) {
   CInvent* mode = g_pFixture->mode;
   if (!mode || !mode->IsLoaded()) {
     state.SkipWithError("the sample invention game did not load");
     return;
   }
+  std::unique_ptr<CBenchSampleModes::CBackBufferOfSize> larger;
+  if (large)
+    larger = std::make_unique<CBenchSampleModes::CBackBufferOfSize>(1024, 768);
   auto draw = [&] {
     if (what == EFrame::GROUND) {
       mode->GetCamera().CQWCamera::Update();
@@ -58,13 +64,12 @@ void Frames(benchmark::State& state, EFrame what) {
     CBenchSampleModes::Frames(state, draw);
 }
 
-#define INVENT_BENCH(name, what)                                             \
-  void name(benchmark::State& state) { Frames(state, EFrame::what); } \
-  BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-INVENT_BENCH(BM_InventGroundOnly, GROUND)
-INVENT_BENCH(BM_InventBareSameList, BARE)
-INVENT_BENCH(BM_InventFrame, WHOLE)
+QW_FRAME_BENCH(BM_InventGroundOnly, EFrame::GROUND, false)
+QW_FRAME_BENCH(BM_InventBareSameList, EFrame::BARE, false)
+QW_FRAME_BENCH(BM_InventFrame, EFrame::WHOLE, false)
+QW_FRAME_BENCH(BM_InventGroundOnly1024, EFrame::GROUND, true)
+QW_FRAME_BENCH(BM_InventBareSameList1024, EFrame::BARE, true)
+QW_FRAME_BENCH(BM_InventFrame1024, EFrame::WHOLE, true)
 
 }  // namespace
 
@@ -73,7 +78,9 @@ int main(int argc, char** argv) {
   g_pFixture = new SFixture;
   const int result = RunWithRatios(argc, argv,
                                    {{"BM_InventFrame/real_time", "BM_InventBareSameList/real_time"},
-                                    {"BM_InventFrame/real_time", "BM_InventGroundOnly/real_time"}},
+                                    {"BM_InventFrame/real_time", "BM_InventGroundOnly/real_time"},
+                                    {"BM_InventFrame1024/real_time", "BM_InventBareSameList1024/real_time"},
+                                    {"BM_InventFrame1024/real_time", "BM_InventGroundOnly1024/real_time"}},
                                    2.0);
   delete g_pFixture;
   return result;

@@ -21,6 +21,7 @@
 #include "game/GameServices.h"
 #include "platform/win/PlatKeyboard.h"
 #include "support/GameShaders.h"
+#include "support/KeyScript.h"
 #include "support/ResourceWorld.h"
 #include "support/SolidFont.h"
 #include "tools/formats/ButtonsIni.h"
@@ -191,6 +192,53 @@ TEST_F(SlideShowTest, TwoPicturesSelectTwiceEndAfterOneMoreFade) {
   EXPECT_EQ(show.GetCurrentPicture(), nullptr);
   EXPECT_EQ(show.GetPreviousPicture(), nullptr);
 }
+
+// Enter as a player sends it: a tap (its down and up messages both before the
+// show's next poll) or a press held one pass, by pass of 0.1 s from the show's
+// start. The first picture is fully in at pass 19, whose poll the next pass acts
+// on; a key while a picture fades in is not kept for later, so an Enter 1.2 s
+// after the one that left a picture lands on the next picture's fade and is lost,
+// while one 2.1 s after it shows the next picture.
+struct SEnterCase {
+  const char* what;
+  bool tap;
+  int first;      // the pass of the first Enter
+  int second;     // passes after the first to a second Enter; 0 for none
+  // The show's counter after 50 passes: 1 the first picture, 3 the second one
+  // (shown after the fade that follows an Enter on the first), 4 the fade after it.
+  int counter;
+};
+
+class SlideShowEnterTest : public SlideShowTest, public testing::WithParamInterface<SEnterCase> {};
+
+TEST_P(SlideShowEnterTest, EnterCountsOncePictureIsFullyIn) {
+  const SEnterCase& c = GetParam();
+  CSlideShow show("SlideShow\\TWO.PSS\\", "SlideShow\\titles.xml", "TWO.PSS");
+  show.Begin();
+  for (int pass = 0; pass < 50; ++pass) {
+    Plat_ClearKeyboardState();
+    const bool enter = pass == c.first || (c.second && pass == c.first + c.second);
+    if (enter && c.tap)
+      DeliverKeyTap(PLAT_VK_RETURN);
+    else if (enter)
+      Plat_SetKeyState(PLAT_VK_RETURN, true);
+    g_fFrameTime = 0.1f;
+    ASSERT_TRUE(show.Step()) << "pass " << pass;
+  }
+  EXPECT_EQ(show.GetCounter(), c.counter);
+  show.End();
+}
+
+const SEnterCase kEnterCases[] = {
+    {"TapOncePictureIsIn", true, 19, 0, 3},
+    {"OneFramePressOncePictureIsIn", false, 19, 0, 3},
+    {"TapWhilePictureFadesIn", true, 15, 0, 1},
+    {"SecondTapAfterOnePointTwoSeconds", true, 19, 12, 3},
+    {"SecondTapAfterTwoPointOneSeconds", true, 19, 21, 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, SlideShowEnterTest, testing::ValuesIn(kEnterCases),
+                         [](const testing::TestParamInfo<SEnterCase>& info) { return std::string(info.param.what); });
 
 TEST_F(SlideShowTest, EscapeOnTheFirstPictureEndsAfterOneFade) {
   CSlideShow show("SlideShow\\TWO.PSS\\", "SlideShow\\titles.xml", "TWO.PSS");

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dialog/CDialogVars.h"
@@ -25,6 +26,7 @@
 #include "minigames/labclean/CLabClean.h"
 #include "minigames/labyrinth/CLabyrinth.h"
 #include "minigames/rabbits/CLostRabbits.h"
+#include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
 #include "support/ParamName.h"
 #include "support/QuestionBox.h"
@@ -101,7 +103,54 @@ const SLeaveCase kCases[] = {
      0.03f},
 };
 
-class LeaveInTheFirstFrames : public CMiniGameBench, public testing::WithParamInterface<SLeaveCase> {
+// A visit with a pause, started as a player starts it, and its leave question
+// asked from the pause menu.
+template <class Param>
+class CLeaveRun : public CMiniGameBench, public testing::WithParamInterface<Param> {
+ protected:
+  // The mode entered and started (Select at its start screen, then the presses it
+  // needs before its pause), its pause opened; null when it did not load.
+  CMiniGamePause* EnterAndPause(const SLeaveCase& c, CMiniGame** entered) {
+    CMiniGame* mode = Enter(c.what, c.from);
+    *entered = mode;
+    if (!mode)
+      return nullptr;
+    SetDrawing(false);
+    if (c.waiting) {
+      Clock().SetDelta(0.05);
+      EXPECT_TRUE(RunUntil([&] { return c.waiting(mode); }, 600));
+      Clock().SetDelta(1.0 / 60);
+      PressNow("Menu", "Select");
+      Run(2);
+    }
+    for (const SPress& press : c.first)
+      if (!c.waiting || std::string(press.action) != "Select")
+        PressNow(press.section, press.action);
+    CMiniGamePause* pause = c.pause(mode);
+    PressNow("Common", "Pause");
+    EXPECT_TRUE(pause->IsActive());
+    return pause;
+  }
+  // Up to the pause's last row, the leave, and Select: the question opens.
+  void AskToLeave(CMiniGamePause* pause) {
+    while (pause->GetSelection() != pause->GetChoiceCount() - 1)
+      PressNow("Menu", "Up");
+    PressNow("Menu", "Select");
+    ASSERT_TRUE(pause->IsConfirmingExit());
+  }
+  // Frames until the selected answer has pulsed up to full and the other rests at half.
+  void UntilSelectionGlows(const CExitScreen* box, int selected) {
+    EXPECT_EQ(box->GetChoice(), selected);
+    EXPECT_TRUE(RunUntil(
+        [&] {
+          return CExitScreen::ButtonAlpha(box->GetButton(selected).phase) >= 124 &&
+                 CExitScreen::ButtonAlpha(box->GetButton(1 - selected).phase) <= 66;
+        },
+        120));
+  }
+};
+
+class LeaveInTheFirstFrames : public CLeaveRun<SLeaveCase> {
  protected:
   static constexpr int kUnset = 7;
   static constexpr const char* kExitSound = "General\\Sounds\\menuback";
@@ -207,42 +256,20 @@ TEST_P(LeaveInTheFirstFrames, TheLeaveQuestionAnsweredNoByLeftRightAndEnterStays
   const SLeaveCase& c = GetParam();
   if (!c.pause)
     GTEST_SKIP() << c.what << " has no pause";
-  CMiniGame* mode = Enter(c.what, c.from);
+  CMiniGame* mode = nullptr;
+  CMiniGamePause* pause = EnterAndPause(c, &mode);
   ASSERT_NE(mode, nullptr);
-  SetDrawing(false);
-  if (c.waiting) {
-    Clock().SetDelta(0.05);
-    ASSERT_TRUE(RunUntil([&] { return c.waiting(mode); }, 600));
-    Clock().SetDelta(1.0 / 60);
-    PressNow("Menu", "Select");
-    Run(2);
-  }
-  for (const SPress& press : c.first)
-    if (!c.waiting || std::string(press.action) != "Select")
-      PressNow(press.section, press.action);
-  CMiniGamePause* pause = c.pause(mode);
-  PressNow("Common", "Pause");
+  ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(pause->IsActive());
   const CExitScreen* box = pause->GetExitScreen();
   ASSERT_NE(box, nullptr);
   // The question on screen once the selected answer has pulsed up to full and the
   // other rests at half.
   auto shows = [&](int selected) {
-    EXPECT_EQ(box->GetChoice(), selected);
-    EXPECT_TRUE(RunUntil(
-        [&] {
-          return CExitScreen::ButtonAlpha(box->GetButton(selected).phase) >= 124 &&
-                 CExitScreen::ButtonAlpha(box->GetButton(1 - selected).phase) <= 66;
-        },
-        120));
+    UntilSelectionGlows(box, selected);
     return ReadQuestionBox(DrawnFrame(), kLeaveQuestionBox);
   };
-  auto ask = [&] {
-    while (pause->GetSelection() != pause->GetChoiceCount() - 1)
-      PressNow("Menu", "Up");
-    PressNow("Menu", "Select");
-    ASSERT_TRUE(pause->IsConfirmingExit());
-  };
+  auto ask = [&] { AskToLeave(pause); };
   ASSERT_NO_FATAL_FAILURE(ask());
   ExpectQuestionWithNoSelected(shows(CExitScreen::ANSWER_NO), 300);
   PressNow("Menu", "Left");
@@ -271,5 +298,61 @@ TEST_P(LeaveInTheFirstFrames, TheLeaveQuestionAnsweredNoByLeftRightAndEnterStays
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LeaveInTheFirstFrames, testing::ValuesIn(kCases), SCaseName());
+
+// The leave question on a player's full screen and at 16:9, in every mode with a
+// pause: the box found on the frame by its own colour, over a fifth of the screen
+// or more, opens on No at its full red with Yes at rest; Left shows Yes at its
+// full green with No at rest, Right No again.
+using SLeaveOnScreen = std::tuple<SLeaveCase, SPlayerScreen>;
+
+class LeaveQuestionScreens : public CLeaveRun<SLeaveOnScreen> {
+ protected:
+  void TearDown() override {
+    CLeaveRun::TearDown();
+    SetWidescreen(false);
+  }
+};
+
+TEST_P(LeaveQuestionScreens, OpensOnNoAndLeftAndRightShowTheirSelection) {
+  const SLeaveCase& c = std::get<0>(GetParam());
+  const SPlayerScreen& screen = std::get<1>(GetParam());
+  if (!c.pause)
+    GTEST_SKIP() << c.what << " has no pause";
+  ASSERT_TRUE(UseScreen(screen)) << screen.name;
+  CMiniGame* mode = nullptr;
+  CMiniGamePause* pause = EnterAndPause(c, &mode);
+  ASSERT_NE(mode, nullptr);
+  ASSERT_FALSE(HasFailure());
+  const CExitScreen* box = pause->GetExitScreen();
+  ASSERT_NE(box, nullptr);
+  ASSERT_NO_FATAL_FAILURE(AskToLeave(pause));
+  // The question's letters grow with the screen's height.
+  const int letters = 300 * screen.height / 600 * screen.height / 600;
+  auto shows = [&](int selected) {
+    UntilSelectionGlows(box, selected);
+    const SFrame frame = DrawnScreen();
+    EXPECT_EQ(frame.width, screen.width);
+    int area = 0;
+    const SQuestionBoxPixels shown = FindQuestionBox(frame.pixels, frame.width, frame.height, &area);
+    EXPECT_GT(area * 5, frame.width * frame.height) << "the box";
+    return shown;
+  };
+  ExpectQuestionWithNoSelected(shows(CExitScreen::ANSWER_NO), letters);
+  PressNow("Menu", "Left");
+  const SQuestionBoxPixels yes = shows(CExitScreen::ANSWER_YES);
+  EXPECT_GT(yes.maxGreen, 220) << "Yes, selected";
+  EXPECT_LT(yes.maxRed, 180) << "No, at rest";
+  PressNow("Menu", "Right");
+  ExpectQuestionWithNoSelected(shows(CExitScreen::ANSWER_NO), letters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LeaveQuestionScreens,
+    testing::Combine(testing::ValuesIn(kCases), testing::Values(kPlayerScreens[0], kPlayerScreens[1])),
+    [](const testing::TestParamInfo<SLeaveOnScreen>& info) {
+      const SPlayerScreen& screen = std::get<1>(info.param);
+      return std::string(std::get<0>(info.param).what) + "Screen" + std::to_string(screen.width) + "x" +
+             std::to_string(screen.height) + (screen.fullScreen ? "FullScreen" : "");
+    });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -27,16 +28,21 @@ struct SLayoutBox {
 constexpr SLayoutBox kLeaveQuestionBox = {71, 162, 488, 238};
 constexpr SLayoutBox kMessageBox = {73, 139, 487, 237};
 
-inline SQuestionBoxPixels ReadQuestionBox(const std::vector<uint32_t>& pixels, const SLayoutBox& rect) {
+inline bool IsQuestionBoxGround(uint32_t p) {
+  const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+  return std::abs(r - 0x20) < 10 && std::abs(g - 0x10) < 10 && std::abs(b - 0x30) < 10;
+}
+
+// The pixels x0..x1-1, y0..y1-1 of a frame `width` pixels wide, a pixel in from each
+// edge, where the picture's filtering meets the scene.
+inline SQuestionBoxPixels ReadQuestionBoxPixels(const std::vector<uint32_t>& pixels, int width, int x0, int y0, int x1,
+                                                int y1) {
   SQuestionBoxPixels box;
-  if (pixels.size() != 800u * 600u)
-    return box;
-  // A pixel in from each edge, where the picture's filtering meets the scene.
-  for (int y = rect.top * 600 / 480 + 1; y < (rect.top + rect.height) * 600 / 480 - 1; ++y)
-    for (int x = rect.left * 800 / 640 + 1; x < (rect.left + rect.width) * 800 / 640 - 1; ++x) {
-      const uint32_t p = pixels[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
+  for (int y = y0 + 1; y < y1 - 1; ++y)
+    for (int x = x0 + 1; x < x1 - 1; ++x) {
+      const uint32_t p = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
       const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      box.ground += std::abs(r - 0x20) < 10 && std::abs(g - 0x10) < 10 && std::abs(b - 0x30) < 10;
+      box.ground += IsQuestionBoxGround(p);
       box.letters += r > 220 && g > 220 && b > 220;
       if (g > r + 40 && g > b + 40 && g > box.maxGreen)
         box.maxGreen = g;
@@ -44,6 +50,47 @@ inline SQuestionBoxPixels ReadQuestionBox(const std::vector<uint32_t>& pixels, c
         box.maxRed = r;
     }
   return box;
+}
+
+inline SQuestionBoxPixels ReadQuestionBox(const std::vector<uint32_t>& pixels, const SLayoutBox& rect) {
+  if (pixels.size() != 800u * 600u)
+    return SQuestionBoxPixels{};
+  return ReadQuestionBoxPixels(pixels, 800, rect.left * 800 / 640, rect.top * 600 / 480,
+                               (rect.left + rect.width) * 800 / 640, (rect.top + rect.height) * 600 / 480);
+}
+
+// A box on a frame of any size, found by its own dark purple: the rows and columns
+// where more than an eighth of the pixels are its colour, side by side, bound it. `area` receives
+// its size in pixels (0 when none was found).
+inline SQuestionBoxPixels FindQuestionBox(const std::vector<uint32_t>& pixels, int width, int height, int* area) {
+  *area = 0;
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+    return SQuestionBoxPixels{};
+  std::vector<int> rows(static_cast<size_t>(height)), columns(static_cast<size_t>(width));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (IsQuestionBoxGround(pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)])) {
+        ++rows[static_cast<size_t>(y)];
+        ++columns[static_cast<size_t>(x)];
+      }
+  // The longest run of neighbouring rows (columns) with that much of the colour:
+  // dark spots of the scene elsewhere do not stretch the box.
+  auto longestRun = [](const std::vector<int>& counts, int least, int* from, int* to) {
+    *from = *to = 0;
+    for (int i = 0, start = 0; i < static_cast<int>(counts.size()); ++i) {
+      if (counts[static_cast<size_t>(i)] <= least)
+        start = i + 1;
+      else if (i + 1 - start > *to - *from)
+        *from = start, *to = i + 1;
+    }
+  };
+  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  longestRun(rows, width / 8, &y0, &y1);
+  longestRun(columns, height / 8, &x0, &x1);
+  if (x1 <= x0 + 2 || y1 <= y0 + 2)
+    return SQuestionBoxPixels{};
+  *area = (x1 - x0) * (y1 - y0);
+  return ReadQuestionBoxPixels(pixels, width, x0, y0, x1, y1);
 }
 
 // The box as it shows with No selected: its own picture, the question's letters

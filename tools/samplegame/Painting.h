@@ -31,6 +31,18 @@ inline SArgbImage Paint(unsigned size, const std::function<uint32_t(float, float
 
 // Pictures several kits share ------------------------------------------------
 
+// The mouse pointer: an arrow whose tip is the picture's top-left corner (where
+// the mouse is), white inside a dark outline, clear around it.
+inline SArgbImage PaintMousePointer() {
+  return Paint(32, 32, [](float u, float v) {
+    const float edge = v * 0.55f - u;  // the slanted side
+    if (u > v * 0.55f || v > 0.8f)
+      return 0u;
+    const bool outline = u < 0.06f || edge < 0.06f || v > 0.74f;
+    return outline ? Pack(1, 0.1f, 0.1f, 0.15f) : Pack(1, 1, 1, 1);
+  });
+}
+
 // One colour, 4 x 4.
 inline SArgbImage PaintSolid(uint32_t argb) { return SArgbImage{4, 4, std::vector<uint32_t>(16, argb)}; }
 

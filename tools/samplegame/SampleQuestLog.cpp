@@ -20,6 +20,7 @@
 #include "tools/formats/QuestLogFiles.h"
 #include "tools/formats/ResListWriter.h"
 #include "tools/formats/WaveWriter.h"
+#include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
 #include "tools/samplegame/SampleSectorContent.h"
 
@@ -217,7 +218,7 @@ bool BuildQuestLog(const SSampleGame& game) {
   ok = ok && Write(game, "World\\Textures\\mapmark.tga", WriteTga(Dot(0xE03020), true)) &&
        Write(game, "World\\Textures\\mapmark2.tga", WriteTga(Dot(0xF0D020), true)) &&
        Write(game, "World\\Textures\\arrow.tga", WriteTga(Arrow(0xFFFFFF, false), true)) &&
-       Write(game, "World\\Textures\\Cursor.tga", WriteTga(Arrow(0xF0F0F0, false), true)) &&
+       Write(game, "World\\Textures\\Cursor.tga", WriteTga(PaintMousePointer(), true)) &&
        Write(game, "General\\Textures\\arrow2.tga", WriteTga(Arrow(0xF0C040, true), true));
   static const char* const kBoxes[5] = {"check_box", "checkbox1", "checkbox2", "checkbox3", "checkbox4"};
   static const int kTicks[5] = {0, 1, 2, 3, 3};

@@ -161,7 +161,7 @@ bool BuildTradeScreen(const SSampleGame& game) {
       {"pokemon_gui_arrow", Arrow(false)},
       {"arrow2", Arrow(false)},
       {"arrow3", Arrow(true)},
-      {"cursor", Arrow(false)},
+      {"cursor", PaintMousePointer()},
       {"skill_point_white", Glow(1, 1, 1)},
       {"skill_point_ring", Glow(1, 0.9f, 0.3f)},
       {"skill_point_star", Glow(1, 1, 0.6f)},

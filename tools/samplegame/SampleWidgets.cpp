@@ -54,18 +54,6 @@ SArgbImage Arrow(bool up) {
   });
 }
 
-// The mouse pointer: an arrow whose tip is the picture's top-left corner (where
-// the mouse is), white inside a dark outline, clear around it.
-SArgbImage MousePointer() {
-  return Paint(32, 32, [](float u, float v) {
-    const float edge = v * 0.55f - u;  // the slanted side
-    if (u > v * 0.55f || v > 0.8f)
-      return 0u;
-    const bool outline = u < 0.06f || edge < 0.06f || v > 0.74f;
-    return outline ? Pack(1, 0.1f, 0.1f, 0.15f) : Pack(1, 1, 1, 1);
-  });
-}
-
 SArgbImage Glow(float r0, float g0, float b0) {
   return Paint(64, 64, [=](float u, float v) {
     const float r = Radius(u, v);
@@ -197,7 +185,7 @@ bool BuildWidgets(const SSampleGame& game) {
       {"HiScores_TextBox", Box()},
       {"arrow2", Arrow(false)},
       {"arrow3", Arrow(true)},
-      {"cursor", MousePointer()},
+      {"cursor", PaintMousePointer()},
       {"score_icon", Icon()},
       {"number_back", Paint(128, 32, [](float, float v) { return Pack(0.8f, 0.1f, 0.1f, 0.2f + 0.2f * v); })},
       {"gui-num", MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u)},

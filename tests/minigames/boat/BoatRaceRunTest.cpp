@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -13,9 +14,11 @@
 #include "game/CGameData.h"
 #include "game/CGameLogic.h"
 #include "game/CMainMenu.h"
+#include "game/MainWindowProc.h"
 #include "game/CSlideShow.h"
 #include "minigames/boat/CBoat.h"
 #include "minigames/boat/CMovingBoat.h"
+#include "tests/minigames/boat/BoatMapMarks.h"
 #include "tests/world/WorldRunSupport.h"
 #include "support/Rasterizing.h"
 #include "world/worldnpc.h"
@@ -49,6 +52,46 @@ class BoatRaceRun : public CWorldRunTest {
     }
     return count;
   }
+  // The world drawn with the mouse at (x, y), and again with it in the bottom right
+  // corner: what differs around (x, y) is the pointer drawn there. It is the mouse's
+  // arrow, its tip at the mouse and widening downward, not a marker wide at its top
+  // (the invention game leaves the mouse in the middle of the screen, where a
+  // conversation after it draws the pointer).
+  static void ExpectMousePointerAt(CWorld* world, int x, int y) {
+    const auto saved = g_MousePos;
+    g_MousePos.x = x, g_MousePos.y = y;
+    const std::vector<uint32_t> with = Draw(world);
+    g_MousePos.x = 799, g_MousePos.y = 599;
+    const std::vector<uint32_t> without = Draw(world);
+    g_MousePos = saved;
+    ASSERT_EQ(with.size(), 800u * 600u);
+    ASSERT_EQ(without.size(), with.size());
+    std::vector<int> rowWidths;
+    int left = 800, top = -1;
+    for (int py = y - 8; py < y + 40; ++py) {
+      int width = 0;
+      for (int px = x - 8; px < x + 40; ++px) {
+        const size_t i = static_cast<size_t>(py) * 800 + static_cast<size_t>(px);
+        int change = 0;
+        for (int shift : {16, 8, 0})
+          change += std::abs(static_cast<int>((with[i] >> shift) & 0xFF) - static_cast<int>((without[i] >> shift) & 0xFF));
+        if (change < 90)
+          continue;
+        ++width;
+        left = std::min(left, px);
+        if (top < 0)
+          top = py;
+      }
+      if (top >= 0)
+        rowWidths.push_back(width);
+    }
+    ASSERT_GE(top, 0) << "no pointer drawn at the mouse";
+    EXPECT_GE(top, y - 1) << "the pointer rises above the mouse";
+    EXPECT_GE(left, x - 1) << "the pointer reaches left of the mouse";
+    ASSERT_GT(rowWidths.size(), 6u);
+    EXPECT_LE(rowWidths[0], 3) << "the pointer's top row: its tip";
+    EXPECT_GT(*std::max_element(rowWidths.begin(), rowWidths.end()), rowWidths[0] + 4) << "widening downward";
+  }
   // The race on screen: drawn, with its counters; on the map at the top, each boat
   // an arrow of its own colour (Luna's yellow, the rival's red), not a filled
   // square: its pixels fill well under the whole of their bounding box.
@@ -56,26 +99,7 @@ class BoatRaceRun : public CWorldRunTest {
     const std::vector<uint32_t> pixels = DrawnFrame();
     ASSERT_EQ(pixels.size(), 800u * 600u);
     EXPECT_GT(PlatePixels(pixels), 200);
-    const struct {
-      const char* boat;
-      bool (*colour)(int r, int g, int b);
-    } marks[] = {{"Luna's", [](int r, int g, int b) { return r > 150 && g > 140 && b * 10 < g * 7; }},
-                 {"the rival's", [](int r, int g, int b) { return r > 120 && r * 5 > g * 8 && r * 10 > b * 13; }}};
-    for (const auto& mark : marks) {
-      int count = 0, left = 800, right = -1, top = 600, bottom = -1;
-      for (int y = 0; y < 170; ++y)  // the map, above Luna's head
-        for (int x = 250; x < 550; ++x) {
-          const uint32_t c = pixels[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
-          if (!mark.colour((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF))
-            continue;
-          ++count;
-          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-        }
-      ASSERT_GT(count, 20) << mark.boat << " mark on the map";
-      const int box = (right - left + 1) * (bottom - top + 1);
-      EXPECT_LT(count, box * 3 / 4) << mark.boat << " mark fills its box: a square, not an arrow";
-      EXPECT_LT(right - left, 40) << mark.boat << " mark";
-    }
+    ExpectBoatMarksOnMap(pixels, 800, 600, "800 x 600");
   }
 };
 
@@ -130,6 +154,7 @@ TEST_F(BoatRaceRun, IsylasRaceInTheWorldIsTheStoryRace) {
   for (int i = 0; i < 400 && !asking(); ++i)
     GameFrame({i % 10 == 0 ? kReturnKey : 0});
   ASSERT_TRUE(asking());
+  ExpectMousePointerAt(world, 400, 300);
   for (int i = 0; i < 3; ++i) {
     GameFrame({kDownKey});
     GameFrame();

@@ -38,6 +38,7 @@
 #include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
 #include "support/QuestionBox.h"
+#include "tests/minigames/boat/BoatMapMarks.h"
 #include "tools/samplegame/SampleBoat.h"
 #include "world/minimap.h"
 
@@ -793,7 +794,7 @@ TEST_F(BoatRaceLoad, WithoutTheFlower) {
 namespace {
 
 // The story race as the player sees it at each of the player's screen sizes: the
-// lake at the start, the pause held open, the player's boat beside the rival's,
+// lake at the start with both boats' marks on its map, the pause held open, the player's boat beside the rival's,
 // and the end with its stamp.
 using BoatRaceScreens = CScreensRun<BoatRace>;
 
@@ -802,7 +803,9 @@ TEST_P(BoatRaceScreens, TheLakeThePauseTheRivalAndTheStampShow) {
   CBoat* boat = EnterAndStart("World");
   ASSERT_NE(boat, nullptr);
   SetDrawing(false);
-  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "start";
+  const SFrame start = DrawnScreen();
+  EXPECT_TRUE(HasNoFlatRegion(start)) << "start";
+  ExpectBoatMarksOnMap(start.pixels, start.width, start.height, GetParam().name);
   HoldPauseAndLook(boat->GetPause());
   ASSERT_FALSE(HasFatalFailure());
   // Rowed beside the rival for a while: a boat's length to its side.
