@@ -14,6 +14,7 @@
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "minigames/invent/CCubeBoard.h"
 #include "minigames/invent/CCubeMgr.h"
+#include "support/TestCursor.h"
 #include "platform/win/PlatKeyboard.h"
 #include "resources/qwresource.h"
 #include "scene/mouseinput.h"
@@ -24,23 +25,6 @@ namespace {
 const QVec3 kOffset(-20, 0, 0), kCentre(0, 0, 65), kUp(0, 0, 1), kRight(-1, 0, 0);
 // Below and to the left of the construction: its -x, +y and bottom faces show.
 const QVec3 kLowEye(-10, 130, 20);
-
-// The pointer where the test puts it, over a client area at the screen's origin.
-class CTestCursor : public CCursorSource {
- public:
-  bool GetScreenPos(PLAT_POINT* point) override {
-    *point = m_Pos;
-    return true;
-  }
-  bool SetScreenPos(int x, int y) override {
-    m_Pos = {x, y};
-    return true;
-  }
-  PLAT_POINT GetClientOrigin() override { return {0, 0}; }
-
- private:
-  PLAT_POINT m_Pos{0, 0};
-};
 
 class CubeKeys : public CInventKitBench {
  protected:

@@ -31,24 +31,8 @@
 #include "scene/smartrender.h"
 #include "support/KeyScript.h"
 #include "support/SampleGameFixture.h"
+#include "support/TestCursor.h"
 #include "support/TestClock.h"
-
-// A cursor that stays where it is put (the offscreen window has no pointer to warp).
-class CTestCursor : public CCursorSource {
- public:
-  bool GetScreenPos(PLAT_POINT* point) override {
-    *point = m_At;
-    return true;
-  }
-  bool SetScreenPos(int x, int y) override {
-    m_At = {x, y};
-    return true;
-  }
-  PLAT_POINT GetClientOrigin() override { return {0, 0}; }
-
- private:
-  PLAT_POINT m_At{0, 0};
-};
 
 // The repair tunnel's cells (row, column) in order from the start, by their
 // adjoining pieces; empty when the finish cannot be reached that way.

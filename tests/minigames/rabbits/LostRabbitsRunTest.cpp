@@ -27,6 +27,7 @@
 #include "scene/mouseinput.h"
 #include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
+#include "support/TestCursor.h"
 #include "tools/formats/BpaWriter.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/samplegame/SampleRabbits.h"
@@ -476,20 +477,9 @@ TEST_F(LostRabbitsRun, ARabbitLeavingBeforeTheLastEntersKeepsPlayGoing) {
 // looking across the meadow, never down on her from above, even where its circle
 // leaves the meadow.
 TEST_F(LostRabbitsRun, ASidewaysMouseCirclesTheCameraAtTheEdgeWithoutTippingIt) {
-  // A cursor that stays where it is put: the mouse delta pins it back each frame.
-  class CHandCursor : public CCursorSource {
-   public:
-    bool GetScreenPos(PLAT_POINT* point) override {
-      *point = at;
-      return true;
-    }
-    bool SetScreenPos(int x, int y) override {
-      at = {x, y};
-      return true;
-    }
-    PLAT_POINT GetClientOrigin() override { return {0, 0}; }
-    PLAT_POINT at{400, 300};
-  } cursor;
+  // The mouse delta pins the cursor back each frame.
+  CTestCursor cursor;
+  cursor.at = {400, 300};
   struct SPutBack {
     CCursorSource* source;
     ~SPutBack() { SetCursorSource(source); }
