@@ -200,9 +200,10 @@ TEST_F(SampleScreens, CharacterLinesAndTheGalleryButtonAreDrawnWhole) {
       }
       EXPECT_EQ(lines, 7);
     } else {
-      // The button at the bottom: a blue plate with a light caption.
+      // The button at the bottom, below the picture's frame (the pictures have blue
+      // skies and water of their own): a blue plate with a light caption.
       int bx0 = 800, bx1 = -1, by0 = 600, by1 = -1, tx0 = 800, tx1 = -1;
-      for (unsigned y = h * 2 / 3; y < h; ++y)
+      for (unsigned y = h * 5 / 6; y < h; ++y)
         for (unsigned x = 0; x < w; ++x) {
           const auto c = at(x, y);
           if (c[2] > c[0] + 40 && c[2] > c[1]) {
