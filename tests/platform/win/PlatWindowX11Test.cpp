@@ -80,22 +80,32 @@ unsigned long WindowPixel(SDL_Window* window, int x, int y) {
   return pixel;
 }
 
-// Runs in a process of its own: the X server, SDL's X11 driver and the device.
-// Prints what it found and ends with 0 when everything held.
-void RunFullScreenWithoutWindowManager() {
+// Ends the process with 2 when there is no X server program to start.
+void ExitWithoutXvfb() {
   if (::access(kXvfb, X_OK) != 0) {
     std::fprintf(stderr, "no Xvfb\n");
     std::_Exit(2);
   }
-  CXvfb server;
+}
+
+// Points SDL's X11 driver at the server and opens an 800 x 600 window of the
+// test's window procedure there.
+PLAT_HWND OpenWindowOn(const CXvfb& server, const char* className, const char* title) {
   ::setenv("DISPLAY", server.Display().c_str(), 1);
   ::setenv("SDL_VIDEODRIVER", "x11", 1);
   PLAT_WNDCLASS windowClass;
   windowClass.lpfnWndProc = X11TestProc;
-  windowClass.lpszClassName = "X11TestWindow";
+  windowClass.lpszClassName = className;
   Plat_RegisterClass(&windowClass);
-  PLAT_HWND handle = Plat_CreateWindow("X11TestWindow", "x11", PLAT_WS_OVERLAPPEDWINDOW | PLAT_WS_VISIBLE, 0, 0, 800,
-                                       600, nullptr);
+  return Plat_CreateWindow(className, title, PLAT_WS_OVERLAPPEDWINDOW | PLAT_WS_VISIBLE, 0, 0, 800, 600, nullptr);
+}
+
+// Runs in a process of its own: the X server, SDL's X11 driver and the device.
+// Prints what it found and ends with 0 when everything held.
+void RunFullScreenWithoutWindowManager() {
+  ExitWithoutXvfb();
+  CXvfb server;
+  PLAT_HWND handle = OpenWindowOn(server, "X11TestWindow", "x11");
   CPlatDirect3D* d3d = Plat_Direct3DCreate(PLAT_SDK_VERSION_DEBUG);
   std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
   if (!handle || !d3d || !window) {
@@ -147,19 +157,9 @@ TEST(FullScreenWithoutWindowManager, TheBackBufferFollowsTheWindowsRealSize) {
 // somewhere by the game, then moved by another client (as a player's mouse or a
 // test driver moves it). Prints where the game read it each time; ends with 0.
 void RunPointerReadAfterAnotherClientMovesIt() {
-  if (::access(kXvfb, X_OK) != 0) {
-    std::fprintf(stderr, "no Xvfb\n");
-    std::_Exit(2);
-  }
+  ExitWithoutXvfb();
   CXvfb server;
-  ::setenv("DISPLAY", server.Display().c_str(), 1);
-  ::setenv("SDL_VIDEODRIVER", "x11", 1);
-  PLAT_WNDCLASS windowClass;
-  windowClass.lpfnWndProc = X11TestProc;
-  windowClass.lpszClassName = "X11PointerWindow";
-  Plat_RegisterClass(&windowClass);
-  PLAT_HWND handle = Plat_CreateWindow("X11PointerWindow", "pointer", PLAT_WS_OVERLAPPEDWINDOW | PLAT_WS_VISIBLE, 0,
-                                       0, 800, 600, nullptr);
+  PLAT_HWND handle = OpenWindowOn(server, "X11PointerWindow", "pointer");
   ::Display* other = XOpenDisplay(server.Display().c_str());
   if (!handle || !other) {
     std::fprintf(stderr, "no window on %s\n", server.Display().c_str());
