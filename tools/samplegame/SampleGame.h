@@ -54,6 +54,13 @@ bool BuildResourceLists(const SSampleGame& game);
 bool BuildGameFlowFiles(const SSampleGame& game);
 // Walk meshes of the world sectors and of Luna's home (SamplePaths.cpp).
 bool BuildPathMeshes(const SSampleGame& game);
+// The walled blocks standing on those meshes (houses, the river, furniture): the
+// mesh's data file and the block's low and high corners.
+struct SSampleWalkBlock {
+  std::string file;
+  float x0, y0, x1, y1;
+};
+std::vector<SSampleWalkBlock> SampleWalkBlocks();
 // The battle's fighter sets, textures, sounds, statistics and strategies (FighterSets.cpp).
 bool BuildFighters(const SSampleGame& game);
 // The fighters' phrases, lines of the phrase file (FighterSets.cpp).

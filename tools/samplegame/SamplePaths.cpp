@@ -2,8 +2,11 @@
 // Each is a ground (two counter-clockwise triangles per quad) walled all round,
 // with a few walled blocks standing on it (houses, rocks, furniture). A sector's
 // ground follows the terrain's heights; the home's floor is flat. Walls are cut
-// into lengths no longer than a ground quad and follow the ground, so that a step
-// never passes over a wall because the wall's ends lie low.
+// into lengths no longer than a ground quad, and their ends stand at the height a
+// walker has there (the triangulated ground plus the walker's 2 units): a step is
+// tested only against walls within 3.937 of its height, and the triangulated
+// ground lies up to about 2 units off the terrain it samples, so walls on the
+// terrain itself were passed through wherever the mesh rose above it.
 //
 // Files, under the data folder:
 //   World\Models\S1_path.bpa .. S6_path.bpa   the six world sectors
@@ -40,15 +43,33 @@ struct SGround {
 
 float GroundHeight(const SGround& g, float x, float y) { return g.terrain ? SampleTerrainHeight(x, y) : 0.0f; }
 
-// The wall from a to b in lengths of at most `stretch` units, on the ground.
+// How high a walker stands over the ground triangles.
+constexpr float kWalkerClearance = 2.0f;
+
+// The height of the ground triangles at (x, y): the quad's two triangles split it
+// along the diagonal from its low corner to its high one.
+float MeshGroundHeight(const SGround& g, float x, float y) {
+  const float qx = g.sizeX / g.quads, qy = g.sizeY / g.quads;
+  const float cx = std::clamp((x - g.originX) / qx, 0.0f, static_cast<float>(g.quads));
+  const float cy = std::clamp((y - g.originY) / qy, 0.0f, static_cast<float>(g.quads));
+  const int i = std::min(static_cast<int>(cx), g.quads - 1), j = std::min(static_cast<int>(cy), g.quads - 1);
+  const float fx = cx - static_cast<float>(i), fy = cy - static_cast<float>(j);
+  auto corner = [&](int a, int b) { return GroundHeight(g, g.originX + (i + a) * qx, g.originY + (j + b) * qy); };
+  const float h00 = corner(0, 0), h10 = corner(1, 0), h11 = corner(1, 1), h01 = corner(0, 1);
+  if (fx >= fy)
+    return h00 + fx * (h10 - h00) + fy * (h11 - h10);
+  return h00 + fx * (h11 - h01) + fy * (h01 - h00);
+}
+
+// The wall from a to b in lengths of at most `stretch` units, at a walker's height.
 void AddWall(SBpaMesh& mesh, const SGround& g, float ax, float ay, float bx, float by, float stretch) {
   const float length = std::hypot(bx - ax, by - ay);
   const int count = std::max(1, static_cast<int>(std::ceil(length / stretch)));
+  auto at = [&](float x, float y) { return QVec3(x, y, MeshGroundHeight(g, x, y) + kWalkerClearance); };
   for (int i = 0; i < count; ++i) {
     const float t0 = float(i) / count, t1 = float(i + 1) / count;
-    const float x0 = ax + (bx - ax) * t0, y0 = ay + (by - ay) * t0;
-    const float x1 = ax + (bx - ax) * t1, y1 = ay + (by - ay) * t1;
-    mesh.walls.push_back({QVec3(x0, y0, GroundHeight(g, x0, y0)), QVec3(x1, y1, GroundHeight(g, x1, y1)), 0});
+    mesh.walls.push_back(
+        {at(ax + (bx - ax) * t0, ay + (by - ay) * t0), at(ax + (bx - ax) * t1, ay + (by - ay) * t1), 0});
   }
 }
 
@@ -141,6 +162,14 @@ std::vector<SGround> SampleGrounds() {
 }
 
 }  // namespace
+
+std::vector<SSampleWalkBlock> SampleWalkBlocks() {
+  std::vector<SSampleWalkBlock> blocks;
+  for (const SGround& g : SampleGrounds())
+    for (const SBlock& b : g.blocks)
+      blocks.push_back({g.file, b.x0, b.y0, b.x1, b.y1});
+  return blocks;
+}
 
 bool BuildPathMeshes(const SSampleGame& game) {
   for (const SGround& g : SampleGrounds()) {

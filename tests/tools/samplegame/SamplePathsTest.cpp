@@ -1,9 +1,10 @@
 // The sample game's walk meshes: every sector's lies on the terrain of its
-// square and Luna's home's on its floor, and the border wall holds a walker in,
-// also over the hills.
+// square and Luna's home's on its floor, the border wall holds a walker in, also
+// over the hills, and no walled block lets a walker in.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "Ostrel_src/CVFS.h"
 #include "tests/tools/samplegame/SamplePathMeshFixture.h"
@@ -63,6 +64,49 @@ TEST_F(SamplePaths, GroundInsideWallsAround) {
     float ground = 0;
     ASSERT_NE(mesh->GetHeight(p, &ground), -1);
     EXPECT_NEAR(p.z, ground, 0.01f);  // two above the ground all along
+  }
+}
+
+// Walkers come at every walled block (the houses, sector 6's river, the home's
+// furniture) from all round it, head-on and at grazing angles, at a walking and a
+// running pace, and slide along its walls as Luna does: none ends inside. (The
+// walls once stood on the terrain, which the ground triangles over its hollows lie
+// up to 2 units above: there the height test passed over them and a walker
+// grazing a house's wall slipped through into the block.)
+TEST_F(SamplePaths, NoWalledBlockLetsAWalkerIn) {
+  for (const SSampleWalkBlock& b : SampleWalkBlocks()) {
+    SCOPED_TRACE(b.file + " block " + std::to_string(b.x0) + "," + std::to_string(b.y0));
+    auto mesh = Read(b.file.c_str());
+    ASSERT_NE(mesh, nullptr);
+    const float mx = 0.5f * (b.x0 + b.x1), my = 0.5f * (b.y0 + b.y1);
+    // The starts lie on an ellipse round the block, clear of its corners.
+    const float rx = 1.42f * (0.5f * (b.x1 - b.x0) + 30), ry = 1.42f * (0.5f * (b.y1 - b.y0) + 30);
+    int walkers = 0, inside = 0;
+    for (int k = 0; k < 72; ++k) {
+      const float a = 0.0872665f * static_cast<float>(k);
+      QVec3 start(mx + rx * std::cos(a), my + ry * std::sin(a), 0);
+      if (mesh->GetHeight(start, &start.z) == -1)
+        continue;
+      for (float turn : {0.0f, 0.7f, -0.7f, 1.35f, -1.35f, 1.5f, -1.5f})
+        for (float pace : {2.3f, 6.0f}) {
+          const float heading = a + 3.14159265f + turn;
+          QVec3 p = start;
+          ++walkers;
+          for (int i = 0; i < 200; ++i) {
+            QVec3 move(pace * std::cos(heading), pace * std::sin(heading), 0);
+            mesh->SlideMove(p, &move);
+            p += move;
+            if (p.x > b.x0 + 0.1f && p.x < b.x1 - 0.1f && p.y > b.y0 + 0.1f && p.y < b.y1 - 0.1f) {
+              if (++inside <= 3)
+                ADD_FAILURE() << "a walker from " << start.x << "," << start.y << " heading " << heading
+                              << " got in at " << p.x << "," << p.y;
+              break;
+            }
+          }
+        }
+    }
+    EXPECT_GT(walkers, 100);
+    EXPECT_EQ(inside, 0) << "of " << walkers << " walkers";
   }
 }
 
