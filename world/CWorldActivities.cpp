@@ -131,8 +131,10 @@ void CWorld::UpdateMeditation() {
   const bool meditating = m_pMeditation->IsMeditationMode();
   QVec3 view;
   m_Camera.GetDirection(&view);
+  // The key that answers the pause menu is not also the one that starts a
+  // meditation behind it.
   const int r = m_pMeditation->Update(m_FrameTime.dt, LunaPosition(), m_Camera.GetPosition(), view,
-                                      !m_pGirl->IsJumping());
+                                      !m_pGirl->IsJumping() && !IsPauseShown());
   if (r == CCompositeBoringGame::RESULT_STARTED) {
     m_pGirl->StartIdle();
     m_pGirl->RequestBoringGame();

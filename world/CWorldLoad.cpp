@@ -413,7 +413,8 @@ void CWorld::UnloadCommon() {
 }
 
 void CWorld::CheckSectorChange() {
-  const bool pressed = g_KeysMenu.Select && g_KeysMenu.Select->IsPressed();
+  // Select answering the pause menu does not also take Luna on through a gate.
+  const bool pressed = g_KeysMenu.Select && g_KeysMenu.Select->IsPressed() && !IsPauseShown();
   CheckSectorChange(pressed);
 }
 

@@ -211,6 +211,20 @@ class WorldExitsRun : public CWorldRunTest {
                   << ": ink " << inkLeft << " left, " << inkRight << " right, the right's ink around row "
                   << barRow << " (middle " << middle << ")";
   }
+  // Escape opens the world's pause menu on its first choice, Resume, and Enter
+  // closes it again.
+  void ExpectPauseResumedOnly(const char* where) {
+    CMiniGamePause* pause = m_pWorld->GetCurrentPause();
+    ASSERT_NE(pause, nullptr) << where;
+    GameFrame({PLAT_VK_ESCAPE});
+    ASSERT_TRUE(pause->IsActive()) << where;
+    for (int i = 0; i < 10; ++i)
+      Hold({});
+    GameFrame({PLAT_VK_RETURN});
+    for (int i = 0; i < 10 && pause->IsActive(); ++i)
+      Hold({});
+    EXPECT_FALSE(pause->IsActive()) << where;
+  }
   // Where the hint line's words lie on a frame.
   static SPixelRect HintRect(const SFrame& frame) {
     return {frame.width * 3 / 10, frame.height * 77 / 100, frame.width * 7 / 10, frame.height * 83 / 100};
@@ -321,6 +335,11 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
     const bool open = !Live().IsSectorLocked(SectorIndexOfBit(w.destination) + 1);
     EXPECT_STREQ(hint->GetText(), CPhraseManager::GetInstance()->GetPhrase(open ? "sectorload1" : "sectorload2"));
     ExpectHintDrawn(open ? "Select: travel on" : "The way on is closed");
+    if (open) {
+      // Enter answering the pause menu's Resume inside the gate only resumes.
+      ExpectPauseResumedOnly("in the open gate");
+      EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "") << "Resume took her on";
+    }
     GameFrame({PLAT_VK_RETURN});
     if (!open) {
       EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "") << "a shut road took her on";
@@ -391,6 +410,12 @@ TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
   for (int i = 0; i < 40; ++i)  // the hint fades in
     Hold({});
   ExpectHintDrawn("Enter: meditate");
+  // Enter answering the pause menu's Resume on the spot only resumes.
+  ExpectPauseResumedOnly("on the meditation spot");
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  EXPECT_FALSE(meditation->IsMeditationMode()) << "Resume started a meditation";
+  EXPECT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
   GameFrame({PLAT_VK_RETURN});
   for (int i = 0; i < 200 && !(m_pWorld->GetState() == CWorld::STATE_PLAY && meditation->IsMeditationMode()); ++i)
     Hold({});
