@@ -566,12 +566,32 @@ void CKitten::ShowNote(const char* phrase) {
   m_fNoteTime = kNoteSeconds;
 }
 
+const char* CKitten::TurnCue() const {
+  // Once the centre is turned by hand, the signal of the loop the train is on (in
+  // the crossing, the loop it came from) must be green before the train crosses:
+  // the hint names that loop for as long as its signal is red and a turn helps.
+  if (m_iState != STATE_PLAY || !m_pLevel->IsManual() || !m_pLevel->IsInputEnabled())
+    return nullptr;
+  const int side = m_pTrain->GetSide();
+  if (side == CKittenTrain::SIDE_CENTRE && !m_pTrain->IsStopped())
+    return nullptr;  // too late: the centre does not turn under a moving train
+  const int loop = side == CKittenTrain::SIDE_CENTRE ? m_pTrain->GetPreviousSide() : side;
+  if (loop == CKittenTrain::SIDE_RIGHT && !m_Semaphores.IsRightGreen())
+    return "kittenturnright";
+  if (loop == CKittenTrain::SIDE_LEFT && !m_Semaphores.IsLeftGreen())
+    return "kittenturnleft";
+  return nullptr;
+}
+
 void CKitten::UpdatePlayHints(float dt) {
   if (m_fNoteTime > 0)
     m_fNoteTime -= dt;
   const char* wanted = nullptr;
+  const char* turn = TurnCue();
   if (m_iState == STATE_REPAIR && m_RepairGUI.IsActive() && !m_RepairGUI.IsRepaired()) {
     wanted = "kittenrepair";
+  } else if (turn) {
+    wanted = turn;
   } else if (m_iState == STATE_PLAY && m_pPillows->IsReady() &&
              m_pTrain->GetState() == CKittenTrain::STATE_RUNNING && m_pTrain->GetEnergy() > 0.9f) {
     const int hand = m_pLuna->GetPart(0) ? m_pLuna->GetPart(0)->GetState() : CKittenLuna::FINISHED;
@@ -584,9 +604,10 @@ void CKitten::UpdatePlayHints(float dt) {
   }
   if (wanted == m_pszPlayHint)
     return;
-  if (wanted)
+  if (wanted) {
     ShowHint(wanted, false);
-  else if (m_fNoteTime <= 0)
+    m_fNoteTime = 0;  // the note's text is gone from the line
+  } else if (m_fNoteTime <= 0)
     CHintMessage::GetInstance()->Hide();
   m_pszPlayHint = wanted;
 }

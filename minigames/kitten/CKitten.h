@@ -104,6 +104,8 @@ class CKitten : public CMiniGame {
   // The hint line during play: the start note, when to raise and when to lower
   // Luna's hand, the repair tunnel, turning the broken rail centre.
   void UpdatePlayHints(float dt);
+  // The hint asking to turn the rail centre for the train's loop, or null.
+  const char* TurnCue() const;
   void ShowNote(const char* phrase);
   void UpdatePause();
   void UpdateCamera();

@@ -82,6 +82,7 @@ class CKittenLevel {
   float GetRailAngle() const { return m_fRailAngle; }
   float GetRailShownAngle() const { return m_fRailShownAngle; }
   bool IsManual() const { return m_bManual; }
+  bool IsInputEnabled() const { return m_bInputEnabled; }
   bool IsRotateRequested() const { return m_bRotate; }
   float GetSmoke() const { return m_fCenterSmokeIntensity; }
   CAnimatedObj* GetRailCenter() const { return m_pRailCenter; }

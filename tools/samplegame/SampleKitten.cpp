@@ -97,6 +97,11 @@ void SampleKittenPostPosition(int loop, float* x, float* y) {
   *y = py + ny * kSampleKittenPostOffset;
 }
 
+void SampleKittenSignalPosition(int side, float* x, float* y) {
+  *x = side == 0 ? -185.0f : 140.0f;
+  *y = 150.0f;
+}
+
 namespace {
 
 // A model of coloured boxes on one bone, each box with a material of its own.
@@ -171,9 +176,11 @@ SBscScene Ground() {
   SBscBatch grass;
   grass.material = "Grass";
   BscAddQuad(grass, V(-r, -r, 0, 0), V(r, -r, 6, 0), V(r, r, 6, 6), V(-r, r, 0, 6));
-  // The figure-eight the train runs, a brown band a little above the grass.
-  SBscBatch track;
-  track.material = "Track";
+  // The figure-eight the train runs, a band a little above the grass: the right
+  // loop blue, the left loop orange, the colours the rail centre's dial marks.
+  SBscBatch tracks[2];
+  tracks[0].material = "TrackRight";
+  tracks[1].material = "TrackLeft";
   constexpr int kSegments = 128;
   constexpr float kHalfWidth = 9, kLift = 0.5f;
   for (int i = 0; i < kSegments; ++i) {
@@ -194,11 +201,12 @@ SBscScene Ground() {
       p.z = kLift;
       return p;
     };
-    BscAddQuad(track, at(x0 - n0x, y0 - n0y, 0, 0), at(x1 - n1x, y1 - n1y, 0, 1), at(x1 + n1x, y1 + n1y, 1, 1),
-               at(x0 + n0x, y0 + n0y, 1, 0));
+    // u below one half is the right loop (x > 0).
+    BscAddQuad(tracks[i < kSegments / 2 ? 0 : 1], at(x0 - n0x, y0 - n0y, 0, 0), at(x1 - n1x, y1 - n1y, 0, 1),
+               at(x1 + n1x, y1 + n1y, 1, 1), at(x0 + n0x, y0 + n0y, 1, 0));
   }
   SBscChunk chunk;
-  chunk.batches = {grass, track};
+  chunk.batches = {grass, tracks[0], tracks[1]};
   SBscScene scene;
   scene.chunks = {chunk};
   BscFrameFor(scene, -r, -r, -10, r, r, 10);
@@ -212,15 +220,28 @@ SArgbImage GrassPicture() {
   });
 }
 
-// The gauge: a round plate, a rail bar pointing up at angle 0, a white rim.
+// The gauge: a round plate with the marks the bar must point at, a white rail bar
+// pointing up at angle 0, a white rim. The bar stands upright when the right loop's
+// signal is green and lies flat when the left loop's is: the marks at top and
+// bottom are the right loop's blue, those at the sides the left loop's orange, each
+// as wide as the turn within which the bar snaps onto its rest.
 SArgbImage RailPicture(int kind) {
   return Paint(64, [kind](float u, float v) {
     const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
     switch (kind) {
-      case 0:
-        return r < 1 ? Pack(1, 0.2f, 0.2f, 0.35f) : 0u;
+      case 0: {
+        if (r >= 1)
+          return 0u;
+        // Degrees away from upright, folded onto 0..90.
+        const float away = std::atan2(std::fabs(u - 0.5f), std::fabs(v - 0.5f)) * 57.29578f;
+        if (r > 0.72f && r < 0.94f && away < kSampleKittenMarkDegrees)
+          return kSampleKittenRightLoopColour;
+        if (r > 0.72f && r < 0.94f && away > 90 - kSampleKittenMarkDegrees)
+          return kSampleKittenLeftLoopColour;
+        return Pack(1, 0.2f, 0.2f, 0.35f);
+      }
       case 1:
-        return std::fabs(u - 0.5f) < 0.08f && v < 0.85f && v > 0.15f ? Pack(1, 0.9f, 0.75f, 0.2f) : 0u;
+        return std::fabs(u - 0.5f) < 0.08f && v < 0.87f && v > 0.13f ? Pack(1, 0.97f, 0.97f, 0.97f) : 0u;
       case 2:
         return r < 0.3f ? Pack(1, 0.5f, 0.5f, 0.5f) : 0u;
       default:
@@ -275,7 +296,10 @@ bool BuildKittenTalk(const SSampleGame& game) {
   const std::string choices = WriteFinalChoices({{"kittenpause", {"Resume", "Leave the game"}}});
   const size_t open = choices.find('\n') + 1, close = choices.rfind("</FinalChoices>");
   CXmlElement explain1 = MakeChat("Explain1");
-  explain1.Add(MakeSay("Bobo", "Oh no, the rail centre is broken! Turn it yourself with Q and E.", "Special"));
+  explain1.Add(MakeSay("Bobo",
+                       "Oh no, the rail centre is broken! Turn it yourself with Q and E: the dial's bar must point "
+                       "at the colour of the loop the train is on, blue or orange, before it reaches the crossing.",
+                       "Special"));
   CXmlElement explain2 = MakeChat("Explain2");
   explain2.Add(MakeSay("Bobo", "The train is tired. Circle the mouse to wind it up again!", "Special"));
   const std::string phrases =
@@ -286,7 +310,9 @@ bool BuildKittenTalk(const SSampleGame& game) {
       "  <Phrase Name=\"kittenwait\" Text=\"Hand up: lower it with [Space] when NOW shows\" />\r\n"
       "  <Phrase Name=\"kittendrop\" Text=\"NOW! Lower the hand: [Space]\" />\r\n"
       "  <Phrase Name=\"kittenrepair\" Text=\"The train broke: steer the spark through the tunnel with the [Mouse]\" />\r\n"
-      "  <Phrase Name=\"kittenturn\" Text=\"[Q]/[E] turn the rail centre: bar on the dial upright lets the right loop on, flat the left\" />\r\n"
+      "  <Phrase Name=\"kittenturn\" Text=\"[Q]/[E] turn the dial's bar onto the colour of the train's loop\" />\r\n"
+      "  <Phrase Name=\"kittenturnright\" Text=\"Blue loop: hold [Q] or [E] until the bar points at blue\" />\r\n"
+      "  <Phrase Name=\"kittenturnleft\" Text=\"Orange loop: hold [Q] or [E] until the bar points at orange\" />\r\n"
       "  <Phrase Name=\"bind_kitten_RaiseHand\" Text=\"Raise and lower Luna's hand\" />\r\n"
       "  <Phrase Name=\"bind_kitten_RotateLeft\" Text=\"Turn the rail centre left\" />\r\n"
       "  <Phrase Name=\"bind_kitten_RotateRight\" Text=\"Turn the rail centre right\" />\r\n"
@@ -303,7 +329,8 @@ bool BuildKittenTalk(const SSampleGame& game) {
 
 bool BuildKitten(const SSampleGame& game) {
   std::vector<SResEntry> list;
-  bool ok = Figure(game, {"rail_center", {{"Rail", "", {0, 0, 2}}}}, true, &list);
+  // The rail centre: a white plank across the crossing, turning with the piece.
+  bool ok = WriteBoxes(game, "rail_center", {{"rail_center", 250, 250, 250, {-4, -26, 0.5f, 4, 26, 4}}}, false, &list);
   for (int i = 1; i <= 7 && ok; ++i)
     ok = Figure(game, OneBox("top" + std::to_string(i)), true, &list);
   // The cars ride on the path's bones and are lowered onto the rails.
@@ -401,19 +428,38 @@ bool BuildKitten(const SSampleGame& game) {
   ok = ok && Write(game, std::string(kGround) + "ground.bsc", WriteBsc(Ground(), 261)) &&
        Write(game, std::string(kGround) + "Materials\\Grass.mat", WriteMat(MatTextured("DirectionalLight", "grass.tga"))) &&
        Write(game, std::string(kGround) + "Textures\\grass.tga", WriteTga(GrassPicture(), false)) &&
-       Write(game, std::string(kGround) + "Materials\\Track.mat", WriteMat(MatTextured("DirectionalLight", "track.tga"))) &&
-       Write(game, std::string(kGround) + "Textures\\track.tga", WriteTga(PaintSolid(0xFF6A4A30u), false)) &&
+       Write(game, std::string(kGround) + "Materials\\TrackRight.mat",
+             WriteMat(MatTextured("DirectionalLight", "track_right.tga"))) &&
+       Write(game, std::string(kGround) + "Textures\\track_right.tga",
+             WriteTga(PaintSolid(kSampleKittenRightLoopColour), false)) &&
+       Write(game, std::string(kGround) + "Materials\\TrackLeft.mat",
+             WriteMat(MatTextured("DirectionalLight", "track_left.tga"))) &&
+       Write(game, std::string(kGround) + "Textures\\track_left.tga",
+             WriteTga(PaintSolid(kSampleKittenLeftLoopColour), false)) &&
        Write(game, "Kitten\\level_sector.blv", WriteBlv(Level())) &&
        Write(game, "Kitten\\Config\\res.xml", WriteResList(list));
 
-  // The signals: a post and a red and a green light for each loop.
+  // The signals: behind each loop, where neither Luna nor a flag post hides it, a
+  // tall post in the loop's colour under a lamp that is red or green.
   std::vector<SResEntry> signals;
-  const char* const kParts[6] = {"semaphore_left",  "semaphore_left_red",  "semaphore_left_green",
-                                 "semaphore_right", "semaphore_right_red", "semaphore_right_green"};
-  for (int i = 0; i < 6 && ok; ++i) {
-    const float x = i < 3 ? -120.0f : 120.0f;
-    const float z = i % 3 == 0 ? 15.0f : (i % 3 == 1 ? 36.0f : 44.0f);
-    ok = Figure(game, {kParts[i], {{"Part", "", {x, 60, z}}}}, false, &signals);
+  for (int side = 0; side < 2 && ok; ++side) {
+    const std::string name = side == 0 ? "semaphore_left" : "semaphore_right";
+    float x, y;
+    SampleKittenSignalPosition(side, &x, &y);
+    const uint32_t colour = side == 0 ? kSampleKittenLeftLoopColour : kSampleKittenRightLoopColour;
+    ok = WriteBoxes(game, name,
+                    {{name.c_str(), static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                      static_cast<int>(colour & 0xFF), {x - 3, y - 3, 0, x + 3, y + 3, 62}}},
+                    true, &signals);
+    const struct {
+      const char* light;
+      int r, g, b;
+    } kLamps[2] = {{"_red", 235, 30, 25}, {"_green", 40, 230, 60}};
+    for (const auto& lamp : kLamps) {
+      const std::string part = name + lamp.light;
+      ok = ok && WriteBoxes(game, part, {{part.c_str(), lamp.r, lamp.g, lamp.b, {x - 9, y - 4, 60, x + 9, y + 4, 78}}},
+                            true, &signals);
+    }
   }
   return ok && Write(game, "Kitten\\Config\\res_semaphore.xml", WriteResList(signals)) && BuildKittenTalk(game);
 }

@@ -2,6 +2,8 @@
 // train against it.
 #pragma once
 
+#include <cstdint>
+
 // The path track "dummy_train": 3.4 s at 30 frames a second, so 17 s a lap at the
 // train's speed factor 0.2; the van crosses the rail centre 8.666667 s and
 // 16.833334 s into the lap.
@@ -20,3 +22,13 @@ constexpr float kSampleKittenPostOffset = 30.0f;
 // Where the post of the loop the van is on stands (loop 0: the first crossing of
 // the lap, loop 1: the second), in inches on the ground.
 void SampleKittenPostPosition(int loop, float* x, float* y);
+// The loops' colours (0xAARRGGBB): the right loop's band, post and dial marks are
+// blue, the left loop's orange.
+constexpr uint32_t kSampleKittenRightLoopColour = 0xFF2F6FE0u;
+constexpr uint32_t kSampleKittenLeftLoopColour = 0xFFF08C1Eu;
+// Each dial mark spans this many degrees either side of its rest direction: about
+// the turn within which the rail centre snaps onto that rest.
+constexpr float kSampleKittenMarkDegrees = 16.0f;
+// Where the signal of a loop stands (side 0 the left loop, 1 the right), in inches
+// on the ground.
+void SampleKittenSignalPosition(int side, float* x, float* y);

@@ -76,7 +76,7 @@ TEST_F(KittenGUI, TheRailGaugeTurnsFromPiToOneAndAHalfPi) {
   }
 }
 
-// The sample gauge's rail is a yellow bar, upright at angle 0: upright at the normal
+// The sample gauge's rail is a white bar, upright at angle 0: upright at the normal
 // position, lying at the rotated one; nothing of the gauge while it is hidden.
 TEST_F(KittenGUI, TheRailGaugeOnPixels) {
   CKittenGUI gui;

@@ -734,6 +734,157 @@ TEST_P(KittenScreens, TheTrainThePauseAndTheStampShow) {
   ExpectStampDrawn(DrawnScreen(), *k->GetRewardPanel(), "end screen");
 }
 
+// What a player reads of the frame once the rail centre is theirs: the dial's white
+// bar and the coloured marks it points at, and the lamp on each loop's signal.
+namespace kitten_screen {
+
+bool White(uint32_t c) { return ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200; }
+bool Blue(uint32_t c) { return (c & 0xFF) > 150 && ((c >> 16) & 0xFF) < 120; }
+bool Orange(uint32_t c) { return ((c >> 16) & 0xFF) > 190 && ((c >> 8) & 0xFF) > 90 && (c & 0xFF) < 90; }
+bool Red(uint32_t c) { return ((c >> 16) & 0xFF) > 170 && ((c >> 8) & 0xFF) < 90; }
+bool Green(uint32_t c) { return ((c >> 8) & 0xFF) > 170 && ((c >> 16) & 0xFF) < 120; }
+
+// Pixels of a 5 x 5 patch at (x, y) for which `is` holds.
+int Patch(const SFrame& frame, int x, int y, bool (*is)(uint32_t)) {
+  int count = 0;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx)
+      count += is(frame.At(std::clamp(x + dx, 0, frame.width - 1), std::clamp(y + dy, 0, frame.height - 1)));
+  return count;
+}
+
+// The colour of the marks the dial's bar points at: 'b' blue, 'o' orange, 0 when
+// the bar lies along neither (it is between the marks) or no dial is drawn.
+char DialPointsAt(const SFrame& frame, const CRailIndicator& dial) {
+  const SPixelRect r = PixelRect(dial.GetRect(), frame);
+  const float cx = static_cast<float>(r.x0 + r.x1) / 2, cy = static_cast<float>(r.y0 + r.y1) / 2;
+  const float hx = static_cast<float>(r.x1 - r.x0) / 2, hy = static_cast<float>(r.y1 - r.y0) / 2;
+  const float kAxes[2][2] = {{0, -1}, {1, 0}};  // upright, flat
+  for (const auto& axis : kAxes) {
+    auto at = [&](float t) {
+      return QVec3(cx + axis[0] * t * hx, cy + axis[1] * t * hy, 0);
+    };
+    int bar = 0;
+    for (float t = 0.25f; t < 0.6f; t += 0.05f)
+      for (float side : {1.0f, -1.0f}) {
+        const QVec3 p = at(t * side);
+        bar += White(frame.At(static_cast<int>(p.x), static_cast<int>(p.y)));
+      }
+    if (bar < 12)
+      continue;
+    const QVec3 tip = at(0.83f);
+    if (Patch(frame, static_cast<int>(tip.x), static_cast<int>(tip.y), Blue) > 12)
+      return 'b';
+    if (Patch(frame, static_cast<int>(tip.x), static_cast<int>(tip.y), Orange) > 12)
+      return 'o';
+  }
+  return 0;
+}
+
+// The lamp on the signal of a loop (side 0 left, 1 right): 'r', 'g' or 0 unseen.
+char Lamp(const SFrame& frame, CKitten* k, int side) {
+  float x, y;
+  SampleKittenSignalPosition(side, &x, &y);
+  const QVec3 lamp(x, y, 69);
+  QVec3 clip;
+  Vec3TransformCoord(&clip, &lamp, &k->GetCamera().GetViewProjection());
+  const int px = static_cast<int>((clip.x + 1) / 2 * static_cast<float>(frame.width));
+  const int py = static_cast<int>((1 - clip.y) / 2 * static_cast<float>(frame.height));
+  if (Patch(frame, px, py, Red) > 15)
+    return 'r';
+  if (Patch(frame, px, py, Green) > 15)
+    return 'g';
+  return 0;
+}
+
+}  // namespace kitten_screen
+
+// The rail centre as a player passes it on each screen, entered from the world,
+// played, left and entered again in one run: pillows landed by the hint line up to
+// the eighth, Bobo's explanation read on, and then, each time the hint line names
+// the train's loop, Q (the first time) or E held until the frame shows the dial's
+// bar pointing at that loop's colour and let go a quarter of a second later, at the
+// game's pace of 30 frames a second. The loop's lamp turns from red to green and the
+// train crosses the centre onto the other loop, twice each visit, with no crash.
+TEST_P(KittenScreens, TheDialTurnedByTheHintAndTheFrameLetsTheTrainCross) {
+  using namespace kitten_screen;
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  constexpr int kReaction = 8;  // frames: a quarter of a second
+  Clock().SetDelta(1.0 / 30);
+  SetDrawing(false);
+  auto hint = [] {
+    return CHintMessage::GetInstance()->IsVisible() ? std::string(CHintMessage::GetInstance()->GetText())
+                                                    : std::string();
+  };
+  auto phrase = [](const char* name) { return std::string(CPhraseManager::GetInstance()->GetPhrase(name)); };
+  CKitten* k = EnterAndStart("World");
+  ASSERT_NE(k, nullptr);
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit == 0 ? "first visit" : "entered again");
+    if (visit == 1) {
+      LeaveToTheWorldAndEnterAgain(*k->GetPause(), CKitten::NAME);
+      ASSERT_FALSE(HasFatalFailure());
+      k = dynamic_cast<CKitten*>(Manager()->GetCurrentMode());
+      ASSERT_NE(k, nullptr);
+      ASSERT_TRUE(k->IsPressToStart());
+      PressNow("Menu", "Select");
+    }
+    // Up to the eighth pillow by the hint line, Bobo's chat read on.
+    int cue = -1;
+    for (int f = 0; f < 30 * 240 && !(k->GetState() == CKitten::STATE_PLAY && k->GetLevel()->IsManual()); ++f) {
+      const int frame = FrameIndex();
+      const std::string line = hint();
+      if (k->GetChat()->IsPlaying() && frame % 10 == 0)
+        Script().Press("Menu", "Select", frame);
+      if (line == phrase("kittenraise") && frame % 2 == 0)
+        Script().Press("Kitten", "RaiseHand", frame);
+      if (line == phrase("kittendrop") && cue < 0)
+        cue = frame;
+      if (cue >= 0 && frame == cue + kReaction) {
+        Script().Press("Kitten", "RaiseHand", frame);
+        cue = -1;
+      }
+      Step();
+    }
+    ASSERT_EQ(k->GetState(), CKitten::STATE_PLAY);
+    ASSERT_EQ(k->GetPillows()->GetCount(), 8);
+    for (int crossing = 0; crossing < 2; ++crossing) {
+      SCOPED_TRACE(crossing == 0 ? "first crossing" : "second crossing");
+      ASSERT_TRUE(RunUntil([&] { return hint() == phrase("kittenturnright") || hint() == phrase("kittenturnleft"); },
+                           30 * 12));
+      const bool right = hint() == phrase("kittenturnright");
+      const char colour = right ? 'b' : 'o';
+      const int side = right ? CKittenTrain::SIDE_RIGHT : CKittenTrain::SIDE_LEFT;
+      SFrame frame = DrawnScreen();
+      EXPECT_TRUE(HasNoFlatRegion(frame));
+      EXPECT_EQ(Lamp(frame, k, side), 'r');
+      EXPECT_NE(DialPointsAt(frame, k->GetGUI()->GetRailIndicator()), colour);
+      Run(kReaction);  // the player reads the line
+      const char* key = crossing == 0 ? "RotateLeft" : "RotateRight";
+      int seen = -1;
+      for (int f = 0; f < 30 * 4 && seen < 0; ++f) {
+        Script().Hold("Kitten", key, FrameIndex(), FrameIndex() + 1);
+        Step();
+        if (DialPointsAt(DrawnScreen(), k->GetGUI()->GetRailIndicator()) == colour)
+          seen = FrameIndex();
+      }
+      ASSERT_GE(seen, 0) << "the bar never pointed at " << colour;
+      Script().Hold("Kitten", key, FrameIndex(), FrameIndex() + kReaction);
+      Run(kReaction + 2);
+      frame = DrawnScreen();
+      EXPECT_EQ(DialPointsAt(frame, k->GetGUI()->GetRailIndicator()), colour);
+      EXPECT_EQ(Lamp(frame, k, side), 'g');
+      EXPECT_NE(hint(), phrase(right ? "kittenturnright" : "kittenturnleft"));
+      // The train runs through the centre onto the other loop.
+      const int other = right ? CKittenTrain::SIDE_LEFT : CKittenTrain::SIDE_RIGHT;
+      ASSERT_TRUE(RunUntil([&] { return k->GetTrain()->GetSide() == other || k->GetState() != CKitten::STATE_PLAY; },
+                           30 * 20));
+      ASSERT_EQ(k->GetState(), CKitten::STATE_PLAY) << "crashed";
+      EXPECT_FALSE(k->GetTrain()->IsDamaged());
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, KittenScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace
