@@ -345,7 +345,7 @@ const std::vector<SSampleTutorial>& SampleTutorials() {
        "Copy the shape in the right glass[br]with glowing cubes in the left one",
        "Arrows walk the whitest face, Enter builds on it[br]hold keypad 1 or 3 to see the sides",
        {{{"^", "v", "<", ">"}, "Move cursor"}, {{"Enter", "Space"}, "Add a cube"}, {{"Del"}, "Remove cube"},
-        {{"LMB"}, "Tip yours"}, {{"Kp1", "Kp3"}, "Side views"}, {{"Esc"}, "Pause"}}},
+        {{"LMB"}, "Tip yours"}, {{"End", "PgDn"}, "Side views"}, {{"Esc"}, "Pause"}}},
       {"RABBITS.PSS", "Rabbits", "Lost rabbits",
        "Chase all eight rabbits into the rabbit house.[br]Stay near it, or caged ones hop out again.",
        "Arrows or W A S D walk, Shift runs[br]move the mouse to turn the camera",
