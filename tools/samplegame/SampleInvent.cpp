@@ -246,7 +246,8 @@ SWaveDesc Hum() {
   return d;
 }
 
-// The pause: the invention keys and two choices; its pictures are the pause's own.
+// The pause: the invention keys, the camera's keys and the mouse's tip (the tops
+// show only on a tipped shape), and two choices; its pictures are the pause's own.
 bool WritePause(const SSampleGame& game) {
   SPauseFile pause;
   pause.choicesId = "inventpause";
@@ -254,6 +255,7 @@ bool WritePause(const SSampleGame& game) {
   for (const char* action : {"Up", "Down", "Left", "Right", "Create", "Destroy"})
     pause.binds.push_back({action, std::string("bind_invent_") + action});
   pause.binds.push_back({"TextOnly", "bind_invent_orbit"});
+  pause.binds.push_back({"TextOnly", "bind_invent_tip"});
   pause.binds.push_back({"TextOnly", "bind_esc"});
   std::string sets = WriteFinalChoices({{"inventpause", {"Resume", "Leave the machine"}}});
   const size_t open = sets.find('\n') + 1, close = sets.rfind("</FinalChoices>");
@@ -282,7 +284,8 @@ bool WritePause(const SSampleGame& game) {
                           "  <Phrase Name=\"bind_invent_Right\" Text=\"Cursor right\" />\r\n"
                           "  <Phrase Name=\"bind_invent_Create\" Text=\"Add a cube\" />\r\n"
                           "  <Phrase Name=\"bind_invent_Destroy\" Text=\"Remove the cube\" />\r\n"
-                          "  <Phrase Name=\"bind_invent_orbit\" Text=\"Keypad 1/3 or End/PgDn: turn view\" />\r\n");
+                          "  <Phrase Name=\"bind_invent_orbit\" Text=\"Keypad 1/3 or End/PgDn: turn view\" />\r\n"
+                          "  <Phrase Name=\"bind_invent_tip\" Text=\"Left button held: tip your shape\" />\r\n");
 }
 
 }  // namespace

@@ -40,6 +40,16 @@ const std::vector<const char*> kBlockScript = {"Create", "Left",  "Left",   "Cre
                                                "Right",  "Down",  "Left",   "Create", "Left",  "Create",
                                                "Right",  "Right", "Create", "Left",   "Create"};
 
+// The same block as a player builds it following the screen: the top layer by the
+// fronts and the sides toward the middle; a cube under it from a bottom face, which
+// Down reaches while the construction bobs high; then the cube beside that one.
+const std::vector<const char*> kSeatScript = {"Create", "Left",  "Left", "Create", "Right", "Create",
+                                              "Right",  "Down",  "Create", "Left", "Create"};
+// The last two cubes with keypad 1 held, the camera swung round to the far sides:
+// onto a far side, a cube there; up onto the top layer's far side, along it, down
+// to the bottom face under it (again while the construction bobs high), the last cube.
+const std::vector<const char*> kKeypadOneScript = {"Left", "Create", "Up", "Left", "Down", "Create"};
+
 class InventRun : public CMiniGameBench {
  protected:
   void TearDown() override {
@@ -602,6 +612,91 @@ TEST_P(InventScreens, TheMachineThePauseAndTheStampShow) {
   ASSERT_TRUE(RunUntil([&] { return mode->GetState() == 2; }, 40));
   Run(2);
   ExpectStampDrawn(DrawnScreen(), *mode->GetRewardPanel(), "end screen");
+}
+
+// Level 1 from the chapter page as a player builds it at each of the player's
+// screens, twice in one run of the game: the keys only, the machine's own camera
+// (keypad 1 held for the far sides).
+// The frame at "presstostart", with the top layer of four built and with the block
+// solved shows the construction's cubes, left of the middle and large enough to
+// tell apart, over most of the place they stand in. Solved,
+// the score play goes on to level 2, and leaving through the pause goes back to the
+// menu, from where the chapter page opens level 1 again.
+TEST_P(InventScreens, LevelOneBuiltByKeysFromTheChapterPageTwice) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  ASSERT_EQ(CGameData::GetInstance()->Load(false), 0);  // the sample save opens the chapter
+  SetSavedLevel(1);
+  // The construction's box on the frame: its cubes' corners as the camera shows them.
+  auto constructionRect = [](CInvent* mode, const SFrame& frame) {
+    const CCubeMgr* built = mode->GetBoard()->GetBuilt();
+    const QMatrix& viewProjection = mode->GetCamera().GetViewProjection();
+    SPixelRect r{frame.width, frame.height, 0, 0};
+    for (int i = 0; i < CCubeMgr::CELLS; ++i)
+      if (const CCube* cube = built->GetCube(i))
+        for (const QVec3& corner : cube->m_avCorners) {
+          QVec3 clip;
+          Vec3TransformCoord(&clip, &corner, &viewProjection);
+          const int x = static_cast<int>((clip.x + 1) / 2 * static_cast<float>(frame.width));
+          const int y = static_cast<int>((1 - clip.y) / 2 * static_cast<float>(frame.height));
+          r = {std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x + 1), std::max(r.y1, y + 1)};
+        }
+    return r;
+  };
+  // The frame with and without the construction: its cubes cover most of their box.
+  auto expectConstructionShows = [&](CInvent* mode, const char* what) {
+    SCOPED_TRACE(what);
+    const SFrame with = DrawnScreen();
+    ASSERT_EQ(with.width, GetParam().width);
+    EXPECT_TRUE(HasNoFlatRegion(with));
+    CCubeMgr* built = mode->GetBoard()->GetBuilt();
+    const SPixelRect box = constructionRect(mode, with);
+    EXPECT_GT(box.x1 - box.x0, with.width / 40) << "the construction is too small to see";
+    EXPECT_LT(box.x1, with.width / 2) << "the construction stands left of the middle";
+    built->SetShown(false);
+    const SFrame without = DrawnScreen();
+    built->SetShown(true);
+    EXPECT_TRUE(Covers(with, without, Inner(box, 0.8f, 0.8f), 0.5f));
+  };
+  for (int visit = 1; visit <= 2; ++visit) {
+    SCOPED_TRACE("visit " + std::to_string(visit));
+    CInvent* mode = EnterFromChapters<CInvent>(CInvent::NAME);
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(mode->IsScoreMode());
+    SetDrawing(false);
+    Clock().SetDelta(1.0 / 20.0);
+    ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+    EXPECT_EQ(mode->GetLevel(), 1);
+    expectConstructionShows(mode, "presstostart");
+    PressNow("Menu", "Select");
+    ASSERT_EQ(mode->GetState(), 1);
+    Clock().SetDelta(1.0 / 30.0);
+    CCubeMgr* built = mode->GetBoard()->GetBuilt();
+    // The top layer of four first, then the layer under it.
+    const auto topLayer = kSeatScript.begin() + 6;
+    Build(built, std::vector<const char*>(kSeatScript.begin(), topLayer));
+    ASSERT_EQ(built->CountCubes(), 4);
+    expectConstructionShows(mode, "top layer");
+    Build(built, std::vector<const char*>(topLayer, kSeatScript.end()));
+    ASSERT_EQ(built->CountCubes(), 6);
+    Script().HoldPad(0, 10, FrameIndex(), FrameIndex() + 20000);
+    Build(built, kKeypadOneScript);
+    ResetScript();  // keypad 1 let go
+    ASSERT_TRUE(built->IsSolved()) << built->CountCubes() << " cubes";
+    EXPECT_EQ(mode->GetState(), 6);
+    EXPECT_LT(mode->GetOrbitAngle(), -0.15f) << "built with the camera swung";
+    expectConstructionShows(mode, "solved");
+    // Score play goes on to level 2, the camera back at the seat; the pause leaves
+    // it for the menu.
+    ASSERT_TRUE(RunUntil([&] { return mode->GetState() == 1 && mode->GetLevel() == 2; }, 100));
+    Run(60);
+    EXPECT_NEAR(mode->GetOrbitAngle(), 0.0f, 0.05f);
+    PressNow("Common", "Pause");
+    ASSERT_TRUE(mode->GetPause()->IsActive());
+    ConfirmLeaveFromPause(*mode->GetPause());
+    ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu") && Manager()->GetFader().IsDone(); },
+                         400));
+    EXPECT_EQ(SavedLevel(), 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, InventScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
