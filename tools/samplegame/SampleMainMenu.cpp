@@ -195,13 +195,14 @@ std::vector<SMenuPage> SampleMenuPages() {
   std::vector<SMenuPage> pages;
   // The main page lists its items so that "game" is last in the file: it stands
   // leftmost and is selected when the menu opens, and "exit" stands rightmost.
-  pages.push_back(RowPage("Main", "Main_Header", "Items_Main", {"exit", "credits", "options", "gallery", "game"}));
+  // The game's title is drawn over every page; a row page's own header names the page.
+  pages.push_back(RowPage("Main", "Header_Main", "Items_Main", {"exit", "credits", "options", "gallery", "game"}));
   pages.push_back(SampleCreditsPage());
-  pages.push_back(RowPage("Game", "Main_Header", "Items_Game", {"characters", "start", "tutorials", "chapters", "load"}));
+  pages.push_back(RowPage("Game", "Header_Game", "Items_Game", {"characters", "start", "tutorials", "chapters", "load"}));
   pages.push_back(SampleOptionsPage());
   pages.push_back(SampleLoadPage());
   pages.push_back(SampleChaptersPage());
-  pages.push_back(RowPage("Difficulty", "Main_Header", "Items_Difficulty", {"hard", "normal", "easy"}));
+  pages.push_back(RowPage("Difficulty", "Header_Difficulty", "Items_Difficulty", {"hard", "normal", "easy"}));
   pages.push_back(SampleGalleryPage());
   pages.push_back(SampleCharactersPage());
   pages.push_back(SampleTutorialsPage());
@@ -278,6 +279,16 @@ bool BuildMainMenu(const SSampleGame& game) {
     }
   for (const char* name : {"back1anm", "Main_Header", "tips", "Items_Main", "Items_Game", "Items_Difficulty"})
     texture(second, name);
+  // The row pages' headers: what the page offers.
+  const std::pair<const char*, const char*> rowHeaders[] = {
+      {"Header_Main", "MAIN MENU"}, {"Header_Game", "PLAY"}, {"Header_Difficulty", "CHOOSE THE DIFFICULTY"}};
+  for (const auto& [name, title] : rowHeaders) {
+    texture(second, name);
+    SArgbImage image = Filled(512, 128, 0xFF3A2050u);
+    Stamp(image, title, 256 - TextWidth(title, 3) / 2, 46, 3, 0xFFF0E0FFu);
+    if (!Bmp(game, std::string("MainMenu\\Textures\\") + name + ".bmp", image))
+      return false;
+  }
   for (const std::string& name : SampleMenuPageTextures())
     texture(second, name);
   for (const std::string& name : SampleMenuGalleryTextures())
