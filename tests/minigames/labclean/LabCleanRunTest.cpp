@@ -1084,10 +1084,10 @@ INSTANTIATE_TEST_SUITE_P(Screens, LabCleanScreens, testing::ValuesIn(kPlayerScre
 
 // The score run as a player plays it at each screen size, entered twice from the
 // chapter list by keys. The first time level 1 is cleared on the keys and level 2's
-// equipment stands solid: at each piece's root joint the frame shows the pieces'
-// own lit colour, not the floor through a faint shape. Each time a slip ends the
-// run and the counters, drawn last, keep off the hi-score table's rows and the
-// words of its header, and off the panel's stamp before it.
+// equipment (its steam vent too) stands solid: at each piece's root joint the frame
+// shows the pieces' own lit colour, not the floor through a faint shape. Each time a
+// slip ends the run and the counters, drawn last, keep off the hi-score table's rows
+// and the words of its header, and off the panel's stamp before it.
 using LabCleanChapterScreens = CScreensRun<LabCleanReached>;
 
 TEST_P(LabCleanChapterScreens, TheEquipmentStandsSolidAndTheCountersKeepOffTheTable) {
