@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "minigames/labclean/LabLayouts.h"
+#include "tools/formats/BmoWriter.h"
 #include "tools/formats/BscWriter.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/ImageFiles.h"
@@ -94,9 +95,13 @@ SArgbImage DirtyTile() {
   });
 }
 
+// A number box: a band around the digits' half of the picture, clear above and below,
+// so that the hi-score table and its header, drawn under the boxes, stay readable.
 SArgbImage MoneyBox(float r, float g, float b) {
   return Paint(128, 64, [=](float u, float v) {
-    const bool border = u < 0.04f || v < 0.08f || u > 0.96f || v > 0.92f;
+    if (v < 0.22f || v > 0.78f)
+      return Pack(0, 0, 0, 0);
+    const bool border = u < 0.04f || u > 0.96f || v < 0.27f || v > 0.73f;
     return border ? Pack(1, 1, 0.85f, 0.4f) : Pack(0.85f, r, g, b);
   });
 }
@@ -213,7 +218,32 @@ bool WriteLab(const SSampleGame& game, int level) {
          Write(game, folder + "Materials\\Safe.mat", WriteMat(MatTextured("Texture1", "safe.tga")));
 }
 
-// The equipment of a level, each piece on a blocked tile of its layout (in turn).
+// The steam vent of a level with clouds: drawn faint by the game, so it is a small
+// box hidden inside the piece of equipment that shares its tile, with the bones the
+// clouds puff from on that piece's top (36 units up).
+bool WriteSteamVent(const SSampleGame& game, const SSampleFigure& figure, std::vector<SResEntry>* list) {
+  SBmoModel model;
+  model.name = figure.name;
+  for (const SSampleBone& bone : figure.bones)
+    model.bones.push_back(BmoBone(bone.name, bone.pivot[0], bone.pivot[1], bone.pivot[2]));
+  model.bones[0].childCount = static_cast<int>(figure.bones.size()) - 1;
+  SBmoMesh mesh;
+  mesh.material = figure.name;
+  mesh.palette = {0};
+  const uint8_t ownBone[4] = {255, 0, 0, 0};
+  const float* p = figure.bones[0].pivot;
+  BmoAddBox(mesh, p[0] - 2, p[1] - 2, p[2] - 2, p[0] + 2, p[1] + 2, p[2] + 2, ownBone);
+  model.meshes.push_back(mesh);
+  const std::string folder = "LabClean\\models\\Equipment\\", file = folder + figure.name + ".bmo";
+  if (!Write(game, file, WriteBmo(model, 0x0202)) ||
+      !Write(game, folder + "Materials\\" + figure.name + ".mat", WriteMat(MatDiffuse("DiffuseSkin", 200, 200, 210))))
+    return false;
+  list->push_back({"Model", figure.name, file, {}});
+  return true;
+}
+
+// The equipment of a level, each piece on a blocked tile of its layout (in turn);
+// the steam vent on the tile of the piece after it.
 bool WriteEquipment(const SSampleGame& game, int level, std::vector<SResEntry>* list) {
   const SLabLayout* layout = GetLabLayout(level);
   const SLabEquipment* equipment = GetLabEquipment(level);
@@ -225,18 +255,20 @@ bool WriteEquipment(const SSampleGame& game, int level, std::vector<SResEntry>* 
                            -layout->originY - kLabCellSize * (row + 0.5f));
   for (int i = 0; i < equipment->count; ++i) {
     const std::string name = "level" + std::to_string(level) + "-" + equipment->names[i];
-    const auto& spot = spots[static_cast<size_t>(i) % spots.size()];
+    const bool vent = i == equipment->cloudIndex;
+    const auto& spot = spots[static_cast<size_t>(vent ? i + 1 : i) % spots.size()];
     const float x = spot.first / 3, y = spot.second / 3;
     SSampleFigure figure{name, {{"__BONE__Root", "", {x, y, 3}}, {"__BONE__Top", "__BONE__Root", {x, y, 9}}}};
-    if (i == equipment->cloudIndex) {
+    if (vent) {
       if (level == 2)
         figure.bones = {{"__BONE__Root", "", {x, y, 3}},
-                        {"__BONE__Bone17", "__BONE__Root", {x - 3, y, 10}},
-                        {"__BONE__Bone14", "__BONE__Root", {x + 3, y, 10}}};
+                        {"__BONE__Bone17", "__BONE__Root", {x - 1.5f, y, 12}},
+                        {"__BONE__Bone14", "__BONE__Root", {x + 1.5f, y, 12}}};
       else
-        figure.bones = {{"__BONE__Root", "", {x, y, 3}}, {"__BONE__Bone30", "__BONE__Root", {x, y, 11}}};
+        figure.bones = {{"__BONE__Root", "", {x, y, 3}}, {"__BONE__Bone30", "__BONE__Root", {x, y, 12}}};
     }
-    if (!WriteSampleFigure(game, "LabClean\\models\\Equipment\\", figure, list) ||
+    if (!(vent ? WriteSteamVent(game, figure, list)
+               : WriteSampleFigure(game, "LabClean\\models\\Equipment\\", figure, list)) ||
         !WriteSampleClip(game, "LabClean\\Anims\\", figure, {name + "_anim", 2.0f, true, {}}, list))
       return false;
   }
@@ -270,10 +302,11 @@ std::vector<SLabGuiEntry> GuiParams() {
   return {{"clock", {20, 20, 0}, 127, 129},
           {"clock_pizza", {20, 20, 0}, 127, 129},
           {"clock_number", {85, 91, 0}, 35, 35},
-          // the counter right of its picture, its two digits clear of the screen's edge
-          {"dirty_tiles", {470, 24, 0}, 72, 72},
-          {"total_dirty_tiles_number", {590, 92, 0}, 30, 30},
-          {"dirty_tiles_left_number", {590, 48, 0}, 44, 44}};
+          // the counter right of its picture, clear of the hi-score table and its
+          // header at every screen shape, its two digits clear of the screen's edge
+          {"dirty_tiles", {496, 24, 0}, 60, 60},
+          {"total_dirty_tiles_number", {606, 84, 0}, 26, 26},
+          {"dirty_tiles_left_number", {606, 44, 0}, 40, 40}};
 }
 
 // Luna: feet, hips, spine, head and hands; the pump: a tank on her back and its

@@ -23,6 +23,7 @@
 #include "dialog/CWordArray.h"
 #include "game/CFinalScreen.h"
 #include "game/CFrameTime.h"
+#include "game/CHiScoreScreen.h"
 #include "game/CHintMessage.h"
 #include "game/CPauseScreen.h"
 #include "game/CPhraseManager.h"
@@ -38,6 +39,8 @@
 #include "support/DrawnScreens.h"
 #include "support/FragmentCount.h"
 #include "support/MiniGameBench.h"
+#include "Ostrel_src/CModel.h"
+#include "Ostrel_src/CModelInstance.h"
 #include "world/CCompositeGirl.h"
 #include "world/CWorld.h"
 #include "world/path.h"
@@ -1078,5 +1081,107 @@ TEST_P(LabCleanScreens, BlockedDryAndWetTilesReadApart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LabCleanScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
+
+// The score run as a player plays it at each screen size, entered twice from the
+// chapter list by keys. The first time level 1 is cleared on the keys and level 2's
+// equipment (its steam vent too) stands solid: at each piece's root joint the frame
+// shows the pieces' own lit colour, not the floor through a faint shape. Each time a
+// slip ends the run and the counters, drawn last, keep off the hi-score table's rows
+// and the words of its header, and off the panel's stamp before it.
+using LabCleanChapterScreens = CScreensRun<LabCleanReached>;
+
+TEST_P(LabCleanChapterScreens, TheEquipmentStandsSolidAndTheCountersKeepOffTheTable) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  CGameData::GetInstance()->SetGameLock(CLabClean::NAME, 0);
+  Clock().SetDelta(1.0 / 60);
+  ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", false));
+  ASSERT_TRUE(FinishSwitch());
+  // Where the display draws: the display alone over black.
+  auto counters = [&] { return DrawnScreen([&] { m_pLab->GetGUI().Render(); }); };
+  auto drawnIn = [](const SFrame& frame, SPixelRect r) {
+    int lit = 0;
+    for (int y = std::max(0, r.y0); y < std::min(frame.height, r.y1); ++y)
+      for (int x = std::max(0, r.x0); x < std::min(frame.width, r.x1); ++x)
+        lit += (frame.At(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+    return lit;
+  };
+  for (int visit = 1; visit <= 2; ++visit) {
+    SCOPED_TRACE(visit);
+    auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+    ASSERT_NE(menu, nullptr);
+    auto* chapters = dynamic_cast<CSubMenuChapters*>(menu->GetCurrent());
+    if (!chapters) {
+      ASSERT_TRUE(menu->GetCurrentIndex() == 2 || Choose(menu, "game"));
+      ASSERT_TRUE(Choose(menu, "chapters"));
+      chapters = dynamic_cast<CSubMenuChapters*>(menu->GetCurrent());
+    }
+    ASSERT_NE(chapters, nullptr);
+    for (int i = 0; i < 12 && std::strcmp(chapters->GetSelectedId(), CLabClean::NAME) != 0; ++i)
+      GameFrame({PLAT_VK_RIGHT});
+    ASSERT_STREQ(chapters->GetSelectedId(), CLabClean::NAME);
+    GameFrame({PLAT_VK_RETURN});
+    ASSERT_TRUE(FinishSwitch());
+    m_pLab = dynamic_cast<CLabClean*>(Manager()->GetCurrentMode());
+    ASSERT_NE(m_pLab, nullptr);
+    SetDrawing(false);
+    ResetScript();
+    ASSERT_TRUE(StartLevel());
+    int slip = CLabCleanLuna::DIR_CAMERA;
+    if (visit == 1) {
+      ASSERT_TRUE(PlayRoute(1));
+      ASSERT_TRUE(RunUntil([&] { return Level()->GetLevelNumber() == 2; }, 600));
+      ASSERT_TRUE(StartLevel());
+      const SFrame frame = DrawnScreen();
+      ASSERT_FALSE(frame.pixels.empty());
+      for (CLabCleanAnimObj* piece : Level()->GetObjects()) {
+        CModelInstance* model = piece->GetModel();
+        ASSERT_TRUE(model && model->m_pModel && model->m_pModel->GetBoneCount() > 0);
+        const CBone* root = model->m_pModel->GetBone(0);
+        QVec3 posed, world;
+        QVec4 clip;
+        Vec3TransformCoord(&posed, &root->m_vPivot, &root->m_mMatrix);
+        Vec3TransformCoord(&world, &posed, &model->m_mWorld);
+        Vec3TransformVec4(&clip, &world, &m_pLab->GetViewProjection());
+        const int x = static_cast<int>((clip.x / clip.w + 1) * 0.5f * static_cast<float>(frame.width));
+        const int y = static_cast<int>((1 - clip.y / clip.w) * 0.5f * static_cast<float>(frame.height));
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < frame.width && y < frame.height) << model->m_pModel->GetName();
+        const uint32_t p = frame.At(x, y);
+        const int r = static_cast<int>((p >> 16) & 255), g = static_cast<int>((p >> 8) & 255),
+                  b = static_cast<int>(p & 255);
+        // The warm colour of the lit pieces; a faint one shows the plate or the floor.
+        EXPECT_TRUE(r > 130 && r - b > 45) << model->m_pModel->GetName() << ": " << r << "," << g << "," << b;
+      }
+      slip = CLabCleanLuna::DIR_RIGHT;  // from level 2's start in the near left corner
+    }
+    ASSERT_TRUE(CleanAndStepOn(slip));
+    ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
+    ASSERT_TRUE(RunUntil([&] { return m_pLab->GetRewardPanel()->IsDone(); }, 200));
+    Run(2);
+    SFrame frame = counters();
+    const SPixelRect stamp = StampRect(m_pLab->GetRewardPanel()->GetRating(), frame);
+    EXPECT_EQ(drawnIn(frame, stamp), 0) << "the stamp";
+    PressNow("Menu", "Select");
+    CHiScoreScreen* scores = m_pLab->GetScoreEnd().GetHiScoreScreen();
+    ASSERT_TRUE(scores && scores->IsActive());
+    Run(2);
+    frame = counters();
+    SPixelRect header = PixelRect(scores->GetHeaderRect(), frame);
+    header.y1 = header.y0 + (header.y1 - header.y0) * 65 / 100;  // its words
+    EXPECT_EQ(drawnIn(frame, header), 0) << "the header's words";
+    EXPECT_EQ(drawnIn(frame, PixelRect(scores->GetTableRect(), frame)), 0) << "the rows";
+    // The name (when the score earned a row), the table stored, the final screen:
+    // Leave, back to the chapter list.
+    for (int i = 0; i < 4 && !m_pLab->GetFinalScreen()->IsActive(); ++i)
+      PressNow("Menu", "Select");
+    ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
+    PressNow("Menu", "Down");
+    PressNow("Menu", "Down");
+    PressNow("Menu", "Select");
+    ASSERT_TRUE(FinishSwitch());
+    ASSERT_TRUE(Manager()->IsCurrentMode("MainMenu"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LabCleanChapterScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace
