@@ -241,11 +241,13 @@ void CBoat::LoadTerrain() {
 void CBoat::CreateRivalBoat() {
   m_pRivalBoat = std::make_unique<CAIMovingBoat>("enemyboat", "enemyoar");
   m_pRivalBoat->SetPosition(kRivalStart);
+  m_pRivalBoat->ShareRockPhase(&m_fRockPhase);
 }
 
 void CBoat::CreatePlayerBoat() {
   m_pPlayerBoat = std::make_unique<CMovingBoat>("boat", "artus_oar", "oar", true);
   m_pPlayerBoat->SetPosition(kPlayerStart);
+  m_pPlayerBoat->ShareRockPhase(&m_fRockPhase);
 }
 
 void CBoat::CreateWater() {
@@ -330,6 +332,7 @@ bool CBoat::Activate() {
   m_FreeCamera.SetActive(false);
   m_pFollowCamera->SnapCamera(&m_FreeCamera);
   m_HelicopterCamera.SetActive(false);
+  m_fRockPhase = 0;
   for (CMovingBoat* boat : {m_pPlayerBoat.get(), static_cast<CMovingBoat*>(m_pRivalBoat.get())}) {
     boat->SetPathMesh(m_pPathMesh.get());
     boat->Reset();
@@ -650,6 +653,7 @@ void CBoat::ResetRace() {
   m_pRivalBoat->SetPosition(kRivalStart);
   m_pPlayerBoat->Reset();
   m_pRivalBoat->Reset();
+  m_fRockPhase = 0;
   m_LilyField.ClearKeepClear();
   m_LilyField.AddKeepClear(kPlayerStart);
   m_LilyField.AddKeepClear(kRivalStart);

@@ -58,7 +58,8 @@ class CBoat : public CSecondaryGame {
   static constexpr const char* PLAYER_ICON = "boatmark";
   static constexpr const char* RIVAL_ICON = "enemyboatmark";
   static constexpr float BOAT_ICON_SIZE = 0.1f;
-  static constexpr float MAP_WORLD_SIZE = 9000.0f;
+  // World units across the map picture: the lake with its shore.
+  static constexpr float MAP_WORLD_SIZE = 6700.0f;
   static constexpr float MAP_OFFSET_X = -1.05f;
 
   enum EState { STATE_START, STATE_WAIT_START, STATE_RACE, STATE_RESULT, STATE_HISCORE, STATE_RESTART };
@@ -158,6 +159,8 @@ class CBoat : public CSecondaryGame {
   CScreenFader m_Fader;
   std::unique_ptr<CFinalScreen> m_pFinalScreen;
   bool m_bStoryRace = false;
+  // The rocking phase both boats share; each race starts it at 0.
+  float m_fRockPhase = 0;
   bool m_bPlayerWon = false;
   std::unique_ptr<CHiScoreScreen> m_pHiScoreScreen;
   CSoundRes* m_pSndVictory = nullptr;

@@ -28,9 +28,6 @@ QVec3 Cross(const QVec3& a, const QVec3& b) {
   return QVec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
-// The rocking phase all boats share, 0..10 s.
-float s_fRockPhase = 0;
-
 }  // namespace
 
 // ---- COarStroke ----
@@ -210,10 +207,11 @@ void CMovingBoat::Integrate(float dt) {
 
 void CMovingBoat::Rock(float dt) {
   const float a = (kMovingBoatPi / 180) / (std::max(Length(m_vVelocity), Length(m_vAngularVelocity)) * 0.254000514892096f + 1);
-  s_fRockPhase += dt;
-  if (s_fRockPhase > 10)
-    s_fRockPhase = 0;
-  const float r = s_fRockPhase * 2 * kMovingBoatPi / 10;
+  float& phase = *m_pRockPhase;
+  phase += dt;
+  if (phase > 10)
+    phase = 0;
+  const float r = phase * 2 * kMovingBoatPi / 10;
   QMatrix ry, rx, rock, rotation;
   MatrixRotationY(&ry, -std::sin(r) * a);
   MatrixRotationX(&rx, std::sin(r + kMovingBoatPi / 2) * a);

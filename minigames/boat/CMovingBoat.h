@@ -103,6 +103,10 @@ class CMovingBoat : public CAnimatedObj {
   // the right one (oar side 0).
   void FeedStrokes(float dt, float left, float right);
   void SetPathMesh(CPathMesh* mesh) { m_pPathMesh = mesh; }
+  // The rocking phase (0..10 s) this boat shares with the other boats of its race,
+  // which owns it; a boat alone rocks on a phase of its own.
+  void ShareRockPhase(float* phase) { m_pRockPhase = phase ? phase : &m_fOwnRockPhase; }
+  float GetRockPhase() const { return *m_pRockPhase; }
   void AddForce(const QVec3& force, const QVec3& lever);
   // The push this boat gives a boat at `other`: up to 196.85 along the line
   // between them, nothing beyond 236.22.
@@ -167,4 +171,6 @@ class CMovingBoat : public CAnimatedObj {
   float m_fCollisionInterval = 0.3f;
   CSoundRes* m_pSndCollision = nullptr;
   bool m_bLoaded = false;
+  float m_fOwnRockPhase = 0;
+  float* m_pRockPhase = &m_fOwnRockPhase;
 };

@@ -189,9 +189,79 @@ SSampleFigure Figure(const std::string& name) {
     return {name, {{"Stem", "", {0, 0, 2}}, {"Petal", "Stem", {6, 0, 5}}}};
   if (name == "oar" || name == "enemyoar")
     return {name, {{"Grip", "", {0, 0, 30}}, {"BladeL", "Grip", {-60, 0, 10}}, {"BladeR", "Grip", {60, 0, 10}}}};
-  // The oarsmen and Ailo sit low on their thwarts, below the race camera's view ahead.
-  return {name, {{"Body", "", {0, 0, 16}}, {"Head", "Body", {0, 0, 30}}, {"Legs", "Body", {0, 15, 8}}}};
+  // Ailo sits in the stern of the rival's boat, behind Oli who rows amidships.
+  if (name == "ailo")
+    return {name, {{"Body", "", {0, 34, 16}}, {"Head", "Body", {0, 34, 27}}, {"Legs", "Body", {0, 20, 8}}}};
+  // The oarsmen sit low on the boat's floor, hunched over the oars: Artus's head
+  // stays below the race camera's line to the water more than 4 m ahead of the boat.
+  return {name, {{"Body", "", {0, 0, 12}}, {"Head", "Body", {0, -3, 19}}, {"Legs", "Body", {0, 15, 6}}}};
 }
+
+// How a seated figure looks: the colours of its shirt, its skin and hair, and its
+// trousers.
+struct SSeatedLook {
+  const char* figure;
+  uint32_t shirt, skin, hair, legs;
+};
+
+// A seated figure of the boats (an oarsman, Ailo) as a person: a shirt on the Body
+// bone from the thwart up, a head with a cap of hair on the Head bone, thighs along
+// the Legs bone, arms reaching forward to the oars' grips. Each part moves with its
+// bone, as the figure's clips turn them.
+bool WriteSeated(const SSampleGame& game, const SSampleFigure& figure, const SSeatedLook& look,
+                 std::vector<SResEntry>* list) {
+  const uint8_t ownBone[4] = {255, 0, 0, 0};
+  SBmoModel model;
+  model.name = figure.name;
+  for (size_t i = 0; i < figure.bones.size(); ++i) {
+    const SSampleBone& bone = figure.bones[i];
+    model.bones.push_back(BmoBone(bone.name, bone.pivot[0], bone.pivot[1], bone.pivot[2], i == 0 ? 2 : 0));
+  }
+  const float* body = figure.bones[0].pivot;
+  const float* head = figure.bones[1].pivot;
+  const float* legs = figure.bones[2].pivot;
+  struct SPart {
+    const char* material;
+    int bone;
+    float box[6];
+  } const parts[] = {
+      // The shirt from the seat to the shoulders, the arms forward from them.
+      {"shirt", 0, {body[0] - 7, body[1] - 4, body[2] - 6, body[0] + 7, body[1] + 4, head[2] - 4}},
+      {"shirt", 0, {body[0] - 9, body[1] - 12, head[2] - 8, body[0] - 6, body[1] + 2, head[2] - 5}},
+      {"shirt", 0, {body[0] + 6, body[1] - 12, head[2] - 8, body[0] + 9, body[1] + 2, head[2] - 5}},
+      {"skin", 1, {head[0] - 4, head[1] - 4, head[2] - 4, head[0] + 4, head[1] + 4, head[2] + 4}},
+      {"hair", 1, {head[0] - 4.5f, head[1] - 2, head[2] + 1, head[0] + 4.5f, head[1] + 4.5f, head[2] + 5}},
+      {"legs", 2, {legs[0] - 6, std::min(body[1], legs[1]) - 2, legs[2] - 3, legs[0] + 6, std::max(body[1], legs[1]) + 2,
+                   legs[2] + 3}},
+  };
+  const std::string folder = std::string(kModels) + "Materials\\";
+  for (const SPart& part : parts) {
+    SBmoMesh mesh;
+    mesh.material = figure.name + "_" + part.material;
+    mesh.palette = {part.bone};
+    BmoAddBox(mesh, part.box[0], part.box[1], part.box[2], part.box[3], part.box[4], part.box[5], ownBone);
+    model.meshes.push_back(mesh);
+  }
+  const struct {
+    const char* part;
+    uint32_t argb;
+  } colours[] = {{"shirt", look.shirt}, {"skin", look.skin}, {"hair", look.hair}, {"legs", look.legs}};
+  for (const auto& c : colours)
+    if (!WriteGameFile(game.Data(), folder + figure.name + "_" + c.part + ".mat",
+                       WriteMat(MatDiffuse("DiffuseSkin", (c.argb >> 16) & 0xFF, (c.argb >> 8) & 0xFF, c.argb & 0xFF))))
+      return false;
+  const std::string file = std::string(kModels) + figure.name + ".bmo";
+  if (!WriteGameFile(game.Data(), file, WriteBmo(model, 0x0202)))
+    return false;
+  list->push_back({"Model", figure.name, file, {}});
+  return true;
+}
+
+// Artus in a blue shirt; Oli, who rows the rival's boat, in the rival's red; Ailo
+// fair-haired in green, as on his counter.
+const SSeatedLook kSeatedLooks[] = {{"artus_oar", 0xFF3050B0u, 0xFFE8C0A0u, 0xFF503020u, 0xFF404048u},
+                                    {"oli", 0xFFD03028u, 0xFFE8C0A0u, 0xFF302018u, 0xFF383840u},
+                                    {"ailo", 0xFF40A040u, 0xFFF0D0B0u, 0xFFE0C060u, 0xFF5A4030u}};
 
 // A flat disc of radius r round the z axis from height z0 to z1: its top, its
 // bottom and its rim, 16 sides.
@@ -299,11 +369,14 @@ std::string LakeLevel() {
   return WriteBlv(level);
 }
 
-// The minimap's picture: the lake's disc in blue on grass.
+// The minimap's picture: the lake's disc in blue with a rim of grass, clear beyond
+// it, so the map draws nothing round the lake (the end's stamp shows just below it).
 SArgbImage LakeMap() {
-  return Paint(64, [](float u, float v) {
+  return Paint(128, [](float u, float v) {
     const float r = std::hypot(u - 0.5f, v - 0.5f) * BOAT_LAKE_GRID;
-    return r < BOAT_LAKE_RADIUS ? 0xFF3070C0u : 0xFF408040u;
+    if (r < BOAT_LAKE_RADIUS)
+      return 0xFF3070C0u;
+    return r < BOAT_LAKE_RADIUS + BOAT_MAP_RIM ? 0xFF408040u : 0x00000000u;
   });
 }
 
@@ -344,7 +417,12 @@ bool BuildBoat(const SSampleGame& game) {
   std::vector<SResEntry> list;
   for (const SClipSet& set : ClipSets()) {
     const SSampleFigure figure = Figure(set.figure);
-    bool ok = figure.name == "lily" ? WriteLily(game, figure, &list) : WriteSampleFigure(game, kModels, figure, &list);
+    const SSeatedLook* seated = nullptr;
+    for (const SSeatedLook& look : kSeatedLooks)
+      seated = figure.name == look.figure ? &look : seated;
+    bool ok = figure.name == "lily" ? WriteLily(game, figure, &list)
+              : seated              ? WriteSeated(game, figure, *seated, &list)
+                                    : WriteSampleFigure(game, kModels, figure, &list);
     for (const SSampleClip& clip : set.clips)
       ok = ok && WriteSampleClip(game, kAnims, figure, clip, &list);
     if (!ok)

@@ -479,6 +479,38 @@ TEST_F(BoatRace, ThePauseListsTheOarsWithTheirKeyPictures) {
   EXPECT_EQ(screen->GetRow(4).kind, 0);
 }
 
+// Each race rocks its boats from the start of its own rocking: a race entered after
+// another in the same program, its boats at rest, sways on the water as the first
+// one did, frame for frame, however long the first one ran.
+TEST_F(BoatRace, ARaceAfterAnotherRocksAsTheFirstDid) {
+  // The sway of the player's hull a few frames into a race: its drawn rotation
+  // against its heading.
+  auto sway = [this](int firstFrames) {
+    std::vector<float> rock;
+    CBoat* boat = EnterAndStart("MainMenu");
+    if (!boat)
+      return rock;
+    SetDrawing(false);
+    Run(firstFrames);
+    const QMatrix& r = boat->GetPlayerBoat()->GetModel()->m_mRotation;
+    const QMatrix& h = boat->GetPlayerBoat()->GetHeading();
+    const float rows[3][3] = {{r._11, r._12, r._13}, {r._21, r._22, r._23}, {r._31, r._32, r._33}};
+    const float heading[3][3] = {{h._11, h._12, h._13}, {h._21, h._22, h._23}, {h._31, h._32, h._33}};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        rock.push_back(rows[i][0] * heading[j][0] + rows[i][1] * heading[j][1] + rows[i][2] * heading[j][2]);
+    return rock;
+  };
+  const std::vector<float> first = sway(10);
+  ASSERT_EQ(first.size(), 9u);
+  EXPECT_GT(std::fabs(first[7]) + std::fabs(first[2]), 1e-4f) << "the hull sways";
+  Run(437);  // the first race goes on a while
+  const std::vector<float> second = sway(10);
+  ASSERT_EQ(second.size(), 9u);
+  for (size_t i = 0; i < 9; ++i)
+    EXPECT_NEAR(second[i], first[i], 1e-5f) << "element " << i;
+}
+
 // Before the start the pause key opens nothing; in the race it does, and its leave
 // choice leaves.
 TEST_F(BoatRace, NoPauseBeforeTheStart) {
@@ -793,6 +825,81 @@ TEST_F(BoatRaceLoad, WithoutTheFlower) {
 
 namespace {
 
+// The pixels two frames differ in (by 48 over the three channels), as a mask.
+std::vector<bool> Changed(const SFrame& a, const SFrame& b) {
+  std::vector<bool> changed(a.pixels.size(), false);
+  if (b.pixels.size() != a.pixels.size())
+    return changed;
+  for (size_t i = 0; i < a.pixels.size(); ++i) {
+    int d = 0;
+    for (int shift : {16, 8, 0})
+      d += std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) - static_cast<int>((b.pixels[i] >> shift) & 0xFF));
+    changed[i] = d >= 48;
+  }
+  return changed;
+}
+
+// The rival's crew as drawn: the frame against one drawn with Oli and Ailo taken
+// off the lake. What they add is a body in the boat, every row from the top of a
+// head down to the hull drawn, no parts hanging apart in the air.
+void ExpectRivalCrewDrawnWhole(CAIMovingBoat* rival, const char* where) {
+  const SFrame with = DrawnScreen();
+  COarsman* oli = rival->GetOarsman();
+  CBoatAilo* ailo = rival->GetAilo();
+  ASSERT_TRUE(oli && ailo);
+  QVec3 oliAt, ailoAt;
+  oli->GetPosition(&oliAt);
+  ailo->GetPosition(&ailoAt);
+  oli->SetPosition(oliAt + QVec3(0, 0, -100000));
+  ailo->SetPosition(ailoAt + QVec3(0, 0, -100000));
+  const SFrame without = DrawnScreen();
+  oli->SetPosition(oliAt);
+  ailo->SetPosition(ailoAt);
+  const std::vector<bool> changed = Changed(with, without);
+  int count = 0, top = with.height, bottom = -1;
+  std::vector<bool> row(static_cast<size_t>(with.height), false);
+  for (int y = 0; y < with.height; ++y)
+    for (int x = 0; x < with.width; ++x)
+      if (changed[static_cast<size_t>(y) * static_cast<size_t>(with.width) + static_cast<size_t>(x)]) {
+        ++count, row[static_cast<size_t>(y)] = true;
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GT(count, with.height * with.height / 2000) << "the rival's crew drawn, " << where;
+  int gap = 0;
+  for (int y = top; y <= bottom; ++y)
+    gap += !row[static_cast<size_t>(y)];
+  EXPECT_EQ(gap, 0) << "rows between " << top << " and " << bottom << " with nothing of the crew, " << where;
+}
+
+// The race's map draws nothing where the end's stamp goes: the map shown and hidden
+// (the stamp off in both) differ nowhere in the stamp's place.
+void ExpectMapClearOfTheStamp(CBoat* boat, const char* where) {
+  CRewardPanel& panel = *boat->GetRewardPanel();
+  CCenteredMiniMap& map = *boat->GetMiniMap();
+  const int rating = panel.GetRating();
+  panel.SetRating(-1);
+  const SFrame shown = DrawnScreen();
+  map.Hide();
+  map.Update(1.0f);
+  const SFrame hidden = DrawnScreen();
+  map.Show();
+  map.Update(1.0f);
+  panel.SetRating(rating);
+  const SPixelRect stamp = PixelRect(CentredScreenRect(CRewardPanel::kStampSize[rating][0],
+                                                       CRewardPanel::kStampSize[rating][1], CRewardPanel::kStampRaise),
+                                     shown);
+  const std::vector<bool> changed = Changed(shown, hidden);
+  int drawn = 0, overStamp = 0;
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x) {
+      const bool c = changed[static_cast<size_t>(y) * static_cast<size_t>(shown.width) + static_cast<size_t>(x)];
+      drawn += c;
+      overStamp += c && x >= stamp.x0 && x < stamp.x1 && y >= stamp.y0 && y < stamp.y1;
+    }
+  EXPECT_GT(drawn, shown.height * shown.height / 400) << "the map drawn, " << where;
+  EXPECT_EQ(overStamp, 0) << "map pixels in the stamp's place, from row " << stamp.y0 << ", " << where;
+}
+
 // The story race as the player sees it at each of the player's screen sizes: the
 // lake at the start with both boats' marks on its map, the pause held open, the player's boat beside the rival's,
 // and the end with its stamp.
@@ -819,11 +926,125 @@ TEST_P(BoatRaceScreens, TheLakeThePauseTheRivalAndTheStampShow) {
     Run(2);
     EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "beside the rival, look " << look;
   }
+  // Behind the rival and a little to its side, looking at its crew.
+  const QVec3 at = rival->GetBoatPosition(), facing = rival->GetFacing();
+  player->SetPosition(at + facing * 400.0f + QVec3(-facing.y, facing.x, 0) * 120.0f);
+  player->SetHeading(rival->GetHeading());
+  player->SetVelocity(QVec3(0, 0, 0));
+  Run(40);
+  ExpectRivalCrewDrawnWhole(boat->GetRivalBoat(), GetParam().name);
   PickLilies(boat, 6);
   ASSERT_EQ(boat->GetState(), CBoat::STATE_RESULT);
   ExpectStampDrawn(DrawnScreen(), *boat->GetRewardPanel(), "end screen");
+  ExpectMapClearOfTheStamp(boat, GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BoatRaceScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
+
+}  // namespace
+
+namespace {
+
+// A race rowed by hand as the guide tells a player, from the chapter list, at each
+// of the player's screens: the player looks at the drawn frame, finds the nearest
+// lily pad's pink flower on the water, and holds keys as a hand does, 0.3 s to 1 s a
+// stroke: both oars for a full second while the flower sits in the middle of the
+// picture, else the oar on the flower's side alone (the right one turns the bow
+// left) and a pause while the camera swings round after the boat. With no flower in
+// sight the bow turns left until one shows; a flower that was close ahead and is
+// now hidden under Luna is rowed on to. Nothing else of the race is read.
+class BoatRaceByHand : public CScreensRun<BoatRace> {
+ protected:
+  static constexpr int kFullStroke = 20, kShortTap = 6, kLongTap = 10, kSettle = 10;  // frames of 0.05 s
+
+  // A pixel of a lily's flower: pink, apart from the water, the sky, the pads' green,
+  // the pollen's gold, the boats and their crews.
+  static bool FlowerPink(uint32_t c) {
+    const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+    return r > 140 && g * 2 < r && b > g + 40 && b < r;
+  }
+  // The nearest flower on the water (the lowest in the picture, below the map and
+  // the counters): its column and row; false when none shows.
+  static bool NearestFlower(const SFrame& frame, int* column, int* row) {
+    const int top = frame.height * 3 / 10;
+    int lowest = -1, lowestX = 0;
+    for (int y = frame.height - 1; y >= top && lowest < 0; --y)
+      for (int x = 0; x < frame.width; ++x)
+        if (FlowerPink(frame.At(x, y))) {
+          lowest = y, lowestX = x;
+          break;
+        }
+    if (lowest < 0)
+      return false;
+    // The flower round that pixel: its pink pixels' middle.
+    long sum = 0, count = 0;
+    for (int y = std::max(top, lowest - frame.height / 20); y <= lowest; ++y)
+      for (int x = std::max(0, lowestX - frame.width / 12); x < std::min(frame.width, lowestX + frame.width / 12); ++x)
+        if (FlowerPink(frame.At(x, y)))
+          sum += x, ++count;
+    *column = static_cast<int>(sum / count);
+    *row = lowest;
+    return true;
+  }
+  // Keys held for `frames` frames, then let go.
+  void Hold(bool left, bool right, int frames) {
+    const int from = FrameIndex();
+    if (left)
+      Script().Hold("Boat", "LeftForward", from, from + frames);
+    if (right)
+      Script().Hold("Boat", "RightForward", from, from + frames);
+    Run(frames + 1);
+  }
+  // The race rowed by hand to its end; false when it did not end in `strokes`.
+  bool RowByHand(CBoat* boat, int strokes) {
+    bool closeAhead = false;
+    for (int s = 0; s < strokes && boat->GetState() == CBoat::STATE_RACE; ++s) {
+      const SFrame frame = DrawnScreen();
+      int x = 0, y = 0;
+      if (!NearestFlower(frame, &x, &y)) {
+        if (closeAhead) {
+          Hold(true, true, kFullStroke);
+        } else {
+          Hold(false, true, kLongTap);
+          Run(kSettle);
+        }
+        closeAhead = false;
+        continue;
+      }
+      const float off = static_cast<float>(x - frame.width / 2) / static_cast<float>(frame.width);
+      if (std::fabs(off) < 0.05f) {
+        closeAhead = y > frame.height * 6 / 10;
+        Hold(true, true, kFullStroke);
+        continue;
+      }
+      closeAhead = false;
+      Hold(off > 0, off < 0, std::fabs(off) < 0.15f ? kShortTap : kLongTap);
+      Run(kSettle);
+    }
+    return boat->GetState() == CBoat::STATE_RESULT;
+  }
+};
+
+TEST_P(BoatRaceByHand, TheFlowersOnScreenRowedToWinTheRace) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  Seed(3);
+  auto* boat = EnterFromChapters<CBoat>(CBoat::NAME);
+  ASSERT_NE(boat, nullptr);
+  PressNow("Menu", "Select");
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RACE);
+  SetDrawing(false);
+  Clock().SetDelta(0.05);
+  ASSERT_TRUE(RowByHand(boat, 2000)) << boat->GetPlayerBoat()->GetLilies() << " to "
+                                     << boat->GetRivalBoat()->GetLilies() << " after " << FrameIndex() << " frames";
+  const int player = boat->GetPlayerBoat()->GetLilies(), rival = boat->GetRivalBoat()->GetLilies();
+  std::printf("by hand %d, rival %d, %.0f s\n", player, rival, FrameIndex() * 0.05);
+  EXPECT_GT(player, rival);
+  EXPECT_EQ(boat->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
+  ASSERT_TRUE(CountToTheEnd(boat));
+  ExpectStampDrawn(DrawnScreen(), *boat->GetRewardPanel(), "end screen");
+  ExpectMapClearOfTheStamp(boat, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BoatRaceByHand, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace

@@ -37,8 +37,9 @@ TEST_F(ViewerLilies, TwelveLiliesOnTheLakeAndBothStarts) {
   // Twelve markers of about 10 x 10 pixels, none overlapping (10 m apart is 18 pixels).
   EXPECT_GT(CountPink(p), 12 * 70);
   EXPECT_LT(CountPink(p), 12 * 130);
-  // The starts at (+-1000, +-1000): 62 pixels from the centre along each axis.
-  const uint32_t start = p[size_t(300 - 62) * 800 + 400 + 62];
+  // The starts at (+-1000, +-1000): the view draws the lake's grid 560 pixels wide.
+  const size_t off = static_cast<size_t>(1000.0f * 560.0f / BOAT_LAKE_GRID);
+  const uint32_t start = p[(300 - off) * 800 + 400 + off];
   EXPECT_GT(start & 0xFF, 200u) << std::hex << start;
   EXPECT_LT((start >> 16) & 0xFF, 120u) << std::hex << start;
   EXPECT_EQ(RenderMode("lilies", "5", 0), p);
