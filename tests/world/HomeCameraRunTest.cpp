@@ -29,17 +29,19 @@
 #include "support/SolidFill.h"
 #include "support/SampleGameFixture.h"
 #include "support/TestClock.h"
+#include "tests/world/WorldRunSupport.h"
 #include "tools/samplegame/SampleLunaHome.h"
 #include "world/CWorld.h"
 #include "world/lunahome.h"
 
 namespace {
 
-class HomeRun : public CSampleModesTest {
+class HomeRun : public CWorldRunTest {
  protected:
   void TearDown() override {
     g_bGamePaused = 0;
-    CSampleModesTest::TearDown();
+    SetSlideShowPlayer(nullptr);
+    CWorldRunTest::TearDown();
   }
   static CLunaHome* Home() { return dynamic_cast<CLunaHome*>(Manager()->GetMode("LunaHome")); }
   static float Flat(const QVec3& a, const QVec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -264,12 +266,11 @@ TEST_P(HomeCameraScreens, AlongEveryWallAndRoundTheCrateTheFrameShowsTheRoom) {
 // she is back in the room. She walks to the door on the south wall, its "OUT"
 // reading on the frame on the way; against it the hint says "Select: go out", and
 // Select takes her out into the world, which is drawn.
-// Not run yet: the plate's texels, placed on the wardrobe and seen through the
-// camera, do not match the frame (about half agree whichever way round), so where
-// the room draws the wardrobe's picture is still to be found.
-TEST_P(HomeCameraScreens, DISABLED_ToTheWardrobeAndOutOfTheDoorBySight) {
+TEST_P(HomeCameraScreens, ToTheWardrobeAndOutOfTheDoorBySight) {
   ASSERT_TRUE(UseScreen(GetParam()));
   CTestClock clock;
+  // The dressing game's tutorial on its first entry, read and left with Escape.
+  SetSlideShowPlayer(&SkipTutorialOnTheKeys);
   CLunaHome* home = NewGameWelcomed();
   ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
   for (int i = 0; i < 60; ++i)
@@ -310,12 +311,17 @@ TEST_P(HomeCameraScreens, DISABLED_ToTheWardrobeAndOutOfTheDoorBySight) {
   ASSERT_TRUE(FinishSwitch());
   ASSERT_NE(dynamic_cast<CDressingLuna*>(Manager()->GetCurrentMode()), nullptr);
   EXPECT_TRUE(HasNoSolidFill(DrawnScreen())) << "dressing";
-  // Out of the wardrobe by its pause: its leave choice, and Yes.
+  // Out of the wardrobe by its pause: Up to its leave choice, Select, Right to Yes
+  // and Select.
   GameFrame({PLAT_VK_ESCAPE});
-  GameFrame({PLAT_VK_DOWN});
-  GameFrame({PLAT_VK_RETURN});
-  for (int i = 0; i < 5 && !*g_pGameLogic->GetPendingMode(); ++i)
-    GameFrame({PLAT_VK_RETURN});
+  GameFrame();
+  for (int key : {PLAT_VK_UP, PLAT_VK_RETURN, PLAT_VK_RIGHT, PLAT_VK_RETURN}) {
+    GameFrame({key});
+    GameFrame();
+  }
+  for (int i = 0; i < 300 && !*g_pGameLogic->GetPendingMode(); ++i)
+    GameFrame();
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "LunaHome");
   ASSERT_TRUE(FinishSwitch());
   ASSERT_EQ(Manager()->GetCurrentMode(), home);
   for (int i = 0; i < 60 && home->GetState() != CLunaHome::STATE_PLAYING; ++i)

@@ -125,8 +125,10 @@ void AddWardrobe(SBscBatch& front, SBscBatch& sides) {
   const float x0 = kSampleWardrobeFront, x1 = 450, h = kSampleWardrobeHeight;
   const float y0 = kSampleWardrobeMiddleY - kSampleWardrobeHalfWidth;
   const float y1 = kSampleWardrobeMiddleY + kSampleWardrobeHalfWidth;
-  // Seen from the west the north end is on the left.
-  BscAddQuad(front, V(x0, y1, 0, 0, 1), V(x0, y0, 0, 1, 1), V(x0, y0, h, 1, 0), V(x0, y1, h, 0, 0));
+  // Seen from the west the north end is on the left. The room's textures show
+  // v = 0 at the picture's last row: the top edge takes v = 1 so that the
+  // picture's first row (its top as painted) is at the top.
+  BscAddQuad(front, V(x0, y1, 0, 0, 0), V(x0, y0, 0, 1, 0), V(x0, y0, h, 1, 1), V(x0, y1, h, 0, 1));
   BscAddQuad(sides, V(x1, y1, 0, 0, 1), V(x0, y1, 0, 1, 1), V(x0, y1, h, 1, 0), V(x1, y1, h, 0, 0));
   BscAddQuad(sides, V(x0, y0, 0, 0, 1), V(x1, y0, 0, 1, 1), V(x1, y0, h, 1, 0), V(x0, y0, h, 0, 0));
   BscAddQuad(sides, V(x0, y0, h, 0, 0), V(x1, y0, h, 1, 0), V(x1, y1, h, 1, 1), V(x0, y1, h, 0, 1));
@@ -136,10 +138,11 @@ void AddWardrobe(SBscBatch& front, SBscBatch& sides) {
 void AddDoor(SBscBatch& door, SBscBatch& board) {
   const float y = -349.5f, x0 = kSampleHomeDoorX - kSampleHomeDoorHalfWidth;
   const float x1 = kSampleHomeDoorX + kSampleHomeDoorHalfWidth, h = kSampleHomeDoorHeight;
-  // Seen from the north the east end is on the left.
-  BscAddQuad(door, V(x1, y, 0, 0, 1), V(x0, y, 0, 1, 1), V(x0, y, h, 1, 0), V(x1, y, h, 0, 0));
+  // Seen from the north the east end is on the left; the top edge takes v = 1, as
+  // on the wardrobe.
+  BscAddQuad(door, V(x1, y, 0, 0, 0), V(x0, y, 0, 1, 0), V(x0, y, h, 1, 1), V(x1, y, h, 0, 1));
   const float b0 = kSampleHomeDoorX - 90, b1 = kSampleHomeDoorX + 90, z0 = h + 8, z1 = h + 38;
-  BscAddQuad(board, V(b1, y, z0, 0, 1), V(b0, y, z0, 1, 1), V(b0, y, z1, 1, 0), V(b1, y, z1, 0, 0));
+  BscAddQuad(board, V(b1, y, z0, 0, 0), V(b0, y, z0, 1, 0), V(b0, y, z1, 1, 1), V(b1, y, z1, 0, 1));
 }
 
 SBscScene House() {
