@@ -4,7 +4,11 @@
 // room's side and from its open side; the save stand's hint shows where she
 // stands against it; along every wall and round the crate the camera's frame is
 // never one colour (the inside of a wall, the crate or the stand), on each of the
-// player's screens.
+// player's screens. From a new game Luna walks to the wardrobe against the east
+// wall, its plate reading "WARDROBE" on the frame on the way, gets its hint
+// standing against it and goes in to dress; back in the room she walks to the
+// door on the south wall, its "OUT" reading on the frame, and goes out into the
+// world.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,21 +21,27 @@
 
 #include "dialog/CDialogManager.h"
 #include "game/CGameData.h"
+#include "game/CGameLogic.h"
 #include "game/CHintMessage.h"
+#include "minigames/dressing/CDressingLuna.h"
 #include "platform/win/PlatKeyboard.h"
 #include "support/DrawnScreens.h"
 #include "support/SolidFill.h"
 #include "support/SampleGameFixture.h"
 #include "support/TestClock.h"
+#include "tests/world/WorldRunSupport.h"
+#include "tools/samplegame/SampleLunaHome.h"
+#include "world/CWorld.h"
 #include "world/lunahome.h"
 
 namespace {
 
-class HomeRun : public CSampleModesTest {
+class HomeRun : public CWorldRunTest {
  protected:
   void TearDown() override {
     g_bGamePaused = 0;
-    CSampleModesTest::TearDown();
+    SetSlideShowPlayer(nullptr);
+    CWorldRunTest::TearDown();
   }
   static CLunaHome* Home() { return dynamic_cast<CLunaHome*>(Manager()->GetMode("LunaHome")); }
   static float Flat(const QVec3& a, const QVec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -64,6 +74,87 @@ class HomeRun : public CSampleModesTest {
         return false;
     }
     return Flat(home->GetLunaPosition(), point) < near;
+  }
+
+  // A painted face in the room: its picture, the plate with its word, and where the
+  // picture's top left corner, its width and its height lie in the room.
+  struct SFace {
+    SArgbImage picture;
+    SSamplePicturePart plate;
+    QVec3 topLeft, across, down;
+  };
+  // How the texels of the face's plate, each placed in the room and seen through
+  // the home's camera on the frame, agree letter for letter with the picture: the
+  // share of texels where the frame's pixel is on the letters' side of the plate's
+  // brightness exactly where the picture (as painted, mirrored or turned over) has a
+  // letter. Zero when the plate is off the frame or smaller than 60 pixels across.
+  struct SReading {
+    double painted = 0, mirrored = 0, turned = 0, both = 0;
+    std::string where;  // the plate's corners on the frame
+  };
+  static SReading ReadPlate(CLunaHome* home, const SFrame& frame, const SFace& face) {
+    const SSamplePicturePart& p = face.plate;
+    const QMatrix& viewProjection = home->GetCamera().GetViewProjection();
+    auto pixel = [&](float tx, float ty, int* x, int* y) {
+      const QVec3 at = face.topLeft + face.across * (tx / static_cast<float>(face.picture.width)) +
+                       face.down * (ty / static_cast<float>(face.picture.height));
+      QVec4 clip;
+      Vec3TransformVec4(&clip, &at, &viewProjection);
+      if (clip.w <= 1)
+        return false;
+      *x = static_cast<int>((clip.x / clip.w + 1) * 0.5f * static_cast<float>(frame.width));
+      *y = static_cast<int>((1 - clip.y / clip.w) * 0.5f * static_cast<float>(frame.height));
+      return *x >= 0 && *y >= 0 && *x < frame.width && *y < frame.height;
+    };
+    SReading none;
+    int lx = -1, ly = -1, rx = -1, ry = -1;
+    const bool left = pixel(static_cast<float>(p.x0), static_cast<float>(p.y0), &lx, &ly);
+    const bool right = pixel(static_cast<float>(p.x1), static_cast<float>(p.y1), &rx, &ry);
+    none.where = std::to_string(lx) + "," + std::to_string(ly) + " to " + std::to_string(rx) + "," +
+                 std::to_string(ry) + " on " + std::to_string(frame.width) + "x" + std::to_string(frame.height);
+    if (frame.pixels.empty() || !left || !right || std::abs(rx - lx) < 60)
+      return none;
+    const uint32_t plate = face.picture.At(p.x0, p.y0);
+    bool darkLetters = false;
+    std::vector<int> lumas;
+    std::vector<bool> letters;
+    for (unsigned y = p.y0; y < p.y1; ++y)
+      for (unsigned x = p.x0; x < p.x1; ++x) {
+        int fx = 0, fy = 0;
+        if (!pixel(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, &fx, &fy))
+          return none;
+        lumas.push_back(drawn_screens::Luma(frame.At(fx, fy)));
+        const uint32_t texel = face.picture.At(x, y);
+        letters.push_back(texel != plate);
+        if (texel != plate)
+          darkLetters = drawn_screens::Luma(texel) < drawn_screens::Luma(plate);
+      }
+    double mean = 0;
+    for (int l : lumas)
+      mean += l;
+    mean /= static_cast<double>(lumas.size());
+    const unsigned w = p.x1 - p.x0, h = p.y1 - p.y0;
+    SReading r;
+    r.where = none.where;
+    for (unsigned y = 0; y < h; ++y)
+      for (unsigned x = 0; x < w; ++x) {
+        const bool seen = darkLetters ? lumas[y * w + x] < mean : lumas[y * w + x] > mean;
+        r.painted += seen == letters[y * w + x];
+        r.mirrored += seen == letters[y * w + (w - 1 - x)];
+        r.turned += seen == letters[(h - 1 - y) * w + x];
+        r.both += seen == letters[(h - 1 - y) * w + (w - 1 - x)];
+      }
+    const double n = static_cast<double>(lumas.size());
+    r.painted /= n, r.mirrored /= n, r.turned /= n, r.both /= n;
+    return r;
+  }
+  static bool ReadsRight(const SReading& r) {
+    return r.painted > 0.85 && r.painted > std::max({r.mirrored, r.turned, r.both}) + 0.04;
+  }
+  // Whether the hint line shows these words.
+  static bool HintShows(const char* words) {
+    CHintMessage* hint = CHintMessage::GetInstance();
+    return hint->IsVisible() && std::strcmp(hint->GetText(), words) == 0;
   }
 };
 
@@ -135,9 +226,11 @@ TEST_P(HomeCameraScreens, AlongEveryWallAndRoundTheCrateTheFrameShowsTheRoom) {
   ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
   for (int i = 0; i < 60; ++i)  // the screen fades back in after the welcome (0.5 s)
     GameFrame();
-  const QVec3 way[] = {QVec3(-150, 120, 0),  QVec3(-400, 120, 0),  QVec3(-400, -300, 0), QVec3(400, -300, 0),
-                       QVec3(400, 300, 0),   QVec3(-100, 300, 0),  QVec3(20, 30, 0),     QVec3(230, 30, 0),
-                       QVec3(230, -130, 0),  QVec3(20, -130, 0),   QVec3(20, 30, 0)};
+  // Along the east wall Luna passes in front of the wardrobe.
+  const QVec3 way[] = {QVec3(-150, 120, 0), QVec3(-400, 120, 0), QVec3(-400, -300, 0), QVec3(400, -300, 0),
+                       QVec3(370, -40, 0),  QVec3(370, 140, 0),  QVec3(400, 300, 0),   QVec3(-100, 300, 0),
+                       QVec3(20, 30, 0),    QVec3(230, 30, 0),   QVec3(230, -130, 0),  QVec3(20, -130, 0),
+                       QVec3(20, 30, 0)};
   int frames = 0, checked = 0;
   double worst = 0;
   for (const QVec3& point : way) {
@@ -164,6 +257,98 @@ TEST_P(HomeCameraScreens, AlongEveryWallAndRoundTheCrateTheFrameShowsTheRoom) {
   }
   EXPECT_GT(checked, 20);
   RecordProperty("worst", std::to_string(worst));
+}
+
+// From a new game: Luna walks on the keys from the room's west half to the
+// wardrobe; on the way its plate reads "WARDROBE" on the frame, as painted (not
+// mirrored or turned over). Standing against its front the hint line says
+// "Select: the wardrobe" and Select starts the dressing game; left from its pause,
+// she is back in the room. She walks to the door on the south wall, its "OUT"
+// reading on the frame on the way; against it the hint says "Select: go out", and
+// Select takes her out into the world, which is drawn.
+TEST_P(HomeCameraScreens, ToTheWardrobeAndOutOfTheDoorBySight) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  CTestClock clock;
+  // The dressing game's tutorial on its first entry, read and left with Escape.
+  SetSlideShowPlayer(&SkipTutorialOnTheKeys);
+  CLunaHome* home = NewGameWelcomed();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  for (int i = 0; i < 60; ++i)
+    GameFrame();
+  const float half = kSampleWardrobeHalfWidth, doorHalf = kSampleHomeDoorHalfWidth;
+  const SFace wardrobe{SampleWardrobeFront(), kSampleWardrobePlate,
+                       QVec3(kSampleWardrobeFront, kSampleWardrobeMiddleY + half, kSampleWardrobeHeight),
+                       QVec3(0, -2 * half, 0), QVec3(0, 0, -kSampleWardrobeHeight)};
+  const SFace door{SampleHomeDoorPicture(), kSampleHomeDoorPlate,
+                   QVec3(kSampleHomeDoorX + doorHalf, -349.5f, kSampleHomeDoorHeight), QVec3(-2 * doorHalf, 0, 0),
+                   QVec3(0, 0, -kSampleHomeDoorHeight)};
+  int frames = 0;
+  SReading best;
+  auto look = [&](const SFace& face) {
+    return [&] {
+      if (frames++ % 10 != 0)
+        return;
+      const SReading r = ReadPlate(home, DrawnScreen(), face);
+      // The frame where the plate is read best, whichever way round.
+      if (std::max({r.painted, r.mirrored, r.turned, r.both}) > std::max({best.painted, best.mirrored, best.turned, best.both}))
+        best = r;
+    };
+  };
+
+  // To the wardrobe, from the west half of the room.
+  ASSERT_TRUE(WalkTo(home, QVec3(-150, 50, 0), 25)) << "Luna stopped at " << home->GetLunaPosition().x << ","
+                                                     << home->GetLunaPosition().y;
+  WalkTo(home, QVec3(kSampleWardrobeFront, kSampleWardrobeMiddleY, 0), 1, look(wardrobe));
+  EXPECT_TRUE(ReadsRight(best)) << "the wardrobe's plate: " << best.painted << " as painted, " << best.mirrored
+                                << " mirrored, " << best.turned << " turned over, " << best.both << " both, on the frame at " << best.where;
+  for (int i = 0; i < 30; ++i)
+    GameFrame();
+  ASSERT_TRUE(HintShows("Select: the wardrobe"))
+      << "against the wardrobe at " << home->GetLunaPosition().x << "," << home->GetLunaPosition().y;
+  EXPECT_TRUE(HasNoSolidFill(DrawnScreen()));
+  GameFrame({PLAT_VK_RETURN});
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "DressingLuna");
+  ASSERT_TRUE(FinishSwitch());
+  ASSERT_NE(dynamic_cast<CDressingLuna*>(Manager()->GetCurrentMode()), nullptr);
+  EXPECT_TRUE(HasNoSolidFill(DrawnScreen())) << "dressing";
+  // Out of the wardrobe by its pause: Up to its leave choice, Select, Right to Yes
+  // and Select.
+  GameFrame({PLAT_VK_ESCAPE});
+  GameFrame();
+  for (int key : {PLAT_VK_UP, PLAT_VK_RETURN, PLAT_VK_RIGHT, PLAT_VK_RETURN}) {
+    GameFrame({key});
+    GameFrame();
+  }
+  for (int i = 0; i < 300 && !*g_pGameLogic->GetPendingMode(); ++i)
+    GameFrame();
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "LunaHome");
+  ASSERT_TRUE(FinishSwitch());
+  ASSERT_EQ(Manager()->GetCurrentMode(), home);
+  for (int i = 0; i < 60 && home->GetState() != CLunaHome::STATE_PLAYING; ++i)
+    GameFrame();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+
+  // To the door, from the room's middle.
+  best = SReading();
+  ASSERT_TRUE(WalkTo(home, QVec3(-150, 0, 0), 25)) << "Luna stopped at " << home->GetLunaPosition().x << ","
+                                                    << home->GetLunaPosition().y;
+  WalkTo(home, QVec3(kSampleHomeDoorX, -350, 0), 1, look(door));
+  EXPECT_TRUE(ReadsRight(best)) << "the door's plate: " << best.painted << " as painted, " << best.mirrored
+                                << " mirrored, " << best.turned << " turned over, " << best.both << " both, on the frame at " << best.where;
+  for (int i = 0; i < 30; ++i)
+    GameFrame();
+  ASSERT_TRUE(HintShows("Select: go out"))
+      << "against the door at " << home->GetLunaPosition().x << "," << home->GetLunaPosition().y;
+  EXPECT_TRUE(HasNoSolidFill(DrawnScreen()));
+  GameFrame({PLAT_VK_RETURN});
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "World");
+  ASSERT_TRUE(FinishSwitch());
+  auto* world = dynamic_cast<CWorld*>(Manager()->GetCurrentMode());
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(world->GetSectorBit(), 1);
+  for (int i = 0; i < 30; ++i)
+    GameFrame();
+  EXPECT_TRUE(HasNoSolidFill(DrawnScreen())) << "in the world";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HomeCameraScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);

@@ -26,6 +26,7 @@
 #include "game/CMiniGameManager.h"
 #include "game/CPhraseManager.h"
 #include "game/CSaveSlot.h"
+#include "Common/Render/Primitives/ScreenRect.h"
 #include "platform/win/PlatKeyboard.h"
 #include "scene/obj.h"
 #include "support/DrawnScreens.h"
@@ -34,6 +35,7 @@
 #include "world/CCompositeBoringGame.h"
 #include "world/CSectorWatcher.h"
 #include "world/CWorld.h"
+#include "world/minimap.h"
 #include "world/path.h"
 #include "world/worldnpc.h"
 #include "world/worldsectors.h"
@@ -437,6 +439,68 @@ TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
   EXPECT_FALSE(meditation->IsMeditationMode());
   EXPECT_EQ(m_pWorld->GetCurrentPause(), m_pWorld->GetPause(CWorld::PAUSE_NORMAL));
   EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
+}
+
+// Luna walked on the keys toward each of eight compass points in turn, the camera
+// following behind her: on the frame, the white arrow on the minimap (the frame
+// where the frame with the arrow is lighter than the frame without it) has its tip, seen from its centre,
+// where the camera looks in map terms (world x to the right, world y up), within
+// 30 degrees.
+TEST_P(WorldExitsScreens, TheMinimapArrowPointsWhereTheCameraLooks) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  CMiniMap* map = m_pWorld->GetMiniMap();
+  ASSERT_NE(map, nullptr);
+  CMiniMapIcon* arrow = nullptr;
+  for (int i = 0; i < map->GetIconCount(); ++i)
+    if (std::strcmp(map->GetIcon(i)->m_szName, "girl") == 0)
+      arrow = map->GetIcon(i);
+  ASSERT_NE(arrow, nullptr);
+  const float pi = 3.14159265f;
+  bool north = false, south = false;  // headings seen on either side of the map's x axis
+  for (int k = 0; k < 8; ++k) {
+    const float heading = static_cast<float>(k) * pi / 4;
+    const QVec3 toward(std::cos(heading), std::sin(heading), 0);
+    for (int i = 0; i < 250; ++i) {
+      if (m_pWorld->GetState() != CWorld::STATE_PLAY)
+        TalkThrough();
+      Hold(StepToward(Luna() + toward * 2000));
+    }
+    for (int i = 0; i < 40; ++i)  // the camera settles behind her
+      Hold({});
+    // Where the camera looks: its orientation's forward row, as the game turned it.
+    const QMatrix camera = m_pWorld->GetCamera().GetOrientation();
+    const float lookX = camera._21, lookY = -camera._22;  // on the map, y down
+    (lookY < 0 ? north : south) = true;
+    const SFrame with = DrawnScreen();
+    const float size = arrow->m_fSize;
+    arrow->m_fSize = 0;
+    const SFrame without = DrawnScreen();
+    arrow->m_fSize = size;
+    ASSERT_FALSE(with.pixels.empty());
+    ASSERT_EQ(with.pixels.size(), without.pixels.size());
+    CScreenRect mapRect, iconRect;
+    map->GetMapRect(&mapRect);
+    map->GetIconRect(mapRect, *arrow, &iconRect);
+    const SPixelRect place = PixelRect(iconRect, with);
+    const double cx = (place.x0 + place.x1) / 2.0, cy = (place.y0 + place.y1) / 2.0;
+    // The arrow is a triangle: its ink lies toward its broad end, away from its tip.
+    double sx = 0, sy = 0, n = 0;
+    const double reach = std::max(place.x1 - place.x0, place.y1 - place.y0) * 0.75;
+    for (int y = std::max(0, static_cast<int>(cy - reach)); y < std::min(with.height, static_cast<int>(cy + reach)); ++y)
+      for (int x = std::max(0, static_cast<int>(cx - reach)); x < std::min(with.width, static_cast<int>(cx + reach)); ++x)
+        if (drawn_screens::Luma(with.At(x, y)) > drawn_screens::Luma(without.At(x, y)) + 8)
+          sx += x, sy += y, n += 1;
+    ASSERT_GT(n, 20) << "no arrow on the minimap at heading " << k * 45;
+    const double tipX = cx - sx / n, tipY = cy - sy / n;
+    const double off = std::remainder(std::atan2(tipY, tipX) - std::atan2(lookY, lookX), 2 * pi) * 180 / pi;
+    EXPECT_LT(std::fabs(off), 30) << "walking toward " << k * 45 << " degrees the camera looks to (" << camera._21
+                                  << "," << camera._22 << "); the arrow's tip lies " << off
+                                  << " degrees off that on the map";
+  }
+  EXPECT_TRUE(north && south) << "the camera never looked both north and south of east-west";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WorldExitsScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);

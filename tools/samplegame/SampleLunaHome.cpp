@@ -2,9 +2,11 @@
 // conversations.
 //
 // Files, under the data folder:
-//   LunaHome\Terrain\House.bsc              the room: a wooden floor 900 x 700 and four
+//   LunaHome\Terrain\House.bsc              the room: a wooden floor 900 x 700, four
 //                                           walls facing inward (clockwise from outside,
-//                                           so the outer faces are culled)
+//                                           so the outer faces are culled), the
+//                                           wardrobe against the east wall and the door
+//                                           out on the south wall
 //   LunaHome\Terrain\Materials\, Textures\  their materials and pictures
 //   LunaHome\Levels\komnata.xml             a crate, two named lights, the save spot's
 //                                           dummy with its stand, an exit dummy that
@@ -98,11 +100,49 @@ std::vector<std::string> ResourceLines(const SSampleGame& game, const std::vecto
 
 namespace {
 
+// A material of the room lit like the walls, and its picture.
+bool WriteRoomPicture(const SSampleGame& game, const char* material, const char* file, const SArgbImage& image) {
+  return Write(game, std::string(kTerrain) + "Materials\\" + material + ".mat",
+               WriteMat(MatTextured("DirectionalLight", file))) &&
+         Write(game, std::string(kTerrain) + "Textures\\" + file, WriteTga(image, false));
+}
+
 // The room: floor and walls, every face white-lit through its texture.
 SBscVertex V(float x, float y, float z, float u, float v) {
   SBscVertex p;
   p.x = x, p.y = y, p.z = z, p.u = u, p.v = v;
   return p;
+}
+
+// Faces of the room's furniture and fittings, each wound so that it faces into the
+// room like the walls: the room is drawn with the faces turned away culled, so a
+// camera pulled behind one of them (into the wardrobe or past a wall) sees through
+// it instead of a face filling the screen.
+//
+// The wardrobe: its front facing west (the "Wardrobe" picture), its sides and top
+// ("WardrobeSide"); its back lies on the east wall.
+void AddWardrobe(SBscBatch& front, SBscBatch& sides) {
+  const float x0 = kSampleWardrobeFront, x1 = 450, h = kSampleWardrobeHeight;
+  const float y0 = kSampleWardrobeMiddleY - kSampleWardrobeHalfWidth;
+  const float y1 = kSampleWardrobeMiddleY + kSampleWardrobeHalfWidth;
+  // Seen from the west the north end is on the left. The room's textures show
+  // v = 0 at the picture's last row: the top edge takes v = 1 so that the
+  // picture's first row (its top as painted) is at the top.
+  BscAddQuad(front, V(x0, y1, 0, 0, 0), V(x0, y0, 0, 1, 0), V(x0, y0, h, 1, 1), V(x0, y1, h, 0, 1));
+  BscAddQuad(sides, V(x1, y1, 0, 0, 1), V(x0, y1, 0, 1, 1), V(x0, y1, h, 1, 0), V(x1, y1, h, 0, 0));
+  BscAddQuad(sides, V(x0, y0, 0, 0, 1), V(x1, y0, 0, 1, 1), V(x1, y0, h, 1, 0), V(x0, y0, h, 0, 0));
+  BscAddQuad(sides, V(x0, y0, h, 0, 0), V(x1, y0, h, 1, 0), V(x1, y1, h, 1, 1), V(x0, y1, h, 0, 1));
+}
+
+// The door on the south wall and the board above it, a hair in front of the wall.
+void AddDoor(SBscBatch& door, SBscBatch& board) {
+  const float y = -349.5f, x0 = kSampleHomeDoorX - kSampleHomeDoorHalfWidth;
+  const float x1 = kSampleHomeDoorX + kSampleHomeDoorHalfWidth, h = kSampleHomeDoorHeight;
+  // Seen from the north the east end is on the left; the top edge takes v = 1, as
+  // on the wardrobe.
+  BscAddQuad(door, V(x1, y, 0, 0, 0), V(x0, y, 0, 1, 0), V(x0, y, h, 1, 1), V(x1, y, h, 0, 1));
+  const float b0 = kSampleHomeDoorX - 90, b1 = kSampleHomeDoorX + 90, z0 = h + 8, z1 = h + 38;
+  BscAddQuad(board, V(b1, y, z0, 0, 0), V(b0, y, z0, 1, 0), V(b0, y, z1, 1, 1), V(b1, y, z1, 0, 1));
 }
 
 SBscScene House() {
@@ -117,8 +157,15 @@ SBscScene House() {
   BscAddQuad(walls, V(x1, y0, 0, 0, 1), V(x0, y0, 0, 4, 1), V(x0, y0, h, 4, 0), V(x1, y0, h, 0, 0));
   BscAddQuad(walls, V(x0, y0, 0, 0, 1), V(x0, y1, 0, 3, 1), V(x0, y1, h, 3, 0), V(x0, y0, h, 0, 0));
   BscAddQuad(walls, V(x1, y1, 0, 0, 1), V(x1, y0, 0, 3, 1), V(x1, y0, h, 3, 0), V(x1, y1, h, 0, 0));
+  SBscBatch wardrobe, wardrobeSides, door, board;
+  wardrobe.material = "Wardrobe";
+  wardrobeSides.material = "WardrobeSide";
+  door.material = "Door";
+  board.material = "DoorBoard";
+  AddWardrobe(wardrobe, wardrobeSides);
+  AddDoor(door, board);
   SBscChunk chunk;
-  chunk.batches = {floor, walls};
+  chunk.batches = {floor, walls, wardrobe, wardrobeSides, door, board};
   SBscScene scene;
   scene.chunks = {chunk};
   BscFrameFor(scene, x0, y0, -10, x1, y1, h + 10);
@@ -140,6 +187,74 @@ SArgbImage Wallpaper() {
     const bool flower = std::hypot(u * 4 - std::floor(u * 4) - 0.5f, v * 4 - std::floor(v * 4) - 0.5f) < 0.15f;
     return flower ? Pack(1, 0.95f, 0.8f, 0.85f) : Pack(1, 0.75f, 0.8f, 0.9f);
   });
+}
+
+// Wood of colour (r, g, b) in vertical boards `boards` across, with grain.
+uint32_t Wood(float u, float v, float boards, float r, float g, float b) {
+  const float board = std::floor(u * boards);
+  const float k = u * boards - board < 0.04f ? 0.55f : 0.85f + 0.07f * std::sin(v * 50 + board * 2.3f);
+  return Pack(1, r * k, g * k, b * k);
+}
+
+// A plate of colour `face` over the part, in a rim of colour `rim` two texels wide.
+void PaintPlate(SArgbImage& image, const SSamplePicturePart& part, uint32_t rim, uint32_t face) {
+  for (unsigned y = part.y0 - 2; y < part.y1 + 2; ++y)
+    for (unsigned x = part.x0 - 2; x < part.x1 + 2; ++x)
+      image.pixels[y * image.width + x] = y < part.y0 || y >= part.y1 || x < part.x0 || x >= part.x1 ? rim : face;
+}
+
+}  // namespace
+
+// The wardrobe's front: two doors of reddish wood in a dark frame, a knob on each
+// at the middle seam, and "WARDROBE" in dark letters on a cream plate across both
+// doors at eye height.
+SArgbImage SampleWardrobeFront() {
+  SArgbImage image = Paint(128, 192, [](float u, float v) {
+    const bool frame = u < 0.05f || u > 0.95f || v < 0.04f || v > 0.96f || std::fabs(u - 0.5f) < 0.012f;
+    if (frame)
+      return Pack(1, 0.3f, 0.16f, 0.08f);
+    if (std::hypot((std::fabs(u - 0.5f) - 0.06f) * 128, (v - 0.6f) * 192) < 3.5f)
+      return Pack(1, 0.95f, 0.8f, 0.3f);
+    return Wood(u, v, 6, 0.75f, 0.42f, 0.25f);
+  });
+  PaintPlate(image, kSampleWardrobePlate, 0xFF4A2810u, 0xFFF6E8B8u);
+  PaintSampleLabel(image, "WARDROBE", 64, 68, 2, 0xFF2A1408u);
+  return image;
+}
+
+namespace {
+
+SArgbImage WardrobeSide() {
+  return Paint(64, [](float u, float v) { return Wood(u, v, 3, 0.62f, 0.35f, 0.2f); });
+}
+
+}  // namespace
+
+// The door out: a dark frame round a panel of boards, a brass knob, and "OUT" in
+// white on a green plate.
+SArgbImage SampleHomeDoorPicture() {
+  SArgbImage image = Paint(64, 128, [](float u, float v) {
+    if (u < 0.08f || u > 0.92f || v < 0.05f)
+      return Pack(1, 0.28f, 0.17f, 0.1f);
+    if (std::hypot((u - 0.8f) * 64, (v - 0.55f) * 128) < 3)
+      return Pack(1, 0.95f, 0.8f, 0.3f);
+    return Wood(u, v, 4, 0.6f, 0.4f, 0.22f);
+  });
+  PaintPlate(image, kSampleHomeDoorPlate, 0xFFF0F0F0u, 0xFF1E8A40u);
+  PaintSampleLabel(image, "OUT", 32, 50, 2, 0xFFFFFFFFu);
+  return image;
+}
+
+namespace {
+
+// The board over the door: "TO THE VILLAGE" in white on green.
+SArgbImage DoorBoard() {
+  SArgbImage image = Paint(128, 16, [](float u, float v) {
+    const bool rim = u < 0.015f || u > 0.985f || v < 0.1f || v > 0.9f;
+    return rim ? Pack(1, 0.94f, 0.94f, 0.94f) : Pack(1, 0.12f, 0.54f, 0.25f);
+  });
+  PaintSampleLabel(image, "TO THE VILLAGE", 64, 8, 1, 0xFFFFFFFFu);
+  return image;
 }
 
 // A cyan banner with a white border, hung on the far wall as a decoration.
@@ -200,8 +315,13 @@ SLevelScene Room() {
         {"radius", std::to_string(static_cast<int>(kSampleSaveSpotRadius))},
         {"action", "act_save"},
         {"executor", "save"}}},
-      {0, "door", LevelMatrix(-350, -250, 0),
-       {{"Loader", "game"}, {"radius", "50"}, {"action", "act_leave"}, {"executor", "game"}, {"game", "World"}}},
+      // The door out and the wardrobe: their hints show as Luna walks up to them.
+      {0, "door", LevelMatrix(kSampleHomeDoorX, kSampleHomeDoorDummyY, 0),
+       {{"Loader", "game"},
+        {"radius", std::to_string(static_cast<int>(kSampleHomeDoorRadius))},
+        {"action", "act_leave"},
+        {"executor", "game"},
+        {"game", "World"}}},
       {0, "wardrobe", LevelMatrix(kSampleWardrobeX, kSampleWardrobeY, 0),
        {{"Loader", "game"},
         {"radius", std::to_string(static_cast<int>(kSampleWardrobeRadius))},
@@ -340,6 +460,10 @@ bool BuildLunaHome(const SSampleGame& game) {
                   WriteMat(MatTextured("DirectionalLight", "wallpaper.tga"))) &&
             Write(game, std::string(kTerrain) + "Textures\\planks.tga", WriteTga(Planks(), false)) &&
             Write(game, std::string(kTerrain) + "Textures\\wallpaper.tga", WriteTga(Wallpaper(), false)) &&
+            WriteRoomPicture(game, "Wardrobe", "wardrobe.tga", SampleWardrobeFront()) &&
+            WriteRoomPicture(game, "WardrobeSide", "wardrobeside.tga", WardrobeSide()) &&
+            WriteRoomPicture(game, "Door", "door.tga", SampleHomeDoorPicture()) &&
+            WriteRoomPicture(game, "DoorBoard", "doorboard.tga", DoorBoard()) &&
             Write(game, "LunaHome\\Levels\\komnata.xml", WriteLevelText(Room())) &&
             Write(game, "LunaHome\\Config\\shader_light.xml",
                   "<Lights>\r\n  <Light Name=\"lamp\" />\r\n</Lights>\r\n") &&

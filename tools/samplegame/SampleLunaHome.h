@@ -1,5 +1,6 @@
 // Luna's home in the sample game (SampleLunaHome.cpp).
 #pragma once
+#include "tools/formats/ImageFiles.h"
 #include "tools/samplegame/SampleGame.h"
 
 // The room, Komi, the home's sounds, lists, pause file and conversations; after the
@@ -20,7 +21,31 @@ constexpr float kSampleSaveSpotX = 250, kSampleSaveSpotY = -250;
 constexpr float kSampleSaveSpotRadius = 50;
 constexpr float kSampleSaveSpotBlock = 25;
 
-// Where the wardrobe's dummy stands (Select there starts the dressing game) and how
-// far its hint reaches.
-constexpr float kSampleWardrobeX = 350, kSampleWardrobeY = 50;
-constexpr float kSampleWardrobeRadius = 50;
+// The wardrobe: a tall cupboard against the east wall, its front (facing west into
+// the room, "WARDROBE" on a plate across its doors) at x = kSampleWardrobeFront,
+// reaching from there to the wall; the walk mesh walls it in a little wider.
+constexpr float kSampleWardrobeFront = 405, kSampleWardrobeMiddleY = 50;
+constexpr float kSampleWardrobeHalfWidth = 60, kSampleWardrobeHeight = 180;
+constexpr float kSampleWardrobeBlockMargin = 12;
+// Where the wardrobe's dummy stands (Select there starts the dressing game), just
+// in front of it, and how far its hint reaches: over Luna standing anywhere against
+// its front or its sides.
+constexpr float kSampleWardrobeX = 395, kSampleWardrobeY = kSampleWardrobeMiddleY;
+constexpr float kSampleWardrobeRadius = 95;
+
+// The door out into the world on the south wall (y = -350): its middle, half its
+// width and its height, with "OUT" on it and a board above reading "TO THE
+// VILLAGE". Its dummy stands in front of it, its hint reaching over Luna standing
+// anywhere against the door.
+constexpr float kSampleHomeDoorX = -350, kSampleHomeDoorHalfWidth = 50, kSampleHomeDoorHeight = 170;
+constexpr float kSampleHomeDoorDummyY = -300, kSampleHomeDoorRadius = 80;
+
+// The pictures of the wardrobe's front and of the door (their first row at the
+// top), and where on each the plate with its word lies, in texels.
+struct SSamplePicturePart {
+  unsigned x0, y0, x1, y1;
+};
+SArgbImage SampleWardrobeFront();
+SArgbImage SampleHomeDoorPicture();
+constexpr SSamplePicturePart kSampleWardrobePlate = {6, 54, 122, 82};
+constexpr SSamplePicturePart kSampleHomeDoorPlate = {10, 38, 54, 62};
