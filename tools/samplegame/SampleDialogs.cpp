@@ -1,6 +1,6 @@
 // The sample game's conversations: "Dialogs\NPCs\<name>.xml" for the twelve
 // villagers and the seven special conversations. Each villager counts the talks in
-// "<name>.Talks", remembers the first meeting in "<name>.Met" and, once its mood
+// "<name>.Talks", remembers the first meeting (where it tells about itself) in "<name>.Met" and, once its mood
 // variable is high, sets "<name>.Friend"; Ailo then shows the options chat. The
 // special ones mark that they ran and end with an Interrupt.
 #include "tools/samplegame/SampleGame.h"
@@ -47,9 +47,11 @@ std::string VillagerConversation(const std::string& name) {
   // First meeting, then a friendly talk when the mood is high, else a plain one;
   // Ailo's later talks go on with the options chat.
   const bool options = name == "Ailo";
+  // The first meeting says who the villager is, so that it is seen to be a talk.
   CXmlElement firstMeeting = MakeIf(
       {{Block("Conditions", {MakeLine("Test", name + ".Met eq 0")}),
-        Block("Actions", {MakeLine("Execute", name + ".Met = 1"), MakeLine("Execute", name + ".Talks += 1")})}},
+        Block("Actions", {CXmlElement("Show").Set("Dialog", "About"), MakeLine("Execute", name + ".Met = 1"),
+                          MakeLine("Execute", name + ".Talks += 1")})}},
       nullptr);
   CXmlElement plain = Block("Else", {MakeLine("Execute", name + ".Talks += 1")});
   CXmlElement friendly =

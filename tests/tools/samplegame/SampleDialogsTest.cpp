@@ -100,11 +100,11 @@ TEST_F(SampleDialogsTest, EveryConversationStartsAndFinishes) {
     for (int talk = 0; talk < 2; ++talk) {
       ASSERT_TRUE(manager->StartConversation(name, nullptr, nullptr)) << name;
       // An Interrupt ends a conversation on the next update; the options chat ends
-      // with its last answer (goodbye).
+      // with its last answer (goodbye); a chat's lines go on with Select.
       for (int step = 0; step < 10 && manager->IsBusy(); ++step) {
         CChatChoiceList* options = OptionsOnScreen();
         Update(options && options->GetCurrent() + 1 < options->GetCount(),
-               options && options->GetCurrent() + 1 == options->GetCount());
+               options ? options->GetCurrent() + 1 == options->GetCount() : step % 2 == 1);
       }
       EXPECT_FALSE(manager->IsBusy()) << name;
     }
@@ -123,8 +123,13 @@ TEST_F(SampleDialogsTest, EveryConversationStartsAndFinishes) {
 
 TEST_F(SampleDialogsTest, AiloOffersTheChatOptionsAfterTheFirstMeeting) {
   ASSERT_TRUE(Manager()->StartConversation("Ailo", nullptr, nullptr));
-  Update(false, false);
-  EXPECT_FALSE(Manager()->IsBusy()) << "the first meeting has no options";
+  // The first meeting: Ailo tells about himself, and no options follow.
+  for (int i = 0; i < 10 && Manager()->IsBusy(); ++i) {
+    EXPECT_EQ(OptionsOnScreen(), nullptr) << "the first meeting has no options";
+    Update(false, i % 2 == 1);
+  }
+  EXPECT_FALSE(Manager()->IsBusy());
+  EXPECT_EQ(Var("Ailo.Stories"), 0);
   ASSERT_TRUE(Manager()->StartConversation("Ailo", nullptr, nullptr));
   UntilOptions();
   CChatChoiceList* list = OptionsOnScreen();
