@@ -95,6 +95,10 @@ function(qw_add_library name)
   qw_unity(${name} ${A_UNITY_BATCH})
   if(A_TOOL AND QW_SANITIZE)
     target_compile_options(${name} PRIVATE -fno-sanitize=all)
+  elseif(QW_SANITIZE)
+    # The game's layers are what the sanitized tests spend their time in: unoptimised,
+    # every checked access also goes through memory, and the tests took a third longer.
+    target_compile_options(${name} PRIVATE -O1)
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})

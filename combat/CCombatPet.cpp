@@ -29,7 +29,7 @@ int CCombatPet::PerkFlagOf(const char* perkName) {
   if (!perkName)
     return -1;
   for (int n = 0; n < PERK_FLAGS; ++n) {
-    char phrase[16];
+    char phrase[32];
     std::snprintf(phrase, sizeof phrase, "perk_name_%02d", n + 1);
     if (std::strstr(perkName, phrase))
       return n;

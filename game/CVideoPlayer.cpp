@@ -66,7 +66,7 @@ void CVideoPlayer::ReadOverlays(const char* overlayName) {
   if (length <= 0)
     return;
   for (int n = 1; n <= kMaxOverlays; ++n) {
-    char key[16];
+    char key[32];
     std::snprintf(key, sizeof(key), "start%d", n);
     SOverlayFrame frame;
     frame.start = static_cast<float>(Plat_GetPrivateProfileInt("Frames", key, -10000, ini.c_str())) / length;

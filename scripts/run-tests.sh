@@ -7,9 +7,9 @@
 # sample-game builder, the format writers, the viewer), are compiled once, in
 # build/test without instrumentation, and linked into both. The benchmarks are
 # built only in the optimised build: each links the whole game, and sanitized that
-# is a large program. The threaded tests
-# (the loading-screen thread) are built alone with ThreadSanitizer in build/tsan and
-# run there. Each phase prints its wall and CPU time, and the whole command its
+# is a large program. The threaded tests (the loading-screen thread) are built alone
+# with ThreadSanitizer in build/tsan. The three builds' tests then run together, from
+# build/all-tests. Each phase prints its wall and CPU time, and the whole command its
 # total, so a run shows where the time goes.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -53,9 +53,10 @@ build="$root/build/test"
 tsan="$root/build/tsan"
 release="$root/build/release-test"
 jobs="$(nproc)"
-# The game tests run in four shards a core, at most sixteen: enough to keep every
-# core busy to the end, few enough that each shard's start-up is paid seldom.
-game_shards=$((jobs * 4 < 16 ? jobs * 4 : 16))
+# The game tests run in two shards a core in each build, at most sixteen: with the
+# other build's shards that keeps every core busy to the end, and each shard's start
+# (the program's, the GL driver's compiles of its drawing) is paid seldom.
+game_shards=$((jobs * 2 < 16 ? jobs * 2 : 16))
 # Line tables are all a sanitizer's report needs (files and lines); full debug
 # information would double the compile and link time.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
@@ -81,10 +82,22 @@ tests() {
     return 1
   fi
 }
-cd "$build"
-phase "sanitizer tests" tests --timeout 1800
-cd "$tsan"
-phase "ThreadSanitizer tests" tests --timeout 300 -R '^qw_thread_tests\.'
-cd "$release"
-phase "Release tests" tests --timeout 1800
+# The three builds' tests run in one ctest run, named sanitized/..., tsan/... and
+# release/...: run one build after another, the cores idled while each build's last
+# long tests finished. The sanitized tests, the slowest, count double when ctest
+# orders the long tests first.
+all="$root/build/all-tests"
+rm -rf "$all"
+mkdir -p "$all"
+add_tests() {
+  local dir="$1" prefix="$2" timeout="$3" weight="$4"
+  (cd "$dir" && ctest --show-only=json-v1 "${@:5}") > "$all/$prefix.json"
+  cmake -DJSON="$all/$prefix.json" -DPREFIX="$prefix" -DTIMEOUT="$timeout" -DWEIGHT="$weight" \
+    -DOUT="$all/CTestTestfile.cmake" -P "$root/scripts/merge-tests.cmake"
+}
+add_tests "$build" sanitized 1800 2
+add_tests "$tsan" tsan 300 1 -R '^qw_thread_tests\.'
+add_tests "$release" release 1800 1
+cd "$all"
+phase "tests" tests
 echo "== total: $((SECONDS - start)) s wall"

@@ -101,7 +101,7 @@ bool CArrowWorld::Load() {
 
   m_pPause = LoadPauseMenu();
 
-  char name[8];
+  char name[32];
   for (int i = 0; i < 6; ++i) {
     std::snprintf(name, sizeof name, "fire%d", i + 1);
     m_apFireSounds[i] = Sound(name);

@@ -37,7 +37,7 @@ COarStroke::COarStroke(float duration) : m_fDuration(duration) {}
 void COarStroke::Init(const QVec3* position) {
   m_pPosition = position;
   for (int i = 0; i < 6; ++i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "veslo%d", i);
     m_pSounds[i] = FindResource<CSoundRes>(CResManager::GROUP_SOUND, name);
   }

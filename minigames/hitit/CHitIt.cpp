@@ -115,7 +115,7 @@ bool CHitIt::Load() {
   bool labels = true;
   m_RoundLabel.SetCount(3);
   for (int i = 0; i < 3; ++i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "round%d", i + 1);
     CTexRes* texture = FindResource<CTexRes>(CResManager::GROUP_TEXTURE, name);
     labels = labels && texture && texture->m_pTexture;
