@@ -7,7 +7,8 @@
 #
 # JSON: what `ctest --show-only=json-v1` printed in the build. Each test is named
 # PREFIX/name, and the names it refers to (its dependencies and fixtures) are
-# prefixed alike, so each build's fixtures serve only its own tests. TIMEOUT is the
+# prefixed alike, so each build's fixtures serve only its own tests; a resource lock
+# keeps its name, as the resource it guards is the machine's, shared by every build. TIMEOUT is the
 # limit of a test that sets none; WEIGHT multiplies the cost ctest orders by, so a
 # slower build's long tests start first.
 cmake_minimum_required(VERSION 3.19)
@@ -30,7 +31,7 @@ endfunction()
 file(READ "${JSON}" json)
 string(JSON count LENGTH "${json}" tests)
 set(text "")
-set(prefixed DEPENDS FIXTURES_SETUP FIXTURES_REQUIRED FIXTURES_CLEANUP RESOURCE_LOCK)
+set(prefixed DEPENDS FIXTURES_SETUP FIXTURES_REQUIRED FIXTURES_CLEANUP)
 if(count GREATER 0)
   math(EXPR last "${count} - 1")
   foreach(i RANGE ${last})
