@@ -14,6 +14,7 @@
 #include "platform/d3d/PlatResource.h"
 #include "platform/win/PlatTime.h"
 #include "support/EngineSession.h"
+#include "support/TestSleeps.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ struct SPacedClock {
     });
   }
   ~SPacedClock() {
-    Plat_SetSleepHandler({});
+    QwUseTestSleeps();
     Plat_SetMillisecondSource({});
   }
   CEngineSession session;

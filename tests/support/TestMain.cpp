@@ -16,6 +16,7 @@
 #include "support/BuildKind.h"
 #include "support/TempDir.h"
 #include "support/TestGuards.h"
+#include "support/TestSleeps.h"
 
 // The leak check exists only in builds with AddressSanitizer; a plain (Release)
 // build of the tests runs without it.
@@ -129,6 +130,10 @@ int main(int argc, char** argv) {
   // forked death test's child can hang for ever in the driver's exit handler waiting
   // for them), and the tests would write into the user's home.
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+  // The driver compiles its shaders without its optimisation passes: a test draws a
+  // few frames with each shader, and compiling them cost more than drawing (a game-test
+  // process spends a fifth less). The pixels read back do not depend on it.
+  setenv("GALLIVM_PERF", "nopt", 1);
   // Every temporary folder a test makes (std::filesystem::temp_directory_path follows
   // TMPDIR) goes inside one folder of this process, removed when the tests end. A
   // death test's child dies without running destructors, and one started anew
@@ -145,6 +150,7 @@ int main(int argc, char** argv) {
   KeepLargeBlockShadowResident();
 #endif
   testing::InitGoogleTest(&argc, argv);
+  QwUseTestSleeps();
   // Death tests fork without re-running the program, far cheaper under the
   // sanitizers, whenever the test thread is alone at a test's start; otherwise the
   // program is started anew for them (support/TestGuards.h). A test that starts
