@@ -230,6 +230,7 @@ class CPlatDevice : public CPlatRefCounted {
   class CCall;
   struct SDrawData;
   struct SDrawProgram;
+  struct SProgramStore;
 
   CPlatDevice(CPlatDirect3D* direct3d, unsigned adapter, PLAT_DEVTYPE type, uint32_t behavior,
               std::shared_ptr<CPlatGLContexts> contexts, std::shared_ptr<CPlatWindow> window);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <sstream>
@@ -29,6 +30,11 @@ namespace {
 
 constexpr GLuint kStateBinding = 1;
 std::atomic<uint64_t> g_shaderIds{1};
+// Versions of the vertex-shader constants, one count for every device of the
+// process: a program kept in the store for the next device never holds a version
+// that device's constants could have.
+std::atomic<uint64_t> g_constantsVersions{1};
+uint64_t NextConstantsVersion() { return g_constantsVersions++; }
 
 GLenum PrimitiveMode(uint32_t type) {
   switch (type) {
@@ -81,7 +87,18 @@ struct CPlatDevice::SDrawProgram {
   GLuint name = 0;
   GLint locations[VSH_CONST_COUNT] = {};  // of c[i]; -1 past the registers the shader keeps
   float constants[VSH_CONST_COUNT][4] = {};
-  uint64_t constantsVersion = 0;  // the device's version the copy matches; 0: none yet
+  uint64_t constantsVersion = 0;  // the constants' version the copy matches; 0: none yet
+};
+
+// The programs linked on one set of contexts, by their vertex shader's code and
+// fixed-function key, and the fragment shaders by key. They live in the contexts'
+// shared space and are kept with the contexts (CPlatGLContexts::SharedObjects): a
+// device made again on them (a reset of the window, the next game session) finds the
+// programs the last one linked, and the driver does not compile their code again.
+struct CPlatDevice::SProgramStore : CPlatGLContexts::SSharedObjects {
+  std::mutex lock;  // devices of one set may draw on different threads
+  std::map<uint64_t, GLuint> fragmentShaders;
+  std::map<std::pair<std::string, uint64_t>, std::unique_ptr<SDrawProgram>> programs;
 };
 
 // Everything the drawing code keeps for the device.
@@ -103,19 +120,29 @@ struct CPlatDevice::SDrawData {
   GLuint sampler = 0;
   uint32_t appliedSampler[PLAT_SAMP_SLOT_COUNT] = {};
   bool samplerKnown = false;
-  std::map<uint64_t, GLuint> fragmentShaders;                    // by fixed-function key
-  std::map<std::pair<uint64_t, uint64_t>, std::unique_ptr<SDrawProgram>> programs;  // by shader id and key
+  // The programs this device drew with, by shader id and key; the store holds them.
+  std::shared_ptr<SProgramStore> store;
+  std::map<std::pair<uint64_t, uint64_t>, SDrawProgram*> programs;
 };
 
 void CPlatDevice::SDrawDataDeleter::operator()(SDrawData* data) const { delete data; }
 
-void CPlatDevice::CreateDrawData() { m_draw.reset(new SDrawData); }
+void CPlatDevice::CreateDrawData() {
+  m_draw.reset(new SDrawData);
+  m_draw->constantsVersion = NextConstantsVersion();
+  std::shared_ptr<CPlatGLContexts::SSharedObjects>& shared = m_contexts->SharedObjects();
+  m_draw->store = std::dynamic_pointer_cast<SProgramStore>(shared);
+  if (!m_draw->store) {
+    m_draw->store = std::make_shared<SProgramStore>();
+    shared = m_draw->store;
+  }
+}
 
 void CPlatDevice::ResetDrawState() {
   SDrawData& d = *m_draw;
   d.shader = nullptr;
   std::memset(d.constants, 0, sizeof d.constants);
-  ++d.constantsVersion;
+  d.constantsVersion = NextConstantsVersion();
   d.fvf = 0;
   d.layoutValid = false;
   std::memset(d.clipPlane, 0, sizeof d.clipPlane);
@@ -130,11 +157,8 @@ void CPlatDevice::DeleteDrawData() {
   if (!m_draw)
     return;
   SDrawData& d = *m_draw;
+  // The programs stay in the store, with the contexts.
   if (m_contexts->Acquire()) {
-    for (auto& [key, program] : d.programs)
-      GL(DeleteProgram)(program->name);
-    for (auto& [key, shader] : d.fragmentShaders)
-      GL(DeleteShader)(shader);
     if (d.sampler)
       GL(DeleteSamplers)(1, &d.sampler);
   }
@@ -176,16 +200,9 @@ void CPlatDevice::ForgetVertexShader(CPlatVertexShader* shader) {
   CCall call(this, PLAT_OP_RESOURCE);
   if (!m_contexts->Acquire())
     return;
-  if (m_draw) {
-    for (auto it = m_draw->programs.begin(); it != m_draw->programs.end();) {
-      if (it->first.first == shader->m_uId) {
-        GL(DeleteProgram)(it->second->name);
-        it = m_draw->programs.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
+  // Its programs stay in the store for a shader of the same code.
+  if (m_draw)
+    std::erase_if(m_draw->programs, [&](const auto& entry) { return entry.first.first == shader->m_uId; });
   GL(DeleteShader)(shader->m_uGLShader);
   if (m_draw && m_draw->shader == shader)
     m_draw->shader = nullptr;
@@ -208,7 +225,7 @@ PLAT_RESULT CPlatDevice::SetVertexShaderConstantF(uint32_t start, const float* d
   if (!ConstantRange(data, start, count))
     return PLAT_ERR_INVALIDCALL;
   std::memcpy(m_draw->constants[start], data, count * 4 * sizeof(float));
-  ++m_draw->constantsVersion;
+  m_draw->constantsVersion = NextConstantsVersion();
   return PLAT_OK;
 }
 
@@ -413,8 +430,13 @@ CPlatDevice::SDrawProgram* CPlatDevice::ProgramFor(const SFixedFunctionKey& key)
   uint64_t packed = key.Pack();
   auto found = d.programs.find({d.shader->m_uId, packed});
   if (found != d.programs.end())
-    return found->second.get();
-  GLuint& fragment = d.fragmentShaders[packed];
+    return found->second;
+  SProgramStore& store = *d.store;
+  std::lock_guard<std::mutex> lock(store.lock);
+  std::unique_ptr<SDrawProgram>& stored = store.programs[{d.shader->GetSource(), packed}];
+  if (stored)
+    return d.programs[{d.shader->m_uId, packed}] = stored.get();
+  GLuint& fragment = store.fragmentShaders[packed];
   if (!fragment) {
     std::string source = FF_BuildFragmentShader(key);
     const char* text = source.c_str();
@@ -432,6 +454,7 @@ CPlatDevice::SDrawProgram* CPlatDevice::ProgramFor(const SFixedFunctionKey& key)
   GL(GetProgramiv)(program, GL_LINK_STATUS, &ok);
   if (!ok) {
     GL(DeleteProgram)(program);
+    store.programs.erase({d.shader->GetSource(), packed});
     return nullptr;
   }
   GLuint state = GL(GetUniformBlockIndex)(program, DRAW_STATE_BLOCK);
@@ -447,9 +470,8 @@ CPlatDevice::SDrawProgram* CPlatDevice::ProgramFor(const SFixedFunctionKey& key)
     made->locations[i] = past ? -1 : GL(GetUniformLocation)(program, element.c_str());
     past = made->locations[i] < 0;
   }
-  SDrawProgram* result = made.get();
-  d.programs[{d.shader->m_uId, packed}] = std::move(made);
-  return result;
+  stored = std::move(made);
+  return d.programs[{d.shader->m_uId, packed}] = stored.get();
 }
 
 void CPlatDevice::UploadConstants(SDrawProgram* program) {

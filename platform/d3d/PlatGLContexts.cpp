@@ -154,6 +154,7 @@ void ResetToNewContext(const SPlatGL& gl, SPlatGLContext& c) {
 struct SIdleGroup {
   std::vector<std::unique_ptr<SPlatGLContext>> contexts;
   SSurfaceBits bits{};
+  std::shared_ptr<CPlatGLContexts::SSharedObjects> shared;
 };
 constexpr size_t kMaxIdleGroups = 2;
 std::mutex g_idleLock;
@@ -163,6 +164,7 @@ void DestroyGroup(SIdleGroup& group) {
   for (auto& c : group.contexts)
     DestroyContext(*c);
   group.contexts.clear();
+  group.shared.reset();
 }
 
 }  // namespace
@@ -231,6 +233,7 @@ bool CPlatGLContexts::TakeIdleGroup() {
     }
     SDL_GL_MakeCurrent(first.surface, first.context);
     m_contexts = std::move(group->contexts);
+    m_shared = std::move(group->shared);
     g_idle.erase(group);
     GLint samples = 0;
     m_driverGL.GetIntegerv(GL_MAX_SAMPLES, &samples);
@@ -261,6 +264,7 @@ CPlatGLContexts::~CPlatGLContexts() {
   }
   if (kept.contexts.empty())
     return;
+  kept.shared = std::move(m_shared);
   SIdleGroup dropped;
   {
     std::lock_guard<std::mutex> lock(g_idleLock);

@@ -21,7 +21,10 @@
 // thread drew with, taken up by the next set's loading thread, made the
 // software driver crash): each is brought back to the state of a new context (every object
 // of its own deleted, every setting the layer can change at its default), so the
-// next set sees contexts as it would had it made them.
+// next set sees contexts as it would had it made them. What the devices keep of
+// the shared objects (their linked programs, SharedObjects) stays with the
+// contexts: the next set's device draws with them, and the driver does not build
+// their code again.
 #pragma once
 #include <SDL2/SDL.h>
 
@@ -178,6 +181,14 @@ class CPlatGLContexts : public std::enable_shared_from_this<CPlatGLContexts> {
   // A thread ends: its context goes back to the spares.
   void ReleaseThread(SPlatGLContext* ctx);
 
+  // What the devices of the set keep among the objects the contexts share (their
+  // linked programs). It goes with the contexts: kept for the next set when they
+  // are kept, dropped when they are deleted, since the objects go with them.
+  struct SSharedObjects {
+    virtual ~SSharedObjects() = default;
+  };
+  std::shared_ptr<SSharedObjects>& SharedObjects() { return m_shared; }
+
   // Contexts kept from sets that went, waiting for the next set (for tests).
   static int IdleContextCount();
   // Deletes the kept contexts: the next set makes new ones (for tests).
@@ -210,6 +221,7 @@ class CPlatGLContexts : public std::enable_shared_from_this<CPlatGLContexts> {
   std::mutex m_lock;
   std::condition_variable m_windowFreed;  // m_pOnWindow became null
   std::vector<std::unique_ptr<SPlatGLContext>> m_contexts;
+  std::shared_ptr<SSharedObjects> m_shared;  // with m_contexts
   std::thread::id m_maker;
   SPlatGLContext* m_pOnWindow = nullptr;
   SPresentCounts m_presents;  // the context kept current on the window's surface

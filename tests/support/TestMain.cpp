@@ -130,10 +130,6 @@ int main(int argc, char** argv) {
   // forked death test's child can hang for ever in the driver's exit handler waiting
   // for them), and the tests would write into the user's home.
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-  // The driver compiles its shaders without its optimisation passes: a test draws a
-  // few frames with each shader, so the compiles cost more than the drawing. Every
-  // pixel check passes alike with and without it.
-  setenv("GALLIVM_PERF", "nopt", 1);
   // Every temporary folder a test makes (std::filesystem::temp_directory_path follows
   // TMPDIR) goes inside one folder of this process, removed when the tests end. A
   // death test's child dies without running destructors, and one started anew

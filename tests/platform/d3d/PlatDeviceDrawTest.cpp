@@ -1,7 +1,8 @@
 // Drawing through the device: translated vertex shaders and their constants, the
 // game's vertex formats with D3D colours, the primitive kinds from memory and from
 // buffers, D3D's pixel coverage, depth comparisons, culling, clip plane 0, the
-// alpha test, the scissor rectangle, and one program per combination of states.
+// alpha test, the scissor rectangle, one program per combination of states, and
+// programs kept for the next device on the same contexts.
 #include <gtest/gtest.h>
 
 #include <GL/glcorearb.h>
@@ -12,6 +13,7 @@
 
 #include "support/DeviceFixture.h"
 #include "platform/d3d/PlatDrawState.h"
+#include "platform/d3d/PlatGLContexts.h"
 #include "platform/d3d/PlatTexture.h"
 #include "platform/d3d/PlatVertexShader.h"
 #include "platform/d3d/VertexFormat.h"
@@ -37,6 +39,11 @@ class DeviceDrawTest : public DeviceTest {
  protected:
   void SetUp() override {
     DeviceTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    MakeDevice();
+  }
+  // The device on the window, its sprite shader, pixel constants and states set.
+  void MakeDevice() {
     ASSERT_EQ(Create(), PLAT_OK);
     SVshProgram program;
     std::string error;
@@ -495,6 +502,54 @@ TEST_F(DeviceDrawTest, OneProgramPerStateCombination) {
   SPlatDeviceCounters counters = m_device->GetCounters();
   EXPECT_EQ(counters.calls[PLAT_OP_DRAWPRIMITIVEUP], 1u);
   EXPECT_EQ(counters.glCalls[PLAT_OP_DRAWPRIMITIVEUP], 3u);  // bind, upload, draw
+}
+
+
+int g_iLinks = 0;
+PFNGLLINKPROGRAMPROC g_pLink = nullptr;
+void APIENTRY CountedLink(GLuint program) {
+  ++g_iLinks;
+  g_pLink(program);
+}
+
+// The device made again, on the same window or on a new one, as a reset and the
+// next game session make it: its first draw with the same shader and states links
+// no program (the driver does not build its code again), and still draws with the
+// new device's constants, though the new device set them as often as the last one.
+TEST_F(DeviceDrawTest, ADeviceMadeAgainDrawsWithTheLastOnesProgramsAndItsOwnConstants) {
+  ASSERT_EQ(Rect(0, 0, 16, 16, 0, 0xFFFFFFFFu), PLAT_OK);
+  ExpectRect(Pixels(), 0, 0, 16, 16, 0xFFFFFFFFu);
+  for (const bool newWindow : {false, true}) {
+    SCOPED_TRACE(newWindow ? "new window" : "same window");
+    m_device->EndScene();
+    m_shader->Release();
+    m_shader = nullptr;
+    m_device->Release();
+    m_device = nullptr;
+    if (newWindow) {
+      DeviceTest::TearDown();
+      m_d3d = nullptr;
+      DeviceTest::SetUp();
+      ASSERT_FALSE(HasFatalFailure());
+    }
+    MakeDevice();  // the same shader, states and one setting of the constants
+    ASSERT_FALSE(HasFatalFailure());
+    // The constants moved 32 pixels right, set once as the last device set its own.
+    float moved[16];
+    std::memcpy(moved, kPixelToClip, sizeof moved);
+    moved[12] += 1.0f;
+    ASSERT_EQ(m_device->SetVertexShaderConstantF(32, moved, 4), PLAT_OK);
+    std::shared_ptr<CPlatGLContexts> contexts = CPlatGLContexts::ForWindow(m_window);
+    ASSERT_NE(contexts, nullptr);
+    SPlatGL* gl = contexts->MutableFunctions();
+    g_pLink = gl->LinkProgram;
+    g_iLinks = 0;
+    gl->LinkProgram = CountedLink;
+    ASSERT_EQ(Rect(0, 0, 16, 16, 0, 0xFFFFFFFFu), PLAT_OK);
+    gl->LinkProgram = g_pLink;
+    EXPECT_EQ(g_iLinks, 0);
+    ExpectRect(Pixels(), 32, 0, 48, 16, 0xFFFFFFFFu);
+  }
 }
 
 }  // namespace
