@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -144,12 +145,17 @@ class WorldExitsRun : public CWorldRunTest {
         return node->item;
     return nullptr;
   }
-  // The share of the frame's pixels that change when `show` hides the thing.
-  static float ShareSeen(const std::function<void(bool)>& show) {
+  // The share of the frame's pixels that change when `show` hides the thing. Both
+  // frames are drawn with the world's clock held: a frame drawn moves the clouds
+  // and the sparkles on by the frame's time, which would count as the thing.
+  float ShareSeen(const std::function<void(bool)>& show) {
+    const CFrameTime kept = m_pWorld->m_FrameTime;
+    m_pWorld->m_FrameTime.dt = 0;
     const SFrame with = DrawnScreen();
     show(false);
     const SFrame without = DrawnScreen();
     show(true);
+    m_pWorld->m_FrameTime = kept;
     if (with.pixels.empty() || with.pixels.size() != without.pixels.size())
       return 0;
     size_t changed = 0;
@@ -359,8 +365,9 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
 }
 
 // From where the saved game starts, a few steps north-west of the meditation spot,
-// Luna runs on out north-west past the village's west side and back toward the
-// spot: its sign shows on the frame while the spot is still more than 20 m away;
+// Luna runs on out north-west past the village's west side, turns with Left until
+// the sign is ahead and walks back toward the spot: its sign shows on the frame
+// while the spot is still more than 20 m away;
 // on the keys she stands under the sign on the spot, the hint line says "Enter:
 // meditate", Enter shows the meditation's tutorial once (skipped with Escape) and
 // sits her down (the meditation's own pause becomes current, the panel on the
@@ -382,18 +389,24 @@ TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
   EXPECT_LT(Flat(at, spot), 1.0f) << "the sign stands over the spot";
   ASSERT_LT(Flat(Luna(), spot), kTwentyMetres / 2) << "the save starts near the spot";
 
-  // Out north-west, 25 m from the spot, and a few steps back toward it, running:
-  // the camera swings round behind her on the way back. Nothing is looked at on
-  // this leg, so its frames are updated only, not drawn.
+  // Out north-west past the village's west side, 35 m from the spot, running.
+  // Walking back toward the camera would not turn the view, so there the player
+  // turns it as the guide says, holding Left until the sign is ahead, and walks
+  // on toward it. Nothing is looked at on the way out and round, so those frames
+  // are updated only, not drawn.
   m_bRunning = true;
   g_pGameLogic->SetDrawingSkipped(true);
-  const QVec3 far(250, 2040, 0);
-  QVec3 toSpot(spot.x - far.x, spot.y - far.y, 0);
-  Vec3Normalize(&toSpot, &toSpot);
-  const QVec3 back = far + toSpot * 100;
-  ASSERT_GT(Flat(back, spot), kTwentyMetres + 60) << "the turn lies within 20 m of the spot";
-  ASSERT_TRUE(WalkAlong({QVec3(450, 1700, 0), far, back}, [&] { return Flat(Luna(), back) < 40; }));
+  const QVec3 far(300, 2550, 0);
+  ASSERT_GT(Flat(far, spot), kTwentyMetres * 1.7f);
+  ASSERT_TRUE(WalkAlong({QVec3(450, 1700, 0), QVec3(250, 2040, 0), far}, [&] { return Flat(Luna(), far) < 40; }));
+  m_bRunning = false;
+  const QVec3 board = at + QVec3(0, 0, 184);
+  for (int i = 0; i < 400 && !NearTheMiddle(board); ++i)
+    Hold({PLAT_VK_LEFT});
   g_pGameLogic->SetDrawingSkipped(false);
+  ASSERT_TRUE(NearTheMiddle(board)) << "the sign never came ahead, Luna at " << Luna().x << "," << Luna().y;
+  const float turnedAt = Flat(Luna(), spot);
+  ASSERT_GT(turnedAt, kTwentyMetres + 60) << "the sign came ahead within 20 m";
   CHintMessage* hint = CHintMessage::GetInstance();
   auto onTheSpot = [&] {
     return hint->IsVisible() && std::strcmp(hint->GetText(), "Enter: meditate") == 0;
@@ -406,7 +419,8 @@ TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
       shareFar = ShareSeen([&](bool on) { sign->SetVisible(on); });
     }
   })) << "Luna at " << Luna().x << "," << Luna().y;
-  m_bRunning = false;
+  std::printf("the sign came ahead %.1f m from the spot, %.4f of the frame from %.1f m\n", turnedAt / 39.37f,
+              shareFar, lookedFrom / 39.37f);
   EXPECT_GT(lookedFrom, kTwentyMetres) << "the frame was looked at from 20 m";
   EXPECT_GT(shareFar, 0.0008f) << "the sign on the frame from 20 m";
   for (int i = 0; i < 40; ++i)  // the hint fades in
