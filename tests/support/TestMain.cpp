@@ -130,6 +130,13 @@ int main(int argc, char** argv) {
   // forked death test's child can hang for ever in the driver's exit handler waiting
   // for them), and the tests would write into the user's home.
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // In a sanitizer build the driver compiles its shaders without its optimisation
+  // passes: their many allocations go through the sanitizer's allocator, which makes
+  // the passes cost more than the faster drawing saves. The optimised test build
+  // compiles them as the game does.
+  setenv("GALLIVM_PERF", "nopt", 1);
+#endif
   // Every temporary folder a test makes (std::filesystem::temp_directory_path follows
   // TMPDIR) goes inside one folder of this process, removed when the tests end. A
   // death test's child dies without running destructors, and one started anew
