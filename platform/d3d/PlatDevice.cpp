@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "platform/d3d/PlatDeviceGL.h"
@@ -551,18 +552,21 @@ PLAT_RESULT CPlatDevice::ReadBackBuffer(std::vector<uint32_t>* pixels, unsigned*
   ApplyBlitState(ctx);
   unsigned source_fb = ResolveBackBuffer(ctx);
   unsigned w = m_params.BackBufferWidth, h = m_params.BackBufferHeight;
-  pixels->assign(static_cast<size_t>(w) * h, 0);
+  // Read into a buffer the driver fills whole, then copy its rows over in the
+  // reverse order: the back buffer holds the bottom row first, and callers get the
+  // top row first, as the game's coordinates have it. (Filling the frame with zeros
+  // first and swapping its rows in place cost more than the read itself.)
+  const size_t count = static_cast<size_t>(w) * h;
+  std::unique_ptr<uint32_t[]> rows(new uint32_t[count]);
   GL(BindFramebuffer)(GL_READ_FRAMEBUFFER, source_fb);
   GL(ReadBuffer)(source_fb ? GL_COLOR_ATTACHMENT0 : GL_BACK);
   GL(PixelStorei)(GL_PACK_ALIGNMENT, 4);
   GL(ReadPixels)(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                 pixels->data());
-  // The back buffer holds the bottom row first; callers get the top row first,
-  // as the game's coordinates have it.
-  for (unsigned top = 0, bottom = h ? h - 1 : 0; top < bottom; ++top, --bottom)
-    std::swap_ranges(pixels->begin() + static_cast<ptrdiff_t>(top) * w,
-                     pixels->begin() + static_cast<ptrdiff_t>(top + 1) * w,
-                     pixels->begin() + static_cast<ptrdiff_t>(bottom) * w);
+                 rows.get());
+  pixels->clear();
+  pixels->reserve(count);
+  for (unsigned row = h; row-- > 0;)
+    pixels->insert(pixels->end(), rows.get() + static_cast<size_t>(row) * w, rows.get() + static_cast<size_t>(row + 1) * w);
   ctx->device.boundFramebuffer = kMixedFramebuffers;
   BindFramebuffer(ctx, CurrentFramebuffer(ctx));
   RestoreState(ctx);

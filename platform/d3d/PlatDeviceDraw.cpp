@@ -96,7 +96,11 @@ struct CPlatDevice::SDrawProgram {
 // device made again on them (a reset of the window, the next game session) finds the
 // programs the last one linked, and the driver does not compile their code again.
 struct CPlatDevice::SProgramStore : CPlatGLContexts::SSharedObjects {
-  std::mutex lock;  // devices of one set may draw on different threads
+  // Guards the two maps: looking a program up and linking one. A stored program's
+  // copy of the constants it was last drawn with is touched only while a device
+  // draws with it, under that device's lock: the contexts pass from one device to
+  // the next, so two devices never draw with one store at once.
+  std::mutex lock;
   std::map<uint64_t, GLuint> fragmentShaders;
   std::map<std::pair<std::string, uint64_t>, std::unique_ptr<SDrawProgram>> programs;
 };
