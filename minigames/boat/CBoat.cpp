@@ -479,10 +479,12 @@ void CBoat::CheckRaceEnd() {
   const int n = m_pPlayerBoat->GetLilies();
   m_pfnState = &CBoat::StateResult;
   m_pPlayerBoat->RestOars();
+  // Outside the story race a lost race still goes on to the choices of a finished
+  // one (race again or leave); its panel says it was lost all the same.
   m_bPlayerWon = !m_bStoryRace || n > 5;
   m_pRewardPanel->SetAmount(RaceMoney(n));
-  if (m_bPlayerWon) {
-    m_pRewardPanel->SetRating(n > 5 ? CRewardPanel::RATING_EXCELLENT : CRewardPanel::RATING_WELLDONE);
+  if (n > 5) {
+    m_pRewardPanel->SetRating(CRewardPanel::RATING_EXCELLENT);
     if (m_pSndVictory)
       m_pSndVictory->Play(1, 1.0f);
   } else {

@@ -31,6 +31,7 @@ class CRewardPanel {
   void SetRating(int rating) { m_iRating = rating; }
   // Shows or hides the caption and amount; a panel without them is done.
   void SetEnabled(bool on) { m_bMoneyShown = on; }
+  bool IsMoneyShown() const { return m_bMoneyShown; }
   bool IsDone() const { return (m_iShown == m_iAmount && !m_bCounting) || !m_bMoneyShown; }
   // Advances the count while counting and visible.
   void Update(float dt);

@@ -311,8 +311,12 @@ void CKitten::StatePlay() {
   if (!m_pGUI->IsClockRunning() && m_iState >= STATE_PLAY && m_iState <= STATE_EXPLAIN2) {
     m_iState = STATE_LOST;
     m_RepairGUI.Reset();
-    m_pRewardPanel->SetEnabled(false);
+    // A lost kitten pays nothing: the panel says so under the "failed" stamp, with
+    // the 0 it pays on its money line rather than no line at all.
+    m_pRewardPanel->SetAmount(0);
+    m_pRewardPanel->SetEnabled(true);
     m_pRewardPanel->SetRating(CRewardPanel::RATING_FAILED);
+    m_pRewardPanel->Finish();
   }
 }
 

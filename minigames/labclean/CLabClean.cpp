@@ -452,13 +452,11 @@ void CLabClean::UpdateResults(bool won) {
     return;
   }
   if (!m_bResultsShown) {
-    // A story visit pays nothing for a lost level: its panel says so, under the
-    // "failed" stamp, rather than count up moons that never reach the wallet.
-    const bool storyLoss = !won && !m_bFromMainMenu;
-    m_pRewardPanel->SetAmount(storyLoss ? 0 : GetMoney());
-    m_pRewardPanel->SetRating(won         ? CRewardPanel::RATING_EXCELLENT
-                              : storyLoss ? CRewardPanel::RATING_FAILED
-                                          : CRewardPanel::RATING_WELLDONE);
+    // A lost level pays nothing, from the world or in a run for score: its panel
+    // says so under the "failed" stamp rather than count up moons that never reach
+    // the wallet. (A run's score still goes into the table, below.)
+    m_pRewardPanel->SetAmount(won ? GetMoney() : 0);
+    m_pRewardPanel->SetRating(won ? CRewardPanel::RATING_EXCELLENT : CRewardPanel::RATING_FAILED);
     m_pRewardPanel->Start();
     if (m_bFromMainMenu)
       CHintMessage::GetInstance()->Show(CPhraseManager::GetInstance()->GetPhrase("presstocontinue"), false);
@@ -483,7 +481,8 @@ void CLabClean::UpdateResults(bool won) {
       if (!scores->IsActive()) {
         CHintMessage::GetInstance()->Hide();
         m_pRewardPanel->m_bVisible = false;
-        m_ScoreEnd.EnterScore(m_pRewardPanel->GetAmount());
+        // The run's score: the bonuses gathered, with a lost level's as it stood.
+        m_ScoreEnd.EnterScore(won ? m_pRewardPanel->GetAmount() : GetMoney());
       } else if (!scores->IsEnteringName()) {
         if (!m_ScoreEnd.GetFinalScreen()->IsActive())
           m_ScoreEnd.StoreTableAndOpenFinal();

@@ -337,6 +337,39 @@ inline void ExpectStampDrawn(const SFrame& frame, CRewardPanel& panel, const cha
   EXPECT_TRUE(Covers(frame, bare, rect, 0.5f)) << what << ", stamp " << rating;
 }
 
+// Where the reward panel's money line lies on the frame: the caption and the amount
+// after it, just below the screen centre.
+inline SPixelRect MoneyLineRect(const SFrame& frame) { return PixelRect(CentredScreenRect(0.9f, 0.1f, -0.05f), frame); }
+// A frame with the reward panel's money line on ("Moons earned:" and the amount):
+// its letters drawn there, where the frame drawn again without the line differs.
+inline void ExpectMoneyLineDrawn(const SFrame& frame, CRewardPanel& panel, const char* what) {
+  const SPixelRect rect = MoneyLineRect(frame);
+  EXPECT_TRUE(panel.IsMoneyShown()) << what;
+  EXPECT_TRUE(HasLetterDetail(frame, rect, 6)) << what << ", the money line";
+  const bool shown = panel.IsMoneyShown();
+  panel.SetEnabled(false);
+  const SFrame bare = DrawnScreen();
+  panel.SetEnabled(shown);
+  EXPECT_TRUE(Covers(frame, bare, rect, 0.04f)) << what << ", the money line";
+}
+// A frame with the "failed" stamp on, as a lost game shows it: drawn as any stamp,
+// and its place mostly the stamp's red (the sample's "FAILED" band, not the green or
+// gold of the others).
+inline void ExpectFailedStampDrawn(const SFrame& frame, CRewardPanel& panel, const char* what) {
+  ASSERT_EQ(panel.GetRating(), CRewardPanel::RATING_FAILED) << what;
+  ExpectStampDrawn(frame, panel, what);
+  const SPixelRect r = StampRect(CRewardPanel::RATING_FAILED, frame);
+  int red = 0, all = 0;
+  for (int y = std::max(0, r.y0); y < std::min(frame.height, r.y1); ++y)
+    for (int x = std::max(0, r.x0); x < std::min(frame.width, r.x1); ++x) {
+      const uint32_t p = frame.At(x, y);
+      const int cr = drawn_screens::Channel(p, 16), cg = drawn_screens::Channel(p, 8), cb = drawn_screens::Channel(p, 0);
+      red += cr > cg + 60 && cr > cb + 60;
+      ++all;
+    }
+  EXPECT_GT(red, all / 3) << what << ": " << red << " of " << all << " px of the stamp red";
+}
+
 // Where the pause's "paused" title lies on the frame: the middle of its picture.
 inline SPixelRect PauseTitleRect(const SFrame& frame) {
   CScreenRect rect;

@@ -232,8 +232,10 @@ TEST_F(BoatRace, AfterTheRaceThePlayersGirlIsSteppedTwiceAFrame) {
   EXPECT_NEAR(before - girl.GetIdleTimer(), 20.0f / 60, 1e-3f);
 }
 
-// Outside the story every race is won: two lilies give "welldone" and "victory".
-TEST_F(BoatRace, LaterRacesAreAlwaysWon) {
+// Outside the story a race of two lilies goes on as a finished one (its choices race
+// again or leave) and is paid by its lilies, but its panel says it was lost: the
+// "failed" stamp, and no "victory".
+TEST_F(BoatRace, ALaterRaceOfTwoLiliesIsPaidUnderTheFailedStamp) {
   CBoat* boat = EnterAndStart("World", 1);
   ASSERT_NE(boat, nullptr);
   const int wallet = Wallet();
@@ -243,10 +245,10 @@ TEST_F(BoatRace, LaterRacesAreAlwaysWon) {
   PickLilies(boat, 2);
   ASSERT_EQ(boat->GetState(), CBoat::STATE_RESULT);
   EXPECT_TRUE(boat->HasPlayerWon());
-  EXPECT_EQ(boat->GetRewardPanel()->GetRating(), CRewardPanel::RATING_WELLDONE);
-  EXPECT_EQ(Sounds().Count("Boat\\Sounds\\victory"), 1);
-  EXPECT_EQ(Sounds().CountLooping("Boat\\Sounds\\victory"), 0);  // once, not through the screens after
+  EXPECT_EQ(boat->GetRewardPanel()->GetRating(), CRewardPanel::RATING_FAILED);
+  EXPECT_EQ(Sounds().Count("Boat\\Sounds\\victory"), 0);
   EXPECT_EQ(Wallet(), wallet + 180);
+  EXPECT_EQ(boat->GetRewardPanel()->GetAmount(), 180);
   // A confirm while the panel counts only finishes the count.
   Run(10);
   ASSERT_TRUE(boat->GetRewardPanel()->IsCounting());
@@ -255,6 +257,56 @@ TEST_F(BoatRace, LaterRacesAreAlwaysWon) {
   EXPECT_EQ(boat->GetRewardPanel()->GetShown(), 180);
   EXPECT_TRUE(boat->GetFinalScreen()->IsActive());
   EXPECT_TRUE(Manager()->IsCurrentMode("Boat"));
+}
+
+// A later race from the world lost 1 to 11, as the player sees it: the red "failed"
+// stamp over "Moons earned:" with the 47 moons that go into the wallet; "race again"
+// starts the next race with both counters drawn at 0, the rival's 11 not carried
+// over to the start screen.
+TEST_F(BoatRace, ARaceLostOneToElevenShowsFailedAndTheNextStartShowsNoOldCount) {
+  CBoat* boat = EnterAndStart("World", 1);
+  ASSERT_NE(boat, nullptr);
+  const int wallet = Wallet();
+  SetDrawing(false);
+  PickLilies(boat, 1);
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RESULT);
+  ASSERT_EQ(boat->GetRivalBoat()->GetLilies(), 11);
+  CRewardPanel* panel = boat->GetRewardPanel();
+  EXPECT_EQ(panel->GetRating(), CRewardPanel::RATING_FAILED);
+  EXPECT_EQ(Sounds().Count("Boat\\Sounds\\victory"), 0);
+  ASSERT_TRUE(CountToTheEnd(boat));
+  Run(1);
+  EXPECT_EQ(panel->GetShown(), 47);
+  EXPECT_EQ(Wallet(), wallet + panel->GetShown());
+  const SFrame lost = DrawnScreen();
+  ExpectFailedStampDrawn(lost, *panel, "lost 1 to 11");
+  ExpectMoneyLineDrawn(lost, *panel, "lost 1 to 11");
+  EXPECT_EQ(boat->GetRivalGUI()->GetShownValue(), 11);
+  // "Race again".
+  ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
+  PressNow("Menu", "Select");
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RESTART);
+  ASSERT_TRUE(RunUntil([&] { return boat->GetState() == CBoat::STATE_WAIT_START && Manager()->GetFader().IsDone(); }, 400));
+  Run(30);
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_WAIT_START);
+  // The start screen as drawn, against the same frame with the rival's counter at
+  // 11 and at 0: where the 11's digits stand it reads as 0.
+  CGameBoatGUI* rival = boat->GetRivalGUI();
+  const SFrame start = DrawnScreen();
+  const int shown = rival->GetShownValue();
+  rival->SetValueNow(11);
+  const std::vector<SDigitQuad> digits = rival->GetDigitQuads();
+  const SFrame old = DrawnScreen();
+  rival->SetValueNow(0);
+  const SFrame zero = DrawnScreen();
+  rival->SetValueNow(shown);
+  ASSERT_EQ(digits.size(), 2u);
+  for (const SDigitQuad& digit : digits) {
+    const SPixelRect place = Inner(PixelRect(digit.rect, start), 0.8f, 0.8f);
+    EXPECT_TRUE(Covers(old, start, place, 0.05f)) << "the last race's 11 on the start screen";
+    EXPECT_FALSE(Covers(zero, start, place, 0.01f)) << "the start screen's rival counter not at 0";
+  }
+  EXPECT_EQ(shown, 0);
 }
 
 // From the main menu: the money goes into hi-score table 4 with a name, then the

@@ -345,13 +345,14 @@ TEST_F(KittenRun, AStoryWinWithThirteenPillows) {
 }
 
 // Nobody signals Bobo: after 396 s of play the clock runs out, the kitten is lost,
-// the failed stamp and the "lost" screen show; its second choice records 0 and
-// leaves for the world.
+// the failed stamp over its money line with the 0 paid and the "lost" screen show;
+// its second choice records 0 and leaves for the world with the wallet as it was.
 TEST_F(KittenRun, ATimeOutLosesTheKittenAndTheSecondChoiceLeaves) {
   Clock().SetDelta(0.1);
   SetDrawing(false);
   CKitten* k = EnterAndStart("World");
   ASSERT_NE(k, nullptr);
+  const int wallet = Wallet();
   Run(1);
   ASSERT_EQ(k->GetState(), CKitten::STATE_PLAY);
   EXPECT_NEAR(k->GetGUI()->GetTimeLeft(), 396.0f, 0.2f);
@@ -363,12 +364,19 @@ TEST_F(KittenRun, ATimeOutLosesTheKittenAndTheSecondChoiceLeaves) {
   EXPECT_EQ(Sounds().Count("Kitten\\Sounds\\KittenLost"), 1);
   EXPECT_EQ(Sounds().CountLooping("Kitten\\Sounds\\KittenLost"), 0);
   EXPECT_EQ(k->GetRewardPanel()->GetRating(), CRewardPanel::RATING_FAILED);
+  EXPECT_TRUE(k->GetRewardPanel()->IsMoneyShown());
+  EXPECT_EQ(k->GetRewardPanel()->GetShown(), 0);
+  EXPECT_EQ(Wallet(), wallet + k->GetRewardPanel()->GetShown());
+  const SFrame lost = DrawnScreen();
+  ExpectFailedStampDrawn(lost, *k->GetRewardPanel(), "lost");
+  ExpectMoneyLineDrawn(lost, *k->GetRewardPanel(), "lost");
   SetDrawing(true);
   Clock().SetDelta(1.0 / 60);
   PressNow("Menu", "Down");
   PressNow("Menu", "Select");
   EXPECT_EQ(CGameResults::GetInstance()->GetResult("Kitten"), 0);
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
+  EXPECT_EQ(Wallet(), wallet);
 }
 
 // Lost from the world, the "lost" screen's first choice tries again: a fade, then
@@ -470,7 +478,7 @@ TEST_F(KittenRunDeathTest, FromTheMainMenuTheScoreGoesIntoTableTwoAndARetryGreet
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   k->GetScoreEnd().GetFinalScreen()->GetChoiceList()->Select(3);
-  EXPECT_EXIT(PressNow("Menu", "Select"), testing::ExitedWithCode(1), "kitten:426> too many choices");
+  EXPECT_EXIT(PressNow("Menu", "Select"), testing::ExitedWithCode(1), "kitten:430> too many choices");
   k->GetScoreEnd().GetFinalScreen()->GetChoiceList()->Select(0);
   GTEST_FLAG_SET(death_test_style, style);
 
@@ -731,7 +739,9 @@ TEST_P(KittenScreens, TheTrainThePauseAndTheStampShow) {
   ASSERT_TRUE(RunUntil([&] { return k->GetState() == CKitten::STATE_LOST; }, 100));
   Run(2);
   ASSERT_TRUE(k->GetLostScreen()->IsActive());
-  ExpectStampDrawn(DrawnScreen(), *k->GetRewardPanel(), "end screen");
+  const SFrame lost = DrawnScreen();
+  ExpectFailedStampDrawn(lost, *k->GetRewardPanel(), "end screen");
+  ExpectMoneyLineDrawn(lost, *k->GetRewardPanel(), "end screen");
 }
 
 // What a player reads of the frame once the rail centre is theirs: the dial's white

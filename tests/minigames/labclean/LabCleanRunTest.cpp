@@ -508,11 +508,26 @@ TEST_F(LabCleanRun, ScoreRunOfTheFiveRoutesEndsInTableOneWithItsChoices) {
   EXPECT_EQ(m_pLab->GetBonus(), 400);
   ASSERT_TRUE(StartLevel());
   EXPECT_EQ(Level()->GetLevelNumber(), 1);
-  // Lost in the new run; the final screen's last choice leaves for the main menu.
+  // Lost in the new run: the panel shows "failed" over the 0 moons that the wallet
+  // gets, and the table takes the run's score (its total and the lost level's bonus
+  // as it stood); the final screen's last choice leaves for the main menu.
+  const int walletAtLoss = Wallet();
   ASSERT_TRUE(CleanAndStepOn(CLabCleanLuna::DIR_CAMERA));
   ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
+  const int score = m_pLab->GetTotal() + m_pLab->GetBonus();
+  EXPECT_GT(score, m_pLab->GetTotal());
   Run(2);
+  EXPECT_EQ(m_pLab->GetRewardPanel()->GetRating(), CRewardPanel::RATING_FAILED);
+  EXPECT_EQ(m_pLab->GetRewardPanel()->GetAmount(), 0);
+  EXPECT_EQ(Wallet(), walletAtLoss);
+  CHiScoreTable lostExpected = Table(CLabClean::HISCORE_TABLE);
+  const int lostRow = InsertHiScore(&lostExpected, score);
   PressNow("Menu", "Select");  // the table, with a name to enter where the score goes in
+  if (lostRow >= 0) {
+    ASSERT_TRUE(m_pLab->GetScoreEnd().IsEnteringName());
+    EXPECT_EQ(m_pLab->GetScoreEnd().GetHiScoreScreen()->GetTable().GetScore(lostRow), score);
+  }
+  EXPECT_EQ(Wallet(), walletAtLoss);
   while (m_pLab->GetScoreEnd().IsEnteringName() && FrameIndex() < 100000) {
     Script().PressKey(13, FrameIndex());
     Run(2);
@@ -872,8 +887,9 @@ TEST_F(LabCleanReached, AVisitFromArtusIsSavedAndTheNextVisitShowsLevelTwo) {
 }
 
 // A visit from Artus as a player plays it: a slip onto a wet tile loses the level,
-// whose panel shows the "failed" stamp and the 0 moons that the wallet gets; "Try
-// again" plays the same layout, which cleared pays what its panel counts.
+// whose panel shows the red "failed" stamp and its money line with the 0 moons that
+// the wallet gets; "Try again" plays the same layout, which cleared pays what its
+// panel counts under the "excellent" stamp.
 TEST_F(LabCleanReached, AVisitLostThenClearedPaysWhatEachPanelShows) {
   ASSERT_TRUE(LoadSaveSlot(0));
   CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
@@ -890,7 +906,9 @@ TEST_F(LabCleanReached, AVisitLostThenClearedPaysWhatEachPanelShows) {
   EXPECT_EQ(m_pLab->GetRewardPanel()->GetShown(), 0);
   EXPECT_EQ(Wallet(), before + m_pLab->GetRewardPanel()->GetShown());
   SetDrawing(true);
-  ExpectStampDrawn(DrawnScreen(), *m_pLab->GetRewardPanel(), "lost");
+  const SFrame lost = DrawnScreen();
+  ExpectFailedStampDrawn(lost, *m_pLab->GetRewardPanel(), "lost");
+  ExpectMoneyLineDrawn(lost, *m_pLab->GetRewardPanel(), "lost");
   SetDrawing(false);
   ASSERT_TRUE(m_pLab->GetFinalScreen()->IsActive());
   PressNow("Menu", "Select");  // "Try again"
@@ -903,6 +921,9 @@ TEST_F(LabCleanReached, AVisitLostThenClearedPaysWhatEachPanelShows) {
   EXPECT_EQ(m_pLab->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
   EXPECT_EQ(m_pLab->GetRewardPanel()->GetShown(), 1008);
   EXPECT_EQ(Wallet(), before + m_pLab->GetRewardPanel()->GetShown());
+  const SFrame won = DrawnScreen();
+  ExpectStampDrawn(won, *m_pLab->GetRewardPanel(), "won");
+  ExpectMoneyLineDrawn(won, *m_pLab->GetRewardPanel(), "won");
   Run(1);
   PressNow("Menu", "Select");
   ASSERT_TRUE(BackInTheWorld());
@@ -1157,6 +1178,11 @@ TEST_P(LabCleanChapterScreens, TheEquipmentStandsSolidAndTheCountersKeepOffTheTa
     ASSERT_TRUE(RunToPhase(CLabClean::PHASE_LOST, 5));
     ASSERT_TRUE(RunUntil([&] { return m_pLab->GetRewardPanel()->IsDone(); }, 200));
     Run(2);
+    // The slip's panel: the red "failed" stamp over "Moons earned:" and the 0 paid.
+    EXPECT_EQ(m_pLab->GetRewardPanel()->GetShown(), 0);
+    const SFrame lost = DrawnScreen();
+    ExpectFailedStampDrawn(lost, *m_pLab->GetRewardPanel(), "lost");
+    ExpectMoneyLineDrawn(lost, *m_pLab->GetRewardPanel(), "lost");
     SFrame frame = counters();
     const SPixelRect stamp = StampRect(m_pLab->GetRewardPanel()->GetRating(), frame);
     EXPECT_EQ(drawnIn(frame, stamp), 0) << "the stamp";
