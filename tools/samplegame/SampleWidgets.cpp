@@ -198,8 +198,8 @@ bool BuildWidgets(const SSampleGame& game) {
       {"whirling_particle", Glow(0.7f, 0.9f, 1)},
       {"flash_sheet", Sheet()},
       // The reward panel's stamps, near the proportions they are drawn in. The lesser
-      // stamp ends a game that pays less than the best, a round below its mark or a
-      // lost level among them, so its word claims no success.
+      // stamp ends a game that pays less than the best or a round below its mark, so
+      // its word claims no more than that the game ended; a lost game gets "FAILED".
       {"welldone", SampleWordBand("FINISHED", 512, 96, 0xFF33994Du, 0xFFFFFFFFu)},
       {"excellent", SampleWordBand("EXCELLENT", 512, 96, 0xFFCC991Au, 0xFFFFFFFFu)},
       {"failed", SampleWordBand("FAILED", 320, 88, 0xFFB32626u, 0xFFFFFFFFu)},
