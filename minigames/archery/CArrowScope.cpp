@@ -7,6 +7,7 @@
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/CTextureManager.h"
+#include "game/GameServices.h"
 #include "game/MainWindowProc.h"
 #include "resources/qwresource.h"
 #include "scene/camerascript.h"
@@ -157,6 +158,13 @@ void CArrowScope::Update(float dt) {
   }
 }
 
+float CArrowScope::GetPictureWidth() const {
+  // The aim scores in units of the 4:3 picture, whose camera sees 1.25 times as
+  // wide as high; a wide screen's camera sees 5/3 as wide, so its picture is drawn
+  // 4/3 wider, which puts every point of the target where the aim scores it.
+  return IsWidescreen() ? 512.0f * 4 / 3 : 512.0f;
+}
+
 float CArrowScope::GetCentreX() const { return m_Rect.GetLeft2D() + m_Rect.GetWidth2D() / 2; }
 float CArrowScope::GetCentreY() const { return m_Rect.GetTop2D() + m_Rect.GetHeight2D() / 2; }
 
@@ -196,15 +204,20 @@ void CArrowScope::RenderToTexture() {
   if (m_byAlpha > 0) {
     CPlatDevice* device = g_Engine.pDevice;
     const float left = m_Rect.GetLeft2D(), top = m_Rect.GetTop2D();
-    const PLAT_RECT window{VirtualToPixelX(left) - 1, VirtualToPixelY(top) - 1,
-                           VirtualToPixelX(left + m_Rect.GetWidth2D()) + 2,
-                           VirtualToPixelY(top + m_Rect.GetHeight2D()) + 2};
+    // The scissor rectangle is in the back buffer's pixels, which the window's
+    // client size need not match (a window narrower than its back buffer).
+    const float sx = static_cast<float>(g_Engine.PresentParams.BackBufferWidth) / 512;
+    const float sy = static_cast<float>(g_Engine.PresentParams.BackBufferHeight) / 256;
+    const PLAT_RECT window{static_cast<int>((left - 1792) * sx) - 1, static_cast<int>((top - 1920) * sy) - 1,
+                           static_cast<int>((left + m_Rect.GetWidth2D() - 1792) * sx) + 2,
+                           static_cast<int>((top + m_Rect.GetHeight2D() - 1920) * sy) + 2};
     const bool bounded = device && device->SetScissorRect(&window) == PLAT_OK;
     if (bounded)
       device->SetRenderState(PLAT_RS_SCISSORTESTENABLE, 1);
     SetBlendDestAlpha();
-    DrawQuad2D(m_pRenderTarget, GetCentreX() - 256 + m_fX, GetCentreY() - 128 + m_fY, 512, 256, 128, 128, 128, 128,
-               0, 0, 1, 1, false, false);
+    const float width = GetPictureWidth();
+    DrawQuad2D(m_pRenderTarget, GetCentreX() - width / 2 + m_fX, GetCentreY() - 128 + m_fY, width, 256, 128, 128, 128,
+               128, 0, 0, 1, 1, false, false);
     if (bounded)
       device->SetRenderState(PLAT_RS_SCISSORTESTENABLE, 0);
   }

@@ -49,6 +49,9 @@ class CArrowScope {
   // The frame over the window.
   void DrawFrame();
 
+  // The width in 2D virtual units the zoomed picture is drawn at in the window
+  // (256 high): the whole screen's, or 4/3 of it on a wide screen.
+  float GetPictureWidth() const;
   // The centre of the window in 2D virtual units.
   float GetCentreX() const;
   float GetCentreY() const;

@@ -3,7 +3,9 @@
 // it wants and lets go. Nine bull's-eyes and the apple pay 2268 moons into the
 // wallet from the world; three misses end the game "welldone" with 2 moons and, from
 // the main menu, fill hi-score table 6 through the name entry and the final screen;
-// the scope shows the current round's target and the points float over it.
+// the scope shows the current round's target and the points float over it; on
+// each player's screen the drawn scope shows its cross hairs over the target's
+// rings and the arrow lands where their middle showed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,9 +37,11 @@
 #include "minigames/archery/CArrowWorld.h"
 #include "minigames/common/CFlyingText.h"
 #include "minigames/common/CRewardPanel.h"
+#include "scene/qwcamera.h"
 #include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
 #include "tools/formats/ByteWriter.h"
+#include "tools/samplegame/SampleArchery.h"
 #include "world/CCompositeGirl.h"
 #include "world/CWorld.h"
 #include "world/CWorldGirl.h"
@@ -248,6 +252,24 @@ class ArcheryRun : public CMiniGameBench {
     return Count(pixels, cx - 150, cy - 150, cx + 150, cy + 150,
                  [](int r, int g, int b) { const int ring = RingColour(r, g, b); return ring == 0 || ring == 1; });
   }
+  // The ring the middle of the cross hairs shows on `frame`: the colour of most of
+  // the 5 x 5 pixels there; -1 when none has most of them or there is no frame.
+  static int RingUnderCrossHairs(CArrowWorld* mode, const SFrame& frame) {
+    if (frame.pixels.empty())
+      return -1;
+    CArrowScope* scope = mode->GetScope();
+    const int x = static_cast<int>((scope->GetCentreX() - 1792) / 512 * static_cast<float>(frame.width));
+    const int y = static_cast<int>((scope->GetCentreY() - 1920) / 256 * static_cast<float>(frame.height));
+    int votes[5] = {0, 0, 0, 0, 0};
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const uint32_t p = frame.At(x + dx, y + dy);
+        const int k = RingColour((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        votes[k < 0 ? 0 : k] += k < 0 ? 0 : 1;
+      }
+    const int ring = static_cast<int>(std::max_element(votes, votes + 5) - votes);
+    return votes[ring] < 13 ? -1 : ring;
+  }
   // The aimer steering to (ox, oy) off the round's centre as AimAndLoose does; once
   // there, the frame is drawn and the ring under the middle of the cross hairs read
   // before the bow is let go. That ring, -1 when the middle showed none.
@@ -262,27 +284,118 @@ class ArcheryRun : public CMiniGameBench {
       if (std::fabs(ex) > 0.35f || std::fabs(ey) > 0.35f) {
         HoldAim();
       } else if (seen == -2) {
-        const SFrame frame = DrawnScreen();
-        if (frame.pixels.empty())
-          return -1;
-        const int x = static_cast<int>((scope->GetCentreX() - 1792) / 512 * static_cast<float>(frame.width));
-        const int y = static_cast<int>((scope->GetCentreY() - 1920) / 256 * static_cast<float>(frame.height));
-        int votes[5] = {0, 0, 0, 0, 0};
-        for (int dy = -2; dy <= 2; ++dy)
-          for (int dx = -2; dx <= 2; ++dx) {
-            const uint32_t p = frame.At(x + dx, y + dy);
-            const int k = RingColour((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-            votes[k < 0 ? 0 : k] += k < 0 ? 0 : 1;
-          }
-        seen = static_cast<int>(std::max_element(votes, votes + 5) - votes);
-        if (votes[seen] < 13)
-          seen = -1;
+        seen = RingUnderCrossHairs(mode, DrawnScreen());
       }
       Step();
     }
     Cursor(g_iScreenWidth / 2, g_iScreenHeight / 2);
     EXPECT_EQ(mode->GetState(), CArrowWorld::STATE_FLIGHT);
     return seen;
+  }
+  // What the player saw at the moment of a shot: the frame drawn once the aim was
+  // there, and the aim the arrow was loosed with (aim units).
+  struct SShotSeen {
+    SFrame frame;
+    float aimX = 0, aimY = 0;
+  };
+  // The aimer steering to (ox, oy) off the round's centre as AimAndLoose does; once
+  // there, the frame is drawn, then the bow let go.
+  SShotSeen AimDrawAndLoose(CArrowWorld* mode, float ox, float oy) {
+    const CArrowWorld::SRoundRing& ring = CArrowWorld::kRings[mode->GetRound()];
+    const float gx = ring.cx * 100 + ox, gy = ring.cy * 25 + oy;
+    CArrowScope* scope = mode->GetScope();
+    SShotSeen seen;
+    for (int i = 0; i < 600 && mode->GetState() == CArrowWorld::STATE_AIMING; ++i) {
+      const float ex = gx - scope->GetX(), ey = gy - scope->GetY();
+      SteerBy(ex, ey);
+      if (std::fabs(ex) > 0.35f || std::fabs(ey) > 0.35f)
+        HoldAim();
+      else if (seen.frame.pixels.empty())
+        seen.frame = DrawnScreen();
+      Step();
+    }
+    // The aim the arrow left with: the scope moves no more in the frame it is loosed.
+    seen.aimX = scope->GetX();
+    seen.aimY = scope->GetY();
+    Cursor(g_iScreenWidth / 2, g_iScreenHeight / 2);
+    EXPECT_EQ(mode->GetState(), CArrowWorld::STATE_FLIGHT);
+    return seen;
+  }
+  // Where a world point shows in the scope window of `frame`, in the frame's pixels,
+  // for the aim (ax, ay): through the scope camera of the round, on its picture as
+  // the window draws it, shifted by the aim.
+  static bool InScope(CArrowWorld* mode, const QVec3& point, float ax, float ay, const SFrame& frame, float* x,
+                      float* y) {
+    CQWCamera camera(mode->GetCamera());
+    camera.SetPosition(ArcheryScopeCamera());
+    camera.LookAt(ArcheryScopeLookAt(mode->GetRound()), QVec3(0, 0, 1));
+    camera.Update();
+    QVec4 clip;
+    Vec3TransformVec4(&clip, &point, &camera.GetViewProjection());
+    if (clip.w <= 0)
+      return false;
+    const float vx = mode->GetScope()->GetCentreX() + ax + clip.x / clip.w * mode->GetScope()->GetPictureWidth() / 2;
+    const float vy = mode->GetScope()->GetCentreY() + ay - clip.y / clip.w * 128;
+    *x = (vx - 1792) / 512 * static_cast<float>(frame.width);
+    *y = (vy - 1920) / 256 * static_cast<float>(frame.height);
+    return true;
+  }
+  // The scope drawn open on `frame`: its cross hairs (dark lines through the
+  // window's middle on each side of it) and, within the window, the target's five
+  // rings and no black sheet where the zoomed picture should be.
+  static testing::AssertionResult ScopeShowsCrossHairsAndRings(CArrowWorld* mode, const SFrame& frame) {
+    if (frame.pixels.empty())
+      return testing::AssertionFailure() << "no frame";
+    const SPixelRect window = PixelRect(mode->GetScope()->GetRect(), frame);
+    const int cx = (window.x0 + window.x1) / 2, cy = (window.y0 + window.y1) / 2;
+    const int reach = (window.y1 - window.y0) * 2 / 5;  // inside the frame's dark rim
+    // A cross hair across (dx, dy) at (x, y): within a few pixels a line of near
+    // black, or at least much darker than the picture beside it (the soft focus
+    // lightens the thin line).
+    auto hair = [&](int x, int y, int dx, int dy) {
+      int darkest = 255;
+      for (int d = -4; d <= 4; ++d)
+        darkest = std::min(darkest, drawn_screens::Luma(frame.At(x + d * dx, y + d * dy)));
+      const int beside = std::min(drawn_screens::Luma(frame.At(x - 9 * dx, y - 9 * dy)),
+                                  drawn_screens::Luma(frame.At(x + 9 * dx, y + 9 * dy)));
+      return darkest < 60 || darkest * 2 < beside;
+    };
+    // Each of the four arms: dark along most of its length (within a few pixels of
+    // the window's middle line: the hairs are two texels of the frame picture).
+    int arms[4] = {0, 0, 0, 0};
+    const int from = reach / 5;
+    for (int t = from; t < reach; ++t) {
+      arms[0] += hair(cx + t, cy, 0, 1) ? 1 : 0;
+      arms[1] += hair(cx - t, cy, 0, 1) ? 1 : 0;
+      arms[2] += hair(cx, cy + t, 1, 0) ? 1 : 0;
+      arms[3] += hair(cx, cy - t, 1, 0) ? 1 : 0;
+    }
+    const int length = reach - from;
+    for (int a = 0; a < 4; ++a)
+      if (arms[a] < length * 3 / 4)
+        return testing::AssertionFailure() << "cross-hair arm " << a << " dark on " << arms[a] << " of " << length
+                                           << " px round " << cx << "," << cy;
+    // The rings, and the picture everywhere in the window: no block of black.
+    int rings[5] = {0, 0, 0, 0, 0}, blackRows = 0;
+    for (int y = cy - reach; y < cy + reach; ++y) {
+      int run = 0, longest = 0;
+      for (int x = cx - reach; x < cx + reach; ++x) {
+        const uint32_t p = frame.At(x, y);
+        const int r = drawn_screens::Channel(p, 16), g = drawn_screens::Channel(p, 8), b = drawn_screens::Channel(p, 0);
+        const int k = RingColour(r, g, b);
+        if (k >= 0)
+          ++rings[k];
+        run = std::max({r, g, b}) < 12 ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+      blackRows += longest > reach / 4 ? 1 : 0;
+    }
+    for (int k = 0; k < 5; ++k)
+      if (rings[k] < 20)
+        return testing::AssertionFailure() << "ring " << k << " shows on " << rings[k] << " px only";
+    if (blackRows > reach / 4)
+      return testing::AssertionFailure() << blackRows << " rows of the window hold a black sheet";
+    return testing::AssertionSuccess();
   }
   // A round's arrows aimed at the middle of rings `rings` in turn, along `angle`
   // (radians from across): the middle of the cross hairs shows each ring the arrow
@@ -668,6 +781,56 @@ TEST_P(ArcheryScreens, TheCrossHairsShowTheRingEachArrowScores) {
   ExpectCrossHairsShowTheRings(mode, {2}, pi / 2);
   ExpectCrossHairsShowTheRings(mode, {4}, -pi / 2);
   EXPECT_EQ(mode->GetPoints(), 10 + 3 + 1);
+}
+
+// A round at each of the player's screen sizes, aimed as a player aims, at the
+// middle of the yellow ring to one side, of the black ring to the other and of
+// the blue ring up and across: at the moment the bow is let go the drawn scope
+// shows its cross hairs and the target's five rings, and each arrow lands in the
+// world on the point the cross hairs' middle showed (through the scope camera's
+// picture, as the window shows it: within two pixels of the middle).
+TEST_P(ArcheryScreens, EachArrowLandsWhereTheCrossHairsShowed) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  SetDrawing(false);
+  auto* mode = Enter<CArrowWorld>(CArrowWorld::NAME, "World");
+  ASSERT_NE(mode, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  // A 16:9 player plays with the game's wide setting on (the settings read on the
+  // way in turned it off).
+  if (GetParam().width * 9 == GetParam().height * 16)
+    SetWidescreen(true);
+  Cursor(g_iScreenWidth / 2, g_iScreenHeight / 2);
+  PressNow("Menu", "Select");
+  const float pi = 3.14159265f;
+  const struct {
+    int ring;
+    float angle;
+  } shots[] = {{1, 0}, {3, pi}, {2, 3 * pi / 4}};
+  for (const auto& shot : shots) {
+    SCOPED_TRACE(testing::Message() << "ring " << shot.ring << " at " << shot.angle);
+    DrawAndOpen(mode);
+    ASSERT_FALSE(HasFatalFailure());
+    const CArrowWorld::SRoundRing& round = CArrowWorld::kRings[mode->GetRound()];
+    const float d = (static_cast<float>(shot.ring) + 0.5f) * round.radius / 5;
+    const int arrow = mode->GetCurrentArrow();
+    const SShotSeen seen =
+        AimDrawAndLoose(mode, 100 * d * std::cos(shot.angle), 25 * d * std::sin(shot.angle) / round.yScale);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(ScopeShowsCrossHairsAndRings(mode, seen.frame));
+    EXPECT_EQ(RingUnderCrossHairs(mode, seen.frame), shot.ring);
+    ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_POINTS; }, 5));
+    EXPECT_EQ(mode->GetRing(), shot.ring);
+    // The arrow stands where it was sent, and that point shows under the middle.
+    const QVec3 landed = mode->GetArrow(arrow)->GetPosition();
+    const QVec3 off = landed - mode->GetHitPos();
+    EXPECT_LT(Vec3Length(&off), 0.01f);
+    float x = 0, y = 0;
+    ASSERT_TRUE(InScope(mode, landed, seen.aimX, seen.aimY, seen.frame, &x, &y));
+    const SPixelRect window = PixelRect(mode->GetScope()->GetRect(), seen.frame);
+    const float cx = static_cast<float>(window.x0 + window.x1) / 2, cy = static_cast<float>(window.y0 + window.y1) / 2;
+    EXPECT_LE(std::hypot(x - cx, y - cy), 2.0f) << "landed at " << x << "," << y << ", the middle at " << cx << "," << cy;
+  }
+  EXPECT_EQ(mode->GetPoints(), 5 + 2 + 3);
 }
 
 // The opening view at each of the player's screen sizes, before the first draw: the
