@@ -2,8 +2,9 @@
 // screen: entered from the main menu by keys, every chapter card shows its game's
 // name in letters on a plain band under its picture (not a striped square) and
 // the page keeps its header on every chapter, the ones without a
-// high-score table too; each mode's tutorial shows its name and picture, then its
-// keys, and its titles do not repeat the show's own prompts.
+// high-score table too; each mode's tutorial, replayed from the tutorial page,
+// shows its name and picture, then its keys, drawn pictures and not stripes, and
+// its titles do not repeat the show's own prompts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +65,68 @@ testing::AssertionResult HasPlainGround(const SFrame& frame, const SPixelRect& r
          << r.x0 << "," << r.y0;
 }
 
+// The share of a rectangle's rows that cross stripes: rows along which the two
+// commonest colours of the rectangle take turns at least ten times, each turn a
+// run of at least 4 pixels of one of them (a pixel or two of a blend between
+// runs allowed). A square striped in two colours is such rows, its name's letters
+// aside; a drawn scene's thin lines, shapes and shading make few of them.
+float StripedRowShare(const SFrame& frame, SPixelRect r) {
+  r = {std::max(0, r.x0), std::max(0, r.y0), std::min(frame.width, r.x1), std::min(frame.height, r.y1)};
+  std::map<uint32_t, int> counts;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x)
+      ++counts[frame.At(x, y) & 0xF0F0F0u];
+  std::vector<std::pair<int, uint32_t>> ranked;
+  for (const auto& [colour, count] : counts)
+    ranked.push_back({count, colour});
+  std::sort(ranked.rbegin(), ranked.rend());
+  if (ranked.size() < 2)
+    return 0.0f;
+  // 0 or 1 for a pixel near the commonest or the second colour, -1 for any other.
+  auto which = [&](uint32_t p) {
+    for (int k = 0; k < 2; ++k) {
+      int d = 0;
+      for (int shift : {16, 8, 0})
+        d += std::abs(drawn_screens::Channel(p, shift) - drawn_screens::Channel(ranked[k].second | 0x080808u, shift));
+      if (d <= 24)
+        return k;
+    }
+    return -1;
+  };
+  int striped = 0;
+  for (int y = r.y0; y < r.y1; ++y) {
+    int turns = 0, last = -1, run = 0, kind = -1, gap = 0;
+    for (int x = r.x0; x <= r.x1; ++x) {
+      const int k = x < r.x1 ? which(frame.At(x, y)) : -2;
+      if (k == kind) {
+        ++run;
+        gap = 0;
+        continue;
+      }
+      if (k == -1 && ++gap <= 2)
+        continue;
+      if (kind >= 0 && run >= 4) {
+        turns += last >= 0 && last != kind ? 1 : 0;
+        last = kind;
+      } else if (gap > 2 || kind < 0) {
+        last = -1;
+      }
+      kind = k;
+      run = 1;
+      gap = 0;
+    }
+    striped += turns >= 10 ? 1 : 0;
+  }
+  return r.y1 > r.y0 ? static_cast<float>(striped) / static_cast<float>(r.y1 - r.y0) : 0.0f;
+}
+
+testing::AssertionResult IsNotStriped(const SFrame& frame, const SPixelRect& r) {
+  const float share = StripedRowShare(frame, r);
+  return (share <= 0.25f ? testing::AssertionSuccess() : testing::AssertionFailure())
+         << share << " of the rows cross stripes (0.25 at most) in " << r.x1 - r.x0 << "x" << r.y1 - r.y0 << " at "
+         << r.x0 << "," << r.y0;
+}
+
 // A part of a slide as the show draws it: the picture fills the centred 4:3
 // rectangle; u and v run over the picture.
 SPixelRect SlidePart(const SFrame& frame, float u0, float v0, float u1, float v1) {
@@ -111,11 +174,13 @@ void ExpectGoalSlide(const SFrame& frame, const std::string& what) {
   const SPixelRect name = SlidePart(frame, 0.05f, 0.07f, 0.95f, 0.22f);
   EXPECT_TRUE(HasLetterDetail(frame, name, 8)) << what << ", the game's name";
   EXPECT_TRUE(HasPlainGround(frame, name, 0.6f)) << what << ", the ground under the name";
+  EXPECT_TRUE(IsNotStriped(frame, SlidePart(frame, 0.2f, 0.45f, 0.8f, 0.72f))) << what << ", the game's picture";
   EXPECT_TRUE(HasNoFlatRegion(frame)) << what;
 }
 void ExpectKeySlide(const SFrame& frame, const std::string& what) {
   ASSERT_FALSE(frame.pixels.empty()) << what;
   EXPECT_TRUE(HasLetterDetail(frame, SlidePart(frame, 0.02f, 0.06f, 0.98f, 0.25f), 8)) << what << ", the keys";
+  EXPECT_TRUE(IsNotStriped(frame, SlidePart(frame, 0.02f, 0.06f, 0.98f, 0.72f))) << what;
   EXPECT_TRUE(HasNoFlatRegion(frame)) << what;
 }
 
@@ -123,11 +188,14 @@ void ExpectKeySlide(const SFrame& frame, const std::string& what) {
 // goal slides carry.
 const struct {
   const char* folder;
+  const char* mode;
   const char* name;
-} kShows[] = {{"LAB.PSS", "Lab cleaning"},  {"INVENT.PSS", "Invention game"}, {"RABBITS.PSS", "Lost rabbits"},
-              {"BOAT.PSS", "Rowing race"},  {"KITTEN.PSS", "Save the kitten"}, {"HITIT.PSS", "Hit It"},
-              {"DRESS.PSS", "Dressing"},    {"COMBAT.PSS", "Battle"},          {"ARROWS.PSS", "Archery"},
-              {"RIVER.PSS", "River crossing"}, {"SPLASH.PSS", "Meditation"}};
+} kShows[] = {{"LAB.PSS", "LabClean", "Lab cleaning"},      {"INVENT.PSS", "Invent", "Invention"},
+              {"RABBITS.PSS", "Rabbits", "Lost rabbits"},   {"BOAT.PSS", "Boat", "Rowing race"},
+              {"KITTEN.PSS", "Kitten", "Save the kitten"},  {"HITIT.PSS", "HitIt", "Hit It"},
+              {"DRESS.PSS", "DressingLuna", "Dressing"},    {"COMBAT.PSS", "CombatInWorld", "Battle"},
+              {"ARROWS.PSS", "ArrowWorld", "Archery"},      {"RIVER.PSS", "River", "River crossing"},
+              {"SPLASH.PSS", "Meditation", "Meditation"}};
 
 // The captured frames of the tutorial the menu plays (the manager calls the
 // player between the menu's leaving and its coming back).
@@ -152,11 +220,17 @@ class ChapterCardsRun : public CSampleModesTest {
   }
   // The main menu entered as the game enters it, then its game page and the page
   // `id` chosen by keys; the menu, null when a page did not open.
-  static CMainMenu* MenuPage(const char* id) {
+  // With `everyTutorialSeen`, the save data then marks every mode's tutorial seen,
+  // so that the tutorial page offers them all.
+  static CMainMenu* MenuPage(const char* id, bool everyTutorialSeen = false) {
     // The save file read as the game's start reads it: its open chapters and seen
     // tutorials.
-    if (CGameData::GetInstance()->Load(false) != 0 || !Manager()->LoadOrActivate("MainMenu", false) ||
-        !FinishSwitch())
+    if (CGameData::GetInstance()->Load(false) != 0)
+      return nullptr;
+    if (everyTutorialSeen)
+      for (const auto& show : kShows)
+        CGameData::GetInstance()->MarkTutorialSeen(show.mode);
+    if (!Manager()->LoadOrActivate("MainMenu", false) || !FinishSwitch())
       return nullptr;
     auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
     if (!menu || !Choose(menu, "game") || !Choose(menu, id))
@@ -196,6 +270,9 @@ TEST_P(ChapterCardsScreens, EveryCardNamesItsGameAndThePageKeepsItsHeader) {
       EXPECT_TRUE(HasLetterDetail(frame, band, 8)) << id << ", the card's name";
     }
     EXPECT_TRUE(HasPlainGround(frame, band, 0.65f)) << id << ", the band under the name";
+    // Above the band, the game's picture: a drawn scene, not two-coloured stripes.
+    const SPixelRect picture = {card.x0 + w / 16, card.y0 + h / 16, card.x1 - w / 16, card.y0 + h * 68 / 100};
+    EXPECT_TRUE(IsNotStriped(frame, picture)) << id << ", the card's picture";
     EXPECT_TRUE(HasNoFlatRegion(frame)) << id;
     GameFrame({PLAT_VK_RIGHT});
   }
@@ -228,6 +305,42 @@ TEST_P(ChapterCardsScreens, TheTutorialPagePlaysTheGoalThenTheKeys) {
   ExpectGoalSlide(MenuShowFrames()[0], "the goal");
   ExpectKeySlide(MenuShowFrames()[1], "the keys");
   EXPECT_NE(dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode()), nullptr);
+}
+
+// Every mode's tutorial as a player replays it from the tutorial page, each
+// chosen by keys: its show plays the goal slide, then the key slide, each with
+// its words in letters and its pictures drawn, no stripes.
+TEST_P(ChapterCardsScreens, EveryModesTutorialPlaysFromTheTutorialPage) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  SetSlideShowPlayer(&WatchMenuShow);
+  ASSERT_NE(MenuPage("tutorials", true), nullptr);
+  for (const auto& show : kShows) {
+    SCOPED_TRACE(show.mode);
+    MenuShowFrames().clear();
+    MenuShowKey().clear();
+    // The menu comes back from each show; the tutorial page reached again by keys
+    // when it comes back on another page.
+    auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+    ASSERT_NE(menu, nullptr);
+    if (!dynamic_cast<CSubMenuTutorials*>(menu->GetCurrent())) {
+      constexpr int kGamePage = 2;
+      ASSERT_TRUE(menu->GetCurrentIndex() == kGamePage || Choose(menu, "game"));
+      ASSERT_TRUE(Choose(menu, "tutorials"));
+      for (int i = 0; i < 30; ++i)
+        GameFrame();
+    }
+    auto* tutorials = dynamic_cast<CSubMenuTutorials*>(menu->GetCurrent());
+    ASSERT_NE(tutorials, nullptr);
+    for (int i = 0; i < 12 && std::strcmp(tutorials->GetSelectedId(), show.mode) != 0; ++i)
+      GameFrame({PLAT_VK_RIGHT});
+    ASSERT_STREQ(tutorials->GetSelectedId(), show.mode);
+    GameFrame({PLAT_VK_RETURN});
+    ASSERT_TRUE(FinishSwitch());
+    EXPECT_EQ(MenuShowKey(), show.folder);
+    ASSERT_EQ(MenuShowFrames().size(), 2u);
+    ExpectGoalSlide(MenuShowFrames()[0], std::string(show.name) + ", the goal");
+    ExpectKeySlide(MenuShowFrames()[1], std::string(show.name) + ", the keys");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ChapterCardsScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);

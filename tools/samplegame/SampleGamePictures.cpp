@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tools/samplegame/SampleLabels.h"
+#include "tools/samplegame/SampleSmoothText.h"
 
 namespace {
 
@@ -97,10 +98,13 @@ void Archery(CCanvas& c) {
 
 void Rowing(CCanvas& c) {
   const float a = c.Aspect(), cx = a * 0.5f;
-  c.Shade([](float x, float y, uint32_t) {
-    const float wave = 0.5f + 0.5f * std::sin(x * 40 + std::sin(y * 13) * 3);
-    return Mix(0xFF2060A8u, 0xFF3C88C8u, wave * 0.6f + y * 0.3f);
-  });
+  // The lake: deep blue far off, lighter near, with a few short white crests.
+  c.Shade([](float, float y, uint32_t) { return Mix(0xFF1C5498u, 0xFF4A94D0u, y); });
+  for (const auto& crest : {std::pair<float, float>{0.12f, 0.5f}, {0.3f, 0.88f}, {0.68f, 0.9f}, {0.88f, 0.55f}}) {
+    const auto arc = Ring(a * crest.first, crest.second + 0.06f, 0.05f, 0.065f);
+    const float top = crest.second + 0.04f;
+    c.Fill([=](float x, float y) { return y < top && arc(x, y); }, 0xFFD8ECF8u);
+  }
   for (float lx : {0.15f, 0.8f})
     c.Fill(Circle(a * lx, 0.22f, 0.09f), 0xFF40A048u), c.Fill(Circle(a * lx + 0.03f, 0.2f, 0.025f), 0xFFF090C0u);
   c.Fill(Line(cx - 0.45f, 0.78f, cx + 0.45f, 0.42f, 0.03f), 0xFFC8A060u);  // the oars
@@ -194,8 +198,10 @@ void Rabbits(CCanvas& c) {
 
 void LabCleaning(CCanvas& c) {
   const float a = c.Aspect();
+  // Pale tiles between thin grey joints, each tile a little lighter at its top.
   c.Shade([](float x, float y, uint32_t) {
-    return (static_cast<int>(x * 6) + static_cast<int>(y * 6)) % 2 ? 0xFFD8E8F0u : 0xFFA8C0D0u;
+    const float u = x * 5 - std::floor(x * 5), v = y * 5 - std::floor(y * 5);
+    return u < 0.06f || v < 0.06f ? 0xFF8898A8u : Mix(0xFFE0ECF4u, 0xFFC8D8E4u, v);
   });
   for (const auto& dirt : {std::pair<float, float>{0.3f, 0.3f}, {0.65f, 0.55f}, {0.45f, 0.8f}, {0.9f, 0.25f}})
     c.Fill(Oval(a * dirt.first, dirt.second, 0.08f, 0.05f), 0xFF705030u);
@@ -287,16 +293,6 @@ SArgbImage Blank(unsigned w, unsigned h, uint32_t colour) {
   return SArgbImage{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, colour)};
 }
 
-// A word in the largest scale that fits the width, with a dark shadow.
-void Caption(SArgbImage& image, const std::string& text, int cx, int cy, int width, int maxScale, uint32_t ink) {
-  int scale = maxScale;
-  while (scale > 1 && SampleLabelWidth(text, scale) > width)
-    --scale;
-  const int shadow = std::max(1, scale / 2);
-  PaintSampleLabel(image, text, cx + shadow, cy + shadow, scale, 0xFF100818u);
-  PaintSampleLabel(image, text, cx, cy, scale, ink);
-}
-
 void Stamp(SArgbImage& image, const SArgbImage& part, unsigned x0, unsigned y0) {
   for (unsigned y = 0; y < part.height && y0 + y < image.height; ++y)
     for (unsigned x = 0; x < part.width && x0 + x < image.width; ++x)
@@ -324,14 +320,19 @@ SArgbImage SampleGameScene(const std::string& mode, unsigned w, unsigned h) {
 }
 
 SArgbImage SampleChapterCard(const std::string& mode, const std::string& name) {
-  constexpr unsigned kSize = 256, kFrame = 8, kBand = 64;
+  // The page draws the card about 200 texels wide on a 1024-wide screen and 160 on
+  // an 800-wide one: the name takes a band of a quarter of the card in letters of up
+  // to 30 texels, so that it still reads at a glance there.
+  constexpr unsigned kSize = 256, kFrame = 8, kBand = 68;
   SArgbImage card = Blank(kSize, kSize, 0xFFE8D8A8u);
   CCanvas scene(card, kFrame, kFrame, kSize - 2 * kFrame, kSize - kBand - kFrame);
   PaintScene(mode, scene);
   for (unsigned y = kSize - kBand; y < kSize - kFrame / 2; ++y)
     for (unsigned x = kFrame / 2; x < kSize - kFrame / 2; ++x)
       card.pixels[static_cast<size_t>(y) * kSize + x] = 0xFF2A1840u;
-  Caption(card, name, kSize / 2, static_cast<int>(kSize - kBand / 2 - 2), kSize - 2 * kFrame, 2, 0xFFFFF0C0u);
+  const int size = SmoothTextFit(name, kSize - 4 * kFrame, 30, 16);
+  PaintSmoothText(card, name, kSize / 2, static_cast<int>(kSize - kBand / 2 - kFrame / 4), size, 0xFFFFF0C0u,
+                  0xFF100818u);
   return card;
 }
 
@@ -341,7 +342,7 @@ const std::vector<SSampleTutorial>& SampleTutorials() {
        "Clean every dirty tile of the lab floor[br]and never step on a wet one",
        "Arrows walk tile to tile[br]Space or Ctrl cleans the tile ahead",
        {{{"^", "v", "<", ">"}, "Walk"}, {{"Space", "Ctrl"}, "Clean"}, {{"Esc"}, "Pause"}}},
-      {"INVENT.PSS", "Invent", "Invention game",
+      {"INVENT.PSS", "Invent", "Invention",
        "Copy the shape in the right glass[br]with glowing cubes in the left one",
        "Arrows walk the whitest face, Enter builds on it[br]hold keypad 1 or 3 to see the sides",
        {{{"^", "v", "<", ">"}, "Move cursor"}, {{"Enter", "Space"}, "Add a cube"}, {{"Del"}, "Remove cube"},
@@ -394,9 +395,10 @@ const std::vector<SSampleTutorial>& SampleTutorials() {
 
 SArgbImage SampleGoalSlide(const SSampleTutorial& tutorial) {
   SArgbImage slide = SlideGround();
-  Caption(slide, tutorial.name, kSlideW / 2, 52, kSlideW - 32, 4, 0xFFFFF0C0u);
+  PaintSmoothText(slide, tutorial.name, kSlideW / 2, 58, SmoothTextFit(tutorial.name, kSlideW - 40, 44, 24),
+                  0xFFFFF0C0u, 0xFF100818u);
   // The title stands between the name and the scene; the prompts below the scene.
-  constexpr unsigned kSceneW = 300, kSceneH = 104, kSceneY = 166;
+  constexpr unsigned kSceneW = 300, kSceneH = 96, kSceneY = 160;
   SArgbImage framed = Blank(kSceneW + 8, kSceneH + 8, 0xFFE8D8A8u);
   CCanvas canvas(framed, 4, 4, kSceneW, kSceneH);
   PaintScene(tutorial.mode, canvas);
@@ -407,11 +409,15 @@ SArgbImage SampleGoalSlide(const SSampleTutorial& tutorial) {
 SArgbImage SampleKeySlide(const SSampleTutorial& tutorial) {
   SArgbImage slide = SlideGround();
   // Three keys a row: the first row above the title, the second between the title
-  // and the prompts.
+  // and the prompts. Every key's words in one size, the largest that fits them all.
   const unsigned rowsY[2] = {22, 180};
+  constexpr unsigned kCell = kSlideW / 3;
+  int size = 20;
+  for (const SSlideKey& key : tutorial.keys)
+    size = std::min(size, SmoothTextFit(key.does, static_cast<int>(kCell) - 10, 20, 11));
   for (size_t i = 0; i < tutorial.keys.size() && i < 6; ++i) {
     const SSlideKey& key = tutorial.keys[i];
-    const unsigned cell = kSlideW / 3, cx = cell * static_cast<unsigned>(i % 3) + cell / 2, y = rowsY[i / 3];
+    const unsigned cx = kCell * static_cast<unsigned>(i % 3) + kCell / 2, y = rowsY[i / 3];
     unsigned width = 0;
     std::vector<SArgbImage> caps;
     for (const std::string& caption : key.caps) {
@@ -423,8 +429,8 @@ SArgbImage SampleKeySlide(const SSampleTutorial& tutorial) {
       Stamp(slide, cap, x, y + 8);
       x += cap.width + 4;
     }
-    Caption(slide, key.does, static_cast<int>(cx), static_cast<int>(y + 66), static_cast<int>(cell) - 8, 2,
-            0xFFFFF0C0u);
+    PaintSmoothText(slide, key.does, static_cast<int>(cx), static_cast<int>(y + 62), size, 0xFFFFF0C0u,
+                    0xFF100818u);
   }
   return slide;
 }

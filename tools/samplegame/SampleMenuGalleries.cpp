@@ -19,6 +19,7 @@
 
 #include "tools/samplegame/SampleGamePictures.h"
 #include "tools/samplegame/SampleLabels.h"
+#include "tools/samplegame/SampleSmoothText.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/MenuPageFiles.h"
@@ -229,7 +230,22 @@ bool WritePictures(const SSampleGame& game) {
       if (edge < 24)
         borders.pixels[y * 256 + x] = (static_cast<uint32_t>(255 - edge * 10) << 24) | 0xF0F0FFu;
     }
-  SArgbImage locked = Picture(128, 128, 0xFF303038u, 0xFF282830u, "LOCKED", 2);
+  // A tutorial not seen yet: a closed padlock over the word, on a dark ground.
+  SArgbImage locked = Filled(256, 256, 0xFF2C2C36u);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const float r = std::hypot(static_cast<float>(x) - 128, static_cast<float>(y) - 100);
+      const bool shackle = y < 100 && r >= 30 && r < 44;
+      const bool body = x >= 74 && x < 182 && y >= 96 && y < 180;
+      const bool keyhole = std::hypot(static_cast<float>(x) - 128, static_cast<float>(y) - 128) < 11 ||
+                           (std::abs(x - 128) < 5 && y >= 128 && y < 156);
+      uint32_t& p = locked.pixels[static_cast<size_t>(y) * 256 + x];
+      if (shackle)
+        p = 0xFFB0B4C0u;
+      if (body)
+        p = keyhole ? 0xFF2C2C36u : 0xFFD8A848u;
+    }
+  PaintSmoothText(locked, "LOCKED", 128, 216, 34, 0xFFF0E8FFu, 0xFF101018u);
   SArgbImage box = Filled(256, 256, 0xE0201030u);
   // The view button's picture fills the 256 x 64 window its layout takes from the
   // 512 x 128 reference picture; the rest stays empty.
@@ -261,7 +277,8 @@ bool WritePictures(const SSampleGame& game) {
       return false;
   for (const char* id : kTutorials) {
     SArgbImage name = Filled(256, 32, 0xFF201030u);
-    Label(name, PlayerName(id), 128, 16, 2, 0xFFFFFFFFu);
+    PaintSmoothText(name, PlayerName(id), 128, 16, SmoothTextFit(PlayerName(id), 240, 22, 12), 0xFFFFFFFFu,
+                    0xFF000000u);
     // The tutorial's picture is the game's scene; the name stands under it.
     if (!MenuBmp(game, std::string("Tutorial_") + id, SampleGameScene(id, 256, 256)) ||
         !MenuBmp(game, std::string("TutorialName_") + id, name))
