@@ -21,6 +21,10 @@
 #include "dialog/CChatFile.h"
 #include "dialog/CConversation.h"
 #include "dialog/CDialogManager.h"
+#include "dialog/CNotificationList.h"
+#include "dialog/CQuestLog.h"
+#include "dialog/CQuestLogWindow.h"
+#include "dialog/CWordArray.h"
 #include "game/CGameLogic.h"
 #include "game/CHintMessage.h"
 #include "game/CMainMenu.h"
@@ -36,6 +40,7 @@
 #include "world/CCompositeBoringGame.h"
 #include "world/CSectorWatcher.h"
 #include "world/CWorld.h"
+#include "world/CWorldGirl.h"
 #include "world/minimap.h"
 #include "world/path.h"
 #include "world/worldnpc.h"
@@ -281,6 +286,30 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
   TalkThrough();
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_FALSE(Live().IsSectorLocked(2)) << "Nil's talk opens the road to sector 2";
+  // The talk's notice of the mission's step is drawn, and reads what Luna has done
+  // (its final text), not the errand of asking Nil.
+  {
+    CQuestLogWindow* log = CDialogManager::GetInstance()->GetQuestLogWindow();
+    ASSERT_NE(log, nullptr);
+    const CNotificationList& notices = log->GetNotifications();
+    const CQuestObjective* told = nullptr;
+    for (int i = 0; i < CNotificationList::COUNT; ++i)
+      if (notices.Get(i).objective && std::strcmp(notices.Get(i).objective->GetID(), "Mission1.Lake") == 0)
+        told = notices.Get(i).objective;
+    ASSERT_NE(told, nullptr) << "no notice of Nil's step";
+    const CWordArray* shown = nullptr;
+    told->Layout(log->GetMissionPage().GetFont(), 1984, 2048, &shown);
+    ASSERT_NE(shown, nullptr);
+    // The words as laid out, spaces aside.
+    auto letters = [](std::string text) {
+      text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+      return text;
+    };
+    std::string words;
+    for (int i = 0; i < shown->GetCount(); ++i)
+      words += shown->GetExpanded(i);
+    EXPECT_EQ(letters(words), letters(CPhraseManager::GetInstance()->GetPhrase("Mission1LakeDone")));
+  }
 
   // Every exit of the sector can be walked into from every side: no wall of the
   // walk mesh within 4 m of its middle, and ground all the way in.
@@ -515,6 +544,99 @@ TEST_P(WorldExitsScreens, TheMinimapArrowPointsWhereTheCameraLooks) {
                                   << " degrees off that on the map";
   }
   EXPECT_TRUE(north && south) << "the camera never looked both north and south of east-west";
+}
+
+// A saved game loaded from the main menu shows Luna from behind: she looks the way
+// the camera looks (her model faces against its facing row), and Up held for half
+// a second walks her away from the camera at once, with no turn on the spot first.
+TEST_P(WorldExitsScreens, ALoadedGameShowsLunaFromBehind) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  const QVec3 facing = m_pWorld->GetHeroine()->GetPart(0)->GetFacing();
+  QVec3 look(-facing.x, -facing.y, 0), camera;
+  m_pWorld->GetCamera().GetDirection(&camera);
+  camera.z = 0;
+  Vec3Normalize(&look, &look);
+  Vec3Normalize(&camera, &camera);
+  EXPECT_GT(Vec3Dot(&look, &camera), 0.9f) << "Luna looks (" << look.x << "," << look.y << "), the camera ("
+                                           << camera.x << "," << camera.y << ")";
+  const QVec3 from = Luna();
+  QVec3 away = from - m_pWorld->GetCamera().GetPosition();
+  away.z = 0;
+  Vec3Normalize(&away, &away);
+  for (int i = 0; i < 30; ++i)
+    Hold({PLAT_VK_UP});
+  const QVec3 moved = Luna() - from;
+  EXPECT_GT(Vec3Dot(&moved, &away), 20.0f) << "half a second of Up";
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen()));
+}
+
+// The minimap as drawn: Luna's arrow covers a small part of the map (the gate dots
+// and marks around her stay in sight: it spans under an eighth of the map, where
+// a picture filling its icon spanned a sixth), and with Z held the enlarged map draws
+// nothing along its left and bottom edges, where its picture is clear (a picture
+// whose far edge bled in showed a thin line there, under the gauge).
+TEST_P(WorldExitsScreens, TheMinimapsArrowIsSmallAndItsEdgesClear) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  CMiniMap* map = m_pWorld->GetMiniMap();
+  ASSERT_NE(map, nullptr);
+  CMiniMapIcon* arrow = nullptr;
+  for (int i = 0; i < map->GetIconCount(); ++i)
+    if (std::strcmp(map->GetIcon(i)->m_szName, "girl") == 0)
+      arrow = map->GetIcon(i);
+  ASSERT_NE(arrow, nullptr);
+  // Frames drawn with the world's clock held, so only what is hidden differs.
+  const CFrameTime kept = m_pWorld->m_FrameTime;
+  m_pWorld->m_FrameTime.dt = 0;
+  const SFrame with = DrawnScreen();
+  const float size = arrow->m_fSize;
+  arrow->m_fSize = 0;
+  const SFrame without = DrawnScreen();
+  arrow->m_fSize = size;
+  m_pWorld->m_FrameTime = kept;
+  ASSERT_FALSE(with.pixels.empty());
+  CScreenRect mapRect;
+  map->GetMapRect(&mapRect);
+  const SPixelRect mapPixels = PixelRect(mapRect, with);
+  SPixelRect ink{with.width, with.height, 0, 0};
+  for (int y = mapPixels.y0; y < std::min(with.height, mapPixels.y1); ++y)
+    for (int x = std::max(0, mapPixels.x0); x < std::min(with.width, mapPixels.x1); ++x)
+      if (with.At(x, y) != without.At(x, y))
+        ink = {std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x + 1), std::max(ink.y1, y + 1)};
+  ASSERT_GT(ink.x1, ink.x0) << "no arrow on the minimap";
+  const int mapWidth = mapPixels.x1 - mapPixels.x0;
+  EXPECT_LT(std::max(ink.x1 - ink.x0, ink.y1 - ink.y0), mapWidth / 8)
+      << "the arrow spans " << ink.x1 - ink.x0 << "x" << ink.y1 - ink.y0 << " px of a map " << mapWidth << " px wide";
+
+  const int zoom = FindActionKey("Common", "Zoom");
+  ASSERT_NE(zoom, 0);
+  for (int i = 0; i < 60; ++i)
+    Hold({zoom});
+  ASSERT_GT(map->GetZoom(), 0.99f);
+  m_pWorld->m_FrameTime.dt = 0;
+  const SFrame zoomed = DrawnScreen();
+  map->GetFader().HideNow();
+  map->GetFader().UpdateValue();
+  const SFrame bare = DrawnScreen();
+  map->GetFader().ShowNow();
+  map->GetFader().UpdateValue();
+  m_pWorld->m_FrameTime = kept;
+  map->GetMapRect(&mapRect);
+  const SPixelRect big = PixelRect(mapRect, zoomed);
+  ASSERT_GT(big.x0, 2);
+  const SPixelRect left{big.x0 - 1, std::max(0, big.y0), big.x0 + 3, std::min(zoomed.height, big.y1)};
+  const SPixelRect bottom{std::max(0, big.x0), big.y1 - 3, std::min(zoomed.width, big.x1), big.y1 + 1};
+  EXPECT_FALSE(Covers(zoomed, bare, left, 0.05f)) << "a line along the enlarged map's left edge";
+  if (bottom.y1 <= zoomed.height) {
+    EXPECT_FALSE(Covers(zoomed, bare, bottom, 0.05f)) << "a line along the enlarged map's bottom edge";
+  }
+  for (int i = 0; i < 60; ++i)
+    Hold({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WorldExitsScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
