@@ -184,12 +184,48 @@ class WorldExitsRun : public CWorldRunTest {
       const uint32_t p = frame.At(x, y);
       return ((p >> 16) & 0xFF) > 230 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) < 120;
     };
-    SPixelRect sign{frame.width, frame.height, 0, 0};
+    // The sign's face is the largest patch of yellow there: seen at an angle, the
+    // sign's end (with its own smaller word) shows beside it past an orange rim.
     const int reach = frame.width / 6;
-    for (int y = std::max(0, cy - reach / 3); y < std::min(frame.height, cy + reach / 3); ++y)
-      for (int x = std::max(0, cx - reach); x < std::min(frame.width, cx + reach); ++x)
-        if (yellow(x, y))
-          sign = {std::min(sign.x0, x), std::min(sign.y0, y), std::max(sign.x1, x + 1), std::max(sign.y1, y + 1)};
+    const SPixelRect area{std::max(0, cx - reach), std::max(0, cy - reach / 3), std::min(frame.width, cx + reach),
+                          std::min(frame.height, cy + reach / 3)};
+    SPixelRect sign{frame.width, frame.height, 0, 0};
+    if (area.x1 > area.x0 && area.y1 > area.y0) {
+      const int aw = area.x1 - area.x0, ah = area.y1 - area.y0;
+      std::vector<int> patch(static_cast<size_t>(aw) * static_cast<size_t>(ah), -1);
+      size_t largest = 0;
+      std::vector<std::pair<int, int>> stack;
+      for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) {
+          const size_t at = static_cast<size_t>(y - area.y0) * static_cast<size_t>(aw) + static_cast<size_t>(x - area.x0);
+          if (patch[at] >= 0 || !yellow(x, y))
+            continue;
+          SPixelRect box{x, y, x + 1, y + 1};
+          size_t count = 0;
+          patch[at] = 1;
+          stack.assign(1, {x, y});
+          while (!stack.empty()) {
+            const auto [px, py] = stack.back();
+            stack.pop_back();
+            ++count;
+            box = {std::min(box.x0, px), std::min(box.y0, py), std::max(box.x1, px + 1), std::max(box.y1, py + 1)};
+            const std::pair<int, int> next[] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
+            for (const auto& [nx, ny] : next) {
+              if (nx < area.x0 || ny < area.y0 || nx >= area.x1 || ny >= area.y1)
+                continue;
+              const size_t n = static_cast<size_t>(ny - area.y0) * static_cast<size_t>(aw) + static_cast<size_t>(nx - area.x0);
+              if (patch[n] < 0 && yellow(nx, ny)) {
+                patch[n] = 1;
+                stack.push_back({nx, ny});
+              }
+            }
+          }
+          if (count > largest) {
+            largest = count;
+            sign = box;
+          }
+        }
+    }
     if (sign.x1 - sign.x0 < 24 || sign.y1 - sign.y0 < 8)
       return testing::AssertionFailure() << "no sign on the frame near " << cx << "," << cy;
     // The letters' ink by column, and the rows of the ink in the right quarter.
@@ -205,24 +241,38 @@ class WorldExitsRun : public CWorldRunTest {
         }
     if (last - first < 12)
       return testing::AssertionFailure() << "no letters on the sign at " << sign.x0 << "," << sign.y0;
+    // Seen at an angle one end of the sign is nearer and larger: the ink of each
+    // quarter is measured against the face it lies on there (its yellow and its
+    // ink), and the "T"'s bar against the middle of the face's rows in its quarter.
     const int quarter = (last - first + 1) / 4;
+    int faceLeft = 0, faceRight = 0, rightTop = sign.y1, rightBottom = sign.y0;
     for (int y = sign.y0; y < sign.y1; ++y)
-      for (int x = first; x <= last; ++x)
-        if (drawn_screens::Luma(frame.At(x, y)) < 90) {
-          if (x < first + quarter)
-            ++inkLeft;
-          else if (x > last - quarter) {
+      for (int x = first; x <= last; ++x) {
+        const bool ink = drawn_screens::Luma(frame.At(x, y)) < 90;
+        if (!ink && !yellow(x, y))
+          continue;
+        if (x < first + quarter) {
+          ++faceLeft;
+          inkLeft += ink ? 1 : 0;
+        } else if (x > last - quarter) {
+          ++faceRight;
+          rightTop = std::min(rightTop, y);
+          rightBottom = std::max(rightBottom, y);
+          if (ink) {
             ++inkRight;
             rightRows += y;
           }
         }
-    const double middle = 0.5 * (sign.y0 + sign.y1 - 1);
+      }
+    const double middle = 0.5 * (rightTop + rightBottom);
     const double barRow = inkRight ? rightRows / inkRight : middle;
-    testing::AssertionResult result = inkLeft > inkRight && barRow < middle ? testing::AssertionSuccess()
-                                                                            : testing::AssertionFailure();
+    const double shareLeft = faceLeft ? static_cast<double>(inkLeft) / faceLeft : 0;
+    const double shareRight = faceRight ? static_cast<double>(inkRight) / faceRight : 0;
+    testing::AssertionResult result = shareLeft > shareRight && barRow < middle ? testing::AssertionSuccess()
+                                                                                : testing::AssertionFailure();
     return result << "sign " << sign.x1 - sign.x0 << "x" << sign.y1 - sign.y0 << " at " << sign.x0 << "," << sign.y0
-                  << ": ink " << inkLeft << " left, " << inkRight << " right, the right's ink around row "
-                  << barRow << " (middle " << middle << ")";
+                  << ": ink " << inkLeft << " of " << faceLeft << " left, " << inkRight << " of " << faceRight
+                  << " right, the right's ink around row " << barRow << " (its face's middle " << middle << ")";
   }
   // Escape opens the world's pause menu on its first choice, Resume, and Enter
   // closes it again.
@@ -529,15 +579,23 @@ TEST_P(WorldExitsScreens, TheMinimapArrowPointsWhereTheCameraLooks) {
     map->GetIconRect(mapRect, *arrow, &iconRect);
     const SPixelRect place = PixelRect(iconRect, with);
     const double cx = (place.x0 + place.x1) / 2.0, cy = (place.y0 + place.y1) / 2.0;
-    // The arrow is a triangle: its ink lies toward its broad end, away from its tip.
-    double sx = 0, sy = 0, n = 0;
+    // The arrow is a narrow triangle: its tip is the ink farthest from the ink's
+    // centre.
+    std::vector<std::pair<int, int>> ink;
+    double sx = 0, sy = 0;
     const double reach = std::max(place.x1 - place.x0, place.y1 - place.y0) * 0.75;
     for (int y = std::max(0, static_cast<int>(cy - reach)); y < std::min(with.height, static_cast<int>(cy + reach)); ++y)
       for (int x = std::max(0, static_cast<int>(cx - reach)); x < std::min(with.width, static_cast<int>(cx + reach)); ++x)
-        if (drawn_screens::Luma(with.At(x, y)) > drawn_screens::Luma(without.At(x, y)) + 8)
-          sx += x, sy += y, n += 1;
-    ASSERT_GT(n, 20) << "no arrow on the minimap at heading " << k * 45;
-    const double tipX = cx - sx / n, tipY = cy - sy / n;
+        if (drawn_screens::Luma(with.At(x, y)) > drawn_screens::Luma(without.At(x, y)) + 8) {
+          ink.push_back({x, y});
+          sx += x, sy += y;
+        }
+    ASSERT_GT(ink.size(), 20u) << "no arrow on the minimap at heading " << k * 45;
+    const double mx = sx / static_cast<double>(ink.size()), my = sy / static_cast<double>(ink.size());
+    double tipX = 0, tipY = 0;
+    for (const auto& [x, y] : ink)
+      if ((x - mx) * (x - mx) + (y - my) * (y - my) > tipX * tipX + tipY * tipY)
+        tipX = x - mx, tipY = y - my;
     const double off = std::remainder(std::atan2(tipY, tipX) - std::atan2(lookY, lookX), 2 * pi) * 180 / pi;
     EXPECT_LT(std::fabs(off), 30) << "walking toward " << k * 45 << " degrees the camera looks to (" << camera._21
                                   << "," << camera._22 << "); the arrow's tip lies " << off

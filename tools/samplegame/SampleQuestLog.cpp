@@ -141,7 +141,7 @@ SArgbImage Arrow(uint32_t rgb, bool right) {
   return image;
 }
 
-// Luna's arrow on the minimap: a white triangle pointing down (the map turns it by
+// Luna's arrow on the minimap: a narrow white triangle pointing down (the map turns it by
 // the heading plus a quarter turn) with a dark rim, in the middle third of its
 // picture. The map draws the picture a fifth of its own width across, so the
 // triangle covers about a fifteenth of the map, and the gate dots and marks a few
@@ -152,7 +152,7 @@ SArgbImage MinimapArrow() {
   auto inside = [&](int x, int y) {
     if (y < top || y > tip)
       return false;
-    const double half = 10.0 * (tip - y) / (tip - top) + 0.5;
+    const double half = 7.0 * (tip - y) / (tip - top) + 0.5;
     return std::abs(x - 31.5) <= half;
   };
   for (int y = 0; y < n; ++y)
