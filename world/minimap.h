@@ -142,6 +142,7 @@ class CMiniMap {
   int GetAlpha() const { return m_iAlpha; }
   float GetZoom() const { return m_fZoom; }
   const CFader& GetFader() const { return m_fader; }
+  CFader& GetFader() { return m_fader; }
   void SetOffsetX(float offset) { m_fOffsetX = offset; }
   int GetIconCount() const { return static_cast<int>(m_icons.size()); }
   CMiniMapIcon* GetIcon(int index) const { return m_icons[static_cast<size_t>(index)].get(); }

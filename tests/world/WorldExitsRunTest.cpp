@@ -21,6 +21,10 @@
 #include "dialog/CChatFile.h"
 #include "dialog/CConversation.h"
 #include "dialog/CDialogManager.h"
+#include "dialog/CNotificationList.h"
+#include "dialog/CQuestLog.h"
+#include "dialog/CQuestLogWindow.h"
+#include "dialog/CWordArray.h"
 #include "game/CGameLogic.h"
 #include "game/CHintMessage.h"
 #include "game/CMainMenu.h"
@@ -36,6 +40,7 @@
 #include "world/CCompositeBoringGame.h"
 #include "world/CSectorWatcher.h"
 #include "world/CWorld.h"
+#include "world/CWorldGirl.h"
 #include "world/minimap.h"
 #include "world/path.h"
 #include "world/worldnpc.h"
@@ -179,12 +184,48 @@ class WorldExitsRun : public CWorldRunTest {
       const uint32_t p = frame.At(x, y);
       return ((p >> 16) & 0xFF) > 230 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) < 120;
     };
-    SPixelRect sign{frame.width, frame.height, 0, 0};
+    // The sign's face is the largest patch of yellow there: seen at an angle, the
+    // sign's end (with its own smaller word) shows beside it past an orange rim.
     const int reach = frame.width / 6;
-    for (int y = std::max(0, cy - reach / 3); y < std::min(frame.height, cy + reach / 3); ++y)
-      for (int x = std::max(0, cx - reach); x < std::min(frame.width, cx + reach); ++x)
-        if (yellow(x, y))
-          sign = {std::min(sign.x0, x), std::min(sign.y0, y), std::max(sign.x1, x + 1), std::max(sign.y1, y + 1)};
+    const SPixelRect area{std::max(0, cx - reach), std::max(0, cy - reach / 3), std::min(frame.width, cx + reach),
+                          std::min(frame.height, cy + reach / 3)};
+    SPixelRect sign{frame.width, frame.height, 0, 0};
+    if (area.x1 > area.x0 && area.y1 > area.y0) {
+      const int aw = area.x1 - area.x0, ah = area.y1 - area.y0;
+      std::vector<int> patch(static_cast<size_t>(aw) * static_cast<size_t>(ah), -1);
+      size_t largest = 0;
+      std::vector<std::pair<int, int>> stack;
+      for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) {
+          const size_t at = static_cast<size_t>(y - area.y0) * static_cast<size_t>(aw) + static_cast<size_t>(x - area.x0);
+          if (patch[at] >= 0 || !yellow(x, y))
+            continue;
+          SPixelRect box{x, y, x + 1, y + 1};
+          size_t count = 0;
+          patch[at] = 1;
+          stack.assign(1, {x, y});
+          while (!stack.empty()) {
+            const auto [px, py] = stack.back();
+            stack.pop_back();
+            ++count;
+            box = {std::min(box.x0, px), std::min(box.y0, py), std::max(box.x1, px + 1), std::max(box.y1, py + 1)};
+            const std::pair<int, int> next[] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
+            for (const auto& [nx, ny] : next) {
+              if (nx < area.x0 || ny < area.y0 || nx >= area.x1 || ny >= area.y1)
+                continue;
+              const size_t n = static_cast<size_t>(ny - area.y0) * static_cast<size_t>(aw) + static_cast<size_t>(nx - area.x0);
+              if (patch[n] < 0 && yellow(nx, ny)) {
+                patch[n] = 1;
+                stack.push_back({nx, ny});
+              }
+            }
+          }
+          if (count > largest) {
+            largest = count;
+            sign = box;
+          }
+        }
+    }
     if (sign.x1 - sign.x0 < 24 || sign.y1 - sign.y0 < 8)
       return testing::AssertionFailure() << "no sign on the frame near " << cx << "," << cy;
     // The letters' ink by column, and the rows of the ink in the right quarter.
@@ -200,24 +241,38 @@ class WorldExitsRun : public CWorldRunTest {
         }
     if (last - first < 12)
       return testing::AssertionFailure() << "no letters on the sign at " << sign.x0 << "," << sign.y0;
+    // Seen at an angle one end of the sign is nearer and larger: the ink of each
+    // quarter is measured against the face it lies on there (its yellow and its
+    // ink), and the "T"'s bar against the middle of the face's rows in its quarter.
     const int quarter = (last - first + 1) / 4;
+    int faceLeft = 0, faceRight = 0, rightTop = sign.y1, rightBottom = sign.y0;
     for (int y = sign.y0; y < sign.y1; ++y)
-      for (int x = first; x <= last; ++x)
-        if (drawn_screens::Luma(frame.At(x, y)) < 90) {
-          if (x < first + quarter)
-            ++inkLeft;
-          else if (x > last - quarter) {
+      for (int x = first; x <= last; ++x) {
+        const bool ink = drawn_screens::Luma(frame.At(x, y)) < 90;
+        if (!ink && !yellow(x, y))
+          continue;
+        if (x < first + quarter) {
+          ++faceLeft;
+          inkLeft += ink ? 1 : 0;
+        } else if (x > last - quarter) {
+          ++faceRight;
+          rightTop = std::min(rightTop, y);
+          rightBottom = std::max(rightBottom, y);
+          if (ink) {
             ++inkRight;
             rightRows += y;
           }
         }
-    const double middle = 0.5 * (sign.y0 + sign.y1 - 1);
+      }
+    const double middle = 0.5 * (rightTop + rightBottom);
     const double barRow = inkRight ? rightRows / inkRight : middle;
-    testing::AssertionResult result = inkLeft > inkRight && barRow < middle ? testing::AssertionSuccess()
-                                                                            : testing::AssertionFailure();
+    const double shareLeft = faceLeft ? static_cast<double>(inkLeft) / faceLeft : 0;
+    const double shareRight = faceRight ? static_cast<double>(inkRight) / faceRight : 0;
+    testing::AssertionResult result = shareLeft > shareRight && barRow < middle ? testing::AssertionSuccess()
+                                                                                : testing::AssertionFailure();
     return result << "sign " << sign.x1 - sign.x0 << "x" << sign.y1 - sign.y0 << " at " << sign.x0 << "," << sign.y0
-                  << ": ink " << inkLeft << " left, " << inkRight << " right, the right's ink around row "
-                  << barRow << " (middle " << middle << ")";
+                  << ": ink " << inkLeft << " of " << faceLeft << " left, " << inkRight << " of " << faceRight
+                  << " right, the right's ink around row " << barRow << " (its face's middle " << middle << ")";
   }
   // Escape opens the world's pause menu on its first choice, Resume, and Enter
   // closes it again.
@@ -281,6 +336,30 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
   TalkThrough();
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_FALSE(Live().IsSectorLocked(2)) << "Nil's talk opens the road to sector 2";
+  // The talk's notice of the mission's step is drawn, and reads what Luna has done
+  // (its final text), not the errand of asking Nil.
+  {
+    CQuestLogWindow* log = CDialogManager::GetInstance()->GetQuestLogWindow();
+    ASSERT_NE(log, nullptr);
+    const CNotificationList& notices = log->GetNotifications();
+    const CQuestObjective* told = nullptr;
+    for (int i = 0; i < CNotificationList::COUNT; ++i)
+      if (notices.Get(i).objective && std::strcmp(notices.Get(i).objective->GetID(), "Mission1.Lake") == 0)
+        told = notices.Get(i).objective;
+    ASSERT_NE(told, nullptr) << "no notice of Nil's step";
+    const CWordArray* shown = nullptr;
+    told->Layout(log->GetMissionPage().GetFont(), 1984, 2048, &shown);
+    ASSERT_NE(shown, nullptr);
+    // The words as laid out, spaces aside.
+    auto letters = [](std::string text) {
+      text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+      return text;
+    };
+    std::string words;
+    for (int i = 0; i < shown->GetCount(); ++i)
+      words += shown->GetExpanded(i);
+    EXPECT_EQ(letters(words), letters(CPhraseManager::GetInstance()->GetPhrase("Mission1LakeDone")));
+  }
 
   // Every exit of the sector can be walked into from every side: no wall of the
   // walk mesh within 4 m of its middle, and ground all the way in.
@@ -500,21 +579,122 @@ TEST_P(WorldExitsScreens, TheMinimapArrowPointsWhereTheCameraLooks) {
     map->GetIconRect(mapRect, *arrow, &iconRect);
     const SPixelRect place = PixelRect(iconRect, with);
     const double cx = (place.x0 + place.x1) / 2.0, cy = (place.y0 + place.y1) / 2.0;
-    // The arrow is a triangle: its ink lies toward its broad end, away from its tip.
-    double sx = 0, sy = 0, n = 0;
+    // The arrow is a narrow triangle: its tip is the ink farthest from the ink's
+    // centre.
+    std::vector<std::pair<int, int>> ink;
+    double sx = 0, sy = 0;
     const double reach = std::max(place.x1 - place.x0, place.y1 - place.y0) * 0.75;
     for (int y = std::max(0, static_cast<int>(cy - reach)); y < std::min(with.height, static_cast<int>(cy + reach)); ++y)
       for (int x = std::max(0, static_cast<int>(cx - reach)); x < std::min(with.width, static_cast<int>(cx + reach)); ++x)
-        if (drawn_screens::Luma(with.At(x, y)) > drawn_screens::Luma(without.At(x, y)) + 8)
-          sx += x, sy += y, n += 1;
-    ASSERT_GT(n, 20) << "no arrow on the minimap at heading " << k * 45;
-    const double tipX = cx - sx / n, tipY = cy - sy / n;
+        if (drawn_screens::Luma(with.At(x, y)) > drawn_screens::Luma(without.At(x, y)) + 8) {
+          ink.push_back({x, y});
+          sx += x, sy += y;
+        }
+    ASSERT_GT(ink.size(), 20u) << "no arrow on the minimap at heading " << k * 45;
+    const double mx = sx / static_cast<double>(ink.size()), my = sy / static_cast<double>(ink.size());
+    double tipX = 0, tipY = 0;
+    for (const auto& [x, y] : ink)
+      if ((x - mx) * (x - mx) + (y - my) * (y - my) > tipX * tipX + tipY * tipY)
+        tipX = x - mx, tipY = y - my;
     const double off = std::remainder(std::atan2(tipY, tipX) - std::atan2(lookY, lookX), 2 * pi) * 180 / pi;
     EXPECT_LT(std::fabs(off), 30) << "walking toward " << k * 45 << " degrees the camera looks to (" << camera._21
                                   << "," << camera._22 << "); the arrow's tip lies " << off
                                   << " degrees off that on the map";
   }
   EXPECT_TRUE(north && south) << "the camera never looked both north and south of east-west";
+}
+
+// A saved game loaded from the main menu shows Luna from behind: she looks the way
+// the camera looks (her model faces against its facing row), and Up held for half
+// a second walks her away from the camera at once, with no turn on the spot first.
+TEST_P(WorldExitsScreens, ALoadedGameShowsLunaFromBehind) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  const QVec3 facing = m_pWorld->GetHeroine()->GetPart(0)->GetFacing();
+  QVec3 look(-facing.x, -facing.y, 0), camera;
+  m_pWorld->GetCamera().GetDirection(&camera);
+  camera.z = 0;
+  Vec3Normalize(&look, &look);
+  Vec3Normalize(&camera, &camera);
+  EXPECT_GT(Vec3Dot(&look, &camera), 0.9f) << "Luna looks (" << look.x << "," << look.y << "), the camera ("
+                                           << camera.x << "," << camera.y << ")";
+  const QVec3 from = Luna();
+  QVec3 away = from - m_pWorld->GetCamera().GetPosition();
+  away.z = 0;
+  Vec3Normalize(&away, &away);
+  for (int i = 0; i < 30; ++i)
+    Hold({PLAT_VK_UP});
+  const QVec3 moved = Luna() - from;
+  EXPECT_GT(Vec3Dot(&moved, &away), 20.0f) << "half a second of Up";
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen()));
+}
+
+// The minimap as drawn: Luna's arrow covers a small part of the map (the gate dots
+// and marks around her stay in sight: it spans under an eighth of the map, where
+// a picture filling its icon spanned a sixth), and with Z held the enlarged map draws
+// nothing along its left and bottom edges, where its picture is clear (a picture
+// whose far edge bled in showed a thin line there, under the gauge).
+TEST_P(WorldExitsScreens, TheMinimapsArrowIsSmallAndItsEdgesClear) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  CMiniMap* map = m_pWorld->GetMiniMap();
+  ASSERT_NE(map, nullptr);
+  CMiniMapIcon* arrow = nullptr;
+  for (int i = 0; i < map->GetIconCount(); ++i)
+    if (std::strcmp(map->GetIcon(i)->m_szName, "girl") == 0)
+      arrow = map->GetIcon(i);
+  ASSERT_NE(arrow, nullptr);
+  // Frames drawn with the world's clock held, so only what is hidden differs.
+  const CFrameTime kept = m_pWorld->m_FrameTime;
+  m_pWorld->m_FrameTime.dt = 0;
+  const SFrame with = DrawnScreen();
+  const float size = arrow->m_fSize;
+  arrow->m_fSize = 0;
+  const SFrame without = DrawnScreen();
+  arrow->m_fSize = size;
+  m_pWorld->m_FrameTime = kept;
+  ASSERT_FALSE(with.pixels.empty());
+  CScreenRect mapRect;
+  map->GetMapRect(&mapRect);
+  const SPixelRect mapPixels = PixelRect(mapRect, with);
+  SPixelRect ink{with.width, with.height, 0, 0};
+  for (int y = mapPixels.y0; y < std::min(with.height, mapPixels.y1); ++y)
+    for (int x = std::max(0, mapPixels.x0); x < std::min(with.width, mapPixels.x1); ++x)
+      if (with.At(x, y) != without.At(x, y))
+        ink = {std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x + 1), std::max(ink.y1, y + 1)};
+  ASSERT_GT(ink.x1, ink.x0) << "no arrow on the minimap";
+  const int mapWidth = mapPixels.x1 - mapPixels.x0;
+  EXPECT_LT(std::max(ink.x1 - ink.x0, ink.y1 - ink.y0), mapWidth / 8)
+      << "the arrow spans " << ink.x1 - ink.x0 << "x" << ink.y1 - ink.y0 << " px of a map " << mapWidth << " px wide";
+
+  const int zoom = FindActionKey("Common", "Zoom");
+  ASSERT_NE(zoom, 0);
+  for (int i = 0; i < 60; ++i)
+    Hold({zoom});
+  ASSERT_GT(map->GetZoom(), 0.99f);
+  m_pWorld->m_FrameTime.dt = 0;
+  const SFrame zoomed = DrawnScreen();
+  map->GetFader().HideNow();
+  map->GetFader().UpdateValue();
+  const SFrame bare = DrawnScreen();
+  map->GetFader().ShowNow();
+  map->GetFader().UpdateValue();
+  m_pWorld->m_FrameTime = kept;
+  map->GetMapRect(&mapRect);
+  const SPixelRect big = PixelRect(mapRect, zoomed);
+  ASSERT_GT(big.x0, 2);
+  const SPixelRect left{big.x0 - 1, std::max(0, big.y0), big.x0 + 3, std::min(zoomed.height, big.y1)};
+  const SPixelRect bottom{std::max(0, big.x0), big.y1 - 3, std::min(zoomed.width, big.x1), big.y1 + 1};
+  EXPECT_FALSE(Covers(zoomed, bare, left, 0.05f)) << "a line along the enlarged map's left edge";
+  if (bottom.y1 <= zoomed.height) {
+    EXPECT_FALSE(Covers(zoomed, bare, bottom, 0.05f)) << "a line along the enlarged map's bottom edge";
+  }
+  for (int i = 0; i < 60; ++i)
+    Hold({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WorldExitsScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);

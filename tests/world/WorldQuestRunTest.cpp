@@ -607,22 +607,28 @@ TEST_F(WorldQuestRun, AfterATradeTheConversationGoesOnWithoutTheMinimap) {
   ASSERT_TRUE(Dialogs()->IsBusy());
   EXPECT_EQ(m_pWorld->GetMiniMap()->GetFader().GetValue(), 0.0f);
   // The drawn frame against the same frame with the map faded out for sure: the map's
-  // corner (top right, 180 x 360 pixels) differs only where the scene moves between
-  // the two drawings (a shown map changes more than half of it).
+  // corner (top right, 180 x 180 pixels, where a shown map draws) differs only where
+  // the scene moves between the two drawings (a shown map changes more than half of
+  // it); below it the talk camera may show a villager's or Luna's clips moving.
+  // Both drawn with the world's clock held: a drawing moves the clouds on by the
+  // frame's time, which the talk camera may have in that corner.
+  const CFrameTime kept = m_pWorld->m_FrameTime;
+  m_pWorld->m_FrameTime.dt = 0;
   const std::vector<uint32_t> frame = Draw(m_pWorld);
   CMiniMap* map = m_pWorld->GetMiniMap();
   map->Hide();
   for (int i = 0; i < 10; ++i)
     map->Update(0.1f);
   const std::vector<uint32_t> without = Draw(m_pWorld);
+  m_pWorld->m_FrameTime = kept;
   ASSERT_EQ(frame.size(), 800u * 600u);
   ASSERT_EQ(without.size(), frame.size());
   EXPECT_LT(Brightness(frame, 0, 0, 600, 50), 10.0) << "the top bar";
   int differing = 0;
-  for (int y = 0; y < 360; ++y)
+  for (int y = 0; y < 180; ++y)
     for (int x = 620; x < 800; ++x)
       differing += frame[static_cast<size_t>(y) * 800 + x] != without[static_cast<size_t>(y) * 800 + x];
-  EXPECT_LT(differing, 180 * 360 / 5) << "the minimap shows over the conversation";
+  EXPECT_LT(differing, 180 * 180 / 5) << "the minimap shows over the conversation";
   m_iDefaultAnswer = -1;  // Matt's last answer ends the talk
   Talk({});
   ASSERT_FALSE(HasFatalFailure());

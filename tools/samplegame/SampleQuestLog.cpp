@@ -77,6 +77,10 @@ SArgbImage MapPicture(int variant) {
     for (int px = 0; px < n; ++px) {
       float wx, wy;
       toWorld(px, py, &wx, &wy);
+      // The picture's outer pixels stay clear: the map is drawn with the texture
+      // repeating, and filtering at one edge reads the pixels of the opposite one.
+      if (px < 2 || py < 2 || px >= n - 2 || py >= n - 2)
+        continue;
       for (int sector = 1; sector <= 6; ++sector) {
         float sx, sy;
         SampleSectorOrigin(sector, &sx, &sy);
@@ -133,6 +137,34 @@ SArgbImage Arrow(uint32_t rgb, bool right) {
       const double half = along * 0.5;
       if (std::abs(across - 15.5) <= half * 0.9 && along < 30)
         image.pixels[static_cast<size_t>(y) * n + x] = 0xFF000000u | rgb;
+    }
+  return image;
+}
+
+// Luna's arrow on the minimap: a narrow white triangle pointing down (the map turns it by
+// the heading plus a quarter turn) with a dark rim, in the middle third of its
+// picture. The map draws the picture a fifth of its own width across, so the
+// triangle covers about a fifteenth of the map, and the gate dots and marks a few
+// hundred units from Luna stay in sight.
+SArgbImage MinimapArrow() {
+  const int n = 64, top = 21, tip = 43;
+  SArgbImage image = Filled(n, 0);
+  auto inside = [&](int x, int y) {
+    if (y < top || y > tip)
+      return false;
+    const double half = 7.0 * (tip - y) / (tip - top) + 0.5;
+    return std::abs(x - 31.5) <= half;
+  };
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      bool rim = false;
+      for (int dy = -2; dy <= 2 && !rim; ++dy)
+        for (int dx = -2; dx <= 2 && !rim; ++dx)
+          rim = inside(x + dx, y + dy);
+      if (inside(x, y))
+        image.pixels[static_cast<size_t>(y) * n + x] = 0xFFFFFFFFu;
+      else if (rim)
+        image.pixels[static_cast<size_t>(y) * n + x] = 0xFF202020u;
     }
   return image;
 }
@@ -205,10 +237,13 @@ std::string QuestLogPhrases() {
          phrase("Quest3", "You have no quest at the moment.") + phrase("QuestCompletedNote", "Quest completed!") +
          phrase("BonusImageNote", "A bonus picture is unlocked!") + phrase("HerbsTitle", "Herbs for Hoka") +
          phrase("HerbsPick", "Pick var:Herbs.Left herbs on the meadow") + phrase("HerbsPicked", "Herbs picked") +
-         phrase("HerbsBring", "Bring the herbs to Hoka") + phrase("HerbsWell", "Look into the well") +
+         phrase("HerbsBring", "Bring the herbs to Hoka") +
+         phrase("HerbsBrought", "The herbs are with Hoka") + phrase("HerbsWell", "Look into the well") +
          phrase("Mission1Title", "The lost spirit") +
          phrase("Mission1Lake", "Ask Nil about the spirit by the lake") +
-         phrase("Mission1Tower", "Ask Atli about the old tower");
+         phrase("Mission1LakeDone", "Nil told of the spirit by the lake") +
+         phrase("Mission1Tower", "Ask Atli about the old tower") +
+         phrase("Mission1TowerDone", "Atli told of the old tower");
 }
 
 bool BuildQuestLog(const SSampleGame& game) {
@@ -217,7 +252,7 @@ bool BuildQuestLog(const SSampleGame& game) {
     ok = ok && Write(game, "World\\Textures\\map" + std::to_string(i + 1) + ".tga", WriteTga(MapPicture(i), true));
   ok = ok && Write(game, "World\\Textures\\mapmark.tga", WriteTga(Dot(0xE03020), true)) &&
        Write(game, "World\\Textures\\mapmark2.tga", WriteTga(Dot(0xF0D020), true)) &&
-       Write(game, "World\\Textures\\arrow.tga", WriteTga(Arrow(0xFFFFFF, false), true)) &&
+       Write(game, "World\\Textures\\arrow.tga", WriteTga(MinimapArrow(), true)) &&
        Write(game, "World\\Textures\\Cursor.tga", WriteTga(PaintMousePointer(), true)) &&
        Write(game, "General\\Textures\\arrow2.tga", WriteTga(Arrow(0xF0C040, true), true));
   static const char* const kBoxes[5] = {"check_box", "checkbox1", "checkbox2", "checkbox3", "checkbox4"};
@@ -252,11 +287,14 @@ bool BuildQuestLog(const SSampleGame& game) {
   SQuestLogDesc herbs{"HerbsTitle", "Quest", {}};
   herbs.objectives.push_back({"Herbs.Pick", "HerbsPick", "HerbsPicked", 5, "Luna.Items.Herb", "Herbs.Left",
                               {"Mark.Meadow"}, {"Mark.Mill"}});
-  herbs.objectives.push_back({"Herbs.Bring", "HerbsBring", "", 0, "", "", {"Mark.Mill"}, {}});
+  herbs.objectives.push_back({"Herbs.Bring", "HerbsBring", "HerbsBrought", 0, "", "", {"Mark.Mill"}, {}});
   herbs.objectives.push_back({"Herbs.Well", "HerbsWell", "", 0, "", "", {"Mark.Well"}, {}});
   SQuestLogDesc mission{"Mission1Title", "Mission", {}};
-  mission.objectives.push_back({"Mission1.Lake", "Mission1Lake", "", 0, "", "", {"Mark.Lake"}, {}});
-  mission.objectives.push_back({"Mission1.Tower", "Mission1Tower", "", 0, "", "", {"Mark.Tower"}, {}});
+  // A done objective's notice reads its final text: what Luna has done, not the
+  // errand she was sent on.
+  mission.objectives.push_back({"Mission1.Lake", "Mission1Lake", "Mission1LakeDone", 0, "", "", {"Mark.Lake"}, {}});
+  mission.objectives.push_back(
+      {"Mission1.Tower", "Mission1Tower", "Mission1TowerDone", 0, "", "", {"Mark.Tower"}, {}});
   ok = ok && Write(game, "Dialogs\\QuestLogs\\Global.xml", WriteQuestLog(global)) &&
        Write(game, "Dialogs\\QuestLogs\\Herbs.xml", WriteQuestLog(herbs)) &&
        Write(game, "Dialogs\\QuestLogs\\Mission1.xml", WriteQuestLog(mission, true)) &&

@@ -109,11 +109,13 @@ namespace {
 // How far outside a trigger dummy's reach a visit's save puts Luna: a few steps.
 constexpr float kSampleDummyGap = 10;
 
-// Luna's place and look: her position and facing, then the camera's position
-// (behind and above her) and direction.
+// Luna's place and look (fx, fy: the way she looks): her position and facing row,
+// then the camera's position (behind and above her) and direction. The facing row
+// is her rotation's second row, which points behind her (she walks along its
+// negative), as the game saves it: the look negated.
 void PutLuna(CSaveFileBuilder* builder, int slot, float x, float y, float z, float fx, float fy) {
   const size_t pose = CSaveFileBuilder::SlotOffset(slot, CSaveFileBuilder::SLOT_POSITION);
-  const float values[12] = {x, y, z, fx, fy, 0, x - 150 * fx, y - 150 * fy, z + 60, fx, fy, 0};
+  const float values[12] = {x, y, z, -fx, -fy, 0, x - 150 * fx, y - 150 * fy, z + 60, fx, fy, 0};
   for (int i = 0; i < 12; ++i)
     builder->Float(pose + 4 * static_cast<size_t>(i), values[i]);
 }
