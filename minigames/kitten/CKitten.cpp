@@ -45,10 +45,10 @@ constexpr int kMouseLeft = 1;
 constexpr float kMagicStep = 0.01f;
 // A note stays as long as the hint line shows an auto-hidden text.
 constexpr float kNoteSeconds = 5.0f;
-// The "now" cue comes up this many seconds before the van is exactly one fall
-// away: a player who presses on seeing it (a reaction of a fifth to half a second)
-// lets go within the first window of a fifth of a second either way.
-constexpr float kDropCueLead = 0.3f;
+// The "now" cue comes up this many seconds before the van is one fall away; the
+// line is readable a sixth of a second later, and a press a fifth to two fifths of
+// a second after that lets go within the first window of a fifth either way.
+constexpr float kDropCueLead = 0.4f;
 constexpr float kViewHalfAngle = 0.19625f;
 const QVec3 kEye(-20.9f, -380.4f, 76.5f);
 const QVec3 kLookAt(-18.8f, 6.5f, 109.5f);
@@ -190,6 +190,7 @@ bool CKitten::Activate() {
   m_fTalkTimer = m_fExplainTimer = m_fRepairTimer = 0;
   m_pszPlayHint = nullptr;
   m_fNoteTime = 0;
+  m_bDropCueArmed = false;
 
   m_Semaphores.ApplyLights(&m_Camera, m_LightPair);
   m_RepairGUI.Reset();
@@ -219,6 +220,7 @@ void CKitten::Restart() {
   m_fTalkTimer = m_fExplainTimer = m_fRepairTimer = 0;
   m_pszPlayHint = nullptr;
   m_fNoteTime = 0;
+  m_bDropCueArmed = false;
   m_RepairGUI.Reset();
   m_pPillows->Reset();
   m_pLuna->Reset();
@@ -590,18 +592,39 @@ const char* CKitten::TurnCue() const {
 void CKitten::UpdatePlayHints(float dt) {
   if (m_fNoteTime > 0)
     m_fNoteTime -= dt;
+  // Bobo's line covers the bottom of the screen: no hint waits under it.
+  if (IsChatPlaying()) {
+    if (m_pszPlayHint || m_fNoteTime > 0)
+      CHintMessage::GetInstance()->Hide();
+    m_pszPlayHint = nullptr;
+    m_fNoteTime = 0;
+    return;
+  }
   const char* wanted = nullptr;
   const char* turn = TurnCue();
-  if (m_iState == STATE_REPAIR && m_RepairGUI.IsActive() && !m_RepairGUI.IsRepaired()) {
-    wanted = "kittenrepair";
+  if (m_iState == STATE_EXPLAIN1) {
+    wanted = "kittenbroke";  // from the break until Bobo explains
+  } else if (m_iState == STATE_REPAIR && !m_RepairGUI.IsRepaired()) {
+    wanted = "kittenrepair";  // from the crash on: the tunnel opens 2 s later
   } else if (turn) {
     wanted = turn;
+  } else if (m_iState == STATE_PLAY && m_pTrain->IsStopped() && !m_pTrain->IsDamaged() && !m_pTrain->IsEnergyFree() &&
+             m_pTrain->GetEnergy() < 1) {
+    wanted = "kittenwind";  // the train ran dry: it runs again once wound up
   } else if (m_iState == STATE_PLAY && m_pPillows->IsReady() &&
              m_pTrain->GetState() == CKittenTrain::STATE_RUNNING && m_pTrain->GetEnergy() > 0.9f) {
-    const int hand = m_pLuna->GetPart(0) ? m_pLuna->GetPart(0)->GetState() : CKittenLuna::FINISHED;
-    // The cue stays up until a throw could no longer land.
+    const CKittenLuna* part = m_pLuna->GetPart(0);
+    const int hand = part ? part->GetState() : CKittenLuna::FINISHED;
     const float early = m_pPillows->GetThrowEarliness(), tolerance = m_pPillows->GetTolerance();
-    if (hand == CKittenLuna::HAND_UP && early < kDropCueLead && early > -tolerance)
+    // The cue comes only to a hand that can come down and only with the whole
+    // lead ahead: a cue that came up late would be read too late. It stays up until
+    // a throw could no longer land.
+    const bool canLower = hand == CKittenLuna::HAND_UP && part->CanMove();
+    if (!canLower)
+      m_bDropCueArmed = false;
+    else if (early >= kDropCueLead)
+      m_bDropCueArmed = true;
+    if (canLower && m_bDropCueArmed && early < kDropCueLead && early > -tolerance)
       wanted = "kittendrop";
     else if (m_fNoteTime <= 0)
       wanted = hand == CKittenLuna::HAND_DOWN ? "kittenraise" : hand == CKittenLuna::HAND_UP ? "kittenwait" : nullptr;

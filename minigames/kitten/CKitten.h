@@ -102,7 +102,8 @@ class CKitten : public CMiniGame {
   void Repair(float dt);
   void CheckTrainCrash();
   // The hint line during play: the start note, when to raise and when to lower
-  // Luna's hand, the repair tunnel, turning the broken rail centre.
+  // Luna's hand, the broken rail centre, the crash and its repair tunnel, turning
+  // the centre, winding up a tired train; nothing while Bobo talks.
   void UpdatePlayHints(float dt);
   // The hint asking to turn the rail centre for the train's loop, or null.
   const char* TurnCue() const;
@@ -153,6 +154,7 @@ class CKitten : public CMiniGame {
   bool m_bRepairWait = false;
   const char* m_pszPlayHint = nullptr;  // the lasting play hint shown, if any
   float m_fNoteTime = 0;                // seconds left of a note that play hints wait for
+  bool m_bDropCueArmed = false;         // the raised hand saw the van more than the cue's lead away
   float m_fRepairDelay = 2.0f;
   float m_fRepairTimer = 0;
   CRailRepairGUI m_RepairGUI;

@@ -139,6 +139,8 @@ class CKittenLuna {
   void Reset();
 
   int GetState() const { return m_iState; }
+  // The hand may move again: its last movement is over.
+  bool CanMove() const { return m_fTimer < 0; }
   int GetAnim() const { return m_iAnim; }
   CAnimatedObj* GetModel() const { return m_pModel; }
 

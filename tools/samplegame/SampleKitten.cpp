@@ -7,10 +7,10 @@
 //   Kitten\Config\res_m.xml               the pause menu's pictures and sounds
 //   Kitten\Config\pause.xml               the pause menu with the "Kitten" keys
 //   Dialogs\Language\KittenBobo.xml       Bobo's two explanations
-//   Kitten\models\ground\ground.bsc       the ground with the train's figure-eight drawn on it
-//                                         (Textures\, Materials\ beside it)
-//   Kitten\level_sector.blv               the tops, the two posts where Luna lowers her hand
-//                                         ("droppost") and the two smoke dummies "SmokePos"
+//   Kitten\models\ground\ground.bsc       the ground with the train's figure-eight and the
+//                                         ring round the rail centre where the pillows land
+//                                         drawn on it (Textures\, Materials\ beside it)
+//   Kitten\level_sector.blv               the tops and the two smoke dummies "SmokePos"
 //   Kitten\Models\, Kitten\Anims\, Kitten\Textures\ and Kitten\Sounds\ folders
 #include "tools/samplegame/SampleKitten.h"
 
@@ -81,22 +81,6 @@ float VanU(float phase) {
 
 }  // namespace
 
-void SampleKittenPostPosition(int loop, float* x, float* y) {
-  const float crossing = (loop == 0 ? 8.666667f : 16.833334f) / 17;
-  const float u = VanU(crossing - kSampleKittenDropLead / 17);
-  float px, py, ax, ay;
-  TrackPoint(u, &px, &py);
-  TrackPoint(u + 0.001f, &ax, &ay);
-  // Beside the track, on the side away from the rail centre.
-  float nx = -(ay - py), ny = ax - px;
-  const float length = std::hypot(nx, ny);
-  nx /= length, ny /= length;
-  if (nx * px + ny * py < 0)
-    nx = -nx, ny = -ny;
-  *x = px + nx * kSampleKittenPostOffset;
-  *y = py + ny * kSampleKittenPostOffset;
-}
-
 void SampleKittenSignalPosition(int side, float* x, float* y) {
   *x = side == 0 ? -185.0f : 140.0f;
   *y = 150.0f;
@@ -133,14 +117,9 @@ bool WriteBoxes(const SSampleGame& game, const std::string& name, const std::vec
   return true;
 }
 
-// A white post with a yellow flag on top, 50 inches tall; the van, a red box as
-// high as the game puts the stack's first pillow.
-bool WritePostAndVan(const SSampleGame& game, std::vector<SResEntry>* list) {
-  return WriteBoxes(game, "droppost",
-                    {{"droppost", 245, 245, 240, {-2.5f, -2.5f, 0, 2.5f, 2.5f, 50}},
-                     {"dropflag", 255, 210, 30, {2.5f, -1, 36, 20, 1, 50}}},
-                    true, list) &&
-         WriteBoxes(game, "van", {{"van", 200, 50, 40, {-12, -8, 0, 12, 8, 12}}}, false, list);
+// The van: a red box as high as the game puts the stack's first pillow.
+bool WriteVan(const SSampleGame& game, std::vector<SResEntry>* list) {
+  return WriteBoxes(game, "van", {{"van", 200, 50, 40, {-12, -8, 0, 12, 8, 12}}}, false, list);
 }
 
 SBanFile PathClip() {
@@ -205,8 +184,25 @@ SBscScene Ground() {
     BscAddQuad(tracks[i < kSegments / 2 ? 0 : 1], at(x0 - n0x, y0 - n0y, 0, 0), at(x1 - n1x, y1 - n1y, 0, 1),
                at(x1 + n1x, y1 + n1y, 1, 1), at(x0 + n0x, y0 + n0y, 1, 0));
   }
+  // The ring round the crossing where the pillows land, a little above the bands.
+  SBscBatch ring;
+  ring.material = "LandingRing";
+  constexpr int kRingSegments = 48;
+  constexpr float kRingLift = 1.0f;
+  const float inner = kSampleKittenRingRadius - kSampleKittenRingWidth / 2;
+  const float outer = kSampleKittenRingRadius + kSampleKittenRingWidth / 2;
+  for (int i = 0; i < kRingSegments; ++i) {
+    const float a0 = kTwoPi * static_cast<float>(i) / kRingSegments;
+    const float a1 = kTwoPi * static_cast<float>(i + 1) / kRingSegments;
+    auto at = [&](float radius, float angle, float u) {
+      SBscVertex p = V(radius * std::cos(angle), radius * std::sin(angle), u, 0);
+      p.z = kRingLift;
+      return p;
+    };
+    BscAddQuad(ring, at(inner, a0, 0), at(inner, a1, 1), at(outer, a1, 1), at(outer, a0, 0));
+  }
   SBscChunk chunk;
-  chunk.batches = {grass, tracks[0], tracks[1]};
+  chunk.batches = {grass, tracks[0], tracks[1], ring};
   SBscScene scene;
   scene.chunks = {chunk};
   BscFrameFor(scene, -r, -r, -10, r, r, 10);
@@ -262,16 +258,6 @@ SLevelScene Level() {
     top.matrix = LevelMatrix(480 * std::cos(angle), 260 * std::sin(angle), 0);
     scene.clones.push_back(top);
   }
-  for (int loop = 0; loop < 2; ++loop) {
-    SLevelClone post;
-    post.model = "droppost";
-    post.id = id++;
-    post.name = "droppost" + std::to_string(loop);
-    float x, y;
-    SampleKittenPostPosition(loop, &x, &y);
-    post.matrix = LevelMatrix(x, y, 0);
-    scene.clones.push_back(post);
-  }
   for (int i = 0; i < 2; ++i) {
     SLevelDummy smoke;
     smoke.id = id++;
@@ -289,7 +275,8 @@ bool BuildKittenTalk(const SSampleGame& game) {
   SPauseFile pause;
   pause.choicesId = "kittenpause";
   pause.gameSection = "Kitten";
-  for (const char* action : {"RaiseHand", "RotateLeft", "RotateRight", "Recharge1"})
+  // The train is wound up by mouse circles alone: the Recharge keys wind nothing.
+  for (const char* action : {"RaiseHand", "RotateLeft", "RotateRight"})
     pause.binds.push_back({action, std::string("bind_kitten_") + action});
   pause.binds.push_back({"Coded_Mouse", "bind_kitten_mouse"});
   pause.binds.push_back({"TextOnly", "bind_esc"});
@@ -301,7 +288,7 @@ bool BuildKittenTalk(const SSampleGame& game) {
                        "at the colour of the loop the train is on, blue or orange, before it reaches the crossing.",
                        "Special"));
   CXmlElement explain2 = MakeChat("Explain2");
-  explain2.Add(MakeSay("Bobo", "The train is tired. Circle the mouse to wind it up again!", "Special"));
+  explain2.Add(MakeSay("Bobo", "The train is tired. Circle the mouse clockwise to wind it up again!", "Special"));
   const std::string phrases =
       "  <Phrase Name=\"presstoexit\" Text=\"Press [Enter] to go back\" />\r\n"
       // The hint line during play.
@@ -309,14 +296,15 @@ bool BuildKittenTalk(const SSampleGame& game) {
       "  <Phrase Name=\"kittenraise\" Text=\"Bobo holds a pillow: raise Luna's hand with [Space]\" />\r\n"
       "  <Phrase Name=\"kittenwait\" Text=\"Hand up: lower it with [Space] when NOW shows\" />\r\n"
       "  <Phrase Name=\"kittendrop\" Text=\"NOW! Lower the hand: [Space]\" />\r\n"
-      "  <Phrase Name=\"kittenrepair\" Text=\"The train broke: steer the spark through the tunnel with the [Mouse]\" />\r\n"
+      "  <Phrase Name=\"kittenbroke\" Text=\"The rail centre broke! From now on you turn it: [Q] and [E]\" />\r\n"
+      "  <Phrase Name=\"kittenrepair\" Text=\"Crashed at red! Steer the spark through the tunnel with the [Mouse]\" />\r\n"
+      "  <Phrase Name=\"kittenwind\" Text=\"The train is tired: circle the [Mouse] clockwise to wind it up\" />\r\n"
       "  <Phrase Name=\"kittenturn\" Text=\"[Q]/[E] turn the dial's bar onto the colour of the train's loop\" />\r\n"
       "  <Phrase Name=\"kittenturnright\" Text=\"Blue loop: hold [Q] or [E] until the bar points at blue\" />\r\n"
       "  <Phrase Name=\"kittenturnleft\" Text=\"Orange loop: hold [Q] or [E] until the bar points at orange\" />\r\n"
       "  <Phrase Name=\"bind_kitten_RaiseHand\" Text=\"Raise and lower Luna's hand\" />\r\n"
       "  <Phrase Name=\"bind_kitten_RotateLeft\" Text=\"Turn the rail centre left\" />\r\n"
       "  <Phrase Name=\"bind_kitten_RotateRight\" Text=\"Turn the rail centre right\" />\r\n"
-      "  <Phrase Name=\"bind_kitten_Recharge1\" Text=\"Wind up the train\" />\r\n"
       "  <Phrase Name=\"bind_kitten_mouse\" Text=\"Circle to wind up, steer the repair\" />\r\n";
   return Write(game, "Kitten\\Config\\pause.xml", WritePauseFile(pause)) &&
          Write(game, "Kitten\\Config\\res_m.xml", ReadSampleData(game, "Pause\\Config\\res.xml")) &&
@@ -348,7 +336,7 @@ bool BuildKitten(const SSampleGame& game) {
                             {"__BONE__Bip02 R Hand", "Body", {10, 0, 36}},
                             {"Head", "Body", {0, 0, 44}}}};
   const SSampleFigure cat{"cat", {{"Body", "", {0, 0, 4}}, {"Head", "Body", {4, 0, 8}}}};
-  ok = ok && WritePostAndVan(game, &list) && Figure(game, bobo, true, &list) && Figure(game, cat, true, &list) &&
+  ok = ok && WriteVan(game, &list) && Figure(game, bobo, true, &list) && Figure(game, cat, true, &list) &&
        Figure(game, OneBox("pillow"), true, &list);
   const SSampleClip kBoboClips[] = {{"bobo_drop_pillow", 0.5f, false, {}}, {"bobo_greetz", 1.5f, false, {}},
                                     {"bobo_happy", 1.2f, false, {}},       {"bobo_legs", 2.0f, true, {}},
@@ -436,6 +424,9 @@ bool BuildKitten(const SSampleGame& game) {
              WriteMat(MatTextured("DirectionalLight", "track_left.tga"))) &&
        Write(game, std::string(kGround) + "Textures\\track_left.tga",
              WriteTga(PaintSolid(kSampleKittenLeftLoopColour), false)) &&
+       Write(game, std::string(kGround) + "Materials\\LandingRing.mat",
+             WriteMat(MatTextured("DirectionalLight", "landing_ring.tga"))) &&
+       Write(game, std::string(kGround) + "Textures\\landing_ring.tga", WriteTga(PaintSolid(kSampleKittenRingColour), false)) &&
        Write(game, "Kitten\\level_sector.blv", WriteBlv(Level())) &&
        Write(game, "Kitten\\Config\\res.xml", WriteResList(list));
 

@@ -9,19 +9,15 @@
 // 16.833334 s into the lap.
 constexpr float kSampleKittenPathSeconds = 3.4f;
 // The figure-eight's half width and half height, in inches: small enough that the
-// game camera sees both loops and the posts beside them.
+// game camera sees both loops and the signals beside them.
 constexpr float kSampleKittenTrackWidth = 170.0f;
 constexpr float kSampleKittenTrackHeight = 110.0f;
-// Two posts with a yellow flag stand beside the track, one on each loop, where the
-// van passes this many seconds of the lap before it reaches the rail centre: about
-// the time a pillow takes from Bobo's hand to the stack in the van. Luna lowers her
-// hand as the van passes a post.
-constexpr float kSampleKittenDropLead = 1.6f;
-// How far beside the track's middle line the posts stand.
-constexpr float kSampleKittenPostOffset = 30.0f;
-// Where the post of the loop the van is on stands (loop 0: the first crossing of
-// the lap, loop 1: the second), in inches on the ground.
-void SampleKittenPostPosition(int loop, float* x, float* y);
+// A yellow ring painted round the rail centre, where Bobo's pillow lands: a pillow
+// let go lands in the van only when the van reaches the ring just as the pillow
+// does. Its middle radius and its band's width, in inches on the ground.
+constexpr float kSampleKittenRingRadius = 34.0f;
+constexpr float kSampleKittenRingWidth = 9.0f;
+constexpr uint32_t kSampleKittenRingColour = 0xFFFFD21Eu;
 // The loops' colours (0xAARRGGBB): the right loop's band, post and dial marks are
 // blue, the left loop's orange.
 constexpr uint32_t kSampleKittenRightLoopColour = 0xFF2F6FE0u;

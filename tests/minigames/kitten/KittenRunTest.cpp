@@ -170,71 +170,6 @@ class KittenRun : public CMiniGameBench {
   CTestCursor m_Cursor;
 };
 
-// The README's timing, from the world: Space raises Luna's hand once Bobo holds a
-// pillow up, and Space again lowers it the moment the van passes a post with a
-// yellow flag; Bobo lets go and the pillow lands on the stack in the van. The posts
-// stand in the camera's view.
-TEST_F(KittenRun, AHandLoweredAsTheVanPassesAFlagPostLandsThePillow) {
-  CKitten* k = EnterAndStart("World");
-  ASSERT_NE(k, nullptr);
-  CKittenTrain* train = k->GetTrain();
-  CKittenPillows* pillows = k->GetPillows();
-  CKittenLuna* luna = k->GetLuna()->GetPart(0);
-  {
-    // Both posts on screen: the white post, its yellow flag.
-    const std::vector<uint32_t> frame = DrawnFrame();
-    ASSERT_EQ(frame.size(), 800u * 600u);
-    auto yellow = [](uint32_t c) { return ((c >> 16) & 0xFF) > 150 && ((c >> 8) & 0xFF) > 110 && (c & 0xFF) < 110; };
-    auto white = [](uint32_t c) { return ((c >> 16) & 0xFF) > 170 && ((c >> 8) & 0xFF) > 170 && (c & 0xFF) > 170; };
-    for (int loop = 0; loop < 2; ++loop) {
-      float x, y;
-      SampleKittenPostPosition(loop, &x, &y);
-      const struct {
-        QVec3 at;
-        bool (*colour)(uint32_t);
-      } parts[] = {{QVec3(x, y, 20), white}, {QVec3(x + 11, y, 43), yellow}};
-      for (const auto& part : parts) {
-        QVec3 clip;
-        Vec3TransformCoord(&clip, &part.at, &k->GetCamera().GetViewProjection());
-        ASSERT_LT(std::fabs(clip.x), 1.0f) << "post " << loop;
-        ASSERT_LT(std::fabs(clip.y), 1.0f) << "post " << loop;
-        const int px = static_cast<int>((clip.x + 1) / 2 * 800), py = static_cast<int>((1 - clip.y) / 2 * 600);
-        int count = 0;
-        for (int dy = -2; dy <= 2; ++dy)
-          for (int dx = -2; dx <= 2; ++dx)
-            count += part.colour(frame[static_cast<size_t>(std::clamp(py + dy, 0, 599)) * 800 +
-                                       static_cast<size_t>(std::clamp(px + dx, 0, 799))]);
-        EXPECT_GT(count, 12) << "post " << loop << " at " << px << ", " << py;
-      }
-    }
-  }
-  float last[2] = {1e9f, 1e9f};
-  int throws = 0;
-  for (int f = 0; f < 60 * 120 && pillows->GetCount() == 6 && throws < 4; ++f) {
-    const int frame = FrameIndex();
-    // The van as drawn, and how near it is to each post.
-    const QVec3 van = train->GetVanPosition();
-    bool passing = false;
-    for (int loop = 0; loop < 2; ++loop) {
-      float x, y;
-      SampleKittenPostPosition(loop, &x, &y);
-      const float d = std::hypot(van.x - x, van.y - y);
-      passing = passing || (d > last[loop] && last[loop] < 2 * kSampleKittenPostOffset);
-      last[loop] = d;
-    }
-    // A press every other frame while the hand may go up (a key held on counts once).
-    if (luna->GetState() == CKittenLuna::HAND_DOWN && pillows->IsReady() && frame % 2 == 0)
-      Script().Press("Kitten", "RaiseHand", frame);
-    else if (luna->GetState() == CKittenLuna::HAND_UP && pillows->IsReady() && passing) {
-      Script().Press("Kitten", "RaiseHand", frame);
-      ++throws;
-    }
-    Step();
-  }
-  EXPECT_EQ(pillows->GetCount(), 7) << throws << " throws";
-  EXPECT_EQ(throws, 1);
-}
-
 // The hint line as the player's only cue, from the world: play opens with why the
 // van holds 6 pillows; "raise" asks for Space while Bobo holds a pillow up, and once
 // the hand is up "NOW!" comes a little before a throw lands. A player who presses
@@ -478,7 +413,7 @@ TEST_F(KittenRunDeathTest, FromTheMainMenuTheScoreGoesIntoTableTwoAndARetryGreet
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   k->GetScoreEnd().GetFinalScreen()->GetChoiceList()->Select(3);
-  EXPECT_EXIT(PressNow("Menu", "Select"), testing::ExitedWithCode(1), "kitten:430> too many choices");
+  EXPECT_EXIT(PressNow("Menu", "Select"), testing::ExitedWithCode(1), "kitten:432> too many choices");
   k->GetScoreEnd().GetFinalScreen()->GetChoiceList()->Select(0);
   GTEST_FLAG_SET(death_test_style, style);
 
@@ -807,6 +742,63 @@ char Lamp(const SFrame& frame, CKitten* k, int side) {
   return 0;
 }
 
+bool Yellow(uint32_t c) { return ((c >> 16) & 0xFF) > 180 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) < 100; }
+
+// Of 16 points round the ring where the pillows land, how many show its yellow on
+// the frame, seen through the game's camera.
+int RingPointsShown(const SFrame& frame, CKitten* k) {
+  int shown = 0;
+  for (int i = 0; i < 16; ++i) {
+    const float a = 2 * kKittenRunPi * static_cast<float>(i) / 16;
+    const QVec3 at(kSampleKittenRingRadius * std::cos(a), kSampleKittenRingRadius * std::sin(a), 1);
+    QVec3 clip;
+    Vec3TransformCoord(&clip, &at, &k->GetCamera().GetViewProjection());
+    if (std::fabs(clip.x) >= 1 || std::fabs(clip.y) >= 1)
+      continue;
+    const int px = static_cast<int>((clip.x + 1) / 2 * static_cast<float>(frame.width));
+    const int py = static_cast<int>((1 - clip.y) / 2 * static_cast<float>(frame.height));
+    shown += Patch(frame, px, py, Yellow) >= 3;
+  }
+  return shown;
+}
+
+int Luma(uint32_t c) { return (static_cast<int>((c >> 16) & 0xFF) * 3 + static_cast<int>((c >> 8) & 0xFF) * 6 +
+                                static_cast<int>(c & 0xFF)) / 10; }
+
+// How much of the phrase, as the hint line writes it, the frame shows: of the
+// letters' pixels (the phrase drawn alone on the hint line's band over black), the
+// share that stand out on the frame, brighter than the nearest pixels above and
+// below them outside the letters. Another text, or none, or something drawn over
+// the line leaves most of them flat.
+float HintShown(const SFrame& frame, const char* phrase) {
+  char text[CHintMessage::TEXT_SIZE];
+  ConvertKeyHints(text, sizeof text, CPhraseManager::GetInstance()->GetPhrase(phrase));
+  const SFrame alone = DrawnScreen([&] { CHintMessage::GetInstance()->GetMessageFont()->DrawLine(text, 128, 2124.8f, 12); });
+  if (alone.pixels.empty() || alone.width != frame.width || alone.height != frame.height)
+    return 0;
+  const float sy = static_cast<float>(frame.height) / 256;
+  const int y0 = static_cast<int>((2124.8f - 8 - 1920) * sy), y1 = static_cast<int>((2124.8f + 8 - 1920) * sy);
+  auto letter = [&](int x, int y) { return Luma(alone.At(x, y)) > 110; };
+  auto clear = [&](int x, int y) { return Luma(alone.At(x, y)) < 50; };
+  int letters = 0, shown = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      if (!letter(x, y))
+        continue;
+      int above = y - 1, below = y + 1;
+      while (above > y0 - 12 && !clear(x, above))
+        --above;
+      while (below < y1 + 12 && !clear(x, below))
+        ++below;
+      if (!clear(x, above) || !clear(x, below))
+        continue;
+      ++letters;
+      const int around = (Luma(frame.At(x, above)) + Luma(frame.At(x, below))) / 2;
+      shown += Luma(frame.At(x, y)) > around + 20;
+    }
+  return letters > 0 ? static_cast<float>(shown) / static_cast<float>(letters) : 0;
+}
+
 }  // namespace kitten_screen
 
 // The rail centre as a player passes it on each screen, entered from the world,
@@ -895,6 +887,111 @@ TEST_P(KittenScreens, TheDialTurnedByTheHintAndTheFrameLetsTheTrainCross) {
   }
 }
 
+// Score play entered from the chapter list by keys, with the game's own camera,
+// played by what the drawn frame shows. The ring round the rail centre is on the
+// frame; whenever the hint line reads "raise" the hand goes up, and a quarter of a
+// second after the frame shows "NOW!" Space lowers it: every pillow lands, each as
+// the van reaches the ring. At the eighth the frame says the rail centre broke; the
+// line is gone while Bobo's words cover the bottom of the screen, and once he is
+// done it names the loop to turn for. Left red, the train crashes: the frame names
+// the repair tunnel; once it is steered through, the frame asks for the turn again,
+// and turned green the train runs on.
+TEST_F(KittenRun, FromTheChapterListTheDrawnCuesLandThePillowsAndTheHintsFollowTheBreakAndTheRepair) {
+  using namespace kitten_screen;
+  constexpr int kReaction = 8;  // frames: a quarter of a second
+  CGameData* data = CGameData::GetInstance();
+  const uint8_t lock = data->GetGameLock(CKitten::NAME);
+  data->SetGameLock(CKitten::NAME, 0);
+  // The chapter's lock, and the pointer the repair and the winding move, as they were.
+  struct SRestore {
+    CGameData* data;
+    uint8_t lock;
+    PLAT_POINT mouse;
+    ~SRestore() {
+      data->SetGameLock(CKitten::NAME, lock);
+      MoveMouse(mouse.x, mouse.y);
+    }
+  } restore{data, lock, g_MousePos};
+  Clock().SetDelta(1.0 / 30);
+  CKitten* k = EnterFromChapters<CKitten>(CKitten::NAME);
+  ASSERT_NE(k, nullptr);
+  ASSERT_TRUE(k->IsPressToStart());
+  SetDrawing(false);
+  EXPECT_GE(RingPointsShown(DrawnScreen(), k), 12);
+  PressNow("Menu", "Select");
+  ASSERT_FALSE(k->IsPressToStart());
+  auto phrase = [](const char* name) { return std::string(CPhraseManager::GetInstance()->GetPhrase(name)); };
+  auto line = [] {
+    return CHintMessage::GetInstance()->IsVisible() ? std::string(CHintMessage::GetInstance()->GetText())
+                                                    : std::string();
+  };
+  // Frames until the drawn frame shows the phrase on the hint line.
+  auto untilShown = [&](const char* name, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      if (line() == phrase(name) && HintShown(DrawnScreen(), name) > 0.7f)
+        return true;
+      Step();
+    }
+    return false;
+  };
+  ASSERT_TRUE(untilShown("kittenstart", 30));
+
+  CKittenPillows* pillows = k->GetPillows();
+  CKittenTrain* train = k->GetTrain();
+  int cue = -1, throws = 0;
+  std::vector<float> landedAt;
+  for (int f = 0; f < 30 * 120 && k->GetState() == CKitten::STATE_PLAY; ++f) {
+    const int frame = FrameIndex();
+    if (line() == phrase("kittenraise") && frame % 2 == 0)
+      Script().Press("Kitten", "RaiseHand", frame);
+    if (cue < 0 && line() == phrase("kittendrop") && HintShown(DrawnScreen(), "kittendrop") > 0.7f)
+      cue = frame;
+    if (cue >= 0 && frame == cue + kReaction) {
+      Script().Press("Kitten", "RaiseHand", frame);
+      ++throws;
+      cue = -1;
+    }
+    const int count = pillows->GetCount();
+    Step();
+    if (pillows->GetCount() > count) {
+      DrawnScreen();  // the cars are placed where the frame draws them
+      const QVec3 van = train->GetVanPosition();
+      landedAt.push_back(std::hypot(van.x, van.y));
+    }
+  }
+  ASSERT_EQ(k->GetState(), CKitten::STATE_EXPLAIN1);
+  EXPECT_EQ(pillows->GetCount(), 8);
+  EXPECT_EQ(throws, 2);
+  ASSERT_EQ(landedAt.size(), 2u);
+  for (float d : landedAt)
+    EXPECT_LT(d, kSampleKittenRingRadius);  // the van inside the ring as the pillow lands
+
+  // The break: said until Bobo talks, then nothing under his words.
+  ASSERT_TRUE(untilShown("kittenbroke", 30));
+  ASSERT_TRUE(RunUntil([&] { return k->GetChat()->IsPlaying(); }, 30 * 8));
+  Run(15);
+  EXPECT_EQ(line(), "");
+  EXPECT_LT(HintShown(DrawnScreen(), "kittenbroke"), 0.3f);
+  ASSERT_TRUE(RunUntil([&] {
+    if (k->GetChat()->IsPlaying() && FrameIndex() % 10 == 0)
+      Script().Press("Menu", "Select", FrameIndex());
+    return k->GetState() == CKitten::STATE_PLAY;
+  }, 30 * 20));
+  ASSERT_TRUE(untilShown(train->GetSide() == CKittenTrain::SIDE_LEFT ? "kittenturnleft" : "kittenturnright", 30 * 2) ||
+              untilShown("kittenturn", 30));
+
+  // Left red, the train crashes; the frame names the tunnel from the crash on.
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetState() == CKitten::STATE_REPAIR; }, 30 * 30, true));
+  ASSERT_TRUE(untilShown("kittenrepair", 30));
+  ASSERT_TRUE(PlayUntil(k, [&] { return k->GetState() == CKitten::STATE_PLAY; }, 30 * 30));
+  // Repaired, the train waits at red: the frame asks for the turn of its loop.
+  const int loop = train->GetSide() == CKittenTrain::SIDE_CENTRE ? train->GetPreviousSide() : train->GetSide();
+  ASSERT_TRUE(untilShown(loop == CKittenTrain::SIDE_LEFT ? "kittenturnleft" : "kittenturnright", 30));
+  ASSERT_TRUE(PlayUntil(k, [&] { return train->GetState() == CKittenTrain::STATE_RUNNING; }, 30 * 10));
+  EXPECT_EQ(k->GetState(), CKitten::STATE_PLAY);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, KittenScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace
+
