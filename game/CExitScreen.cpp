@@ -34,7 +34,7 @@ void ReadButton(const CXMLTag* misc, const char* id, CExitScreen::SButton* butto
 }
 
 bool DrawButton(const CExitScreen::SButton& button) {
-  DrawScreenRect(button.texture, button.rect, 128, 128, 128, CExitScreen::ButtonAlpha(button.phase), button.uv[0],
+  DrawScreenRect(button.texture, button.rect, 128, 128, 128, CExitScreen::DrawnAlpha(button), button.uv[0],
                  button.uv[1], button.uv[2], button.uv[3], true, true);
   return IsPointInScreenRect(g_MousePos.x, g_MousePos.y, button.rect);
 }
@@ -57,6 +57,20 @@ CExitScreen::CExitScreen(const char* boxTexture) {
 void CExitScreen::SetActive(bool on) {
   CActivator::SetActive(on);
   m_iChoice = ANSWER_NO;
+  // The box's first frame already shows No lit.
+  SelectChoice();
+}
+
+void CExitScreen::SelectChoice() {
+  m_Yes.selected = m_iChoice == ANSWER_YES;
+  m_No.selected = m_iChoice == ANSWER_NO;
+}
+
+int CExitScreen::GetAnswerOnSide(bool right) const {
+  const float yes = m_Yes.rect.GetLeft2D() + m_Yes.rect.GetWidth2D() / 2.0f;
+  const float no = m_No.rect.GetLeft2D() + m_No.rect.GetWidth2D() / 2.0f;
+  const bool yesOnLeft = yes <= no;
+  return yesOnLeft != right ? ANSWER_YES : ANSWER_NO;
 }
 
 void CExitScreen::PlayMove() {
@@ -81,15 +95,29 @@ int CExitScreen::ButtonAlpha(float phase) {
   return 64 + static_cast<int>(32.0f * (std::sin(2.0f * 3.14159265f * phase + 4.712389f) + 1.0f));
 }
 
+int CExitScreen::DrawnAlpha(const SButton& button) {
+  // The selected answer pulses only in the top of the range, so that it never
+  // sinks to the other's resting alpha and looks unselected.
+  if (!button.selected)
+    return REST_ALPHA;
+  return LIT_ALPHA + (ButtonAlpha(button.phase) - 64) * (128 - LIT_ALPHA) / 64;
+}
+
 bool CExitScreen::Update(float dt) {
   PulseButton(m_Yes, dt);
   PulseButton(m_No, dt);
-  if ((g_KeysMenu.Left && g_KeysMenu.Left->IsPressed()) || (g_KeysMenu.Right && g_KeysMenu.Right->IsPressed())) {
-    m_iChoice = m_iChoice == ANSWER_YES ? ANSWER_NO : ANSWER_YES;
+  // By side, not a swap: a second press of the same arrow keeps its answer, so a
+  // player pointing at an answer never gets the other one.
+  int wanted = -1;
+  if (g_KeysMenu.Left && g_KeysMenu.Left->IsPressed())
+    wanted = GetAnswerOnSide(false);
+  else if (g_KeysMenu.Right && g_KeysMenu.Right->IsPressed())
+    wanted = GetAnswerOnSide(true);
+  if (wanted >= 0 && wanted != m_iChoice) {
+    m_iChoice = wanted;
     PlayMove();
   }
-  m_Yes.selected = m_iChoice == ANSWER_YES;
-  m_No.selected = m_iChoice == ANSWER_NO;
+  SelectChoice();
   return m_iChoice == ANSWER_NO;
 }
 
@@ -108,8 +136,7 @@ void CExitScreen::Render() {
     m_iChoice = ANSWER_NO;
   if (m_iChoice != before)
     PlayMove();
-  m_Yes.selected = m_iChoice == ANSWER_YES;
-  m_No.selected = m_iChoice == ANSWER_NO;
+  SelectChoice();
 }
 
 CModalExitScreen::CModalExitScreen(CMainMenu* owner) : CExitScreen("Exit_Box"), m_pOwner(owner) {
@@ -118,8 +145,7 @@ CModalExitScreen::CModalExitScreen(CMainMenu* owner) : CExitScreen("Exit_Box"), 
 
 int CModalExitScreen::RunModal() {
   m_iChoice = ANSWER_NO;
-  m_Yes.selected = false;
-  m_No.selected = true;
+  SelectChoice();
   if (m_pOwner)
     m_pOwner->Render();
   Ostrel_FrameFinish();

@@ -27,18 +27,30 @@ class CExitScreen : public CActivator {
   // Starts on No.
   void SetActive(bool on) override;
   void SetMoveSound(CSoundRes* sound) { m_pMoveSound = sound; }
-  // Keys and pulses; true when No is chosen.
+  // Keys and pulses; true when No is chosen. Left chooses the answer standing on
+  // the left, Right the one on the right.
   bool Update(float dt);
   int GetAnswer() const;
   void Render();
 
   int GetChoice() const { return m_iChoice; }
   const SButton& GetButton(int i) const { return i == 0 ? m_Yes : m_No; }
+  // The answer whose button stands on the right (`right`) or on the left of the
+  // box; Yes counts as the left one when both stand at one place.
+  int GetAnswerOnSide(bool right) const;
   static void PulseButton(SButton& button, float dt);
+  // The pulse of a phase: 64 at rest, up to 128 in the middle.
   static int ButtonAlpha(float phase);
+  // The alpha a button is drawn with: the selected one stays lit, pulsing gently
+  // between LIT_ALPHA and 128; the other rests at REST_ALPHA, half its colour.
+  static constexpr int LIT_ALPHA = 116;
+  static constexpr int REST_ALPHA = 64;
+  static int DrawnAlpha(const SButton& button);
 
  protected:
   void PlayMove();
+  // The buttons' selected flags from the choice.
+  void SelectChoice();
 
   SButton m_Yes, m_No;
   CTexture* m_pBox = nullptr;

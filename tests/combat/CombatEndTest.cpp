@@ -239,8 +239,8 @@ TEST_F(BattleEnd, LeavingThroughThePauseCostsNothing) {
     Frame(combat, {PLAT_VK_RETURN});
     Frame(combat);
     ASSERT_TRUE(combat->GetPause()->IsConfirmingExit());
-    // The question opens on No.
-    Frame(combat, {PLAT_VK_RIGHT});
+    // The question opens on No; Left picks Yes, which stands on the left.
+    Frame(combat, {PLAT_VK_LEFT});
     Frame(combat);
     for (int i = 0; i < 10 && std::string(g_pGameLogic->GetPendingMode()).empty(); ++i) {
       Frame(combat, {PLAT_VK_RETURN});

@@ -149,9 +149,9 @@ void PrintTo(const SQuestionPress& c, std::ostream* os) { *os << c.name; }
 class QuestionBoxPress : public InputAcrossScreens, public testing::WithParamInterface<SQuestionPress> {};
 
 // Lost rabbits' pause, its last choice taken with Select: the leave question opens
-// on No. On its first frame the player presses Right (to Yes) and Enter together,
-// and the game is left.
-TEST_P(QuestionBoxPress, RightAndEnterOnTheFirstFrameLeave) {
+// on No. On its first frame the player presses Left (to Yes, on the left) and Enter
+// together, and the game is left.
+TEST_P(QuestionBoxPress, LeftAndEnterOnTheFirstFrameLeave) {
   auto* mode = Enter<CLostRabbits>(CLostRabbits::NAME, "MainMenu");
   ASSERT_NE(mode, nullptr);
   SetDrawing(false);
@@ -167,7 +167,7 @@ TEST_P(QuestionBoxPress, RightAndEnterOnTheFirstFrameLeave) {
     Script().TapKey(PLAT_VK_RETURN, FrameIndex());
   Run(1);
   ASSERT_TRUE(mode->GetPause()->IsConfirmingExit());
-  Script().HoldKey(PLAT_VK_RIGHT, FrameIndex(), FrameIndex() + 1);
+  Script().HoldKey(PLAT_VK_LEFT, FrameIndex(), FrameIndex() + 1);
   if (GetParam().enterTapped)
     Script().TapKey(PLAT_VK_RETURN, FrameIndex());
   else

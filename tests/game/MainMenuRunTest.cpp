@@ -155,7 +155,7 @@ int PlayMenuScript() {
     afterNo = menu->GetCurrentIndex();
     Tap(PLAT_VK_RETURN);  // exit again
     WaitFrames(5);
-    Tap(PLAT_VK_RIGHT);  // Yes
+    Tap(PLAT_VK_LEFT);  // Yes, on the left
     Tap(PLAT_VK_RETURN);
   });
   const int code = WinMain(nullptr, nullptr, "", 1);
@@ -406,11 +406,12 @@ void PlayNewPlayerRun(SNewPlayerRun* run) {
   WaitFrames(60);
   if (home->GetPause() && home->GetPause()->IsActive() && g_bGamePaused)
     run->Saw("paused");
-  // Its last choice, leaving: Up wraps to it; the question opens on No.
+  // Its last choice, leaving: Up wraps to it; the question opens on No, and Left
+  // picks Yes, on the left.
   Tap(PLAT_VK_UP);
   Tap(PLAT_VK_RETURN);
   WaitFrames(10);
-  Tap(PLAT_VK_RIGHT);
+  Tap(PLAT_VK_LEFT);
   Tap(PLAT_VK_RETURN);
   menu = WaitForMode<CMainMenu>(120);
   if (!menu)

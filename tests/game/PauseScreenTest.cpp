@@ -25,6 +25,7 @@
 #include "support/EffectDrawWorld.h"
 #include "tools/formats/ButtonsIni.h"
 #include "tools/formats/FntFile.h"
+#include "tools/formats/MenuFileWriter.h"
 #include "tools/formats/PauseFiles.h"
 
 namespace {
@@ -317,6 +318,72 @@ TEST_F(PauseTest, ModeOpensChoosesAndLeavesThroughTheExitScreen) {
   EXPECT_TRUE(Played("PauseClose"));
   mode.Unload();
   EXPECT_FALSE(pause.IsLoaded());
+}
+
+// The leave question's arrows pick the answer standing on their side, wherever the
+// menu file puts Yes and No: Left the left one, Right the right one, and a second
+// press of the same arrow keeps it (the move sound plays on a change only). The
+// chosen answer is drawn lit even where its pulse sinks to the resting alpha (a
+// whole second's step brings it back there), the other at rest.
+TEST_F(PauseTest, LeaveQuestionArrowsPickTheAnswerOnTheirSide) {
+  constexpr int kYes = CExitScreen::ANSWER_YES, kNo = CExitScreen::ANSWER_NO;
+  const struct {
+    const char* name;
+    float yesX, noX;
+    int left, right;  // what Left and Right pick
+  } kLayouts[] = {{"Yes on the left", -210, 110, kYes, kNo}, {"No on the left", 110, -210, kNo, kYes}};
+  for (const auto& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    SMenuPage misc;
+    misc.id = "Misc";
+    for (const auto& [id, x] : {std::pair<const char*, float>{"ButtonYes", layout.yesX}, {"ButtonNo", layout.noX}}) {
+      SMenuElement button;
+      button.tag = "Button";
+      button.id = id;
+      button.mainTex = "white";
+      button.layout.wd = 100;
+      button.layout.ht = 64;
+      button.layout.alignX = "start";
+      button.layout.offsetX = x;
+      button.layout.offsetY = 300;
+      misc.children.push_back(button);
+    }
+    Data("MainMenu\\Config\\menuitems.xml", WriteMenuFile({misc}));
+    CExitScreen box("exitbox");
+    ASSERT_LT(box.GetButton(layout.left).rect.GetLeft2D(), box.GetButton(layout.right).rect.GetLeft2D());
+    box.SetMoveSound(FindResource<CSoundRes>(CResManager::GROUP_SOUND, "move"));
+    box.SetActive(true);
+    auto expectLit = [&](int chosen) {
+      EXPECT_EQ(box.GetChoice(), chosen);
+      EXPECT_GE(CExitScreen::DrawnAlpha(box.GetButton(chosen)), CExitScreen::LIT_ALPHA);
+      EXPECT_EQ(CExitScreen::DrawnAlpha(box.GetButton(1 - chosen)), CExitScreen::REST_ALPHA);
+    };
+    expectLit(kNo);  // lit from the first frame, before any update
+    Played("move");
+    const struct {
+      int key;
+      int chosen;
+    } kPresses[] = {{PLAT_VK_LEFT, layout.left},
+                    {PLAT_VK_LEFT, layout.left},
+                    {PLAT_VK_RIGHT, layout.right},
+                    {PLAT_VK_RIGHT, layout.right},
+                    {PLAT_VK_LEFT, layout.left}};
+    int before = box.GetChoice();
+    for (const auto& press : kPresses) {
+      Frame({press.key});
+      box.Update(1.0f);
+      expectLit(press.chosen);
+      EXPECT_EQ(Played("move"), press.chosen != before) << press.key;
+      before = press.chosen;
+      Frame({});
+      box.Update(1.0f);
+      EXPECT_EQ(box.GetAnswer(), CExitScreen::ANSWER_NONE);
+    }
+    // Enter gives the lit answer.
+    Frame({PLAT_VK_RETURN});
+    box.Update(0.0f);
+    EXPECT_EQ(box.GetAnswer(), layout.left);
+  }
 }
 
 TEST_F(PauseTest, BackdropTitleAndKeyPictureOnPixels) {

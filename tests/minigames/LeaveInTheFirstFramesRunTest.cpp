@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dialog/CDialogVars.h"
+#include "game/CGameData.h"
 #include "game/CExitScreen.h"
 #include "game/CPauseScreen.h"
 #include "minigames/archery/CArrowWorld.h"
@@ -56,6 +57,8 @@ struct SLeaveCase {
   // The share of the picture that is not black, white or the fade's colour: the
   // labyrinth flies through a black night.
   float scene = 0.5f;
+  // Its entry on the main menu's chapter list, when not the mode's own name.
+  const char* chapter = nullptr;
 };
 
 void PrintTo(const SLeaveCase& c, std::ostream* os) { *os << c.what; }
@@ -97,7 +100,7 @@ const SLeaveCase kCases[] = {
      [](CMiniGame* m) { return As<CLabClean>(m)->IsWaitingForStart(); }, -1},
     {"DressingLuna", "MainMenu", {{"Dressing", "PrevClothes"}, {"Dressing", "DressUp"}},
      [](CMiniGame* m) { return &As<CDressingLuna>(m)->GetPause(); },
-     [](CMiniGame* m) { return !As<CDressingLuna>(m)->GetLuna().IsChanging(); }, nullptr, -1},
+     [](CMiniGame* m) { return !As<CDressingLuna>(m)->GetLuna().IsChanging(); }, nullptr, -1, 0.5f, "Dressing1"},
     {"Labyrinth", "MainMenu", {}, nullptr,
      [](CMiniGame* m) { return As<CLabyrinth>(m)->GetCamera().GetPosition() == QVec3(-200, 0, 0); }, nullptr, -1,
      0.03f},
@@ -110,8 +113,9 @@ class CLeaveRun : public CMiniGameBench, public testing::WithParamInterface<Para
  protected:
   // The mode entered and started (Select at its start screen, then the presses it
   // needs before its pause), its pause opened; null when it did not load.
-  CMiniGamePause* EnterAndPause(const SLeaveCase& c, CMiniGame** entered) {
-    CMiniGame* mode = Enter(c.what, c.from);
+  // With `fromChapters`, score play entered from the main menu's chapter list by keys.
+  CMiniGamePause* EnterAndPause(const SLeaveCase& c, CMiniGame** entered, bool fromChapters = false) {
+    CMiniGame* mode = fromChapters ? EnterFromChapters(c.chapter ? c.chapter : c.what, c.what) : Enter(c.what, c.from);
     *entered = mode;
     if (!mode)
       return nullptr;
@@ -249,7 +253,7 @@ TEST_P(LeaveInTheFirstFrames, TheLeaveGoesWithoutAKeyAndTheNextVisitStartsAsTheF
 
 // The pause's leave question answered as a player answers it, once the visit has
 // started: it opens on No, which glows at its full red while Yes rests at half its
-// green; Left swaps to Yes, Right back to No, each shown so on the drawn frame; Enter
+// green; Left takes Yes (on the left), Right No, each shown so on the drawn frame; Enter
 // then answers No, which closes the question onto the pause menu, the game still on.
 // Asked again, Enter at once answers No as well, and Left then Enter leaves.
 TEST_P(LeaveInTheFirstFrames, TheLeaveQuestionAnsweredNoByLeftRightAndEnterStaysWhereItsHighlightSaid) {
@@ -349,6 +353,99 @@ TEST_P(LeaveQuestionScreens, OpensOnNoAndLeftAndRightShowTheirSelection) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, LeaveQuestionScreens,
     testing::Combine(testing::ValuesIn(kCases), testing::Values(kPlayerScreens[0], kPlayerScreens[1])),
+    [](const testing::TestParamInfo<SLeaveOnScreen>& info) {
+      const SPlayerScreen& screen = std::get<1>(info.param);
+      return std::string(std::get<0>(info.param).what) + "Screen" + std::to_string(screen.width) + "x" +
+             std::to_string(screen.height) + (screen.fullScreen ? "FullScreen" : "");
+    });
+
+// The leave question on each of the player's screens, in every mode with a pause,
+// entered as a player enters score play: from the main menu's chapter list by keys,
+// the game started, paused, its leave asked. Every check is of the frame drawn right
+// after the key, with no wait for a pulse: the lit answer (Yes green, No red, at
+// their full colour) is the selected one and the other rests at half. It opens on No;
+// Left lights Yes, the left button, and a second Left keeps it; Right lights No, and
+// a second Right keeps it. Enter on the lit No goes back to the pause menu, as the
+// box says, the box gone and the game still on. Asked again, Left lights Yes and
+// Enter leaves for the chapter list.
+class LeaveQuestionFromChapters : public LeaveQuestionScreens {};
+
+TEST_P(LeaveQuestionFromChapters, LeftAndRightLightTheAnswerOnTheirSideAndEnterGoesWhereTheLightSaid) {
+  const SLeaveCase& c = std::get<0>(GetParam());
+  const SPlayerScreen& screen = std::get<1>(GetParam());
+  if (!c.pause)
+    GTEST_SKIP() << c.what << " has no pause";
+  ASSERT_TRUE(UseScreen(screen)) << screen.name;
+  // Its chapter open, as once the game has been entered from the world; locked again
+  // after the test as the sample save has it.
+  struct SOpenChapter {
+    const char* name;
+    uint8_t lock = CGameData::GetInstance()->GetGameLock(name);
+    ~SOpenChapter() { CGameData::GetInstance()->SetGameLock(name, lock); }
+  } open{c.what};
+  CGameData::GetInstance()->SetGameLock(c.what, 0);
+  CMiniGame* mode = nullptr;
+  CMiniGamePause* pause = EnterAndPause(c, &mode, true);
+  ASSERT_NE(mode, nullptr);
+  ASSERT_FALSE(HasFailure());
+  const CExitScreen* box = pause->GetExitScreen();
+  ASSERT_NE(box, nullptr);
+  // The question's letters grow with the screen's height.
+  const int letters = 300 * screen.height / 600 * screen.height / 600;
+  // The box on the frame drawn now; `selected` lit, the other at rest.
+  auto expectLit = [&](int selected, const char* after) {
+    SCOPED_TRACE(after);
+    EXPECT_EQ(box->GetChoice(), selected);
+    const SFrame frame = DrawnScreen();
+    ASSERT_EQ(frame.width, screen.width);
+    int area = 0;
+    const SQuestionBoxPixels shown = FindQuestionBox(frame.pixels, frame.width, frame.height, &area);
+    EXPECT_GT(area * 5, frame.width * frame.height) << "the box";
+    EXPECT_GT(shown.letters, letters) << "the question";
+    const int lit = selected == CExitScreen::ANSWER_YES ? shown.maxGreen : shown.maxRed;
+    const int rest = selected == CExitScreen::ANSWER_YES ? shown.maxRed : shown.maxGreen;
+    EXPECT_GT(lit, 220) << (selected == CExitScreen::ANSWER_YES ? "Yes" : "No") << ", selected, lit";
+    EXPECT_GT(rest, 100) << "the other answer, shown";
+    EXPECT_LT(rest, 180) << "the other answer, at rest";
+  };
+  ASSERT_NO_FATAL_FAILURE(AskToLeave(pause));
+  expectLit(CExitScreen::ANSWER_NO, "opened");
+  const struct {
+    const char* key;
+    int lit;
+  } kPresses[] = {{"Left", CExitScreen::ANSWER_YES},
+                  {"Left", CExitScreen::ANSWER_YES},
+                  {"Right", CExitScreen::ANSWER_NO},
+                  {"Right", CExitScreen::ANSWER_NO}};
+  for (const auto& press : kPresses) {
+    PressNow("Menu", press.key);
+    expectLit(press.lit, press.key);
+  }
+  // Enter on the lit No: the pause menu, open, with the box gone; the game on.
+  PressNow("Menu", "Select");
+  EXPECT_FALSE(pause->IsConfirmingExit());
+  EXPECT_TRUE(pause->IsActive()) << "No goes back to the pause menu";
+  Run(30);
+  EXPECT_TRUE(pause->IsActive());
+  EXPECT_TRUE(Manager()->IsCurrentMode(c.what));
+  EXPECT_FALSE(mode->IsLeaving());
+  {
+    const SFrame frame = DrawnScreen();
+    int area = 0;
+    FindQuestionBox(frame.pixels, frame.width, frame.height, &area);
+    EXPECT_LT(area * 5, frame.width * frame.height) << "the box is gone";
+  }
+  // Asked again: the lit Yes leaves, back to the chapter list.
+  ASSERT_NO_FATAL_FAILURE(AskToLeave(pause));
+  expectLit(CExitScreen::ANSWER_NO, "asked again");
+  PressNow("Menu", "Left");
+  expectLit(CExitScreen::ANSWER_YES, "Left");
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu") && Manager()->GetFader().IsDone(); }, 400));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LeaveQuestionFromChapters, testing::Combine(testing::ValuesIn(kCases), testing::ValuesIn(kPlayerScreens)),
     [](const testing::TestParamInfo<SLeaveOnScreen>& info) {
       const SPlayerScreen& screen = std::get<1>(info.param);
       return std::string(std::get<0>(info.param).what) + "Screen" + std::to_string(screen.width) + "x" +

@@ -155,9 +155,10 @@ class CMiniGameBench : public CSampleModesTest {
   // Score play as the player starts it: the main menu's chapter page (what its game
   // page's "chapters" item opens), Right until the chapter `id` is selected, then
   // Select until the switch starts; the mode once it is current and its fade done.
-  // Null (with a failure) when it does not get there.
+  // Null (with a failure) when it does not get there. `mode` names the mode the
+  // chapter enters when that is not the chapter's own name ("Dressing1").
   template <class Mode = CMiniGame>
-  Mode* EnterFromChapters(const char* id) {
+  Mode* EnterFromChapters(const char* id, const char* mode = nullptr) {
     Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr);
     FinishFade();
     auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
@@ -178,7 +179,8 @@ class CMiniGameBench : public CSampleModesTest {
     EXPECT_TRUE(selected()) << id;
     for (int i = 0; i < 3 && selected() && !*g_pGameLogic->GetPendingMode(); ++i)
       PressNow("Menu", "Select");
-    const bool entered = RunUntil([&] { return Manager()->IsCurrentMode(id) && Manager()->GetFader().IsDone(); },
+    const char* name = mode ? mode : id;
+    const bool entered = RunUntil([&] { return Manager()->IsCurrentMode(name) && Manager()->GetFader().IsDone(); },
                                   400);
     EXPECT_TRUE(entered) << id << " not entered from the chapter page";
     ResetScript();
@@ -333,12 +335,12 @@ class CMiniGameBench : public CSampleModesTest {
     Run(2);
   }
   // On an open pause menu: its last choice (Up wraps to it) asks whether to leave,
-  // and Right then Select answer yes.
+  // and Left (Yes stands on the left) then Select answer yes.
   void ConfirmLeaveFromPause(const CMiniGamePause& pause) {
     PressNow("Menu", "Up");
     PressNow("Menu", "Select");
     ASSERT_TRUE(pause.IsConfirmingExit());
-    PressNow("Menu", "Right");
+    PressNow("Menu", "Left");
     PressNow("Menu", "Select");
   }
   // At play: the pause key, leave (yes to the pause's question) back to the world

@@ -311,11 +311,11 @@ TEST_P(HomeCameraScreens, ToTheWardrobeAndOutOfTheDoorBySight) {
   ASSERT_TRUE(FinishSwitch());
   ASSERT_NE(dynamic_cast<CDressingLuna*>(Manager()->GetCurrentMode()), nullptr);
   EXPECT_TRUE(HasNoSolidFill(DrawnScreen())) << "dressing";
-  // Out of the wardrobe by its pause: Up to its leave choice, Select, Right to Yes
+  // Out of the wardrobe by its pause: Up to its leave choice, Select, Left to Yes
   // and Select.
   GameFrame({PLAT_VK_ESCAPE});
   GameFrame();
-  for (int key : {PLAT_VK_UP, PLAT_VK_RETURN, PLAT_VK_RIGHT, PLAT_VK_RETURN}) {
+  for (int key : {PLAT_VK_UP, PLAT_VK_RETURN, PLAT_VK_LEFT, PLAT_VK_RETURN}) {
     GameFrame({key});
     GameFrame();
   }

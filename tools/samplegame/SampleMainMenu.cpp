@@ -312,9 +312,10 @@ bool BuildMainMenu(const SSampleGame& game) {
   // The pause menus' questions, by where leaving goes.
   const std::pair<const char*, const char*> questionBoxes[] = {{"Exit-MainMenu", "Quit to the main menu?"},
                                                                {"Exit-Wendamor", "Leave this game?"}};
-  // Under the question, how the answer is chosen: the selected one glows (it pulses
-  // up to its full colour, the other rests at half), and either arrow key swaps it.
-  const char* const howTo[2] = {"The glowing answer is chosen.", "Left/Right: swap   Enter: answer"};
+  // Under the question, where No goes (the pause menu stays open, it does not play
+  // on); under the buttons, the keys: the left arrow picks the left answer (Yes), the
+  // right arrow the right one (No). The picked answer is the lit one.
+  const char* const howTo[2] = {"No: back to the pause menu", "Left/Right: pick   Enter: answer"};
   for (const auto& [name, question] : questionBoxes) {
     SArgbImage image = Filled(512, 256, 0xFF201030u);
     Stamp(image, question, 256 - TextWidth(question, 3) / 2, 16, 3, 0xFFFFFFFFu);
@@ -326,6 +327,13 @@ bool BuildMainMenu(const SSampleGame& game) {
   SArgbImage buttons = Filled(512, 64, 0xFF000000u);
   Stamp(buttons, "YES", 128 - TextWidth("YES", 4) / 2, 6, 4, 0xFF80FF80u);
   Stamp(buttons, "NO", 384 - TextWidth("NO", 4) / 2, 6, 4, 0xFFFF8080u);
+  // Each answer framed in its colour: the lit one shows as a whole lit button.
+  for (unsigned y = 0; y < 64; ++y)
+    for (unsigned x = 0; x < 512; ++x) {
+      const unsigned cx = x % 256;
+      if (cx < 4 || cx > 251 || y < 4 || y > 59)
+        buttons.pixels[y * 512 + x] = x < 256 ? 0xFF80FF80u : 0xFFFF8080u;
+    }
   // The pointer: a white arrow with a dark rim on a clear ground (its alpha is kept).
   SArgbImage cursor = Filled(32, 32, 0x00000000u);
   for (unsigned y = 0; y < 32; ++y)

@@ -116,8 +116,11 @@ bool BuildPauseScreens(const SSampleGame& game) {
                                                                                         : Rgb(30, 30, 30);
                       })});
   pictures.push_back({"paused", Title()});
+  // The pause's choice list draws this beside the chosen answer (and as its scroll
+  // arrows, which no pause set of two or three answers needs): a yellow mark pointing
+  // right at the answer, like the end screens' mark, not an arrow pointing up.
   pictures.push_back({"pause_arrow", Paint(32, 32, [](float u, float v) {
-                        return std::fabs(u - 0.5f) < 0.5f * v ? Rgb(255, 255, 200) : Rgb(0, 0, 0, 0);
+                        return std::fabs(v - 0.5f) < 0.5f * (1.0f - u) ? Rgb(255, 220, 80) : Rgb(0, 0, 0, 0);
                       })});
   pictures.push_back({"Dot", Paint(16, 16, [](float u, float v) {
                         return std::hypot(u - 0.5f, v - 0.5f) < 0.45f ? Rgb(255, 240, 160) : Rgb(0, 0, 0, 0);

@@ -569,7 +569,7 @@ TEST_F(ArcheryRun, ThreeMissesFromTheChapterPageEndWellDoneWithTwoMoonsInTableSi
   ASSERT_TRUE(mode->GetPause()->IsActive());
   PressNow("Menu", "Up");
   PressNow("Menu", "Select");
-  PressNow("Menu", "Right");
+  PressNow("Menu", "Left");
   PressNow("Menu", "Select");
   EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu"); }, 300));
 }

@@ -463,7 +463,7 @@ TEST_F(BoatRace, EveryScreenHeldOpenTwelveHundredFramesThenEachChoiceTaken) {
 // The pause's leave question, in score play ("Exit-MainMenu") and in a race from
 // the world ("Exit-Wendamor"): its own picture with the question in white letters,
 // and Yes and No, the selected one pulsing up to its full colour while the other
-// rests at half; Right moves the selection, and Yes leaves.
+// rests at half; Left moves the selection to Yes, and Yes leaves.
 TEST_F(BoatRace, ThePausesLeaveQuestionShowsTheQuestionAndBothButtonsWithTheSelection) {
   for (const char* from : {"MainMenu", "World"}) {
     SCOPED_TRACE(from);
@@ -487,7 +487,7 @@ TEST_F(BoatRace, ThePausesLeaveQuestionShowsTheQuestionAndBothButtonsWithTheSele
     };
     SQuestionBoxPixels shown = showing(CExitScreen::ANSWER_NO);
     ExpectQuestionWithNoSelected(shown, 300);
-    PressNow("Menu", "Right");
+    PressNow("Menu", "Left");
     ASSERT_EQ(box->GetChoice(), CExitScreen::ANSWER_YES);
     shown = showing(CExitScreen::ANSWER_YES);
     EXPECT_GT(shown.maxGreen, 220) << "Yes, selected";

@@ -694,7 +694,7 @@ TEST_F(DressingRun, ThePauseShowsTheKeysPicturesAndLeavingThroughItStoresNothing
       EXPECT_GT(KeyCapTexelsOfRow(pixels, *screen, i), 5);
     }
   }
-  for (const char* action : {"Up", "Select", "Right", "Select"}) {
+  for (const char* action : {"Up", "Select", "Left", "Select"}) {
     Script().Press("Menu", action, FrameIndex());
     Run(2);
   }
@@ -726,7 +726,7 @@ TEST_F(DressingRun, AChangeLeftUnfinishedIsDroppedOnTheNextVisit) {
   Run(2);
   ASSERT_TRUE(mode->GetPause().IsActive());
   ASSERT_TRUE(mode->GetLuna().IsChanging());
-  for (const char* action : {"Up", "Select", "Right", "Select"}) {
+  for (const char* action : {"Up", "Select", "Left", "Select"}) {
     Script().Press("Menu", action, FrameIndex());
     Run(2);
   }
