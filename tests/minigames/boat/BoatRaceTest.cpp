@@ -1115,8 +1115,9 @@ class BoatRaceByHand : public CScreensRun<BoatRace> {
   // Once the race camera is behind the boat: a pad laid straight ahead of the bow
   // shows its flower in the picture's middle column (a fiftieth of its width to
   // each side) at every distance from just beyond a pick's reach to where the lilies
-  // start to fade, nothing of the boat or its crew in front of it; the pad goes back
-  // where it was.
+  // start to fade; the pad goes back where it was. Luna, seated in the stern, covers
+  // nothing of the middle of that column (half its width): the frame drawn without
+  // her differs nowhere in it.
   void ExpectPadsStraightAheadSeen(CBoat* boat) {
     ASSERT_TRUE(RunUntil([&] { return !boat->GetOrbitCamera().IsActive(); }, 400));
     Run(60);
@@ -1133,6 +1134,26 @@ class BoatRaceByHand : public CScreensRun<BoatRace> {
       EXPECT_GT(pink, 0) << "a pad " << distance << " units straight ahead, " << GetParam().name;
     }
     lily->PlaceAt(home);
+    CCompositeBoatGirl& luna = player->GetGirl();
+    const SFrame with = DrawnScreen();
+    std::vector<QVec3> at(7);
+    for (int i = 0; i < 7; ++i) {
+      luna.GetPart(i)->GetPosition(&at[static_cast<size_t>(i)]);
+      luna.GetPart(i)->SetPosition(at[static_cast<size_t>(i)] + QVec3(0, 0, -100000));
+    }
+    const SFrame without = DrawnScreen();
+    for (int i = 0; i < 7; ++i)
+      luna.GetPart(i)->SetPosition(at[static_cast<size_t>(i)]);
+    const std::vector<bool> changed = Changed(with, without);
+    int covered = 0, drawn = 0;
+    for (int y = 0; y < with.height; ++y)
+      for (int x = 0; x < with.width; ++x) {
+        const bool c = changed[static_cast<size_t>(y) * static_cast<size_t>(with.width) + static_cast<size_t>(x)];
+        drawn += c;
+        covered += c && std::abs(x - with.width / 2) <= with.width / 100;
+      }
+    EXPECT_GT(drawn, 0) << "Luna drawn, " << GetParam().name;
+    EXPECT_EQ(covered, 0) << "Luna's pixels in the middle column, " << GetParam().name;
   }
 };
 
