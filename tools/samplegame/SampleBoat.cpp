@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/formats/BanWriter.h"
 #include "tools/formats/BmoWriter.h"
 #include "tools/formats/BpaWriter.h"
 #include "tools/formats/BscWriter.h"
@@ -47,6 +48,9 @@
 
 namespace {
 
+// How far the hull reaches below the water line.
+constexpr float kHullDepth = 10.0f;
+
 // A portrait: a face with eyes and a smile under a cap of hair, on a ground colour.
 SArgbImage Portrait(uint32_t ground, uint32_t hair) {
   return Paint(64, [=](float u, float v) {
@@ -62,17 +66,18 @@ SArgbImage Portrait(uint32_t ground, uint32_t hair) {
   });
 }
 
-// A map mark for a boat: an arrow pointing to the top of the picture (the map
-// turns it to the boat's way), its tip at the picture's edge and its short tail
-// well inside, of the colour with a dark rim, `halfWidth` the half width of its
-// head; clear around it.
+// A map mark for a boat: a pointer, a round hub at the picture's middle (where the
+// boat is) with an arrowhead before it reaching to the top of the picture (the map
+// turns it to the boat's way), so nearly all of it lies ahead of the boat and the way
+// it points reads even on a small map; of the colour with a dark rim, `halfWidth` the
+// half width of the arrowhead's base; clear around it.
 SArgbImage MapArrow(uint32_t argb, float halfWidth) {
   return Paint(32, [=](float u, float v) {
     auto inside = [=](float grow) {
       const float x = std::fabs(u - 0.5f);
-      const bool head = v >= 0.04f - grow && v < 0.55f && x < (v - 0.04f) / 0.51f * halfWidth + grow;
-      const bool shaft = v >= 0.55f && v < 0.8f + grow && x < halfWidth * 0.4f + grow;
-      return head || shaft;
+      const bool head = v >= 0.04f - grow && v < 0.44f + grow && x < (v - 0.04f) / 0.4f * halfWidth + grow;
+      const bool hub = std::hypot(u - 0.5f, v - 0.5f) < 0.13f + grow;
+      return head || hub;
     };
     if (inside(0))
       return argb;
@@ -156,16 +161,68 @@ std::vector<SClipSet> ClipSets() {
   return sets;
 }
 
-// Luna's seated clips drive the bones every part of her dressed figure carries.
-// She sits low on the stern's floor: her body and head are carried down by
-// kSeatDrop inches from where they stand in the world, so that from the race
-// camera, 1.34 m up behind the stern, the water ahead shows over her head.
-constexpr float kSeatDrop = 26.0f;
-const SSampleFigure kSeatedLuna{"BoatGirl",
-                                {{"__BONE__Bip01 Spine1", "", {0, 0, 34 - kSeatDrop}},
-                                 {"__BONE__Bip01 Head", "__BONE__Bip01 Spine1", {0, 0, 56 - kSeatDrop}},
-                                 {"__BONE__Bip01 L UpperArm", "__BONE__Bip01 Spine1", {-8, 0, 53 - kSeatDrop}},
-                                 {"__BONE__Bip01 R UpperArm", "__BONE__Bip01 Spine1", {8, 0, 53 - kSeatDrop}}}};
+// Luna's seated clips drive every bone of her dressed figure: she sits low on the
+// floor of the stern, kSeatY behind the boat's middle, her body carried down by
+// kSeatDrop from where it stands in the world (her longest skirt and her legs,
+// stretched out before her along the floor, stay inside the hull), so that only her
+// head and shoulders show over the side and the orbiting shots of the start and the
+// end show her below the map. She sits on the left of the stern (kSeatSide to her
+// left, +x as she faces the bow) and moves over to the right to dip her hand in the
+// water, so the race camera, 1.34 m up behind the stern, looks past her along the
+// boat's middle at the water straight ahead.
+constexpr float kSeatDrop = 31.0f, kSeatY = 22.0f, kSeatSide = 15.0f;
+struct SSeatedBone {
+  const char* bone;
+  float pivot[3];
+  bool leg;  // a thigh: swung forward along the floor
+};
+const SSeatedBone kSeatedBones[] = {{"__BONE__Bip01 Spine1", {0, 0, 34}, false},
+                                    {"__BONE__Bip01 Head", {0, 0, 56}, false},
+                                    {"__BONE__Bip01 L UpperArm", {-8, 0, 53}, false},
+                                    {"__BONE__Bip01 R UpperArm", {8, 0, 53}, false},
+                                    {"__BONE__Bip01 L Thigh", {-3.5f, 0, 34}, true},
+                                    {"__BONE__Bip01 R Thigh", {3.5f, 0, 34}, true}};
+
+// A clip of the seated Luna: every bone keyed (a bone a clip leaves out falls to the
+// figure's origin), the body nodding a little while she slides across the stern from
+// `fromSide` to `toSide` (x of her middle), with the clip's events.
+SBanFile SeatedGirlClip(const SSampleClip& clip, float fromSide, float toSide) {
+  SBanFile ban;
+  ban.framesPerSecond = 30;
+  ban.frameCount = static_cast<uint16_t>(std::lround(clip.seconds * 30.0f));
+  const float frames = std::max<float>(1, ban.frameCount);
+  QQuat legForward;  // the leg, hanging down from the hip, turned to point at the bow (-y)
+  const QVec3 xAxis(1, 0, 0);
+  QuaternionRotationAxis(&legForward, &xAxis, -1.5707964f);
+  for (const SSeatedBone& bone : kSeatedBones) {
+    SBanChannel channel;
+    channel.bone = bone.bone;
+    for (uint16_t frame = 0; frame <= ban.frameCount; frame = static_cast<uint16_t>(frame + 5)) {
+      const float t = frame / frames;
+      const float side = fromSide + (toSide - fromSide) * (0.5f - 0.5f * std::cos(3.14159265f * t));
+      const QVec3 at(bone.pivot[0] + side, bone.pivot[1] + kSeatY, bone.pivot[2] - kSeatDrop);
+      if (frame == 0)
+        channel.restPosition = at;
+      const float nod = 0.2f * std::sin(6.2831853f * t);
+      channel.positions.push_back({frame, at});
+      channel.rotations.push_back(
+          {frame, bone.leg ? legForward : QQuat(std::sin(nod / 2), 0, 0, std::cos(nod / 2))});
+    }
+    ban.channels.push_back(channel);
+  }
+  for (const SSampleEvent& event : clip.events)
+    ban.events.push_back({static_cast<uint32_t>(std::lround(event.seconds * 30.0f)), event.id});
+  return ban;
+}
+
+// Where a clip of the girl has her: on the left of the stern, moving over to the
+// right, on the right, or back.
+void GirlSides(const std::string& clip, float* from, float* to) {
+  const bool right = clip == "bga_lookatwaterright" || clip == "bga_touchwater" || clip == "bga_untouchwater" ||
+                     clip == "bga_sitright";
+  *from = right || clip == "bga_moveleft" ? -kSeatSide : kSeatSide;
+  *to = right || clip == "bga_moveright" ? -kSeatSide : kSeatSide;
+}
 
 // The girl's clips: the applause clips clap (events of kind 1), two or three times.
 std::vector<SSampleClip> GirlClips() {
@@ -381,7 +438,8 @@ SArgbImage LakeMap() {
 }
 
 // A rowing boat: a hull round the boat's position, its bow toward -y, the way the
-// boat rows, with a raised stem at each end on the figure's bones.
+// boat rows, with a raised stem at each end on the figure's bones. Its floor lies
+// below the water line, deep enough to hold Luna seated low in the stern.
 bool WriteHull(const SSampleGame& game, const SSampleFigure& figure, std::vector<SResEntry>* list) {
   const uint8_t ownBone[4] = {255, 0, 0, 0};
   SBmoModel model;
@@ -393,7 +451,7 @@ bool WriteHull(const SSampleGame& game, const SSampleFigure& figure, std::vector
   SBmoMesh hull;
   hull.material = figure.name;
   hull.palette = {0};
-  BmoAddBox(hull, -w, -(l - 10), 0, w, l - 10, 10, ownBone);
+  BmoAddBox(hull, -w, -(l - 10), -kHullDepth, w, l - 10, 10, ownBone);
   SBmoMesh bow = hull, stern = hull;
   bow.vertices.clear(), stern.vertices.clear();
   bow.palette = {1}, stern.palette = {2};
@@ -436,9 +494,14 @@ bool BuildBoat(const SSampleGame& game) {
     if (!WriteHull(game, Figure(model), &list))
       return false;
   std::vector<SResEntry> girl;
-  for (const SSampleClip& clip : GirlClips())
-    if (!WriteSampleClip(game, kAnims, kSeatedLuna, clip, &girl))
+  for (const SSampleClip& clip : GirlClips()) {
+    float from = 0, to = 0;
+    GirlSides(clip.name, &from, &to);
+    const std::string file = std::string(kAnims) + clip.name + ".ban";
+    if (!WriteGameFile(game.Data(), file, WriteBan(SeatedGirlClip(clip, from, to))))
       return false;
+    girl.push_back({"Anim", clip.name, file, {{"Repeat", clip.loop ? "true" : "false"}}});
+  }
   if (!WriteSampleTone(game, "Boat\\Sounds\\", "collision", 180, 0.25f, &list) ||
       !WriteSampleTone(game, "Boat\\Sounds\\", "clap", 2400, 0.08f, &list))
     return false;
@@ -452,8 +515,8 @@ bool BuildBoat(const SSampleGame& game) {
   for (const auto& t : textures)
     if (!WriteSampleTexture(game, kTextures, t.name, t.argb, &list))
       return false;
-  // The map's marks: a lily is a pink flower; each boat an arrow along its way,
-  // Luna's broad and yellow like her side of the screen, the rival's slim and red.
+  // The map's marks: a lily is a pink flower; each boat a pointer along its way,
+  // Luna's broad and yellow, the rival's slim and red like its hull and its oarsman.
   if (!WriteSamplePicture(game, kTextures, "flower", MapFlower(), &list) ||
       !WriteSamplePicture(game, kTextures, "boatmark", MapArrow(0xFFFFE040u, 0.42f), &list) ||
       !WriteSamplePicture(game, kTextures, "enemyboatmark", MapArrow(0xFFE03020u, 0.26f), &list))

@@ -1,13 +1,18 @@
 // The boats' marks on the race's map as drawn: the map at the top middle of the
 // screen, each boat an arrow of its own colour (Luna's yellow, the rival's red),
-// not a filled square. Read on a frame of any size. Header only, for the game test
-// program.
+// not a filled square, drawn where its boat is and pointing its boat's way. Read on
+// a frame of any size. Header only, for the game test program.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
+
+// The marks' colours: Luna's yellow, the rival's red.
+inline bool IsPlayerMarkColour(int r, int g, int b) { return r > 150 && g > 140 && b * 10 < g * 7; }
+inline bool IsRivalMarkColour(int r, int g, int b) { return r > 120 && r * 5 > g * 8 && r * 10 > b * 13; }
 
 // Both marks on the map of a frame `width` x `height` (0xAARRGGBB, top row first):
 // each has its pixels within the map's place (above Luna's head, a quarter of the
@@ -18,8 +23,7 @@ inline void ExpectBoatMarksOnMap(const std::vector<uint32_t>& pixels, int width,
   const struct {
     const char* boat;
     bool (*colour)(int r, int g, int b);
-  } marks[] = {{"Luna's", [](int r, int g, int b) { return r > 150 && g > 140 && b * 10 < g * 7; }},
-               {"the rival's", [](int r, int g, int b) { return r > 120 && r * 5 > g * 8 && r * 10 > b * 13; }}};
+  } marks[] = {{"Luna's", IsPlayerMarkColour}, {"the rival's", IsRivalMarkColour}};
   const int mapBottom = height * 170 / 600, mapLeft = width / 2 - height / 4, mapRight = width / 2 + height / 4;
   for (const auto& mark : marks) {
     int count = 0, left = width, right = -1, top = height, bottom = -1;
@@ -36,4 +40,44 @@ inline void ExpectBoatMarksOnMap(const std::vector<uint32_t>& pixels, int width,
     EXPECT_LT(count, box * 3 / 4) << mark.boat << " mark fills its box: a square, not an arrow, " << where;
     EXPECT_LT((right - left) * 15, height) << mark.boat << " mark, " << where;
   }
+}
+
+// One boat's mark as the map should draw it: its colour, its centre and its size
+// (half its width, pixels), and the boat's way on the map (a unit vector in pixels,
+// y down).
+struct SBoatMarkPlace {
+  const char* boat;
+  bool (*colour)(int r, int g, int b);
+  float cx, cy, size;
+  float dx, dy;
+};
+
+// The mark drawn where the boat is and pointing its way: among its pixels of its
+// colour within its size (a radius) round its centre, some lie within a fifth of the
+// size of that centre, and they reach further along the boat's way than back against
+// it, by an eighth of the size at least: the tip of an arrow against its tail.
+inline void ExpectBoatMarkPointsItsWay(const std::vector<uint32_t>& pixels, int width, int height,
+                                       const SBoatMarkPlace& mark, const char* where) {
+  int count = 0, hub = 0;
+  float ahead = -1e9f, behind = -1e9f;
+  const int reach = static_cast<int>(mark.size) + 1;
+  for (int y = std::max(0, static_cast<int>(mark.cy) - reach); y < std::min(height, static_cast<int>(mark.cy) + reach); ++y)
+    for (int x = std::max(0, static_cast<int>(mark.cx) - reach); x < std::min(width, static_cast<int>(mark.cx) + reach);
+         ++x) {
+      const uint32_t c = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+      if (!mark.colour((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF))
+        continue;
+      const float px = static_cast<float>(x) + 0.5f - mark.cx, py = static_cast<float>(y) + 0.5f - mark.cy;
+      if (px * px + py * py > mark.size * mark.size)
+        continue;
+      ++count;
+      hub += px * px + py * py < mark.size * mark.size / 25;
+      ahead = std::max(ahead, px * mark.dx + py * mark.dy);
+      behind = std::max(behind, -(px * mark.dx + py * mark.dy));
+    }
+  ASSERT_GT(count, 8) << mark.boat << " mark where the boat is, " << where;
+  EXPECT_GT(hub, 0) << mark.boat << " mark off the boat's place, " << where;
+  EXPECT_GT(ahead, behind + mark.size / 8) << mark.boat << " mark: " << ahead << " pixels ahead of its centre, "
+                                           << behind << " behind, way (" << mark.dx << ", " << mark.dy << "), "
+                                           << where;
 }

@@ -952,6 +952,80 @@ void ExpectMapClearOfTheStamp(CBoat* boat, const char* where) {
   EXPECT_EQ(overStamp, 0) << "map pixels in the stamp's place, from row " << stamp.y0 << ", " << where;
 }
 
+// Each boat's mark on the race's map: drawn where the map puts its boat (the icon's
+// place through the map's own layout) and pointing the way its hull as drawn goes
+// (the bow's way, against the facing axis).
+void ExpectMarksPointTheBoatsWays(CBoat* boat, const char* where) {
+  const SFrame frame = DrawnScreen();
+  CCenteredMiniMap& map = *boat->GetMiniMap();
+  CScreenRect mapRect;
+  map.GetMapRect(&mapRect);
+  const struct {
+    const char* icon;
+    CMovingBoat* boat;
+    bool (*colour)(int r, int g, int b);
+  } marks[] = {{CBoat::PLAYER_ICON, boat->GetPlayerBoat(), IsPlayerMarkColour},
+               {CBoat::RIVAL_ICON, boat->GetRivalBoat(), IsRivalMarkColour}};
+  for (const auto& mark : marks) {
+    const CMiniMapIcon* icon = nullptr;
+    for (int i = 0; i < map.GetIconCount(); ++i)
+      if (std::strcmp(map.GetIcon(i)->m_szName, mark.icon) == 0)
+        icon = map.GetIcon(i);
+    ASSERT_NE(icon, nullptr) << mark.icon;
+    CScreenRect iconRect;
+    map.GetIconRect(mapRect, *icon, &iconRect);
+    const SPixelRect place = PixelRect(iconRect, frame);
+    const QMatrix& hull = mark.boat->GetModel()->m_mRotation;  // the hull as drawn
+    const QVec3 way(-hull._21, -hull._22, 0);
+    const float length = std::hypot(way.x, way.y);
+    ASSERT_GT(length, 0.5f);
+    const SBoatMarkPlace expected{mark.icon,
+                                  mark.colour,
+                                  0.5f * static_cast<float>(place.x0 + place.x1),
+                                  0.5f * static_cast<float>(place.y0 + place.y1),
+                                  0.5f * static_cast<float>(place.x1 - place.x0),
+                                  way.x / length,
+                                  -way.y / length};
+    ExpectBoatMarkPointsItsWay(frame.pixels, frame.width, frame.height, expected, where);
+  }
+}
+
+// The player's crew (Luna, Artus and the oars) as drawn: the frame against one drawn
+// with them taken off the lake differs nowhere on the map's picture (the lake's disc
+// with its rim, in the middle of the map's square), so no figure shows through the
+// see-through map.
+void ExpectCrewClearOfTheMap(CBoat* boat, const char* where) {
+  CMovingBoat* player = boat->GetPlayerBoat();
+  std::vector<CAnimatedObj*> crew = {&player->GetComboOar(), player->GetOarsman()};
+  for (int i = 0; i < 7; ++i)
+    crew.push_back(player->GetGirl().GetPart(i));
+  const SFrame with = DrawnScreen();
+  std::vector<QVec3> at(crew.size());
+  for (size_t i = 0; i < crew.size(); ++i) {
+    ASSERT_NE(crew[i], nullptr);
+    crew[i]->GetPosition(&at[i]);
+    crew[i]->SetPosition(at[i] + QVec3(0, 0, -100000));
+  }
+  const SFrame without = DrawnScreen();
+  for (size_t i = 0; i < crew.size(); ++i)
+    crew[i]->SetPosition(at[i]);
+  CScreenRect mapRect;
+  boat->GetMiniMap()->GetMapRect(&mapRect);
+  const SPixelRect map = PixelRect(mapRect, with);
+  const float cx = 0.5f * static_cast<float>(map.x0 + map.x1), cy = 0.5f * static_cast<float>(map.y0 + map.y1);
+  const float radius = static_cast<float>(map.x1 - map.x0) * (BOAT_LAKE_RADIUS + BOAT_MAP_RIM) / BOAT_LAKE_GRID;
+  const std::vector<bool> changed = Changed(with, without);
+  int drawn = 0, inMap = 0;
+  for (int y = 0; y < with.height; ++y)
+    for (int x = 0; x < with.width; ++x) {
+      const bool c = changed[static_cast<size_t>(y) * static_cast<size_t>(with.width) + static_cast<size_t>(x)];
+      drawn += c;
+      inMap += c && std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy) < radius;
+    }
+  EXPECT_GT(drawn, with.height * with.height / 400) << "the crew drawn, " << where;
+  EXPECT_EQ(inMap, 0) << "crew pixels on the map's picture (rows " << map.y0 << " to " << map.y1 << "), " << where;
+}
+
 // The story race as the player sees it at each of the player's screen sizes: the
 // lake at the start with both boats' marks on its map, the pause held open, the player's boat beside the rival's,
 // and the end with its stamp.
@@ -965,6 +1039,19 @@ TEST_P(BoatRaceScreens, TheLakeThePauseTheRivalAndTheStampShow) {
   const SFrame start = DrawnScreen();
   EXPECT_TRUE(HasNoFlatRegion(start)) << "start";
   ExpectBoatMarksOnMap(start.pixels, start.width, start.height, GetParam().name);
+  ExpectMarksPointTheBoatsWays(boat, GetParam().name);
+  // The hulls as drawn turned their own ways (radians about z, the player's and the
+  // rival's), twice: each mark still sits on its boat and points its boat's way.
+  CModelInstance* hulls[] = {boat->GetPlayerBoat()->GetModel(), boat->GetRivalBoat()->GetModel()};
+  const QMatrix drawn[] = {hulls[0]->m_mRotation, hulls[1]->m_mRotation};
+  const float turns[][2] = {{0.6f, 2.8f}, {-2.2f, -0.9f}};
+  for (const auto& turn : turns) {
+    for (int i = 0; i < 2; ++i)
+      MatrixRotationZ(&hulls[i]->m_mRotation, turn[i]);
+    ExpectMarksPointTheBoatsWays(boat, GetParam().name);
+  }
+  for (int i = 0; i < 2; ++i)
+    hulls[i]->m_mRotation = drawn[i];
   HoldPauseAndLook(boat->GetPause());
   ASSERT_FALSE(HasFatalFailure());
   // Rowed beside the rival for a while: a boat's length to its side.
@@ -1003,8 +1090,9 @@ namespace {
 // stroke: both oars for a full second while the flower sits in the middle of the
 // picture, else the oar on the flower's side alone (the right one turns the bow
 // left) and a pause while the camera swings round after the boat. With no flower in
-// sight the bow turns left until one shows; a flower that was close ahead and is
-// now hidden under Luna is rowed on to. Nothing else of the race is read.
+// sight the bow turns left until one shows: nothing is rowed to blind, as a pad
+// straight ahead stays in sight past Luna up to the boat. Nothing else of the race
+// is read.
 class BoatRaceByHand : public CScreensRun<BoatRace> {
  protected:
   static constexpr int kFullStroke = 20, kShortTap = 6, kLongTap = 10, kSettle = 10;  // frames of 0.05 s
@@ -1049,31 +1137,75 @@ class BoatRaceByHand : public CScreensRun<BoatRace> {
   }
   // The race rowed by hand to its end; false when it did not end in `strokes`.
   bool RowByHand(CBoat* boat, int strokes) {
-    bool closeAhead = false;
     for (int s = 0; s < strokes && boat->GetState() == CBoat::STATE_RACE; ++s) {
       const SFrame frame = DrawnScreen();
       int x = 0, y = 0;
       if (!NearestFlower(frame, &x, &y)) {
-        if (closeAhead) {
-          Hold(true, true, kFullStroke);
-        } else {
-          Hold(false, true, kLongTap);
-          Run(kSettle);
-        }
-        closeAhead = false;
+        Hold(false, true, kLongTap);
+        Run(kSettle);
         continue;
       }
       const float off = static_cast<float>(x - frame.width / 2) / static_cast<float>(frame.width);
       if (std::fabs(off) < 0.05f) {
-        closeAhead = y > frame.height * 6 / 10;
         Hold(true, true, kFullStroke);
         continue;
       }
-      closeAhead = false;
       Hold(off > 0, off < 0, std::fabs(off) < 0.15f ? kShortTap : kLongTap);
       Run(kSettle);
     }
     return boat->GetState() == CBoat::STATE_RESULT;
+  }
+  // The orbiting shot looked at while it turns: `looks` frames drawn `apart` frames
+  // apart, the player's crew clear of the map in each.
+  void LookAtTheOrbitingShot(CBoat* boat, int looks, int apart, const char* shot) {
+    for (int look = 0; look < looks; ++look) {
+      ExpectCrewClearOfTheMap(boat, (std::string(shot) + " shot, look " + std::to_string(look) + ", " +
+                                     GetParam().name).c_str());
+      Run(apart);
+    }
+  }
+  // Once the race camera is behind the boat: a pad laid straight ahead of the bow
+  // shows its flower in the picture's middle column (a fiftieth of its width to
+  // each side) at every distance from just beyond a pick's reach to where the lilies
+  // start to fade; the pad goes back where it was. Luna, seated in the stern, covers
+  // nothing of the middle of that column (half its width): the frame drawn without
+  // her differs nowhere in it.
+  void ExpectPadsStraightAheadSeen(CBoat* boat) {
+    ASSERT_TRUE(RunUntil([&] { return !boat->GetOrbitCamera().IsActive(); }, 400));
+    Run(60);
+    CMovingBoat* player = boat->GetPlayerBoat();
+    CLily* lily = boat->GetLilyField().FindNearest(player->GetBoatPosition(), nullptr);
+    const QVec3 home = lily->GetCentre();
+    for (float distance : {170.0f, 250.0f, 400.0f, 700.0f, 1000.0f, 1300.0f}) {
+      lily->PlaceAt(player->GetBoatPosition() - player->GetFacing() * distance);
+      const SFrame frame = DrawnScreen();
+      int pink = 0;
+      for (int y = frame.height * 3 / 10; y < frame.height; ++y)
+        for (int x = frame.width / 2 - frame.width / 50; x <= frame.width / 2 + frame.width / 50; ++x)
+          pink += FlowerPink(frame.At(x, y));
+      EXPECT_GT(pink, 0) << "a pad " << distance << " units straight ahead, " << GetParam().name;
+    }
+    lily->PlaceAt(home);
+    CCompositeBoatGirl& luna = player->GetGirl();
+    const SFrame with = DrawnScreen();
+    std::vector<QVec3> at(7);
+    for (int i = 0; i < 7; ++i) {
+      luna.GetPart(i)->GetPosition(&at[static_cast<size_t>(i)]);
+      luna.GetPart(i)->SetPosition(at[static_cast<size_t>(i)] + QVec3(0, 0, -100000));
+    }
+    const SFrame without = DrawnScreen();
+    for (int i = 0; i < 7; ++i)
+      luna.GetPart(i)->SetPosition(at[static_cast<size_t>(i)]);
+    const std::vector<bool> changed = Changed(with, without);
+    int covered = 0, drawn = 0;
+    for (int y = 0; y < with.height; ++y)
+      for (int x = 0; x < with.width; ++x) {
+        const bool c = changed[static_cast<size_t>(y) * static_cast<size_t>(with.width) + static_cast<size_t>(x)];
+        drawn += c;
+        covered += c && std::abs(x - with.width / 2) <= with.width / 100;
+      }
+    EXPECT_GT(drawn, 0) << "Luna drawn, " << GetParam().name;
+    EXPECT_EQ(covered, 0) << "Luna's pixels in the middle column, " << GetParam().name;
   }
 };
 
@@ -1082,10 +1214,12 @@ TEST_P(BoatRaceByHand, TheFlowersOnScreenRowedToWinTheRace) {
   Seed(3);
   auto* boat = EnterFromChapters<CBoat>(CBoat::NAME);
   ASSERT_NE(boat, nullptr);
+  SetDrawing(false);
+  LookAtTheOrbitingShot(boat, 3, 30, "start");
   PressNow("Menu", "Select");
   ASSERT_EQ(boat->GetState(), CBoat::STATE_RACE);
-  SetDrawing(false);
   Clock().SetDelta(0.05);
+  ExpectPadsStraightAheadSeen(boat);
   ASSERT_TRUE(RowByHand(boat, 2000)) << boat->GetPlayerBoat()->GetLilies() << " to "
                                      << boat->GetRivalBoat()->GetLilies() << " after " << FrameIndex() << " frames";
   const int player = boat->GetPlayerBoat()->GetLilies(), rival = boat->GetRivalBoat()->GetLilies();
@@ -1095,6 +1229,7 @@ TEST_P(BoatRaceByHand, TheFlowersOnScreenRowedToWinTheRace) {
   ASSERT_TRUE(CountToTheEnd(boat));
   ExpectStampDrawn(DrawnScreen(), *boat->GetRewardPanel(), "end screen");
   ExpectMapClearOfTheStamp(boat, GetParam().name);
+  LookAtTheOrbitingShot(boat, 4, 40, "end");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BoatRaceByHand, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
