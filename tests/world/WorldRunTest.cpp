@@ -236,9 +236,10 @@ TEST_F(WorldRunGame, SavedInTheWorldLoadsAtTheSameSpotAndCamera) {
   ASSERT_TRUE(world && world->IsLoaded());
   FinishSwitch();
   const QVec3 start = Luna(world);
-  const int forward = Key(g_KeysWorld.Forward), left = Key(g_KeysWorld.Left);
+  // Turned to the right first, she walks clear of the villagers.
+  const int forward = Key(g_KeysWorld.Forward), right = Key(g_KeysWorld.Right);
   for (int i = 0; i < 120; ++i)
-    Hold({forward, i < 40 ? left : 0});
+    Hold({forward, i < 40 ? right : 0});
   for (int i = 0; i < 30; ++i)
     Hold({});
   ASSERT_EQ(world->GetState(), CWorld::STATE_PLAY);
