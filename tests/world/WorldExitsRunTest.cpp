@@ -71,6 +71,13 @@ class WorldExitsRun : public CWorldRunTest {
     return m_pWorld;
   }
   QVec3 Luna() const { return CWorldRunTest::Luna(m_pWorld); }
+  // Luna's arrow among the minimap's icons; null when the map has none.
+  static CMiniMapIcon* LunasArrow(CMiniMap& map) {
+    for (int i = 0; i < map.GetIconCount(); ++i)
+      if (std::strcmp(map.GetIcon(i)->m_szName, "girl") == 0)
+        return map.GetIcon(i);
+    return nullptr;
+  }
 
   // The walking keys toward the point as the player picks them on the screen: Up
   // away from the camera, Left and Right across, Down toward it.
@@ -546,10 +553,7 @@ TEST_P(WorldExitsScreens, TheMinimapArrowPointsWhereTheCameraLooks) {
     Hold({});
   CMiniMap* map = m_pWorld->GetMiniMap();
   ASSERT_NE(map, nullptr);
-  CMiniMapIcon* arrow = nullptr;
-  for (int i = 0; i < map->GetIconCount(); ++i)
-    if (std::strcmp(map->GetIcon(i)->m_szName, "girl") == 0)
-      arrow = map->GetIcon(i);
+  CMiniMapIcon* arrow = LunasArrow(*map);
   ASSERT_NE(arrow, nullptr);
   const float pi = 3.14159265f;
   bool north = false, south = false;  // headings seen on either side of the map's x axis
@@ -643,10 +647,7 @@ TEST_P(WorldExitsScreens, TheMinimapsArrowIsSmallAndItsEdgesClear) {
     Hold({});
   CMiniMap* map = m_pWorld->GetMiniMap();
   ASSERT_NE(map, nullptr);
-  CMiniMapIcon* arrow = nullptr;
-  for (int i = 0; i < map->GetIconCount(); ++i)
-    if (std::strcmp(map->GetIcon(i)->m_szName, "girl") == 0)
-      arrow = map->GetIcon(i);
+  CMiniMapIcon* arrow = LunasArrow(*map);
   ASSERT_NE(arrow, nullptr);
   // Frames drawn with the world's clock held, so only what is hidden differs.
   const CFrameTime kept = m_pWorld->m_FrameTime;
