@@ -29,6 +29,7 @@
 #include "minigames/rabbits/CLostRabbits.h"
 #include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
+#include "support/OpenChapter.h"
 #include "support/ParamName.h"
 #include "support/QuestionBox.h"
 
@@ -376,14 +377,7 @@ TEST_P(LeaveQuestionFromChapters, LeftAndRightLightTheAnswerOnTheirSideAndEnterG
   if (!c.pause)
     GTEST_SKIP() << c.what << " has no pause";
   ASSERT_TRUE(UseScreen(screen)) << screen.name;
-  // Its chapter open, as once the game has been entered from the world; locked again
-  // after the test as the sample save has it.
-  struct SOpenChapter {
-    const char* name;
-    uint8_t lock = CGameData::GetInstance()->GetGameLock(name);
-    ~SOpenChapter() { CGameData::GetInstance()->SetGameLock(name, lock); }
-  } open{c.what};
-  CGameData::GetInstance()->SetGameLock(c.what, 0);
+  COpenChapter open(c.what);
   CMiniGame* mode = nullptr;
   CMiniGamePause* pause = EnterAndPause(c, &mode, true);
   ASSERT_NE(mode, nullptr);

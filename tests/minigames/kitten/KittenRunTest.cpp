@@ -36,6 +36,7 @@
 #include "scene/mouseinput.h"
 #include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
+#include "support/OpenChapter.h"
 #include "tests/minigames/kitten/KittenTestSupport.h"
 #include "tools/samplegame/SampleKitten.h"
 
@@ -616,14 +617,7 @@ TEST(KittenFatalDeathTest, AChoiceOutsideTheSetAndTheActionButtonAreFatal) {
 // The running game: the chapter page's "Kitten" item starts a score game.
 TEST_F(KittenRun, TheChapterPageStartsTheKitten) {
   // A game once played from the world opens its chapter.
-  CGameData* data = CGameData::GetInstance();
-  const uint8_t lock = data->GetGameLock(CKitten::NAME);
-  data->SetGameLock(CKitten::NAME, 0);
-  struct SRestore {
-    CGameData* data;
-    uint8_t lock;
-    ~SRestore() { data->SetGameLock(CKitten::NAME, lock); }
-  } restore{data, lock};
+  COpenChapter open(CKitten::NAME);
   ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr));
   FinishFade();
   auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
@@ -899,19 +893,12 @@ TEST_P(KittenScreens, TheDialTurnedByTheHintAndTheFrameLetsTheTrainCross) {
 TEST_F(KittenRun, FromTheChapterListTheDrawnCuesLandThePillowsAndTheHintsFollowTheBreakAndTheRepair) {
   using namespace kitten_screen;
   constexpr int kReaction = 8;  // frames: a quarter of a second
-  CGameData* data = CGameData::GetInstance();
-  const uint8_t lock = data->GetGameLock(CKitten::NAME);
-  data->SetGameLock(CKitten::NAME, 0);
-  // The chapter's lock, and the pointer the repair and the winding move, as they were.
+  COpenChapter open(CKitten::NAME);
+  // The pointer the repair and the winding move, put back as it was.
   struct SRestore {
-    CGameData* data;
-    uint8_t lock;
     PLAT_POINT mouse;
-    ~SRestore() {
-      data->SetGameLock(CKitten::NAME, lock);
-      MoveMouse(mouse.x, mouse.y);
-    }
-  } restore{data, lock, g_MousePos};
+    ~SRestore() { MoveMouse(mouse.x, mouse.y); }
+  } restore{g_MousePos};
   Clock().SetDelta(1.0 / 30);
   CKitten* k = EnterFromChapters<CKitten>(CKitten::NAME);
   ASSERT_NE(k, nullptr);
