@@ -86,9 +86,11 @@ void CResource_TextureFile::SaveContents() {
 CResource_TextureMemory::CResource_TextureMemory(int width, int height, const void* pixels) {
   m_iWidth = width;
   m_iHeight = height;
-  m_pixels.assign(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4, 0);
+  const size_t bytes = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4;
   if (pixels)
-    std::memcpy(m_pixels.data(), pixels, m_pixels.size());
+    m_pixels.assign(static_cast<const uint8_t*>(pixels), static_cast<const uint8_t*>(pixels) + bytes);
+  else
+    m_pixels.assign(bytes, 0);
   Restore();
 }
 

@@ -518,6 +518,10 @@ PLAT_RESULT CPlatDevice::Present(const PLAT_RECT* source, const PLAT_RECT* desti
     RestoreState(ctx);
     return PLAT_OK;
   }
+  // With rasterizing off the frame holds no picture: the window keeps the last one,
+  // and the copy (a scaled one when the sizes differ) costs no pixels either.
+  if (!g_bRasterizing)
+    return PLAT_OK;
   ApplyBlitState(ctx);
   unsigned source_fb = ResolveBackBuffer(ctx);
   if (m_contexts->BindWindow(ctx, interval)) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/d3d/PlatImageDds.h"
 
@@ -173,12 +174,13 @@ bool DecodeWithStb(const uint8_t* bytes, size_t size, SPlatImage* image, std::st
   SPlatImageLevel& level = image->levels[0];
   level.width = static_cast<unsigned>(w);
   level.height = static_cast<unsigned>(h);
-  level.data.resize(static_cast<size_t>(w) * h * 4);
-  for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
-    level.data[4 * i + 0] = rgba[4 * i + 2];
-    level.data[4 * i + 1] = rgba[4 * i + 1];
-    level.data[4 * i + 2] = rgba[4 * i + 0];
-    level.data[4 * i + 3] = alpha ? rgba[4 * i + 3] : 0xFF;
+  // Copied whole, then red and blue swapped in place: RGBA bytes become BGRA.
+  level.data.assign(rgba, rgba + static_cast<size_t>(w) * h * 4);
+  uint8_t* p = level.data.data();
+  for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i, p += 4) {
+    std::swap(p[0], p[2]);
+    if (!alpha)
+      p[3] = 0xFF;
   }
   stbi_image_free(rgba);
   return true;

@@ -389,10 +389,7 @@ class CMiniGameBench : public CSampleModesTest {
  private:
   static constexpr const char* kSaveFile = "Halvereen.sav";
   static constexpr const char* kSettingsFile = "GameConfig.ini";
-  static std::string ReadFileBytes(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  static std::string ReadFileBytes(const char* name) { return ReadWholeFile(name); }
   static void WriteFileBytes(const char* name, const std::string& bytes) {
     if (!bytes.empty())
       std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;

@@ -46,6 +46,22 @@
 #include "world/lunahome.h"
 #include "world/plasmaball.h"
 
+// A whole file's bytes in one read (empty when it cannot be read): the tests keep
+// the save and the settings of every test this way, and a file read a character at
+// a time cost a few per cent of the game tests' time.
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string bytes;
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size <= 0)
+    return bytes;
+  bytes.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(bytes.data(), size))
+    bytes.clear();
+  return bytes;
+}
+
 class CSampleGameTest : public testing::Test {
  protected:
   // Each suite gets the sample game as written, in the process's one folder for it.
@@ -63,8 +79,7 @@ class CSampleGameTest : public testing::Test {
     m_session = std::make_unique<CEngineSession>();
     m_services = std::make_unique<CSampleGameServices>();
     // A test that saves writes the suite's save file: the next test finds the sample's.
-    std::ifstream in(s_pDir->File("Halvereen.sav"), std::ios::binary);
-    m_savedGames.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    m_savedGames = ReadWholeFile(s_pDir->File("Halvereen.sav"));
   }
   void TearDown() override {
     std::ofstream(s_pDir->File("Halvereen.sav"), std::ios::binary | std::ios::trunc) << m_savedGames;

@@ -144,6 +144,47 @@ TEST_F(DeviceTest, APresentOnADesktopThatBlendsByAlphaShowsTheFrameOpaqueAndKeep
   EXPECT_EQ(mask, 0x1u);
 }
 
+// A frame made with rasterizing off (a test's unread frame) holds no picture: its
+// present succeeds and leaves the window as it was, and the next frame drawn with
+// rasterizing on shows. (A window without alpha: the frame is copied onto it.)
+TEST_F(DeviceTest, APresentWithRasterizingOffLeavesTheWindowsPictureAndTheNextFrameShows) {
+  auto bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+  auto readBuffer = reinterpret_cast<PFNGLREADBUFFERPROC>(SDL_GL_GetProcAddress("glReadBuffer"));
+  auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(SDL_GL_GetProcAddress("glReadPixels"));
+  ASSERT_TRUE(bind && readBuffer && readPixels);
+  auto shown = [&] {
+    uint32_t pixel = 0;
+    bind(GL_READ_FRAMEBUFFER, 0);
+    readBuffer(GL_BACK);
+    readPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &pixel);
+    return pixel & 0xFFFFFFu;
+  };
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+  struct SAlphaBack {
+    ~SAlphaBack() {
+      SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+      Plat_SetRasterizing(true);
+    }
+  } alphaBack;
+  PLAT_HWND plain = Plat_CreateWindow("DeviceTestWindow", "plain", PLAT_WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr);
+  ASSERT_NE(plain, nullptr);
+  Plat_DestroyWindow(m_window);
+  m_window = plain;
+  ASSERT_EQ(Create(), PLAT_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF445566u, 0.0f, 0), PLAT_OK);
+  ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), PLAT_OK);
+  EXPECT_EQ(shown(), 0x445566u);
+  Plat_SetRasterizing(false);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF778899u, 0.0f, 0), PLAT_OK);
+  EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), PLAT_OK);
+  EXPECT_EQ(shown(), 0x445566u);
+  Plat_SetRasterizing(true);
+  ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF778899u, 0.0f, 0), PLAT_OK);
+  ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), PLAT_OK);
+  EXPECT_EQ(shown(), 0x778899u);
+  EXPECT_EQ(Pixels()[0], 0xFF778899u);
+}
+
 TEST_F(DeviceTest, ClearKeepsToTheViewport) {
   ASSERT_EQ(Create(), PLAT_OK);
   ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF000000u, 0.0f, 0), PLAT_OK);
