@@ -21,6 +21,45 @@
 #include "support/DeviceFixture.h"
 
 namespace {
+// The window surface's bottom-left pixel as the window holds it (the main thread's
+// context stays on the window).
+uint32_t DeviceTestWindowPixel() {
+  auto bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+  auto readBuffer = reinterpret_cast<PFNGLREADBUFFERPROC>(SDL_GL_GetProcAddress("glReadBuffer"));
+  auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(SDL_GL_GetProcAddress("glReadPixels"));
+  uint32_t pixel = 0;
+  if (!bind || !readBuffer || !readPixels)
+    return pixel;
+  bind(GL_READ_FRAMEBUFFER, 0);
+  readBuffer(GL_BACK);
+  readPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &pixel);
+  return pixel;
+}
+
+// A window without alpha in place of the fixture's (the window's contexts are made
+// on surfaces of the same kind as the window): a device made on it draws into its
+// own framebuffers and copies the frame onto the window at a present. Windows made
+// after the scope have alpha again.
+class CDeviceTestPlainWindow {
+ public:
+  explicit CDeviceTestPlainWindow(PLAT_HWND* window) {
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    PLAT_HWND plain = Plat_CreateWindow("DeviceTestWindow", "plain", PLAT_WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr);
+    if (!plain)
+      return;
+    Plat_DestroyWindow(*window);
+    *window = plain;
+    m_bMade = true;
+  }
+  ~CDeviceTestPlainWindow() { SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8); }
+  bool Made() const { return m_bMade; }
+
+ private:
+  bool m_bMade = false;
+};
+}  // namespace
+
+namespace {
 
 TEST_F(DeviceTest, WindowedBackBufferTakesTheClientSize) {
   ASSERT_EQ(Create(), PLAT_OK);
@@ -77,17 +116,7 @@ TEST_F(DeviceTest, PresentShowsTheTopRowAtTheWindowsTop) {
 // buffer needs; a window without alpha gets the device's own framebuffers, so
 // the picture's alpha is kept for the game all the same.
 TEST_F(DeviceTest, FramesGoStraightOnAWindowWithAlphaAndKeepAlphaOnOneWithout) {
-  auto bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
-  auto readBuffer = reinterpret_cast<PFNGLREADBUFFERPROC>(SDL_GL_GetProcAddress("glReadBuffer"));
-  auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(SDL_GL_GetProcAddress("glReadPixels"));
-  ASSERT_TRUE(bind && readBuffer && readPixels);
-  auto windowPixel = [&] {  // the window surface's bottom-left pixel, before any present
-    uint32_t pixel = 0;
-    bind(GL_READ_FRAMEBUFFER, 0);
-    readBuffer(GL_BACK);
-    readPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &pixel);
-    return pixel;
-  };
+  const auto windowPixel = DeviceTestWindowPixel;
   ASSERT_EQ(Create(), PLAT_OK);
   ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0x80112233u, 0.0f, 0), PLAT_OK);
   EXPECT_EQ(windowPixel(), 0x80112233u);
@@ -95,15 +124,8 @@ TEST_F(DeviceTest, FramesGoStraightOnAWindowWithAlphaAndKeepAlphaOnOneWithout) {
   m_device->Release();
   m_device = nullptr;
 
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-  // The window's contexts are made on surfaces of the same kind as the window.
-  struct SAlphaBack {
-    ~SAlphaBack() { SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8); }
-  } alphaBack;
-  PLAT_HWND plain = Plat_CreateWindow("DeviceTestWindow", "plain", PLAT_WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr);
-  ASSERT_NE(plain, nullptr);
-  Plat_DestroyWindow(m_window);
-  m_window = plain;
+  CDeviceTestPlainWindow plain(&m_window);
+  ASSERT_TRUE(plain.Made());
   ASSERT_EQ(Create(), PLAT_OK);
   ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0x80445566u, 0.0f, 0), PLAT_OK);
   EXPECT_NE(windowPixel() & 0xFFFFFFu, 0x445566u);  // not drawn on the window yet
@@ -118,10 +140,6 @@ TEST_F(DeviceTest, FramesGoStraightOnAWindowWithAlphaAndKeepAlphaOnOneWithout) {
 // opaque before the swap: the colours stay, and so do the viewport, scissor and write
 // mask the game had set.
 TEST_F(DeviceTest, APresentOnADesktopThatBlendsByAlphaShowsTheFrameOpaqueAndKeepsTheState) {
-  auto bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
-  auto readBuffer = reinterpret_cast<PFNGLREADBUFFERPROC>(SDL_GL_GetProcAddress("glReadBuffer"));
-  auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(SDL_GL_GetProcAddress("glReadPixels"));
-  ASSERT_TRUE(bind && readBuffer && readPixels);
   ASSERT_EQ(Create(), PLAT_OK);
   m_device->ForceWindowAlphaFill();
   ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0x40112233u, 0.0f, 0), PLAT_OK);
@@ -129,11 +147,7 @@ TEST_F(DeviceTest, APresentOnADesktopThatBlendsByAlphaShowsTheFrameOpaqueAndKeep
   ASSERT_EQ(m_device->SetViewport(&vp), PLAT_OK);
   ASSERT_EQ(m_device->SetRenderState(PLAT_RS_COLORWRITEENABLE, 0x1), PLAT_OK);
   ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), PLAT_OK);
-  uint32_t shown = 0;
-  bind(GL_READ_FRAMEBUFFER, 0);
-  readBuffer(GL_BACK);
-  readPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &shown);
-  EXPECT_EQ(shown, 0xFF112233u);
+  EXPECT_EQ(DeviceTestWindowPixel(), 0xFF112233u);
   // The next clear still keeps to the viewport; the write mask stays the game's.
   ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0x000000FFu, 0.0f, 0), PLAT_OK);
   std::vector<uint32_t> p = Pixels();
@@ -148,28 +162,12 @@ TEST_F(DeviceTest, APresentOnADesktopThatBlendsByAlphaShowsTheFrameOpaqueAndKeep
 // present succeeds and leaves the window as it was, and the next frame drawn with
 // rasterizing on shows. (A window without alpha: the frame is copied onto it.)
 TEST_F(DeviceTest, APresentWithRasterizingOffLeavesTheWindowsPictureAndTheNextFrameShows) {
-  auto bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
-  auto readBuffer = reinterpret_cast<PFNGLREADBUFFERPROC>(SDL_GL_GetProcAddress("glReadBuffer"));
-  auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(SDL_GL_GetProcAddress("glReadPixels"));
-  ASSERT_TRUE(bind && readBuffer && readPixels);
-  auto shown = [&] {
-    uint32_t pixel = 0;
-    bind(GL_READ_FRAMEBUFFER, 0);
-    readBuffer(GL_BACK);
-    readPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &pixel);
-    return pixel & 0xFFFFFFu;
-  };
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-  struct SAlphaBack {
-    ~SAlphaBack() {
-      SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-      Plat_SetRasterizing(true);
-    }
-  } alphaBack;
-  PLAT_HWND plain = Plat_CreateWindow("DeviceTestWindow", "plain", PLAT_WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr);
-  ASSERT_NE(plain, nullptr);
-  Plat_DestroyWindow(m_window);
-  m_window = plain;
+  const auto shown = [] { return DeviceTestWindowPixel() & 0xFFFFFFu; };
+  struct SRasterizingBack {
+    ~SRasterizingBack() { Plat_SetRasterizing(true); }
+  } rasterizingBack;
+  CDeviceTestPlainWindow plain(&m_window);
+  ASSERT_TRUE(plain.Made());
   ASSERT_EQ(Create(), PLAT_OK);
   ASSERT_EQ(m_device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF445566u, 0.0f, 0), PLAT_OK);
   ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), PLAT_OK);
