@@ -340,8 +340,8 @@ const std::vector<SSampleTutorial>& SampleTutorials() {
   static const std::vector<SSampleTutorial> kTutorials = {
       {"LAB.PSS", "LabClean", "Lab cleaning",
        "Clean every dirty tile of the lab floor[br]and never step on a wet one",
-       "Arrows walk tile to tile[br]Space or Ctrl cleans the tile ahead",
-       {{{"^", "v", "<", ">"}, "Walk"}, {{"Space", "Ctrl"}, "Clean"}, {{"Esc"}, "Pause"}}},
+       "Arrows walk tile to tile[br]Space or Ctrl with an arrow cleans that tile",
+       {{{"^", "v", "<", ">"}, "Walk"}, {{"Space", "Ctrl"}, "+ arrow: clean"}, {{"Esc"}, "Pause"}}},
       {"INVENT.PSS", "Invent", "Invention",
        "Copy the shape in the right glass[br]with glowing cubes in the left one",
        "Arrows walk the whitest face, Enter builds on it[br]hold keypad 1 or 3 to see the sides",
