@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/CD3DDeviceResources.h"
 #include "Ostrel_src/CSpriteView.h"
 #include "Ostrel_src/CTextConsole.h"
@@ -59,10 +60,6 @@ void CTexture::SetAsRenderTarget() { g_pTextureManager->SetRenderTarget(this); }
 
 namespace {
 
-// The virtual screen (x 1792..2304, y 1920..2176) in back-buffer pixels.
-float BackBufferX(float x) { return static_cast<float>(g_Engine.PresentParams.BackBufferWidth) * (x - 1792.0f) / 512.0f; }
-float BackBufferY(float y) { return static_cast<float>(g_Engine.PresentParams.BackBufferHeight) * (y - 1920.0f) / 256.0f; }
-
 // Copies a rectangle of the texture's top level onto one of the back buffer, or
 // back, stretched linearly.
 void StretchWithBackBuffer(CPlatDevice* device, CPlatTexture* texture, const PLAT_RECT& inTexture,
@@ -93,8 +90,8 @@ void CTexture::BlitToScreen(float s0, float t0, float s1, float t1, float x0, fl
   s1 = std::clamp(s1, 0.0f, 1.0f);
   t1 = std::clamp(t1, 0.0f, 1.0f);
   // Both rectangles end one pixel short of their right and bottom edges.
-  PLAT_RECT destination{static_cast<int>(BackBufferX(x0)), static_cast<int>(BackBufferY(y0)),
-                        static_cast<int>(BackBufferX(x1)) - 1, static_cast<int>(BackBufferY(y1)) - 1};
+  PLAT_RECT destination{static_cast<int>(VirtualToBackBufferX(x0)), static_cast<int>(VirtualToBackBufferY(y0)),
+                        static_cast<int>(VirtualToBackBufferX(x1)) - 1, static_cast<int>(VirtualToBackBufferY(y1)) - 1};
   const float w = static_cast<float>(GetWidth()), h = static_cast<float>(GetHeight());
   PLAT_RECT source{static_cast<int>(w * s0), static_cast<int>(h * t0), static_cast<int>(w * s1) - 1,
                    static_cast<int>(h * t1) - 1};
@@ -113,8 +110,8 @@ void CTexture::CopyFromBackBuffer(float x0, float y0, float x1, float y1, float 
   const int W = static_cast<int>(g_Engine.PresentParams.BackBufferWidth);
   const int H = static_cast<int>(g_Engine.PresentParams.BackBufferHeight);
   auto toPixel = [](float value, int size) { return std::clamp(static_cast<int>(value), 0, size); };
-  PLAT_RECT source{toPixel(BackBufferX(x0), W), toPixel(BackBufferY(y0), H), toPixel(BackBufferX(x1), W),
-                   toPixel(BackBufferY(y1), H)};
+  PLAT_RECT source{toPixel(VirtualToBackBufferX(x0), W), toPixel(VirtualToBackBufferY(y0), H), toPixel(VirtualToBackBufferX(x1), W),
+                   toPixel(VirtualToBackBufferY(y1), H)};
   const float w = static_cast<float>(GetWidth()), h = static_cast<float>(GetHeight());
   PLAT_RECT destination{static_cast<int>(w * s0), static_cast<int>(h * t0), static_cast<int>(w * s1),
                         static_cast<int>(h * t1)};

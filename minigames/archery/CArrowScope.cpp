@@ -204,13 +204,11 @@ void CArrowScope::RenderToTexture() {
   if (m_byAlpha > 0) {
     CPlatDevice* device = g_Engine.pDevice;
     const float left = m_Rect.GetLeft2D(), top = m_Rect.GetTop2D();
-    // The scissor rectangle is in the back buffer's pixels, which the window's
-    // client size need not match (a window narrower than its back buffer).
-    const float sx = static_cast<float>(g_Engine.PresentParams.BackBufferWidth) / 512;
-    const float sy = static_cast<float>(g_Engine.PresentParams.BackBufferHeight) / 256;
-    const PLAT_RECT window{static_cast<int>((left - 1792) * sx) - 1, static_cast<int>((top - 1920) * sy) - 1,
-                           static_cast<int>((left + m_Rect.GetWidth2D() - 1792) * sx) + 2,
-                           static_cast<int>((top + m_Rect.GetHeight2D() - 1920) * sy) + 2};
+    // The scissor rectangle is in the back buffer's pixels.
+    const PLAT_RECT window{static_cast<int>(VirtualToBackBufferX(left)) - 1,
+                           static_cast<int>(VirtualToBackBufferY(top)) - 1,
+                           static_cast<int>(VirtualToBackBufferX(left + m_Rect.GetWidth2D())) + 2,
+                           static_cast<int>(VirtualToBackBufferY(top + m_Rect.GetHeight2D())) + 2};
     const bool bounded = device && device->SetScissorRect(&window) == PLAT_OK;
     if (bounded)
       device->SetRenderState(PLAT_RS_SCISSORTESTENABLE, 1);

@@ -95,8 +95,8 @@ class CMiniGameBench : public CSampleModesTest {
     SetSoundStartListener(&CSoundLog::Record, &m_Sounds);
     CLunaData::GetInstance()->GetInventory()->SetMoney(0);
     // A save made in a test must not reach the tests after it.
-    m_strSave = ReadFileBytes(kSaveFile);
-    m_strSettings = ReadFileBytes(kSettingsFile);
+    m_strSave = ReadWholeFile(kSaveFile);
+    m_strSettings = ReadWholeFile(kSettingsFile);
     FinishFade();
     // A lasting hint shown by an earlier test's mode is not this test's.
     CHintMessage::GetInstance()->Hide();
@@ -389,7 +389,6 @@ class CMiniGameBench : public CSampleModesTest {
  private:
   static constexpr const char* kSaveFile = "Halvereen.sav";
   static constexpr const char* kSettingsFile = "GameConfig.ini";
-  static std::string ReadFileBytes(const char* name) { return ReadWholeFile(name); }
   static void WriteFileBytes(const char* name, const std::string& bytes) {
     if (!bytes.empty())
       std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;

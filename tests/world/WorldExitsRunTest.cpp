@@ -71,11 +71,18 @@ class WorldExitsRun : public CWorldRunTest {
     return m_pWorld;
   }
   QVec3 Luna() const { return CWorldRunTest::Luna(m_pWorld); }
-  // Luna's arrow among the minimap's icons; null when the map has none.
-  static CMiniMapIcon* LunasArrow(CMiniMap& map) {
-    for (int i = 0; i < map.GetIconCount(); ++i)
-      if (std::strcmp(map.GetIcon(i)->m_szName, "girl") == 0)
-        return map.GetIcon(i);
+  // The first save loaded from the main menu and half a second played, then Luna's
+  // arrow among the minimap's icons; null when the game, its map or the arrow is
+  // missing.
+  CMiniMapIcon* LoadTheFirstSaveAndFindLunasArrow() {
+    if (!LoadTheFirstSaveFromTheMainMenu())
+      return nullptr;
+    for (int i = 0; i < 30; ++i)
+      Hold({});
+    CMiniMap* map = m_pWorld->GetMiniMap();
+    for (int i = 0; map && i < map->GetIconCount(); ++i)
+      if (std::strcmp(map->GetIcon(i)->m_szName, "girl") == 0)
+        return map->GetIcon(i);
     return nullptr;
   }
 
@@ -548,13 +555,9 @@ TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
 // 30 degrees.
 TEST_P(WorldExitsScreens, TheMinimapArrowPointsWhereTheCameraLooks) {
   ASSERT_TRUE(UseScreen(GetParam()));
-  ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
-  for (int i = 0; i < 30; ++i)
-    Hold({});
-  CMiniMap* map = m_pWorld->GetMiniMap();
-  ASSERT_NE(map, nullptr);
-  CMiniMapIcon* arrow = LunasArrow(*map);
+  CMiniMapIcon* arrow = LoadTheFirstSaveAndFindLunasArrow();
   ASSERT_NE(arrow, nullptr);
+  CMiniMap* map = m_pWorld->GetMiniMap();
   const float pi = 3.14159265f;
   bool north = false, south = false;  // headings seen on either side of the map's x axis
   for (int k = 0; k < 8; ++k) {
@@ -642,13 +645,9 @@ TEST_P(WorldExitsScreens, ALoadedGameShowsLunaFromBehind) {
 // whose far edge bled in showed a thin line there, under the gauge).
 TEST_P(WorldExitsScreens, TheMinimapsArrowIsSmallAndItsEdgesClear) {
   ASSERT_TRUE(UseScreen(GetParam()));
-  ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
-  for (int i = 0; i < 30; ++i)
-    Hold({});
-  CMiniMap* map = m_pWorld->GetMiniMap();
-  ASSERT_NE(map, nullptr);
-  CMiniMapIcon* arrow = LunasArrow(*map);
+  CMiniMapIcon* arrow = LoadTheFirstSaveAndFindLunasArrow();
   ASSERT_NE(arrow, nullptr);
+  CMiniMap* map = m_pWorld->GetMiniMap();
   // Frames drawn with the world's clock held, so only what is hidden differs.
   const CFrameTime kept = m_pWorld->m_FrameTime;
   m_pWorld->m_FrameTime.dt = 0;

@@ -85,6 +85,12 @@ float PixelToVirtualX(int x) { return static_cast<float>(x) * 512.0f / static_ca
 float PixelToVirtualY(int y) { return static_cast<float>(y) * 256.0f / static_cast<float>(g_iScreenHeight) + 1920.0f; }
 int VirtualToPixelX(float x) { return static_cast<int>(static_cast<float>(g_iScreenWidth) / 512.0f * (x - 1792.0f)); }
 int VirtualToPixelY(float y) { return static_cast<int>(static_cast<float>(g_iScreenHeight) / 256.0f * (y - 1920.0f)); }
+float VirtualToBackBufferX(float x) {
+  return static_cast<float>(g_Engine.PresentParams.BackBufferWidth) * (x - 1792.0f) / 512.0f;
+}
+float VirtualToBackBufferY(float y) {
+  return static_cast<float>(g_Engine.PresentParams.BackBufferHeight) * (y - 1920.0f) / 256.0f;
+}
 
 void ProjectToScreen2D(float out[4], const float in[4]) {
   float r = 1.0f / in[3];

@@ -45,6 +45,10 @@ float PixelToVirtualX(int x);
 float PixelToVirtualY(int y);
 int VirtualToPixelX(float x);
 int VirtualToPixelY(float y);
+// The virtual screen in the back buffer's pixels, which the window's client size
+// need not match (a window narrower than its back buffer).
+float VirtualToBackBufferX(float x);
+float VirtualToBackBufferY(float y);
 // Clip-space point (x, y, z, w) to the virtual screen with depth, w = 1.
 void ProjectToScreen2D(float out[4], const float in[4]);
 
