@@ -22,6 +22,7 @@
 #include "game/CHiScoreScreen.h"
 #include "game/CHintMessage.h"
 #include "game/CPauseScreen.h"
+#include "game/CSlideShow.h"
 #include "minigames/common/CRewardPanel.h"
 #include "minigames/rabbits/CLostRabbits.h"
 #include "scene/mouseinput.h"
@@ -663,8 +664,18 @@ TEST_F(LostRabbitsRun, LunaWalkedAtEachPondStopsAtItsBank) {
 // left where the game puts it) cages all eight before the clock runs out.
 TEST_F(LostRabbitsRun, FromTheChapterListAllEightAreHerdedHome) {
   COpenChapter open(CLostRabbits::NAME);
+  // A first visit: the tutorial on the way in says why a caged count can fall.
+  HoldTutorialOnTheWayIn(CLostRabbits::NAME, 1);
+  static std::string s_strTitle;
+  s_strTitle.clear();
+  SetSlideShowPlayer([](const char* folder, const char* titles, const char* key) {
+    const CSlideShow show(folder, titles, key);
+    s_strTitle = show.GetTitle(0);
+  });
   auto* mode = EnterFromChapters<CLostRabbits>(CLostRabbits::NAME);
+  SetSlideShowPlayer([](const char*, const char*, const char*) {});
   ASSERT_NE(mode, nullptr);
+  EXPECT_NE(s_strTitle.find("Stay near it, or caged ones hop out again."), std::string::npos) << s_strTitle;
   ASSERT_TRUE(mode->IsWaitingForStart());
   SetDrawing(false);
   EXPECT_TRUE(SignReadsRight(DrawnScreen(), mode->GetCamera())) << "start view";
