@@ -57,6 +57,10 @@ const char kConfig[] = "LostRabbits\\Config\\";
 constexpr float kHalf = kRabbitMeadowHalf;
 constexpr float kGround = kRabbitMeadowHeight;
 const float kPond[2][4] = {{-450, 250, -250, 450}, {-450, -450, -250, -250}};
+// The rabbit house round its centre: the fence's half width, the hutch's front
+// (north of the centre), depth and wall height, the opening's half width.
+constexpr float kHouseHalf = 70, kHutchFront = 70, kHutchDepth = 30, kHutchHeight = 60, kGable = 25;
+constexpr float kOpeningHalf = 45, kFenceHeight = 40;
 
 bool Write(const SSampleGame& game, const std::string& file, const std::string& bytes) {
   if (!bytes.empty() && WriteGameFile(game.Data(), file, bytes))
@@ -111,22 +115,50 @@ std::vector<SBscVertex> Upright(float x0, float y0, float x1, float y1, float z0
 
 }  // namespace
 
-// The house stands just south-east of Luna's start. The game's start view looks
-// from its fixed camera past her, southwards: the house fills its left half.
+// The house stands straight ahead of the game's fixed start camera (at 106.6,
+// 144.2, looking north a little east of north), its opening towards the camera;
+// Luna starts south-west of it, on the left of that view, so that the follow
+// camera, taking over from there, looks past her at it.
 QVec3 RabbitHousePoint(int index) {
   static const QVec3 kPoints[4] = {{0, 0, 0}, {10, 20, 0}, {30, 35, 0}, {45, 45, 0}};
-  return QVec3(70, -480, kGround) + kPoints[index < 0 ? 0 : index > 3 ? 3 : index];
+  return QVec3(150, 370, kGround) + kPoints[index < 0 ? 0 : index > 3 ? 3 : index];
 }
 
 QVec3 RabbitCagePlace(int i) { return RabbitHousePoint(0) + QVec3(35 + 8.0f * (i % 4), 50 + 8.0f * (i / 4), 0); }
 
 QVec3 RabbitStartPlace(int i) { return QVec3(-300 + 80.0f * i, 0, kGround); }
 
-QVec3 RabbitLunaStart() { return QVec3(0, -400, kGround); }
+QVec3 RabbitLunaStart() { return QVec3(70, 300, kGround); }
 
 QVec3 RabbitWaterPos(int i) { return i == 0 ? QVec3(-350, 350, kGround - 3) : QVec3(-350, -350, kGround + 1); }
 
 const float* RabbitPondSquare(int i) { return kPond[i == 0 ? 0 : 1]; }
+
+const float* RabbitPathRect() {
+  static const float kPath[4] = {RabbitHousePoint(0).x - 45, -300, RabbitHousePoint(0).x + 45,
+                                 RabbitHousePoint(0).y + kHutchFront};
+  return kPath;
+}
+
+SArgbImage RabbitHouseSign() {
+  SArgbImage sign = Paint(256, 64, [](float u, float v) {
+    const float k = 0.9f + 0.1f * std::sin(v * 60) * std::sin(u * 7);
+    return Pack(1, 0x8A / 255.0f * k, 0x5A / 255.0f * k, 0x2A / 255.0f * k);
+  });
+  PaintSampleLabel(sign, "RABBIT", 128, 20, 2, 0xFFFFF0C0u);
+  PaintSampleLabel(sign, "HOUSE", 128, 44, 2, 0xFFFFF0C0u);
+  return sign;
+}
+
+QVec3 RabbitSignCorner(int i) {
+  const QVec3 h = RabbitHousePoint(0);
+  const float y = h.y + kHutchFront;
+  const QVec3 corners[4] = {{h.x - kHouseHalf, y, h.z},
+                            {h.x + kHouseHalf, y, h.z},
+                            {h.x + kHouseHalf, y, h.z + kHutchHeight},
+                            {h.x - kHouseHalf, y, h.z + kHutchHeight}};
+  return corners[i < 0 ? 0 : i > 3 ? 3 : i];
+}
 
 QVec3 RabbitFallMarker(int i) {
   static const QVec3 kMarkers[3] = {
@@ -154,6 +186,41 @@ SBpaMesh RabbitWalkMesh(float x0, float y0, float x1, float y1) {
                       {x0 + 10, y1 - 10, kGround}};
   for (int k = 0; k < 4; ++k)
     mesh.walls.push_back({c[k], c[(k + 1) % 4], 0});
+  return mesh;
+}
+
+SBpaMesh RabbitMeadowWalkMesh() {
+  // Cells of 50, whose lines fall on the ponds' edges: a cell is ground unless it
+  // lies in a pond.
+  constexpr float kCell = 50;
+  const int cells = static_cast<int>(2 * kRabbitWalkHalf / kCell);
+  SBpaMesh mesh;
+  mesh.originX = mesh.originY = -kRabbitWalkHalf;
+  mesh.cells = cells;
+  mesh.cellWidth = mesh.cellDepth = kCell;
+  auto at = [&](int i, int j) { return QVec3(-kRabbitWalkHalf + i * kCell, -kRabbitWalkHalf + j * kCell, kGround); };
+  auto inPond = [](float x, float y) {
+    for (const auto& q : kPond)
+      if (x > q[0] && x < q[2] && y > q[1] && y < q[3])
+        return true;
+    return false;
+  };
+  for (int j = 0; j < cells; ++j)
+    for (int i = 0; i < cells; ++i) {
+      const QVec3 middle = (at(i, j) + at(i + 1, j + 1)) * 0.5f;
+      if (inPond(middle.x, middle.y))
+        continue;
+      BpaAddTriangle(mesh, at(i, j), at(i + 1, j), at(i + 1, j + 1));
+      BpaAddTriangle(mesh, at(i, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+  auto square = [&](float x0, float y0, float x1, float y1) {
+    const QVec3 c[4] = {{x0, y0, kGround}, {x1, y0, kGround}, {x1, y1, kGround}, {x0, y1, kGround}};
+    for (int k = 0; k < 4; ++k)
+      mesh.walls.push_back({c[k], c[(k + 1) % 4], 0});
+  };
+  square(-kRabbitWalkHalf + 10, -kRabbitWalkHalf + 10, kRabbitWalkHalf - 10, kRabbitWalkHalf - 10);
+  for (const auto& q : kPond)
+    square(q[0] - 10, q[1] - 10, q[2] + 10, q[3] + 10);
   return mesh;
 }
 
@@ -189,7 +256,8 @@ std::string RabbitLevel(const QVec3& lunaStart, bool ponds) {
 bool BuildRabbits(const SSampleGame& game) {
   const std::string models = kModels;
   // The meadow: grass, with sand along the path the mask opens.
-  const SSampleRect path = {-60, -kHalf, 60, 300};
+  const float* p = RabbitPathRect();
+  const SSampleRect path = {p[0], p[1], p[2], p[3]};
   bool ok = WriteSampleGroundLayer(game, models + "Terrain\\Layer1\\", "terrain1.bsc", -kHalf, -kHalf, kHalf, kHalf,
                                    kGround, "meadow", 0xFF4C9A3Cu, &path) &&
             WriteSampleSandPath(game, models + "Terrain\\", path, kGround, "path");
@@ -202,38 +270,65 @@ bool BuildRabbits(const SSampleGame& game) {
        WriteQuads(game, models + "LowerWaterMask\\", "lower_water_mask.bsc",
                   {Flat(kPond[1][0], kPond[1][1], kPond[1][2], kPond[1][3], kGround + 0.5f)}, "mask", 0xFFFFFFFFu,
                   false);
-  // The house: a fence round it with a gap towards the path, a grate over the cage
-  // and a hutch with a gable behind it, tall enough to stand out from the start;
-  // its boards say what it is.
+  // The house: a fence round it, open to the south where the path comes in, a grate
+  // over the cage and at its back a gabled hutch whose front says what it is. Only
+  // that face carries the words, so that they read right wherever they are seen
+  // from; every other board is plain on both sides.
   const QVec3 h = RabbitHousePoint(0);
-  const float r = 70, fence = 40, hutch = 60;
-  SArgbImage boards = Paint(256, 64, [](float u, float v) {
-    const float k = 0.9f + 0.1f * std::sin(v * 60) * std::sin(u * 7);
-    return Pack(1, 0x8A / 255.0f * k, 0x5A / 255.0f * k, 0x2A / 255.0f * k);
-  });
-  PaintSampleLabel(boards, "RABBIT", 128, 20, 2, 0xFFFFF0C0u);
-  PaintSampleLabel(boards, "HOUSE", 128, 44, 2, 0xFFFFF0C0u);
+  SArgbImage boards = RabbitHouseSign();
   for (unsigned y = 0; y < boards.height / 2; ++y)  // the quads' v runs up the boards
     for (unsigned x = 0; x < boards.width; ++x)
       std::swap(boards.pixels[y * boards.width + x], boards.pixels[(boards.height - 1 - y) * boards.width + x]);
+  std::vector<std::vector<SBscVertex>> house;
+  // A plain board from (x0, y0) to (x1, y1), bottom z0 and top z1 (a gable's apex
+  // where both top corners meet), seen from either side.
+  auto plain = [&](float x0, float y0, float x1, float y1, float z0, float z1a, float z1b) {
+    const std::vector<SBscVertex> q = {Corner(x0, y0, z0, 0, 1), Corner(x1, y1, z0, 0.2f, 1),
+                                       Corner(x1, y1, z1b, 0.2f, 0), Corner(x0, y0, z1a, 0, 0)};
+    house.push_back(q);
+    house.push_back({q[3], q[2], q[1], q[0]});
+  };
+  const float front = h.y + kHutchFront, back = front + kHutchDepth, top = h.z + kHutchHeight;
+  const float west = h.x - kHouseHalf, east = h.x + kHouseHalf;
+  plain(west, back, east, back, h.z, top, top);               // the hutch's back
+  plain(west, front, west, back, h.z, top, top);              // its ends
+  plain(east, front, east, back, h.z, top, top);
+  for (float y : {front, back}) {                             // the gables
+    house.push_back({Corner(west, y, top, 0, 1), Corner(east, y, top, 0.2f, 1), Corner(h.x, y, top + kGable, 0.1f, 0),
+                     Corner(h.x, y, top + kGable, 0.1f, 0)});
+    house.push_back({Corner(h.x, y, top + kGable, 0.1f, 0), Corner(h.x, y, top + kGable, 0.1f, 0),
+                     Corner(east, y, top, 0.2f, 1), Corner(west, y, top, 0, 1)});
+  }
+  for (float x : {west, east}) {  // the roof's slopes
+    const std::vector<SBscVertex> q = {Corner(x, front, top, 0, 1), Corner(x, back, top, 0.2f, 1),
+                                       Corner(h.x, back, top + kGable, 0.2f, 0),
+                                       Corner(h.x, front, top + kGable, 0, 0)};
+    house.push_back(q);
+    house.push_back({q[3], q[2], q[1], q[0]});
+  }
+  const float south = h.y - kHouseHalf, fenceTop = h.z + kFenceHeight;
+  plain(west, south, west, front, h.z, fenceTop, fenceTop);  // the fence's sides
+  plain(east, south, east, front, h.z, fenceTop, fenceTop);
+  plain(west, south, h.x - kOpeningHalf, south, h.z, fenceTop, fenceTop);  // either side of the opening
+  plain(h.x + kOpeningHalf, south, east, south, h.z, fenceTop, fenceTop);
+  // The low fence where Luna's walk ends.
+  const float edge = kRabbitWalkHalf - 5, low = kGround + 20;
+  plain(-edge, -edge, edge, -edge, kGround, low, low);
+  plain(edge, -edge, edge, edge, kGround, low, low);
+  plain(edge, edge, -edge, edge, kGround, low, low);
+  plain(-edge, edge, -edge, -edge, kGround, low, low);
+  // Last, the sign, read from the path (west on the left).
+  house.push_back(Upright(west, front, east, front, h.z, top));
   ok = ok &&
-       WriteQuads(game, models + "FenceDecoration\\", "Terrain_Decoration.bsc",
-                  {// the hutch's two faces, each with its words the right way round
-                   Upright(h.x - r, h.y + r, h.x + r, h.y + r, h.z, h.z + hutch),
-                   Upright(h.x + r, h.y + r + 0.5f, h.x - r, h.y + r + 0.5f, h.z, h.z + hutch),
-                   {Corner(h.x - r, h.y + r, h.z + hutch, 0, 0.05f), Corner(h.x + r, h.y + r, h.z + hutch, 0.1f, 0.05f),
-                    Corner(h.x, h.y + r, h.z + hutch + 25, 0.05f, 0), Corner(h.x, h.y + r, h.z + hutch + 25, 0.05f, 0)},
-                   Upright(h.x + r, h.y + r, h.x + r, h.y - r, h.z, h.z + fence),  // read from the path
-                   Upright(h.x - r, h.y - r, h.x - 20, h.y - r, h.z, h.z + fence)},
-                  "fence", 0xFF8A5A2Au, true, &boards) &&
+       WriteQuads(game, models + "FenceDecoration\\", "Terrain_Decoration.bsc", house, "fence", 0xFF8A5A2Au, true,
+                  &boards) &&
        WriteQuads(game, models + "Grate\\", "Terrain_transparent.bsc",
                   {Flat(h.x + 20, h.y + 30, h.x + 60, h.y + 65, h.z + 25)}, "grate", 0x80303030u);
-  // Luna's walk mesh is the meadow; the camera's reaches past it by more than the
-  // follow camera's distance, so that circling her at the edge never pulls the
-  // camera in over her head.
-  const float reach = kHalf + 260;
-  const SBpaMesh meadow = RabbitWalkMesh(-kHalf, -kHalf, kHalf, kHalf);
-  ok = ok && Write(game, models + "Path\\lost-rabbits-luna-path.bpa", WriteBpa(meadow)) &&
+  // Luna's walk mesh is the meadow within its low fence, less the ponds; the
+  // camera's reaches past it by more than the follow camera's distance, so that
+  // circling her at the edge never pulls the camera in over her head.
+  const float reach = kRabbitWalkHalf + 260;
+  ok = ok && Write(game, models + "Path\\lost-rabbits-luna-path.bpa", WriteBpa(RabbitMeadowWalkMesh())) &&
        Write(game, models + "Path\\lost-rabbits-camera-path.bpa", WriteBpa(RabbitWalkMesh(-reach, -reach, reach, reach)));
 
   // The level: the dummies the game asks for.

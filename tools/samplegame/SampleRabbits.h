@@ -6,10 +6,15 @@
 
 #include "platform/d3d/PlatMath.h"
 #include "tools/formats/BpaWriter.h"
+#include "tools/formats/ImageFiles.h"
 
-// The meadow and both walk meshes cover this square (x and y), flat at height
-// kRabbitMeadowHeight; the walk mesh answers heights 2 above it.
-constexpr float kRabbitMeadowHalf = 600;
+// The grass covers this square (x and y), flat at height kRabbitMeadowHeight, wider
+// than Luna may walk: wherever she stands, grass lies all round her.
+constexpr float kRabbitMeadowHalf = 1500;
+// Luna's walk mesh covers this square, less the two ponds; its border walls stand 10
+// inside it, where a low fence shows the meadow's end. The walk mesh answers
+// heights 2 above the meadow.
+constexpr float kRabbitWalkHalf = 550;
 // The game's start camera stands at height -1.811 looking out level over the
 // meadow: the grass lies below it, at a rabbit's eye height under the lens.
 constexpr float kRabbitMeadowHeight = -20;
@@ -25,8 +30,22 @@ QVec3 RabbitLunaStart();
 // "WaterPos" 0 and 1 (3 below and 1 above the meadow).
 QVec3 RabbitWaterPos(int i);
 // A walk mesh over the rectangle [x0, x1] x [y0, y1], flat on the meadow, walled 10
-// inside its border (the sample's Luna and camera meshes cover the whole meadow).
+// inside its border.
 SBpaMesh RabbitWalkMesh(float x0, float y0, float x1, float y1);
+// Luna's walk mesh of the sample meadow: the square of kRabbitWalkHalf without
+// ground over the ponds, each pond walled 10 outside its edge, so that neither
+// Luna nor a rabbit's hop ends in the water.
+SBpaMesh RabbitMeadowWalkMesh();
+// The sand path from the meadow's middle north into the house's opening and on
+// to the hutch (x0, y0, x1, y1): the house's floor is sand.
+const float* RabbitPathRect();
+// The sign on the hutch's front, as it reads: "RABBIT HOUSE" in cream on brown
+// boards. Its left edge is at the hutch's west end.
+SArgbImage RabbitHouseSign();
+// The corners of the sign's face on the hutch (its front, facing south towards the
+// start camera and the path): 0 bottom left, 1 bottom right, 2 top right, 3 top
+// left, as a viewer in front reads it.
+QVec3 RabbitSignCorner(int i);
 // The level "LostRabbits.blv": the house and its points, the cage and start places,
 // Luna's start at `lunaStart`, with `ponds` the two "WaterPos" marks, and the
 // waterfall's three markers.

@@ -22,11 +22,13 @@
 #include "game/CHiScoreScreen.h"
 #include "game/CHintMessage.h"
 #include "game/CPauseScreen.h"
+#include "game/CSlideShow.h"
 #include "minigames/common/CRewardPanel.h"
 #include "minigames/rabbits/CLostRabbits.h"
 #include "scene/mouseinput.h"
 #include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
+#include "support/OpenChapter.h"
 #include "support/TestCursor.h"
 #include "tools/formats/BpaWriter.h"
 #include "tools/formats/ByteWriter.h"
@@ -63,6 +65,36 @@ class CRabbitHerder {
     if (!Target(&target))
       return;
     Steer(target, keys);
+  }
+  // The keys whose walk heads closest to the target.
+  void Steer(const QVec3& target, std::set<int>* keys) const {
+    const QVec3 luna = m_pMode->GetLuna().GetPosition();
+    const QVec3 camera = m_pMode->GetLuna().GetFollowCamera().GetPosition();
+    const QVec3 want = Unit(target - luna);
+    QVec3 ahead = Unit(luna - camera);
+    if (ahead.x == 0 && ahead.y == 0)
+      ahead = want;
+    const QVec3 left(-ahead.y, ahead.x, 0);
+    float best = -2;
+    int bestForward = 0, bestSide = 0;
+    for (int forward = -1; forward <= 1; ++forward)
+      for (int side = -1; side <= 1; ++side) {
+        if (forward == 0 && side == 0)
+          continue;
+        const QVec3 walk = Unit(ahead * static_cast<float>(forward) + left * static_cast<float>(side));
+        const float match = walk.x * want.x + walk.y * want.y;
+        if (match > best) {
+          best = match;
+          bestForward = forward;
+          bestSide = side;
+        }
+      }
+    if (bestForward != 0)
+      keys->insert(bestForward > 0 ? m_iForward : m_iBack);
+    if (bestSide != 0)
+      keys->insert(bestSide > 0 ? m_iLeft : m_iRight);
+    if (FlatDistance(target, luna) > 100)
+      keys->insert(m_iRun);
   }
 
  private:
@@ -102,40 +134,59 @@ class CRabbitHerder {
       *target = r + (side > 1 ? Unit(across) : QVec3(-out.y, out.x, 0)) * 80 + out * 30;
     return true;
   }
-  // The keys whose walk heads closest to the target.
-  void Steer(const QVec3& target, std::set<int>* keys) const {
-    const QVec3 luna = m_pMode->GetLuna().GetPosition();
-    const QVec3 camera = m_pMode->GetLuna().GetFollowCamera().GetPosition();
-    const QVec3 want = Unit(target - luna);
-    QVec3 ahead = Unit(luna - camera);
-    if (ahead.x == 0 && ahead.y == 0)
-      ahead = want;
-    const QVec3 left(-ahead.y, ahead.x, 0);
-    float best = -2;
-    int bestForward = 0, bestSide = 0;
-    for (int forward = -1; forward <= 1; ++forward)
-      for (int side = -1; side <= 1; ++side) {
-        if (forward == 0 && side == 0)
-          continue;
-        const QVec3 walk = Unit(ahead * static_cast<float>(forward) + left * static_cast<float>(side));
-        const float match = walk.x * want.x + walk.y * want.y;
-        if (match > best) {
-          best = match;
-          bestForward = forward;
-          bestSide = side;
-        }
-      }
-    if (bestForward != 0)
-      keys->insert(bestForward > 0 ? m_iForward : m_iBack);
-    if (bestSide != 0)
-      keys->insert(bestSide > 0 ? m_iLeft : m_iRight);
-    if (FlatDistance(target, luna) > 100)
-      keys->insert(m_iRun);
-  }
-
   CLostRabbits* m_pMode;
   int m_iForward, m_iBack, m_iLeft, m_iRight, m_iRun;
 };
+
+// The rabbit house's sign as a frame shows it: the sign's face on the hutch sampled
+// through the camera the game draws with, each sample's pixel cream (the words) or
+// not, held against the sign's picture as it reads and as it reads mirrored.
+struct SSignSeen {
+  int words = 0;     // cream samples on the sign's face
+  int right = 0;     // of those, where the picture as it reads has a letter
+  int mirrored = 0;  // of those, where the mirrored picture has one
+};
+inline bool Cream(uint32_t p) {
+  const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+  return r > 0xC0 && g > 0xB0 && b > 0x70 && r > b + 0x28;
+}
+SSignSeen SignSeen(const SFrame& frame, CFreeFlightCamera& camera) {
+  static const SArgbImage sign = RabbitHouseSign();
+  SSignSeen seen;
+  const QVec3 c0 = RabbitSignCorner(0), across = RabbitSignCorner(1) - c0, up = RabbitSignCorner(3) - c0;
+  auto letter = [&](float u, float v) {
+    const unsigned x = std::min(sign.width - 1, static_cast<unsigned>(u * static_cast<float>(sign.width)));
+    const unsigned y = std::min(sign.height - 1, static_cast<unsigned>(v * static_cast<float>(sign.height)));
+    return sign.pixels[y * sign.width + x] == 0xFFFFF0C0u;
+  };
+  for (int j = 0; j < 64; ++j)
+    for (int i = 0; i < 256; ++i) {
+      const float u = (static_cast<float>(i) + 0.5f) / 256, v = (static_cast<float>(j) + 0.5f) / 64;
+      const QVec3 point = c0 + across * u + up * (1 - v) + QVec3(0, -0.5f, 0);
+      QVec4 clip;
+      Vec3TransformVec4(&clip, &point, &camera.GetViewProjection());
+      if (clip.w <= 0)
+        continue;
+      const int x = static_cast<int>((clip.x / clip.w + 1) / 2 * static_cast<float>(frame.width));
+      const int y = static_cast<int>((1 - clip.y / clip.w) / 2 * static_cast<float>(frame.height));
+      if (x < 0 || y < 0 || x >= frame.width || y >= frame.height || !Cream(frame.At(x, y)))
+        continue;
+      ++seen.words;
+      seen.right += letter(u, v);
+      seen.mirrored += letter(1 - u, v);
+    }
+  return seen;
+}
+
+// A frame's sign reads right: its words drawn where the picture as it reads has
+// letters, clearly more than where the mirrored picture has them.
+testing::AssertionResult SignReadsRight(const SFrame& frame, CFreeFlightCamera& camera) {
+  const SSignSeen seen = SignSeen(frame, camera);
+  if (seen.words > 800 && seen.right > seen.words * 6 / 10 && seen.right > seen.mirrored * 5 / 4)
+    return testing::AssertionSuccess() << seen.words << " cream samples";
+  return testing::AssertionFailure() << "cream samples on the sign " << seen.words << ", on its letters "
+                                     << seen.right << ", on the mirrored letters " << seen.mirrored;
+}
 
 class LostRabbitsRun : public CMiniGameBench {
  protected:
@@ -315,17 +366,18 @@ TEST_F(LostRabbitsRun, ALeaveDuringTheSwitchFadeGoesAndTheNextVisitIsFresh) {
   ASSERT_TRUE(RunUntil([] { return Manager()->GetFader().IsDone(); }, 400));
   ASSERT_TRUE(mode->IsWaitingForStart());
   {
-    // The start screen, from the fixed start camera: the sky above, the grass below.
+    // The start screen, from the fixed start camera: the sky above the house, the
+    // meadow (grass and the sand path) below it.
     const std::vector<uint32_t> pixels = DrawnFrame();
     ASSERT_EQ(pixels.size(), 800u * 600u);
-    int grass = 0, sky = 0;
+    int meadow = 0, sky = 0;
     for (size_t x = 0; x < 800; ++x) {
-      const uint32_t low = pixels[560 * 800 + x], high = pixels[240 * 800 + x];
-      grass += ((low >> 8) & 0xFF) > ((low >> 16) & 0xFF) + 30 && ((low >> 8) & 0xFF) > (low & 0xFF) + 30;
-      sky += (high & 0xFF) > ((high >> 16) & 0xFF) + 20;
+      const uint32_t low = pixels[560 * 800 + x], high = pixels[60 * 800 + x];
+      meadow += ((low >> 8) & 0xFF) > (low & 0xFF) + 30;
+      sky += x >= 170 && x < 550 && (high & 0xFF) > ((high >> 16) & 0xFF) + 20;
     }
-    EXPECT_GT(grass, 700);
-    EXPECT_GT(sky, 400);
+    EXPECT_GT(meadow, 700);
+    EXPECT_GT(sky, 300);
   }
   PressNow("Menu", "Select");
   Run(1);
@@ -500,7 +552,7 @@ TEST_F(LostRabbitsRun, ASidewaysMouseCirclesTheCameraAtTheEdgeWithoutTippingIt) 
   CLostRabbitsLuna& luna = mode->GetLuna();
   auto atTheEdge = [&] {
     const QVec3& p = luna.GetPosition();
-    return std::max(std::fabs(p.x), std::fabs(p.y)) > kRabbitMeadowHalf - 25;
+    return std::max(std::fabs(p.x), std::fabs(p.y)) > kRabbitWalkHalf - 25;
   };
   for (int i = 0; i < 4000 && !atTheEdge(); ++i) {
     Script().Hold("World", "Forward", FrameIndex(), FrameIndex() + 1);
@@ -508,6 +560,24 @@ TEST_F(LostRabbitsRun, ASidewaysMouseCirclesTheCameraAtTheEdgeWithoutTippingIt) 
   }
   ASSERT_TRUE(atTheEdge()) << luna.GetPosition().x << "," << luna.GetPosition().y;
   Run(60);  // the camera settles behind her
+  // Held on: she stays inside the meadow's fence, and grass lies under her and all
+  // along the bottom of the frame, not the sky past the meadow's edge.
+  for (int i = 0; i < 120; ++i) {
+    Script().Hold("World", "Forward", FrameIndex(), FrameIndex() + 1);
+    Step();
+  }
+  EXPECT_LT(std::max(std::fabs(luna.GetPosition().x), std::fabs(luna.GetPosition().y)), kRabbitWalkHalf - 5);
+  {
+    const std::vector<uint32_t> pixels = DrawnFrame();
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    int sky = 0;
+    for (size_t y = 500; y < 600; ++y)
+      for (size_t x = 0; x < 800; ++x) {
+        const uint32_t p = pixels[y * 800 + x];
+        sky += (p & 0xFF) > ((p >> 8) & 0xFF) + 10 && (p & 0xFF) > ((p >> 16) & 0xFF) + 10;
+      }
+    EXPECT_LT(sky, 800 * 100 / 50) << "sky under Luna at the meadow's edge";
+  }
   const PLAT_POINT anchor = cursor.at;
   const QVec3 start = luna.GetFollowCamera().GetDirection();
   float steepest = 0, turned = 0, last = std::atan2(start.y, start.x);
@@ -559,6 +629,75 @@ TEST_F(LostRabbitsRun, TwoRabbitsCagedOnOneFrameSoundOnce) {
   EXPECT_EQ(Sounds().Count(kEnterCage), 1);
   Run(30);
   EXPECT_EQ(Sounds().Count(kEnterCage), 1);
+}
+
+// Luna walked on the keys at the middle of each pond: she stops at its bank and
+// never stands in the water; the rabbits never land in it either.
+TEST_F(LostRabbitsRun, LunaWalkedAtEachPondStopsAtItsBank) {
+  CLostRabbits* mode = EnterAndStart("MainMenu");
+  ASSERT_NE(mode, nullptr);
+  const CRabbitHerder herder(mode);
+  Clock().SetDelta(1.0 / 20);
+  for (int pond = 0; pond < 2; ++pond) {
+    SCOPED_TRACE(pond);
+    const float* q = RabbitPondSquare(pond);
+    const QVec3 middle((q[0] + q[2]) / 2, (q[1] + q[3]) / 2, kRabbitMeadowHeight);
+    auto inPond = [&](const QVec3& p) { return p.x > q[0] && p.x < q[2] && p.y > q[1] && p.y < q[3]; };
+    Script().EachFrame([&](int, std::set<int>* keys) { herder.Steer(middle, keys); });
+    float nearest = 1e9f;
+    for (int i = 0; i < 20 * 40; ++i) {
+      Step();
+      const QVec3 p = mode->GetLuna().GetPosition();
+      ASSERT_FALSE(inPond(p)) << "Luna in the pond at " << p.x << "," << p.y;
+      for (int r = 0; r < CLostRabbits::RABBITS; ++r)
+        EXPECT_FALSE(inPond(mode->GetRabbit(r).GetPosition())) << "rabbit " << r;
+      nearest = std::min(nearest, std::max({q[0] - p.x, p.x - q[2], q[1] - p.y, p.y - q[3]}));
+    }
+    Script().EachFrame(nullptr);
+    EXPECT_LT(nearest, 15) << "she walked up to the bank";
+  }
+  Clock().SetDelta(1.0 / 60);
+}
+
+// From the chapter list on the sample meadow, a player who steers Luna on the keys
+// by what the game shows (where the rabbits and the house are, the follow camera
+// left where the game puts it) cages all eight before the clock runs out.
+TEST_F(LostRabbitsRun, FromTheChapterListAllEightAreHerdedHome) {
+  COpenChapter open(CLostRabbits::NAME);
+  // A first visit: the tutorial on the way in says why a caged count can fall.
+  HoldTutorialOnTheWayIn(CLostRabbits::NAME, 1);
+  static std::string s_strTitle;
+  s_strTitle.clear();
+  SetSlideShowPlayer([](const char* folder, const char* titles, const char* key) {
+    const CSlideShow show(folder, titles, key);
+    s_strTitle = show.GetTitle(0);
+  });
+  auto* mode = EnterFromChapters<CLostRabbits>(CLostRabbits::NAME);
+  SetSlideShowPlayer([](const char*, const char*, const char*) {});
+  ASSERT_NE(mode, nullptr);
+  EXPECT_NE(s_strTitle.find("Stay near it, or caged ones hop out again."), std::string::npos) << s_strTitle;
+  ASSERT_TRUE(mode->IsWaitingForStart());
+  SetDrawing(false);
+  EXPECT_TRUE(SignReadsRight(DrawnScreen(), mode->GetCamera())) << "start view";
+  PressNow("Menu", "Select");
+  Run(1);
+  ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_PLAY);
+  const CRabbitHerder herder(mode);
+  Script().EachFrame([&](int, std::set<int>* keys) { herder.Keys(keys); });
+  constexpr double kDelta = 1.0 / 20;
+  Clock().SetDelta(kDelta);
+  int most = 0;
+  const bool done = RunUntil(
+      [&] {
+        most = std::max(most, mode->GetCagedCount());
+        return mode->GetState() == CLostRabbits::STATE_RESULT;
+      },
+      static_cast<int>(260 / kDelta));
+  Script().EachFrame(nullptr);
+  Clock().SetDelta(1.0 / 60);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(mode->GetCagedCount(), 8) << "most caged at once: " << most << ", clock " << mode->GetElapsed();
+  EXPECT_EQ(mode->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
 }
 
 // The herder on a small fixture meadow: ground 250 either way round the house,
@@ -743,8 +882,8 @@ TEST_F(LostRabbitsRun, ErlasRabbitsFromTheWorld) {
   PressNow("Menu", "Select");
   Run(1);
   ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_PLAY);
-  // On screen, from behind Luna: the rabbit house on the left, right of it the
-  // meadow's grass (0x4C9A3C) along the bottom and the sky above it, the counter
+  // On screen, from behind Luna: the meadow's grass (0x4C9A3C) and the sand path
+  // along the bottom and the sky above, the counter
   // panel (0x604020) top right, the clock's white disc top left.
   const std::vector<uint32_t> pixels = DrawnFrame();
   ASSERT_EQ(pixels.size(), 800u * 600u);
@@ -757,7 +896,7 @@ TEST_F(LostRabbitsRun, ErlasRabbitsFromTheWorld) {
       }
     return n;
   };
-  EXPECT_GT(count(460, 590, 800, 600, [](int r, int g, int b) { return g > r + 30 && g > b + 30; }), 340 * 10 / 2);
+  EXPECT_GT(count(460, 590, 800, 600, [](int, int g, int b) { return g > b + 30; }), 340 * 10 / 2);
   EXPECT_GT(count(400, 300, 800, 400, [](int r, int, int b) { return b > r + 30; }), 400 * 100 * 9 / 10);
   EXPECT_GT(count(580, 60, 680, 110, [](int r, int g, int b) { return r > g + 15 && g > b + 5 && r < 0x80; }),
             100 * 50 * 9 / 10);
@@ -786,32 +925,43 @@ TEST_F(LostRabbitsRun, ErlasRabbitsFromTheWorld) {
 namespace {
 
 // A visit from the world as the player sees it at each of the player's screen
-// sizes: the meadow at the start, the pause held open and, once the time is up,
-// the end with its stamp.
+// sizes: the house ahead with its sign reading right, before Enter from the fixed
+// start camera and then from behind Luna, the pause held open and, once the time
+// is up, the end with its stamp.
 using LostRabbitsScreens = CScreensRun<LostRabbitsRun>;
 
 TEST_P(LostRabbitsScreens, TheMeadowThePauseAndTheStampShow) {
   ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
-  CLostRabbits* mode = EnterAndStart("World");
+  auto* mode = Enter<CLostRabbits>(CLostRabbits::NAME, "World");
   ASSERT_NE(mode, nullptr);
+  ASSERT_TRUE(mode->IsWaitingForStart());
+  SetDrawing(false);
+  // The rabbit house's brown boards (0x8A5A2A) with their cream words, the counter's
+  // panel (the same kind of brown) kept out: in the middle of the frame.
+  auto house = [](const SFrame& f) {
+    int n = 0;
+    for (int y = f.height / 4; y < f.height; ++y)
+      for (int x = f.width / 5; x < f.width * 4 / 5; ++x) {
+        const uint32_t p = f.At(x, y);
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        n += r > g + 25 && g > b + 25 && r < 0xB0;
+      }
+    return n;
+  };
+  // Before Enter, from the game's fixed start camera: the house ahead, its sign
+  // read as it reads.
+  const SFrame waiting = DrawnScreen();
+  EXPECT_TRUE(HasNoFlatRegion(waiting)) << "start view";
+  EXPECT_GT(house(waiting), waiting.width * waiting.height / 20) << "the house in the start view";
+  EXPECT_TRUE(SignReadsRight(waiting, mode->GetCamera())) << "start view";
+  PressNow("Menu", "Select");
   Run(30);
+  ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_PLAY);
+  // In play, from behind Luna: the house still in view, the sign reading right.
   const SFrame start = DrawnScreen();
   EXPECT_TRUE(HasNoFlatRegion(start)) << "start";
-  // The rabbit house's brown boards (0x8A5A2A) stand in the left half of the start
-  // view beside Luna, below the counter's panel, whose brown is the same kind, with
-  // their cream words (0xFFF0C0).
-  int house = 0, aside = 0, words = 0;
-  for (int y = start.height / 4; y < start.height; ++y)
-    for (int x = 0; x < start.width; ++x) {
-      const uint32_t p = start.At(x, y);
-      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      if (r > g + 25 && g > b + 25 && r < 0xB0)
-        (x < start.width / 2 ? house : aside) += 1;
-      words += x < start.width / 2 && r > 0xE0 && g > 0xD0 && b > 0x90 && b < 0xD8;
-    }
-  EXPECT_GT(house, start.width * start.height / 40) << "the house in the left half of the start view";
-  EXPECT_GT(house, aside * 2);
-  EXPECT_GT(words, start.width * start.height / 2000) << "the house's words";
+  EXPECT_GT(house(start), start.width * start.height / 40) << "the house in the first view of play";
+  EXPECT_TRUE(SignReadsRight(start, mode->GetCamera())) << "first view of play";
   HoldPauseAndLook(*mode->GetPause());
   ASSERT_FALSE(HasFatalFailure());
   mode->SetElapsed(150);

@@ -578,13 +578,16 @@ TEST_F(LostRabbitsMeadowTest, WaterAndSandShowOnlyWhereTheirMasksWroteAlphaAndTh
   }
   for (const QVec3& meadow : {QVec3(0, 0, 0), QVec3(300, -300, 0), QVec3(200, 200, 0)})
     EXPECT_FALSE(Watery(At(frame, meadow.x, meadow.y))) << meadow.x << " " << meadow.y;
-  // The terrain's mask opens the sandy path (60 either side of x = 0, up to y = 300);
-  // the grass shows everywhere else, beside the path and past its end.
+  // The terrain's mask opens the sandy path (45 either side of the house's middle,
+  // from y = -300 to the hutch); the grass shows everywhere else, beside the path
+  // and past its south end.
   const auto sandy = [](uint32_t c) { return ((c >> 16) & 0xFF) > ((c >> 8) & 0xFF); };
-  for (const QVec3& path : {QVec3(0, 0, 0), QVec3(-40, -500, 0), QVec3(40, 280, 0)})
-    EXPECT_TRUE(sandy(At(frame, path.x, path.y))) << path.x << " " << path.y << std::hex << " "
-                                                  << At(frame, path.x, path.y);
-  for (const QVec3& grass : {QVec3(-90, 0, 0), QVec3(90, -500, 0), QVec3(0, 330, 0), QVec3(400, 0, 0)})
+  const float* path = RabbitPathRect();
+  const float mid = (path[0] + path[2]) / 2;
+  for (const QVec3& on : {QVec3(mid, 0, 0), QVec3(path[0] + 10, path[1] + 20, 0), QVec3(path[2] - 10, 300, 0)})
+    EXPECT_TRUE(sandy(At(frame, on.x, on.y))) << on.x << " " << on.y << std::hex << " " << At(frame, on.x, on.y);
+  for (const QVec3& grass : {QVec3(path[0] - 30, 0, 0), QVec3(path[2] + 30, path[1] + 20, 0),
+                             QVec3(mid, path[1] - 30, 0), QVec3(400, 0, 0)})
     EXPECT_FALSE(sandy(At(frame, grass.x, grass.y))) << grass.x << " " << grass.y << std::hex << " "
                                                      << At(frame, grass.x, grass.y);
 
