@@ -205,6 +205,18 @@ class WorldTalkRun : public CWorldRunTest {
     return m;
   }
 
+  // The middle of the villagers' ring: the point as far from the first villager as
+  // from the one halfway round and the last.
+  QVec3 RingMiddle() const {
+    CWorldNPCList& npcs = m_pWorld->GetNPCs();
+    const QVec3 a = npcs.Get(0)->GetPosition(), b = npcs.Get(npcs.GetCount() / 2)->GetPosition(),
+                c = npcs.Get(npcs.GetCount() - 1)->GetPosition();
+    const float d = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
+    const float a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y, c2 = c.x * c.x + c.y * c.y;
+    return QVec3((a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / d,
+                 (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / d, a.z);
+  }
+
   // The place 110 units out from the villager, `turn` radians off the way to the
   // middle, turned a little further where another villager stands near it.
   bool PlaceBeside(CWorldNPC* npc, float turn, QVec3* stand) const {
@@ -401,14 +413,18 @@ TEST_P(WorldTalkScreens, WalkingOnPastAVillagerAfterHisTalkStartsNoSecondTalk) {
   }
 }
 
-// The player's guide: walking sideways swings the camera round behind Luna, a half
-// turn in about 4 s walking and 2.5 s running; walking toward the camera in the
-// open only lets the view drift (Luna keeps a few degrees off the camera's line,
-// and the camera swings after her). Measured from the middle of the green, on the
-// keys.
-TEST_F(WorldTalkRun, WalkingSidewaysTurnsTheViewAsFastAsTheGuideSays) {
+// The player's guide: from the loaded game, about 5 s on Up brings Luna to the
+// middle of the green (the middle of the villagers' ring) with no talk on the way;
+// there, walking sideways swings the camera round behind her, a half turn in about
+// 4 s walking and 2.5 s running; walking toward the camera in the open only lets
+// the view drift (Luna keeps a few degrees off the camera's line, and the camera
+// swings after her).
+TEST_F(WorldTalkRun, UpToTheMiddleOfTheGreenAndTheViewTurnsAsFastAsTheGuideSays) {
   ASSERT_NE(LoadFirstSavedGame(), nullptr);
-  ASSERT_TRUE(WalkTo(Middle()));
+  for (int i = 0; i < 250; ++i)
+    Step({PLAT_VK_UP});
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY) << "a talk with " << m_pWorld->GetCurrentNPCName();
+  EXPECT_LT(Flat(Luna(), RingMiddle()), 100) << "Luna at " << Luna().x << "," << Luna().y;
   for (int i = 0; i < 50; ++i)
     Step({});
   const float walking = SecondsToHalfTurn({PLAT_VK_LEFT});
