@@ -328,6 +328,8 @@ class CWorld : public CPrimaryGame {
   int m_iGlowDarken = 20;
   bool m_bShowDebugConsole = false;
   std::string m_strNPCName;  // at most 63 characters
+  // The partner of the last talk while it keeps quiet (CheckTalk); empty when none.
+  std::string m_strQuietNPC;
   bool m_bWinBattles = false;
   bool m_bCanDetachCamera = false;
   bool m_bDialogDebug = false;

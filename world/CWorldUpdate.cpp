@@ -48,6 +48,9 @@ constexpr float kWorldUpdatePi = 3.14159265358979f;
 constexpr float kTalkTargetRise = 56.10224660062795f;  // 1.425 m
 constexpr float kEndTalkFade = 0.5f;
 constexpr float kWorldStartDelay = 5.0f;
+// How far Luna walks from the partner of a talk before it may talk again: its talk
+// radius (1.5 m) and the metre she is stepped aside at the end of the talk.
+constexpr float kQuietRadius = 59.055f + 39.37f;
 
 bool Pressed(const CKeyAction* action) { return action && action->IsPressed(); }
 
@@ -211,7 +214,17 @@ void CWorld::UpdateCamera() {
 }
 
 void CWorld::CheckTalk() {
-  const char* name = m_NPCs.Update(m_FrameTime.dt, LunaPosition());
+  // The partner of the talk that just ended keeps quiet until Luna has walked clear
+  // of where the talk left her: further from it than its talk radius and the step
+  // aside. Otherwise her next step on, toward it, would start the same talk again.
+  if (!m_strQuietNPC.empty()) {
+    const CWorldNPC* quiet = m_NPCs.FindByName(m_strQuietNPC.c_str());
+    const QVec3 d = quiet ? quiet->GetPosition() - LunaPosition() : QVec3();
+    if (!quiet || Vec3LengthSq(&d) > kQuietRadius * kQuietRadius)
+      m_strQuietNPC.clear();
+  }
+  const char* name =
+      m_NPCs.Update(m_FrameTime.dt, LunaPosition(), m_strQuietNPC.empty() ? nullptr : m_strQuietNPC.c_str());
   if (name)
     StartChat(name);
 }
@@ -494,6 +507,7 @@ void CWorld::StepConversation() {
   if (m_Fader.IsDone() && m_Fader.GetDirection() < 0) {
     m_pState = &CWorld::StatePlay;
     m_Fader.StartFadeIn();
+    m_strQuietNPC = m_strNPCName;
     StepAwayFromNPC();
     m_PlayerCamera.PlaceAt(LunaPosition());
     ShowMiniMap();

@@ -301,10 +301,12 @@ void CWorldNPCList::Add(CWorldNPC* npc) {
     m_npcs.push_back(npc);
 }
 
-const char* CWorldNPCList::Update(float dt, const QVec3& point) {
+const char* CWorldNPCList::Update(float dt, const QVec3& point, const char* skip) {
   for (CWorldNPC* npc : m_npcs)
     npc->Update(dt);
   for (CWorldNPC* npc : m_npcs) {
+    if (skip && strcasecmp(npc->GetName(), skip) == 0)
+      continue;
     const QVec3 d = npc->GetPosition() - point;
     if (Vec3LengthSq(&d) < CWorldNPC::TALK_RADIUS_SQ)
       return npc->GetName();

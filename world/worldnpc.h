@@ -130,8 +130,9 @@ class CWorldNPCList {
   // Appends a villager (null is ignored); the list owns it.
   void Add(CWorldNPC* npc);
   // Updates every villager, then names the first in list order standing strictly
-  // within the talk radius of the point; null when none does.
-  const char* Update(float dt, const QVec3& point);
+  // within the talk radius of the point, passing over the one named `skip` (none
+  // when null); null when none does.
+  const char* Update(float dt, const QVec3& point, const char* skip = nullptr);
   CWorldNPC* FindByName(const char* name) const;
   // The position of the villager nearest to the point (the earlier on a tie); the
   // point itself for an empty list.

@@ -123,7 +123,7 @@ class WorldQuestRun : public CWorldRunTest {
     Frame();
   }
 
-  // Luna two metres before the villager, the camera behind her; she walks on
+  // Luna three metres before the villager, the camera behind her; she walks on
   // Forward until the talk starts.
   void WalkUpTo(const char* name) {
     CWorldNPC* npc = m_pWorld->GetNPCs().FindByName(name);
@@ -131,7 +131,8 @@ class WorldQuestRun : public CWorldRunTest {
     const QVec3 target = npc->GetPosition();
     QVec3 toward(target.x - Luna().x, target.y - Luna().y, 0);
     Vec3Normalize(&toward, &toward);
-    PlaceFacing(m_pWorld, QVec3(target.x - toward.x * 80, target.y - toward.y * 80, target.z), target);
+    // 3 m out: past where a talk with him leaves Luna, so he talks again.
+    PlaceFacing(m_pWorld, QVec3(target.x - toward.x * 120, target.y - toward.y * 120, target.z), target);
     if (HasFatalFailure())
       return;
     for (int i = 0; i < 300 && m_pWorld->GetState() == CWorld::STATE_PLAY; ++i)

@@ -1,16 +1,18 @@
 // Scripted runs over the sample game's village as a player walks it: the first
-// saved game loaded, Luna steered on the arrow keys by the line from the game's
-// own camera to her, around the villagers she is not heading for. Each villager
-// of sector 1 talks when she walks up from the green's side and from the far
-// side; after a talk she stands outside the villager's talk radius and walks on
-// across the green without the same talk starting again; the frames on the way
-// show no villager, tree or house from inside.
+// saved game loaded from the main menu's load page, Luna steered on the arrow keys
+// by the line from the game's own camera to her, around the villagers she is not
+// heading for. Each villager of sector 1 talks when she walks up from the green's
+// side and from the far side; after a talk she stands outside the villager's talk
+// radius, and walking on the way she came (past him) or across the green starts
+// no second talk; the frames on the way show no villager, tree or house from
+// inside. Walking sideways turns the view as fast as the player's guide says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <queue>
 #include <strings.h>
 
@@ -21,10 +23,13 @@
 #include "dialog/CConversation.h"
 #include "dialog/CDialogManager.h"
 #include "dialog/CDialogVars.h"
+#include "game/CGameLogic.h"
+#include "game/CMainMenu.h"
 #include "game/CSaveSlot.h"
 #include "platform/win/PlatKeyboard.h"
 #include "support/DrawnScreens.h"
 #include "support/SolidFill.h"
+#include "support/TestClock.h"
 #include "tests/world/WorldRunSupport.h"
 #include "world/CWorld.h"
 #include "world/path.h"
@@ -38,14 +43,19 @@ constexpr float kTalkRadius = 59.055f;
 class WorldTalkRun : public CWorldRunTest {
  protected:
   void TearDown() override {
+    m_pClock.reset();
     CWorldRunTest::TearDown();
     CDialogVars::GetInstance()->LoadFromGameData(CSaveSlot());
   }
   static CDialogManager* Dialogs() { return CDialogManager::GetInstance(); }
 
-  // The first saved game in the world, its "WorldStart" seen.
+  // The first saved game, loaded as a player loads it: the main menu, its load
+  // page, the first cloud and Select; in the world, its "WorldStart" seen.
   CWorld* LoadFirstSavedGame() {
-    m_pWorld = LoadSavedGame(0);
+    if (!Manager()->LoadOrActivate("MainMenu", false) || !FinishSwitch())
+      return nullptr;
+    auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+    m_pWorld = menu ? dynamic_cast<CWorld*>(LoadFromTheLoadPage(menu, 0)) : nullptr;
     if (m_pWorld && m_pWorld->IsLoaded()) {
       CDialogVars::GetInstance()->SetInt("Other.WorldStart", 1);
       Step({});
@@ -195,6 +205,18 @@ class WorldTalkRun : public CWorldRunTest {
     return m;
   }
 
+  // The middle of the villagers' ring: the point as far from the first villager as
+  // from the one halfway round and the last.
+  QVec3 RingMiddle() const {
+    CWorldNPCList& npcs = m_pWorld->GetNPCs();
+    const QVec3 a = npcs.Get(0)->GetPosition(), b = npcs.Get(npcs.GetCount() / 2)->GetPosition(),
+                c = npcs.Get(npcs.GetCount() - 1)->GetPosition();
+    const float d = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
+    const float a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y, c2 = c.x * c.x + c.y * c.y;
+    return QVec3((a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / d,
+                 (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / d, a.z);
+  }
+
   // The place 110 units out from the villager, `turn` radians off the way to the
   // middle, turned a little further where another villager stands near it.
   bool PlaceBeside(CWorldNPC* npc, float turn, QVec3* stand) const {
@@ -239,6 +261,45 @@ class WorldTalkRun : public CWorldRunTest {
                                               << "," << Luna().y;
   }
 
+  // After a talk, on the keys on past the villager the way Luna came, to 4 m
+  // beyond his place, as a player walks on: the name of the villager whose talk
+  // starts on the way, "" when none does. `from` is where she walked up from.
+  std::string WalkPast(CWorldNPC* npc, const QVec3& from) {
+    QVec3 on = npc->GetPosition() - from;
+    on.z = 0;
+    Vec3Normalize(&on, &on);
+    const QVec3 beyond = npc->GetPosition() + on * 150;
+    for (int i = 0; i < 300 && m_pWorld->GetState() == CWorld::STATE_PLAY && Flat(Luna(), beyond) >= 30; ++i) {
+      Step(KeysToward(beyond));
+      if (++m_iFrames % 40 == 0)
+        ExpectNoSolidFill("walking on");
+    }
+    EXPECT_TRUE(m_pWorld->GetState() != CWorld::STATE_PLAY || Flat(Luna(), beyond) < 30)
+        << "Luna stopped at " << Luna().x << "," << Luna().y;
+    return m_pWorld->GetState() == CWorld::STATE_PLAY ? "" : m_pWorld->GetCurrentNPCName();
+  }
+
+  // The way the view looks across the ground: from the world's camera to Luna.
+  float ViewYaw() const {
+    const QVec3 eye = m_pWorld->GetCamera().GetPosition();
+    return std::atan2(Luna().y - eye.y, Luna().x - eye.x);
+  }
+  // These keys held until the view has turned half round: the seconds it took,
+  // -1 when it did not within 8 s.
+  float SecondsToHalfTurn(const std::vector<int>& keys) {
+    float turned = 0, last = ViewYaw();
+    for (int i = 1; i <= 400; ++i) {
+      Step(keys);
+      const float yaw = ViewYaw();
+      turned += std::remainder(yaw - last, 6.2831853f);
+      last = yaw;
+      if (std::fabs(turned) >= 3.14159265f)
+        return static_cast<float>(i) * 0.02f;
+    }
+    return -1;
+  }
+
+  std::unique_ptr<CTestClock> m_pClock = std::make_unique<CTestClock>();
   CWorld* m_pWorld = nullptr;
   int m_iFrames = 0;
 };
@@ -258,6 +319,7 @@ TEST_F(WorldTalkRun, EveryVillagerTalksFromTheGreenAndFromTheFarSide) {
       QVec3 stand;
       ASSERT_TRUE(PlaceBeside(npc, side, &stand)) << "no free place beside " << name;
       ASSERT_TRUE(WalkTo(stand));
+      const QVec3 from = Luna();
       EXPECT_EQ(WalkInto(npc), name) << "walking up from " << Luna().x << "," << Luna().y;
       if (m_pWorld->GetState() == CWorld::STATE_PLAY)
         continue;
@@ -267,6 +329,22 @@ TEST_F(WorldTalkRun, EveryVillagerTalksFromTheGreenAndFromTheFarSide) {
       for (int k = 0; k < 100 && !m_pWorld->GetFader().IsDone(); ++k)
         Step({});
       ExpectNoSolidFill("after the talk");
+      // On past him the way she came, then from the far side on across the green.
+      EXPECT_EQ(WalkPast(npc, from), "") << "walking on past " << name;
+      if (m_pWorld->GetState() != CWorld::STATE_PLAY) {
+        ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
+      } else if (side != 0) {
+        // Beyond the middle as far as he stands before it, less 6 m: clear of the
+        // villagers on the other side, where the next walk starts.
+        QVec3 across = Middle() - npc->GetPosition();
+        across.z = 0;
+        const float reach = Vec3Length(&across) - 4 * kTalkRadius;
+        Vec3Normalize(&across, &across);
+        EXPECT_EQ(CrossTo(Middle() + across * reach), "") << "from " << name << "'s talk across the green";
+        if (m_pWorld->GetState() != CWorld::STATE_PLAY) {
+          ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
+        }
+      }
     }
   }
 }
@@ -301,6 +379,71 @@ TEST_P(WorldTalkScreens, AfterATalkLunaCrossesTheGreenWithoutASecondTalk) {
       ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
     }
   }
+}
+
+// What players met most: walked up to a villager, after the talk they walked on
+// the way they were going, and the same villager talked again ("Back already?") at
+// the first steps, as the camera still looks toward him. Now he keeps quiet while
+// she walks on past him; once she is clear of him, walking back into him starts
+// his talk again.
+TEST_P(WorldTalkScreens, WalkingOnPastAVillagerAfterHisTalkStartsNoSecondTalk) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+  for (const char* name : {"Erla", "Atli", "Joe"}) {
+    SCOPED_TRACE(name);
+    CWorldNPC* npc = m_pWorld->GetNPCs().FindByName(name);
+    ASSERT_NE(npc, nullptr);
+    QVec3 stand;
+    ASSERT_TRUE(PlaceBeside(npc, 0, &stand));
+    ASSERT_TRUE(WalkTo(stand));
+    const QVec3 from = Luna();
+    ASSERT_EQ(WalkInto(npc), name);
+    ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
+    const QVec3 at = npc->GetPosition();
+    EXPECT_EQ(WalkPast(npc, from), "") << "walking on past " << name;
+    ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+    EXPECT_FALSE(Dialogs()->IsBusy());
+    EXPECT_GT(Flat(Luna(), at), 2 * kTalkRadius) << "Luna did not walk on past " << name;
+    // Clear of him, she walks back into him and he talks again.
+    EXPECT_EQ(WalkInto(npc), name) << "walking back into " << name;
+    if (m_pWorld->GetState() != CWorld::STATE_PLAY) {
+      ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
+    }
+  }
+}
+
+// The player's guide: from the loaded game, about 5 s on Up brings Luna to the
+// middle of the green (the middle of the villagers' ring) with no talk on the way;
+// there, walking sideways swings the camera round behind her, a half turn in about
+// 4 s walking and 2.5 s running; walking toward the camera in the open only lets
+// the view drift (Luna keeps a few degrees off the camera's line, and the camera
+// swings after her).
+TEST_F(WorldTalkRun, UpToTheMiddleOfTheGreenAndTheViewTurnsAsFastAsTheGuideSays) {
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  for (int i = 0; i < 250; ++i)
+    Step({PLAT_VK_UP});
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY) << "a talk with " << m_pWorld->GetCurrentNPCName();
+  EXPECT_LT(Flat(Luna(), RingMiddle()), 100) << "Luna at " << Luna().x << "," << Luna().y;
+  for (int i = 0; i < 50; ++i)
+    Step({});
+  const float walking = SecondsToHalfTurn({PLAT_VK_LEFT});
+  EXPECT_GE(walking, 3.2f);
+  EXPECT_LE(walking, 4.6f);
+  for (int i = 0; i < 50; ++i)
+    Step({});
+  const float running = SecondsToHalfTurn({PLAT_VK_SHIFT, PLAT_VK_RIGHT});
+  EXPECT_GE(running, 2.0f);
+  EXPECT_LE(running, 3.0f);
+  for (int i = 0; i < 50; ++i)
+    Step({});
+  // Down: Luna turns round on the spot, then walks toward the camera; in 1.5 s the
+  // view drifts less than a quarter of what Left turns it in that time (about 1 rad).
+  const float before = ViewYaw();
+  for (int i = 0; i < 75; ++i)
+    Step({PLAT_VK_DOWN});
+  EXPECT_LT(std::fabs(std::remainder(ViewYaw() - before, 6.2831853f)), 0.3f);
+  EXPECT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WorldTalkScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
