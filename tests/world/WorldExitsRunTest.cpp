@@ -37,6 +37,7 @@
 #include "support/DrawnScreens.h"
 #include "support/TestClock.h"
 #include "tests/world/WorldRunSupport.h"
+#include "tools/samplegame/SampleSectorContent.h"
 #include "world/CCompositeBoringGame.h"
 #include "world/CSectorWatcher.h"
 #include "world/CWorld.h"
@@ -49,6 +50,7 @@
 namespace {
 
 constexpr float kTwentyMetres = 20 * 39.37f;
+constexpr float kGlowFullFrom = 17.5f * 39.37f;
 
 class WorldExitsRun : public CWorldRunTest {
  protected:
@@ -149,6 +151,8 @@ class WorldExitsRun : public CWorldRunTest {
     const QVec3 d = Luna() - exit.m_vPosition;
     return d.x * d.x + d.y * d.y + d.z * d.z < exit.m_fRadiusSq;
   }
+  // The ground at the foot of an exit's gate, under its sensor's glow.
+  static QVec3 Foot(const CSectorTrigger& exit) { return exit.m_vPosition - QVec3(0, 0, kSampleExitGlowHeight); }
   const CSectorTrigger* Exit(int destinationBit) const {
     for (const auto& t : m_pWorld->GetSectorWatcher().GetTriggers())
       if (t->m_iSector1Bit == 1 && t->m_iDestinationBit == destinationBit)
@@ -181,6 +185,27 @@ class WorldExitsRun : public CWorldRunTest {
     for (size_t i = 0; i < with.pixels.size(); ++i)
       changed += with.pixels[i] != without.pixels[i] ? 1 : 0;
     return static_cast<float>(changed) / static_cast<float>(with.pixels.size());
+  }
+  // The share of the frame's pixels that `show` lights clearly: by 16 or more in
+  // some colour channel (the world's clock held as in ShareSeen).
+  float ShareLit(const std::function<void(bool)>& show) {
+    const CFrameTime kept = m_pWorld->m_FrameTime;
+    m_pWorld->m_FrameTime.dt = 0;
+    const SFrame with = DrawnScreen();
+    show(false);
+    const SFrame without = DrawnScreen();
+    show(true);
+    m_pWorld->m_FrameTime = kept;
+    if (with.pixels.empty() || with.pixels.size() != without.pixels.size())
+      return 0;
+    size_t lit = 0;
+    for (size_t i = 0; i < with.pixels.size(); ++i)
+      for (int shift : {0, 8, 16})
+        if (static_cast<int>((with.pixels[i] >> shift) & 0xFF) - static_cast<int>((without.pixels[i] >> shift) & 0xFF) >= 16) {
+          ++lit;
+          break;
+        }
+    return static_cast<float>(lit) / static_cast<float>(with.pixels.size());
   }
   // Whether the word on a yellow sign near `at` reads "EXIT" on the frame: the
   // sign's yellow found around where the camera shows `at`, its dark letters read
@@ -382,9 +407,9 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
     ASSERT_NE(exit, nullptr) << "no exit toward sector bit " << destination;
     for (int k = 0; k < 8; ++k) {
       const float a = 0.785398f * static_cast<float>(k) + 0.3f;
-      const QVec3 from = exit->m_vPosition + QVec3(160 * std::cos(a), 160 * std::sin(a), 0);
+      const QVec3 from = Foot(*exit) + QVec3(160 * std::cos(a), 160 * std::sin(a), 0);
       QVec3 reached;
-      m_pWorld->GetPathMesh()->ClipSegment(&reached, exit->m_vPosition, from);
+      m_pWorld->GetPathMesh()->ClipSegment(&reached, Foot(*exit), from);
       float ground = 0;
       EXPECT_LT(Flat(reached, exit->m_vPosition), 0.5f)
           << "a wall before the exit toward " << destination << " from " << from.x << "," << from.y;
@@ -403,7 +428,7 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
     ASSERT_NE(exit, nullptr) << "no exit toward sector bit " << w.destination;
     SCOPED_TRACE("the exit toward sector bit " + std::to_string(w.destination));
     auto* glowing = const_cast<CSectorTrigger*>(exit);
-    float glowFirstSeen = 0;
+    float glowFirstSeen = 0, litAtTwenty = -1, twentyFrom = 0;
     bool signRead = false;
     std::vector<QVec3> way = w.way;
     way.push_back(exit->m_vPosition);
@@ -411,9 +436,26 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
         way, [&] { return Inside(*exit); },
         [&] {
           const float away = Flat(Luna(), exit->m_vPosition);
-          if (!signRead && away < 450 && away > 250 && NearTheMiddle(exit->m_vPosition + QVec3(0, 0, 195))) {
-            EXPECT_TRUE(ReadsExit(DrawnScreen(), exit->m_vPosition + QVec3(0, 0, 195)));
+          if (!signRead && away < 450 && away > 250 && NearTheMiddle(Foot(*exit) + QVec3(0, 0, 195))) {
+            EXPECT_TRUE(ReadsExit(DrawnScreen(), Foot(*exit) + QVec3(0, 0, 195)));
             signRead = true;
+          }
+          // Near 20 m from the gate the player stops and looks: the camera settles
+          // behind her, and the glow is on the frame, a patch of pixels lit
+          // clearly (by a sixteenth of full light or more) over the scene. The
+          // sensors' glows fade out between 22.5 and 25 m from the camera, which
+          // stands nearly 4 m behind her: 17.5 m from her they are at full light.
+          if (litAtTwenty < 0 && away < kGlowFullFrom) {
+            for (int i = 0; i < 60; ++i)
+              Hold({});
+            twentyFrom = Flat(Luna(), exit->m_vPosition);
+            litAtTwenty = ShareLit([&](bool on) {
+              if (on)
+                glowing->m_Glow.GetFader().ShowNow();
+              else
+                glowing->m_Glow.GetFader().HideNow();
+              glowing->m_Glow.Update(0);
+            });
           }
           if (glowFirstSeen > 0 || away > 1000)
             return;
@@ -429,6 +471,9 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
         }))
         << "Luna at " << Luna().x << "," << Luna().y;
     EXPECT_GT(glowFirstSeen, 200.0f) << "the glow on the frame before the gate";
+    std::printf("the glow toward sector bit %d lights %.5f of the frame from %.1f m\n", w.destination, litAtTwenty,
+                twentyFrom / 39.37f);
+    EXPECT_GT(litAtTwenty, 0.0006f) << "the glow on the frame from 17.5 m";
     EXPECT_TRUE(signRead) << "the gate's sign was never ahead on the way";
     for (int i = 0; i < 40; ++i)
       Hold({});
