@@ -509,7 +509,8 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
 // on the keys she stands under the sign on the spot, the hint line says "Enter:
 // meditate", Enter shows the meditation's tutorial once (skipped with Escape) and
 // sits her down (the meditation's own pause becomes current, the panel on the
-// frame), and the pause's leave choice ends it.
+// frame); left alone the green bar ends it after about half a minute, and sat
+// down again the pause's leave choice ends it.
 TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
   ASSERT_TRUE(UseScreen(GetParam()));
   SkippedShow().clear();
@@ -582,6 +583,38 @@ TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
   ASSERT_NE(pause, m_pWorld->GetPause(CWorld::PAUSE_NORMAL));
   EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "meditating";
 
+  // Left alone, as a player on the keys only leaves it (Luna's bar fills only as
+  // the mouse circles), the green bar fills by itself in about half a minute and
+  // ends the meditation: both bars stay on the frame a second, the green one full,
+  // then the white fade takes her out to the world's own pause.
+  g_pGameLogic->SetDrawingSkipped(true);
+  int frames = 0;
+  for (; frames < 60 * 45 && m_pWorld->GetState() == CWorld::STATE_PLAY; ++frames)
+    Hold({});
+  g_pGameLogic->SetDrawingSkipped(false);
+  std::printf("the meditation left alone ended after %.1f s\n", frames / 60.0);
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_MEDITATION_END) << "after " << frames / 60.0 << " s";
+  EXPECT_GT(frames, 60 * 25) << "the green bar filled in under 25 s";
+  EXPECT_FLOAT_EQ(meditation->GetPanel().GetRival().GetFill(), 1.0f);
+  EXPECT_TRUE(meditation->GetPanel().IsActive()) << "the bars left the frame at once";
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "the end of the meditation";
+  for (int i = 0; i < 300 && (meditation->IsMeditationMode() || m_pWorld->GetState() != CWorld::STATE_PLAY); ++i)
+    Hold({});
+  ASSERT_FALSE(meditation->IsMeditationMode());
+  EXPECT_EQ(m_pWorld->GetCurrentPause(), m_pWorld->GetPause(CWorld::PAUSE_NORMAL));
+  // Enter on the spot sits her down again (the tutorial is not shown twice), and
+  // this time the pause's leave choice ends it.
+  SkippedShow().clear();
+  for (int i = 0; i < 60; ++i)
+    Hold({});
+  GameFrame({PLAT_VK_RETURN});
+  for (int i = 0; i < 200 && !(m_pWorld->GetState() == CWorld::STATE_PLAY && meditation->IsMeditationMode()); ++i)
+    Hold({});
+  ASSERT_TRUE(meditation->IsMeditationMode()) << "Enter on the spot after a meditation";
+  EXPECT_EQ(SkippedShow(), "") << "the tutorial shown again";
+  for (int i = 0; i < 60; ++i)
+    Hold({});
+  pause = m_pWorld->GetCurrentPause();
   GameFrame({PLAT_VK_ESCAPE});
   ASSERT_TRUE(pause->IsActive());
   GameFrame({PLAT_VK_DOWN});
