@@ -626,6 +626,80 @@ TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
   EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
 }
 
+// From the first saved game Luna walks on the keys round the meditation spot's
+// sign, twice, close by where its posts stood and through under its board, then
+// to Nil, through his talk and on past him, the camera where the game puts it
+// behind her: on every tenth frame the sign, and Nil, cover under half of the
+// frame (a camera against or inside a post saw the post over most of it).
+TEST_P(WorldExitsScreens, ByTheMeditationSignAndAVillagerNoOneThingFillsTheFrame) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  CObj* sign = SectorObject("meditatesign");
+  ASSERT_NE(sign, nullptr);
+  QVec3 at;
+  sign->GetPosition(&at);
+  std::vector<QVec3> way;
+  for (int lap = 0; lap < 2; ++lap)
+    for (int k = 0; k <= 8; ++k) {
+      const float a = 0.785398f * static_cast<float>(k);
+      way.push_back(at + QVec3(100 * std::cos(a), 100 * std::sin(a), 0));
+    }
+  way.push_back(at);
+  way.push_back(at + QVec3(0, -250, 0));
+  float worst = 0;
+  QVec3 worstCamera;
+  int looked = 0;
+  ASSERT_TRUE(WalkAlong(way, [&] { return Flat(Luna(), way.back()) < 40; },
+                        [&] {
+                          const float share = ShareSeen([&](bool on) { sign->SetVisible(on); });
+                          ++looked;
+                          if (share > worst) {
+                            worst = share;
+                            worstCamera = m_pWorld->GetCamera().GetPosition();
+                          }
+                        }));
+  std::printf("round the sign: the sign covered at most %.3f of %d frames\n", worst, looked);
+  EXPECT_GT(looked, 20);
+  EXPECT_LT(worst, 0.5f) << "the camera at " << worstCamera.x << "," << worstCamera.y << "," << worstCamera.z
+                         << ", the sign at " << at.x << "," << at.y;
+
+  // To Nil round the west of the green, through his talk, two seconds standing
+  // where the talk leaves her, and on past him to the north.
+  const CWorldNPC* nil = m_pWorld->GetNPCs().FindByName("Nil");
+  ASSERT_NE(nil, nullptr);
+  const QVec3 nilAt = nil->GetPosition();
+  CAnimatedObj* figure = nil->GetObject();
+  ASSERT_NE(figure, nullptr);
+  worst = 0;
+  looked = 0;
+  auto lookAtNil = [&] {
+    const float share = ShareSeen([&](bool on) { figure->SetVisible(on); });
+    ++looked;
+    if (share > worst) {
+      worst = share;
+      worstCamera = m_pWorld->GetCamera().GetPosition();
+    }
+  };
+  ASSERT_TRUE(WalkAlong({QVec3(500, 1700, 0), QVec3(600, 2100, 0), nilAt},
+                        [&] { return m_pWorld->GetState() != CWorld::STATE_PLAY &&
+                                     std::strcmp(m_pWorld->GetCurrentNPCName(), "Nil") == 0; },
+                        lookAtNil));
+  TalkThrough();
+  ASSERT_FALSE(HasFatalFailure());
+  for (int i = 0; i < 120; ++i) {
+    Hold({});
+    if (i % 10 == 0)
+      lookAtNil();
+  }
+  const QVec3 past = nilAt + QVec3(0, 300, 0);
+  WalkAlong({past}, [&] { return Flat(Luna(), past) < 60; }, lookAtNil);
+  std::printf("by Nil: he covered at most %.3f of %d frames\n", worst, looked);
+  EXPECT_LT(worst, 0.5f) << "the camera at " << worstCamera.x << "," << worstCamera.y << "," << worstCamera.z
+                         << ", Nil at " << nilAt.x << "," << nilAt.y;
+}
+
 // Luna walked on the keys toward each of eight compass points in turn, the camera
 // following behind her: on the frame, the white arrow on the minimap (the frame
 // where the frame with the arrow is lighter than the frame without it) has its tip, seen from its centre,
