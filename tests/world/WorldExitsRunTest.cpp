@@ -700,6 +700,45 @@ TEST_P(WorldExitsScreens, ByTheMeditationSignAndAVillagerNoOneThingFillsTheFrame
                          << ", Nil at " << nilAt.x << "," << nilAt.y;
 }
 
+// The signs over the talk spot and the Hit It spot, like the meditation spot's:
+// from out north-west past the village's west side Luna turns with Left until
+// the sign is ahead and walks toward it; a little over 20 m from it the sign is
+// on the frame.
+TEST_P(WorldExitsScreens, TheTalkAndPlaySignsShowFromTwentyMetres) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  for (const char* name : {"talksign", "playsign"}) {
+    SCOPED_TRACE(name);
+    CObj* sign = SectorObject(name);
+    ASSERT_NE(sign, nullptr);
+    QVec3 at;
+    sign->GetPosition(&at);
+    m_bRunning = true;
+    g_pGameLogic->SetDrawingSkipped(true);
+    const QVec3 far(300, 2550, 0);
+    ASSERT_GT(Flat(far, at), kTwentyMetres * 1.5f);
+    ASSERT_TRUE(WalkAlong({QVec3(450, 1700, 0), QVec3(250, 2040, 0), far}, [&] { return Flat(Luna(), far) < 40; }));
+    m_bRunning = false;
+    const QVec3 board = at + QVec3(0, 0, 184);
+    for (int i = 0; i < 400 && !NearTheMiddle(board); ++i)
+      Hold({PLAT_VK_LEFT});
+    g_pGameLogic->SetDrawingSkipped(false);
+    ASSERT_TRUE(NearTheMiddle(board)) << "the sign never came ahead";
+    float from = 0, share = 0;
+    ASSERT_TRUE(WalkAlong({at}, [&] { return from > 0; }, [&] {
+      if (from == 0 && Flat(Luna(), at) < kTwentyMetres + 60) {
+        from = Flat(Luna(), at);
+        share = ShareSeen([&](bool on) { sign->SetVisible(on); });
+      }
+    }));
+    std::printf("%s: %.4f of the frame from %.1f m\n", name, share, from / 39.37f);
+    EXPECT_GT(from, kTwentyMetres);
+    EXPECT_GT(share, 0.0008f) << "the sign on the frame from 20 m";
+  }
+}
+
 // Luna walked on the keys toward each of eight compass points in turn, the camera
 // following behind her: on the frame, the white arrow on the minimap (the frame
 // where the frame with the arrow is lighter than the frame without it) has its tip, seen from its centre,
