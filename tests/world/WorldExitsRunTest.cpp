@@ -37,6 +37,7 @@
 #include "support/DrawnScreens.h"
 #include "support/TestClock.h"
 #include "tests/world/WorldRunSupport.h"
+#include "tools/samplegame/SampleSectorContent.h"
 #include "world/CCompositeBoringGame.h"
 #include "world/CSectorWatcher.h"
 #include "world/CWorld.h"
@@ -49,6 +50,7 @@
 namespace {
 
 constexpr float kTwentyMetres = 20 * 39.37f;
+constexpr float kGlowFullFrom = 17.5f * 39.37f;
 
 class WorldExitsRun : public CWorldRunTest {
  protected:
@@ -149,6 +151,8 @@ class WorldExitsRun : public CWorldRunTest {
     const QVec3 d = Luna() - exit.m_vPosition;
     return d.x * d.x + d.y * d.y + d.z * d.z < exit.m_fRadiusSq;
   }
+  // The ground at the foot of an exit's gate, under its sensor's glow.
+  static QVec3 Foot(const CSectorTrigger& exit) { return exit.m_vPosition - QVec3(0, 0, kSampleExitGlowHeight); }
   const CSectorTrigger* Exit(int destinationBit) const {
     for (const auto& t : m_pWorld->GetSectorWatcher().GetTriggers())
       if (t->m_iSector1Bit == 1 && t->m_iDestinationBit == destinationBit)
@@ -181,6 +185,27 @@ class WorldExitsRun : public CWorldRunTest {
     for (size_t i = 0; i < with.pixels.size(); ++i)
       changed += with.pixels[i] != without.pixels[i] ? 1 : 0;
     return static_cast<float>(changed) / static_cast<float>(with.pixels.size());
+  }
+  // The share of the frame's pixels that `show` lights clearly: by 16 or more in
+  // some colour channel (the world's clock held as in ShareSeen).
+  float ShareLit(const std::function<void(bool)>& show) {
+    const CFrameTime kept = m_pWorld->m_FrameTime;
+    m_pWorld->m_FrameTime.dt = 0;
+    const SFrame with = DrawnScreen();
+    show(false);
+    const SFrame without = DrawnScreen();
+    show(true);
+    m_pWorld->m_FrameTime = kept;
+    if (with.pixels.empty() || with.pixels.size() != without.pixels.size())
+      return 0;
+    size_t lit = 0;
+    for (size_t i = 0; i < with.pixels.size(); ++i)
+      for (int shift : {0, 8, 16})
+        if (static_cast<int>((with.pixels[i] >> shift) & 0xFF) - static_cast<int>((without.pixels[i] >> shift) & 0xFF) >= 16) {
+          ++lit;
+          break;
+        }
+    return static_cast<float>(lit) / static_cast<float>(with.pixels.size());
   }
   // Whether the word on a yellow sign near `at` reads "EXIT" on the frame: the
   // sign's yellow found around where the camera shows `at`, its dark letters read
@@ -382,9 +407,9 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
     ASSERT_NE(exit, nullptr) << "no exit toward sector bit " << destination;
     for (int k = 0; k < 8; ++k) {
       const float a = 0.785398f * static_cast<float>(k) + 0.3f;
-      const QVec3 from = exit->m_vPosition + QVec3(160 * std::cos(a), 160 * std::sin(a), 0);
+      const QVec3 from = Foot(*exit) + QVec3(160 * std::cos(a), 160 * std::sin(a), 0);
       QVec3 reached;
-      m_pWorld->GetPathMesh()->ClipSegment(&reached, exit->m_vPosition, from);
+      m_pWorld->GetPathMesh()->ClipSegment(&reached, Foot(*exit), from);
       float ground = 0;
       EXPECT_LT(Flat(reached, exit->m_vPosition), 0.5f)
           << "a wall before the exit toward " << destination << " from " << from.x << "," << from.y;
@@ -403,7 +428,7 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
     ASSERT_NE(exit, nullptr) << "no exit toward sector bit " << w.destination;
     SCOPED_TRACE("the exit toward sector bit " + std::to_string(w.destination));
     auto* glowing = const_cast<CSectorTrigger*>(exit);
-    float glowFirstSeen = 0;
+    float glowFirstSeen = 0, litAtTwenty = -1, twentyFrom = 0;
     bool signRead = false;
     std::vector<QVec3> way = w.way;
     way.push_back(exit->m_vPosition);
@@ -411,9 +436,26 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
         way, [&] { return Inside(*exit); },
         [&] {
           const float away = Flat(Luna(), exit->m_vPosition);
-          if (!signRead && away < 450 && away > 250 && NearTheMiddle(exit->m_vPosition + QVec3(0, 0, 195))) {
-            EXPECT_TRUE(ReadsExit(DrawnScreen(), exit->m_vPosition + QVec3(0, 0, 195)));
+          if (!signRead && away < 450 && away > 250 && NearTheMiddle(Foot(*exit) + QVec3(0, 0, 195))) {
+            EXPECT_TRUE(ReadsExit(DrawnScreen(), Foot(*exit) + QVec3(0, 0, 195)));
             signRead = true;
+          }
+          // Near 20 m from the gate the player stops and looks: the camera settles
+          // behind her, and the glow is on the frame, a patch of pixels lit
+          // clearly (by a sixteenth of full light or more) over the scene. The
+          // sensors' glows fade out between 22.5 and 25 m from the camera, which
+          // stands nearly 4 m behind her: 17.5 m from her they are at full light.
+          if (litAtTwenty < 0 && away < kGlowFullFrom) {
+            for (int i = 0; i < 60; ++i)
+              Hold({});
+            twentyFrom = Flat(Luna(), exit->m_vPosition);
+            litAtTwenty = ShareLit([&](bool on) {
+              if (on)
+                glowing->m_Glow.GetFader().ShowNow();
+              else
+                glowing->m_Glow.GetFader().HideNow();
+              glowing->m_Glow.Update(0);
+            });
           }
           if (glowFirstSeen > 0 || away > 1000)
             return;
@@ -429,6 +471,9 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
         }))
         << "Luna at " << Luna().x << "," << Luna().y;
     EXPECT_GT(glowFirstSeen, 200.0f) << "the glow on the frame before the gate";
+    std::printf("the glow toward sector bit %d lights %.5f of the frame from %.1f m\n", w.destination, litAtTwenty,
+                twentyFrom / 39.37f);
+    EXPECT_GT(litAtTwenty, 0.0006f) << "the glow on the frame from 17.5 m";
     EXPECT_TRUE(signRead) << "the gate's sign was never ahead on the way";
     for (int i = 0; i < 40; ++i)
       Hold({});
@@ -464,7 +509,8 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
 // on the keys she stands under the sign on the spot, the hint line says "Enter:
 // meditate", Enter shows the meditation's tutorial once (skipped with Escape) and
 // sits her down (the meditation's own pause becomes current, the panel on the
-// frame), and the pause's leave choice ends it.
+// frame); left alone the green bar ends it after about half a minute, and sat
+// down again the pause's leave choice ends it.
 TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
   ASSERT_TRUE(UseScreen(GetParam()));
   SkippedShow().clear();
@@ -537,6 +583,38 @@ TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
   ASSERT_NE(pause, m_pWorld->GetPause(CWorld::PAUSE_NORMAL));
   EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "meditating";
 
+  // Left alone, as a player on the keys only leaves it (Luna's bar fills only as
+  // the mouse circles), the green bar fills by itself in about half a minute and
+  // ends the meditation: both bars stay on the frame a second, the green one full,
+  // then the white fade takes her out to the world's own pause.
+  g_pGameLogic->SetDrawingSkipped(true);
+  int frames = 0;
+  for (; frames < 60 * 45 && m_pWorld->GetState() == CWorld::STATE_PLAY; ++frames)
+    Hold({});
+  g_pGameLogic->SetDrawingSkipped(false);
+  std::printf("the meditation left alone ended after %.1f s\n", frames / 60.0);
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_MEDITATION_END) << "after " << frames / 60.0 << " s";
+  EXPECT_GT(frames, 60 * 25) << "the green bar filled in under 25 s";
+  EXPECT_FLOAT_EQ(meditation->GetPanel().GetRival().GetFill(), 1.0f);
+  EXPECT_TRUE(meditation->GetPanel().IsActive()) << "the bars left the frame at once";
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "the end of the meditation";
+  for (int i = 0; i < 300 && (meditation->IsMeditationMode() || m_pWorld->GetState() != CWorld::STATE_PLAY); ++i)
+    Hold({});
+  ASSERT_FALSE(meditation->IsMeditationMode());
+  EXPECT_EQ(m_pWorld->GetCurrentPause(), m_pWorld->GetPause(CWorld::PAUSE_NORMAL));
+  // Enter on the spot sits her down again (the tutorial is not shown twice), and
+  // this time the pause's leave choice ends it.
+  SkippedShow().clear();
+  for (int i = 0; i < 60; ++i)
+    Hold({});
+  GameFrame({PLAT_VK_RETURN});
+  for (int i = 0; i < 200 && !(m_pWorld->GetState() == CWorld::STATE_PLAY && meditation->IsMeditationMode()); ++i)
+    Hold({});
+  ASSERT_TRUE(meditation->IsMeditationMode()) << "Enter on the spot after a meditation";
+  EXPECT_EQ(SkippedShow(), "") << "the tutorial shown again";
+  for (int i = 0; i < 60; ++i)
+    Hold({});
+  pause = m_pWorld->GetCurrentPause();
   GameFrame({PLAT_VK_ESCAPE});
   ASSERT_TRUE(pause->IsActive());
   GameFrame({PLAT_VK_DOWN});
@@ -546,6 +624,119 @@ TEST_P(WorldExitsScreens, ToTheMeditationSpotByItsSignAndOut) {
   EXPECT_FALSE(meditation->IsMeditationMode());
   EXPECT_EQ(m_pWorld->GetCurrentPause(), m_pWorld->GetPause(CWorld::PAUSE_NORMAL));
   EXPECT_STREQ(g_pGameLogic->GetPendingMode(), "");
+}
+
+// From the first saved game Luna walks on the keys round the meditation spot's
+// sign, twice, close by where its posts stood and through under its board, then
+// to Nil, through his talk and on past him, the camera where the game puts it
+// behind her: on every tenth frame the sign, and Nil, cover under half of the
+// frame (a camera against or inside a post saw the post over most of it).
+TEST_P(WorldExitsScreens, ByTheMeditationSignAndAVillagerNoOneThingFillsTheFrame) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  CObj* sign = SectorObject("meditatesign");
+  ASSERT_NE(sign, nullptr);
+  QVec3 at;
+  sign->GetPosition(&at);
+  std::vector<QVec3> way;
+  for (int lap = 0; lap < 2; ++lap)
+    for (int k = 0; k <= 8; ++k) {
+      const float a = 0.785398f * static_cast<float>(k);
+      way.push_back(at + QVec3(100 * std::cos(a), 100 * std::sin(a), 0));
+    }
+  way.push_back(at);
+  way.push_back(at + QVec3(0, -250, 0));
+  float worst = 0;
+  QVec3 worstCamera;
+  int looked = 0;
+  ASSERT_TRUE(WalkAlong(way, [&] { return Flat(Luna(), way.back()) < 40; },
+                        [&] {
+                          const float share = ShareSeen([&](bool on) { sign->SetVisible(on); });
+                          ++looked;
+                          if (share > worst) {
+                            worst = share;
+                            worstCamera = m_pWorld->GetCamera().GetPosition();
+                          }
+                        }));
+  std::printf("round the sign: the sign covered at most %.3f of %d frames\n", worst, looked);
+  EXPECT_GT(looked, 20);
+  EXPECT_LT(worst, 0.5f) << "the camera at " << worstCamera.x << "," << worstCamera.y << "," << worstCamera.z
+                         << ", the sign at " << at.x << "," << at.y;
+
+  // To Nil round the west of the green, through his talk, two seconds standing
+  // where the talk leaves her, and on past him to the north.
+  const CWorldNPC* nil = m_pWorld->GetNPCs().FindByName("Nil");
+  ASSERT_NE(nil, nullptr);
+  const QVec3 nilAt = nil->GetPosition();
+  CAnimatedObj* figure = nil->GetObject();
+  ASSERT_NE(figure, nullptr);
+  worst = 0;
+  looked = 0;
+  auto lookAtNil = [&] {
+    const float share = ShareSeen([&](bool on) { figure->SetVisible(on); });
+    ++looked;
+    if (share > worst) {
+      worst = share;
+      worstCamera = m_pWorld->GetCamera().GetPosition();
+    }
+  };
+  ASSERT_TRUE(WalkAlong({QVec3(500, 1700, 0), QVec3(600, 2100, 0), nilAt},
+                        [&] { return m_pWorld->GetState() != CWorld::STATE_PLAY &&
+                                     std::strcmp(m_pWorld->GetCurrentNPCName(), "Nil") == 0; },
+                        lookAtNil));
+  TalkThrough();
+  ASSERT_FALSE(HasFatalFailure());
+  for (int i = 0; i < 120; ++i) {
+    Hold({});
+    if (i % 10 == 0)
+      lookAtNil();
+  }
+  const QVec3 past = nilAt + QVec3(0, 300, 0);
+  WalkAlong({past}, [&] { return Flat(Luna(), past) < 60; }, lookAtNil);
+  std::printf("by Nil: he covered at most %.3f of %d frames\n", worst, looked);
+  EXPECT_LT(worst, 0.5f) << "the camera at " << worstCamera.x << "," << worstCamera.y << "," << worstCamera.z
+                         << ", Nil at " << nilAt.x << "," << nilAt.y;
+}
+
+// The signs over the talk spot and the Hit It spot, like the meditation spot's:
+// from out north-west past the village's west side Luna turns with Left until
+// the sign is ahead and walks toward it; a little over 20 m from it the sign is
+// on the frame.
+TEST_P(WorldExitsScreens, TheTalkAndPlaySignsShowFromTwentyMetres) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  for (const char* name : {"talksign", "playsign"}) {
+    SCOPED_TRACE(name);
+    CObj* sign = SectorObject(name);
+    ASSERT_NE(sign, nullptr);
+    QVec3 at;
+    sign->GetPosition(&at);
+    m_bRunning = true;
+    g_pGameLogic->SetDrawingSkipped(true);
+    const QVec3 far(300, 2550, 0);
+    ASSERT_GT(Flat(far, at), kTwentyMetres * 1.5f);
+    ASSERT_TRUE(WalkAlong({QVec3(450, 1700, 0), QVec3(250, 2040, 0), far}, [&] { return Flat(Luna(), far) < 40; }));
+    m_bRunning = false;
+    const QVec3 board = at + QVec3(0, 0, 184);
+    for (int i = 0; i < 400 && !NearTheMiddle(board); ++i)
+      Hold({PLAT_VK_LEFT});
+    g_pGameLogic->SetDrawingSkipped(false);
+    ASSERT_TRUE(NearTheMiddle(board)) << "the sign never came ahead";
+    float from = 0, share = 0;
+    ASSERT_TRUE(WalkAlong({at}, [&] { return from > 0; }, [&] {
+      if (from == 0 && Flat(Luna(), at) < kTwentyMetres + 60) {
+        from = Flat(Luna(), at);
+        share = ShareSeen([&](bool on) { sign->SetVisible(on); });
+      }
+    }));
+    std::printf("%s: %.4f of the frame from %.1f m\n", name, share, from / 39.37f);
+    EXPECT_GT(from, kTwentyMetres);
+    EXPECT_GT(share, 0.0008f) << "the sign on the frame from 20 m";
+  }
 }
 
 // Luna walked on the keys toward each of eight compass points in turn, the camera

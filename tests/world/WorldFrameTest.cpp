@@ -27,6 +27,7 @@
 #include "scene/freeflightcamera.h"
 #include "support/SampleGameFixture.h"
 #include "tests/world/WorldRunSupport.h"
+#include "tools/samplegame/SampleSectorContent.h"
 #include "world/CCompositeGirl.h"
 #include "world/CWorld.h"
 #include "world/CWorldGirl.h"
@@ -520,13 +521,15 @@ TEST_F(WorldFrameGame, ScriptedRunToSectorTwoAndOutToTheMainMenu) {
   // Luna a few steps before the sensor, the camera behind her looking at it.
   QVec3 toward(exit->m_vPosition.x - Luna(world).x, exit->m_vPosition.y - Luna(world).y, 0);
   Vec3Normalize(&toward, &toward);
-  const QVec3 start(exit->m_vPosition.x - toward.x * 120, exit->m_vPosition.y - toward.y * 120, exit->m_vPosition.z);
-  PlaceFacing(world, start, exit->m_vPosition);
+  // The sensor's sphere hangs over the gate's foot, its glow over the gate.
+  const QVec3 foot = exit->m_vPosition - QVec3(0, 0, kSampleExitGlowHeight);
+  const QVec3 start(foot.x - toward.x * 120, foot.y - toward.y * 120, foot.z);
+  PlaceFacing(world, start, foot);
   if (HasFatalFailure())
     return;
   auto inside = [&] {
     const QVec3 d = Luna(world) - exit->m_vPosition;
-    return d.x * d.x + d.y * d.y < exit->m_fRadiusSq;
+    return d.x * d.x + d.y * d.y + d.z * d.z < exit->m_fRadiusSq;
   };
   int frames = 0;
   for (; frames < 300 && !inside(); ++frames)
@@ -547,7 +550,7 @@ TEST_F(WorldFrameGame, ScriptedRunToSectorTwoAndOutToTheMainMenu) {
   // She arrives in no sensor: a Select at the spawn point must not lead straight back.
   for (const auto& t : world->GetSectorWatcher().GetTriggers()) {
     const QVec3 d = Luna(world) - t->m_vPosition;
-    EXPECT_GE(d.x * d.x + d.y * d.y, t->m_fRadiusSq) << "the sensor at " << t->m_vPosition.x << "," << t->m_vPosition.y;
+    EXPECT_GE(d.x * d.x + d.y * d.y + d.z * d.z, t->m_fRadiusSq) << "the sensor at " << t->m_vPosition.x << "," << t->m_vPosition.y;
   }
   // Pause, the last choice (up from the first wraps to it), Select, then Yes.
   Walk(world);

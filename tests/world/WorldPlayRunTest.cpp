@@ -32,6 +32,7 @@
 #include "support/QuestionBox.h"
 #include "support/TestClock.h"
 #include "tests/world/WorldRunSupport.h"
+#include "tools/samplegame/SampleSectorContent.h"
 #include "world/CCompositeBoringGame.h"
 #include "world/CCompositeGirl.h"
 #include "world/CGauge.h"
@@ -218,10 +219,14 @@ TEST_F(WorldPlayRun, ASoundZoneStopsItsLoopWhenTheSectorChanges) {
     if (t->m_iSector1Bit == 1 && t->m_iDestinationBit == 2)
       exit = t.get();
   ASSERT_NE(exit, nullptr);
-  PlaceFacing(world, exit->m_vPosition - QVec3(120, 0, 0), exit->m_vPosition);
-  for (int i = 0; i < 300 && Flat(Luna(world), exit->m_vPosition) * Flat(Luna(world), exit->m_vPosition) >=
-                                  exit->m_fRadiusSq;
-       ++i)
+  // The sensor's sphere hangs over the gate's foot, its glow over the gate.
+  const QVec3 foot = exit->m_vPosition - QVec3(0, 0, kSampleExitGlowHeight);
+  PlaceFacing(world, foot - QVec3(120, 0, 0), foot);
+  auto outside = [&] {
+    const QVec3 d = Luna(world) - exit->m_vPosition;
+    return d.x * d.x + d.y * d.y + d.z * d.z >= exit->m_fRadiusSq;
+  };
+  for (int i = 0; i < 300 && outside(); ++i)
     Walk(world, {forward});
   Walk(world, {Key(g_KeysWorld.Action)});
   ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "World");

@@ -19,6 +19,7 @@
 #include "game/CMiniGameManager.h"
 #include "game/CSaveSlot.h"
 #include "platform/win/PlatKeyboard.h"
+#include "tools/samplegame/SampleSectorContent.h"
 #include "world/CCompositeGirl.h"
 #include "world/CRiver.h"
 #include "world/CRiverGirlCommands.h"
@@ -62,11 +63,16 @@ TEST_F(WorldRunGame, AcrossTheRiverOnTheArrowKeys) {
     if (t->m_iSector1Bit == 1 && t->m_iDestinationBit == 32)
       exit = t.get();
   ASSERT_NE(exit, nullptr);
-  const QVec3 sensor = exit->m_vPosition;
+  // The sensor's sphere hangs over the gate's foot, its glow over the gate.
+  const QVec3 sensor = exit->m_vPosition - QVec3(0, 0, kSampleExitGlowHeight);
   QVec3 before = sensor - QVec3(120, 0, 0);
   PlaceFacing(world, before, sensor);
   const int forward = Key(g_KeysWorld.Forward), action = Key(g_KeysWorld.Action);
-  for (int i = 0; i < 300 && Flat(Luna(world), sensor) * Flat(Luna(world), sensor) >= exit->m_fRadiusSq; ++i)
+  auto outside = [&] {
+    const QVec3 d = Luna(world) - exit->m_vPosition;
+    return d.x * d.x + d.y * d.y + d.z * d.z >= exit->m_fRadiusSq;
+  };
+  for (int i = 0; i < 300 && outside(); ++i)
     Walk(world, {forward});
   Walk(world, {action});
   ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "World");

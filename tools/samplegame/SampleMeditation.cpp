@@ -9,7 +9,7 @@
 //   World\Textures\boring_yellow.tga, boring_green.tga  the bars' fills
 //   World\Textures\boring_buttons.tga                4 x 4 atlas; frames 12..14 an
 //                                                    up arrow dim, lit and ticked
-//   World\Textures\teleport.tga                      a soft ring for the glows
+//   World\Textures\teleport.tga                      the glows' disc (SampleSectorContent.cpp)
 //   World\Config\res_meditation.xml                  the list naming all of these
 //   World\Levels\MeditationSector.txt, Meditation.txt  ground and one spot
 //   General\Config\meditationview.xml             the viewer's extras: "ground"
@@ -28,6 +28,7 @@
 #include "tools/formats/ResListWriter.h"
 #include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
+#include "tools/samplegame/SampleSectorContent.h"
 
 namespace {
 
@@ -164,14 +165,6 @@ SArgbImage Fill(float r, float g, float b) {
   });
 }
 
-SArgbImage Glow() {
-  return Paint(64, [](float u, float v) {
-    const float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
-    const float ring = std::exp(-std::pow((d - 0.7f) * 6, 2.0f));
-    return Pack(ring, 0.6f + 0.4f * ring, 0.9f, 1);
-  });
-}
-
 }  // namespace
 
 bool BuildMeditation(const SSampleGame& game) {
@@ -211,7 +204,7 @@ bool BuildMeditation(const SSampleGame& game) {
                   {"boring_yellow", Fill(1, 0.85f, 0.2f)},
                   {"boring_green", Fill(0.3f, 0.9f, 0.35f)},
                   {"boring_buttons", Buttons()},
-                  {"teleport", Glow()}};
+                  {"teleport", SampleGlowTexture()}};
   for (const auto& p : pictures) {
     const std::string file = std::string("World\\Textures\\") + p.name + ".tga";
     ok = ok && WriteGameFile(data, file, WriteTga(p.image, true));

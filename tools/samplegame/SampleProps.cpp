@@ -15,7 +15,7 @@
 //     ExitSign.mat, ExitLamp.mat, MeditateSign.mat, PlaySign.mat, TalkSign.mat,
 //     Lamp.mat
 //   Props\Materials\Bark.mat, Roof.mat, Door.mat,       plain colours ("Diffuse")
-//     GatePost.mat, SignPost.mat
+//     GatePost.mat
 //   Props\Textures\crate.bmp, leaves.bmp, wall.bmp      their 32 x 32 textures, and
 //     lamp.bmp, exitlamp.bmp; exitsign.bmp, playsign.bmp, talksign.bmp 64 x 32,
 //     meditatesign.bmp 128 x 32
@@ -122,12 +122,14 @@ SArgbImage LampTexture(uint32_t glass, uint32_t middle) {
   });
 }
 
-// A sign over a spot where Luna does something: two posts 120 apart with a lamp on
-// each and a board 150 wide between them, 165 to 203 above the ground, so that she
-// walks under the board onto the spot and the sign shows over the land from afar.
+// A sign over a spot where Luna does something: a board floating 165 to 203 above
+// the ground with a lamp on each end, so that she walks under the board onto the
+// spot and the sign shows over the land from afar. It stands on no posts: the
+// camera that follows her (60 to 78 over her feet) would pass through or right
+// against a post on the ground round the spot and see it over the whole frame; the
+// board and its lamps float over the camera's way.
 SBmoModel SpotSign(const char* name, const char* board, float boardWidth) {
-  return Model(name, {Mesh("SignPost", false, {{-64, -5, 0, -56, 5, 200}, {56, -5, 0, 64, 5, 200}}),
-                      Mesh("Lamp", true, {{-67, -7, 200, -53, 7, 214}, {53, -7, 200, 67, 7, 214}}),
+  return Model(name, {Mesh("Lamp", true, {{-67, -7, 200, -53, 7, 214}, {53, -7, 200, 67, 7, 214}}),
                       Mesh(board, true, {{-boardWidth / 2, -6, 165, boardWidth / 2, 6, 203}})});
 }
 
@@ -167,7 +169,6 @@ bool BuildProps(const SSampleGame& game) {
       {"Props\\Materials\\PlaySign.mat", WriteMat(MatTextured("Texture1", "playsign.bmp"))},
       {"Props\\Materials\\TalkSign.mat", WriteMat(MatTextured("Texture1", "talksign.bmp"))},
       {"Props\\Materials\\Lamp.mat", WriteMat(MatTextured("Texture1", "lamp.bmp"))},
-      {"Props\\Materials\\SignPost.mat", WriteMat(MatDiffuse("Diffuse", 120, 80, 50))},
       {"Props\\Textures\\meditatesign.bmp",
        WriteBmp(SpotSignTexture("MEDITATE", 128, 0xFF5A2A9Au, 0xFFFFFFFFu), BMP_RGB24, false)},
       {"Props\\Textures\\playsign.bmp", WriteBmp(SpotSignTexture("PLAY", 64, 0xFF1E7A3Cu, 0xFFFFFFFFu), BMP_RGB24, false)},

@@ -1,6 +1,7 @@
 // The sample world's sector content (see SampleSectorContent.h).
 #include "tools/samplegame/SampleSectorContent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -62,9 +63,18 @@ void AddSensorPair(SLevelScene& s, int from, int to, int32_t* id) {
   const std::string name = std::string("s").append(std::to_string(from)).append("to").append(std::to_string(to));
   float sx, sy, px, py;
   SensorPlaces(from, to, &sx, &sy, &px, &py);
-  s.dummies.push_back(Dummy((*id)++, sx, sy,
-                            {{"Name", "LoadSensor"}, {"ID", name}, {"Radius", "2"},
-                             {"Sector1", std::to_string(from)}, {"Sector2", std::to_string(to)}}));
+  // The sensor's glow lies flat at the sensor's height. On the ground it is seen
+  // edge on from afar by the camera that follows Luna at 60 over it, a thin line;
+  // over the gate's lamps it is seen from below, a bright disc over the way on.
+  // Its sphere reaches down to the ground around the gate's foot as far as it
+  // reached there on the ground (2 m).
+  const float reach = 2 * 39.37f;
+  const double radius = std::hypot(kSampleExitGlowHeight, reach) / 39.37;
+  SLevelDummy sensor = Dummy((*id)++, sx, sy,
+                             {{"Name", "LoadSensor"}, {"ID", name}, {"Radius", std::to_string(radius)},
+                              {"Sector1", std::to_string(from)}, {"Sector2", std::to_string(to)}});
+  sensor.matrix = LevelMatrix(sx, sy, SampleTerrainHeight(sx, sy) + kSampleExitGlowHeight);
+  s.dummies.push_back(sensor);
   s.dummies.push_back(Dummy((*id)++, px, py, {{"Name", "SpawnPos"}, {"ID", name}, {"Sector", std::to_string(to)}}));
 }
 
@@ -115,19 +125,6 @@ std::vector<int16_t> Loop(double frequency, double swell, double amplitude) {
 }
 
 // Soft violet rings fading toward the edge.
-SArgbImage Teleport() {
-  SArgbImage image{64, 64, std::vector<uint32_t>(64 * 64)};
-  for (unsigned y = 0; y < 64; ++y)
-    for (unsigned x = 0; x < 64; ++x) {
-      const float u = (x + 0.5f) / 32 - 1, v = (y + 0.5f) / 32 - 1;
-      const float r = std::sqrt(u * u + v * v);
-      const float ring = r >= 1 ? 0 : (1 - r) * (0.6f + 0.4f * std::cos(r * 18));
-      const auto c = static_cast<uint32_t>(std::lround(255 * std::max(0.0f, ring)));
-      image.pixels[y * 64 + x] = (c << 24) | ((c * 3 / 4) << 16) | ((c / 2) << 8) | c;
-    }
-  return image;
-}
-
 }  // namespace
 
 const std::vector<SSampleVillager>& SampleVillagers() {
@@ -170,6 +167,24 @@ const SSampleVillager& SampleVillager(const char* name) {
   return SampleVillagers().front();
 }
 
+SArgbImage SampleGlowTexture() {
+  // A disc of full light, near white in its middle and violet toward a soft rim:
+  // the glows are added onto the scene at a small share of their texels, so only
+  // a texture lit across most of its disc shows them on grass and sky alike.
+  SArgbImage image{64, 64, std::vector<uint32_t>(64 * 64)};
+  for (unsigned y = 0; y < 64; ++y)
+    for (unsigned x = 0; x < 64; ++x) {
+      const float u = (x + 0.5f) / 32 - 1, v = (y + 0.5f) / 32 - 1;
+      const float r = std::sqrt(u * u + v * v);
+      const float a = r >= 1 ? 0 : (r < 0.75f ? 1 : (1 - r) / 0.25f);
+      const float white = r < 0.4f ? 1 : std::max(0.0f, (0.7f - r) / 0.3f);
+      auto channel = [&](float violet) { return static_cast<uint32_t>(std::lround(255 * (violet + (1 - violet) * white))); };
+      const auto alpha = static_cast<uint32_t>(std::lround(255 * a));
+      image.pixels[y * 64 + x] = (alpha << 24) | (channel(0.8f) << 16) | (channel(0.55f) << 8) | channel(1.0f);
+    }
+  return image;
+}
+
 void SampleSectorOrigin(int sector, float* x, float* y) {
   *x = float((sector - 1) % 3) * kSampleSectorSize;
   *y = float((sector - 1) / 3) * kSampleSectorSize;
@@ -194,7 +209,7 @@ bool BuildSectorContent(const SSampleGame& game) {
       {"World\\Levels\\sensors.blv", WriteBlv(SampleSensorLevel())},
       {"World\\Sounds\\birds.wav", wave(Loop(880, 3, 0.2))},
       {"World\\Sounds\\wind.wav", wave(Loop(110, 0.5, 0.3))},
-      {"World\\Textures\\teleport.tga", WriteTga(Teleport(), true)},
+      {"World\\Textures\\teleport.tga", WriteTga(SampleGlowTexture(), true)},
       {"World\\Config\\res_sectors.xml", WriteResList(list)},
   };
   for (const SFile& f : files)

@@ -11,6 +11,7 @@
 #pragma once
 #include <vector>
 
+#include "tools/formats/ImageFiles.h"
 #include "tools/formats/LevelFiles.h"
 #include "tools/samplegame/SampleGame.h"
 
@@ -50,6 +51,11 @@ void SampleVillageMiddle(float* x, float* y);
 // and the shared sensors level "World\Levels\sensors.blv".
 SLevelScene SampleSectorLevel(int n);
 SLevelScene SampleSensorLevel();
+// How high over the ground a sensor and its glow float: over the lamps of the
+// gate that stands at its foot (SampleProps.cpp), seen from below from afar.
+constexpr float kSampleExitGlowHeight = 250;
+// The glows' texture "teleport" (the sensors' and the meditation spots').
+SArgbImage SampleGlowTexture();
 // The exits of sector n: the sensors standing in it, each leading to `to`, with
 // the place of its sphere (a gate stands over each, SampleWorld.cpp).
 struct SSampleExit {

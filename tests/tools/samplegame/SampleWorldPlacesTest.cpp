@@ -59,8 +59,10 @@ std::vector<SPlace> WorldPlaces() {
       sector = std::stoi(Property(d.properties, "Sector1"));
     else if (kind == "SpawnPos")
       sector = std::stoi(Property(d.properties, "Sector"));
+    // A sensor's sphere and glow hang over the gate at its foot.
+    const float over = kind == "LoadSensor" ? kSampleExitGlowHeight : 0;
     places.push_back({kind + " " + Property(d.properties, "ID"), sector, X(d.matrix), Y(d.matrix),
-                      Z(d.matrix) - SampleTerrainHeight(X(d.matrix), Y(d.matrix))});
+                      Z(d.matrix) - SampleTerrainHeight(X(d.matrix), Y(d.matrix)) - over});
   }
   for (float y : {kSampleRiverY0, kSampleRiverY2})
     for (float x : {kSampleRiverEast + 60, kSampleRiverWest - 60})
