@@ -75,7 +75,13 @@ inline void KeepWideSetting(bool wide) {
 // loop's messages around the move), the game's wide setting on for 16:9 and kept
 // in the settings as the options page keeps it. True when the back buffer has the
 // screen's size.
+// The screen the last UseScreen gave the engine (null before any).
+inline const SPlayerScreen*& ScreenInUse() {
+  static const SPlayerScreen* screen = nullptr;
+  return screen;
+}
 inline bool UseScreen(const SPlayerScreen& screen) {
+  ScreenInUse() = &screen;
   const bool wide = screen.width * 9 == screen.height * 16;
   if (screen.fullScreen) {
     KeepWideSetting(wide);
@@ -429,12 +435,34 @@ inline void ExpectPauseRowsInView(const SFrame& frame, const CPauseScreen& scree
   }
 }
 
-// A run fixture played once per player's screen; the game's wide setting goes
-// back to 4:3 after each (the engine, full screen or not, is the test's own).
+// The screen still the player's at the end of a run, whatever the run went
+// through (the menus read the save data and its settings on the way into a game):
+// the game's wide setting as the screen has it, and a window as large as the back
+// buffer the frames are drawn in.
+inline void ExpectScreenKept(const SPlayerScreen& screen) {
+  const bool wide = screen.width * 9 == screen.height * 16;
+  EXPECT_EQ(IsWidescreen(), wide) << screen.name << ": the wide setting at the run's end";
+  PLAT_RECT client{};
+  if (!screen.fullScreen && Plat_GetClientRect(g_Engine.hWnd, &client)) {
+    EXPECT_EQ(client.right - client.left, static_cast<int>(g_Engine.PresentParams.BackBufferWidth)) << screen.name;
+    EXPECT_EQ(client.bottom - client.top, static_cast<int>(g_Engine.PresentParams.BackBufferHeight)) << screen.name;
+  }
+}
+
+// A run fixture played once per player's screen; at its end the screen is checked
+// to be still the player's (ExpectScreenKept), then the game's wide setting goes
+// back to 4:3 (the engine, full screen or not, is the test's own).
 template <class Run>
 class CScreensRun : public Run, public testing::WithParamInterface<SPlayerScreen> {
  protected:
+  void SetUp() override {
+    ScreenInUse() = nullptr;
+    Run::SetUp();
+  }
   void TearDown() override {
+    if (const SPlayerScreen* screen = ScreenInUse())
+      ExpectScreenKept(*screen);
+    ScreenInUse() = nullptr;
     Run::TearDown();
     SetWidescreen(false);
   }
