@@ -30,6 +30,7 @@
 #include "Common/Render/Primitives/ScreenRect.h"
 #include "Ostrel_src/CSpriteView.h"
 #include "Ostrel_src/Ostrel.h"
+#include "game/CGameData.h"
 #include "game/CGameLogic.h"
 #include "game/CMiniGameManager.h"
 #include "game/CPauseScreen.h"
@@ -54,15 +55,36 @@ inline std::string PlayerScreenName(const testing::TestParamInfo<SPlayerScreen>&
          (info.param.fullScreen ? "FullScreen" : "");
 }
 
+// The game's wide setting as the options page keeps it: switched at once, put into
+// the save data's settings and saved, so that the settings file holds it when the
+// save data is read again on the way into a game. The save data is read first, as
+// the game's start reads it, so that the save file is written back as it was.
+inline void KeepWideSetting(bool wide) {
+  CGameData* data = CGameData::GetInstance();
+  data->Load(false);
+  int sound = 0, music = 0;
+  data->GetVolumeSettings(&sound, &music);
+  SetWidescreen(wide);
+  data->SetSettings(sound, music, wide);
+  data->Save();
+}
+
 // The running engine on that screen, as a player gets it: full screen in the
 // adapter's mode of that size, the way the game's start and its return to full
 // screen make the device; or the window resized as a player drags it (the size
-// loop's messages around the move), the game's wide setting on for 16:9. True
-// when the back buffer has the screen's size.
+// loop's messages around the move), the game's wide setting on for 16:9 and kept
+// in the settings as the options page keeps it. True when the back buffer has the
+// screen's size.
+// The screen the last UseScreen gave the engine (null before any).
+inline const SPlayerScreen*& ScreenInUse() {
+  static const SPlayerScreen* screen = nullptr;
+  return screen;
+}
 inline bool UseScreen(const SPlayerScreen& screen) {
+  ScreenInUse() = &screen;
   const bool wide = screen.width * 9 == screen.height * 16;
   if (screen.fullScreen) {
-    SetWidescreen(wide);
+    KeepWideSetting(wide);
     CDisplayMode* mode = nullptr;
     if (CAdapterEntry* adapter = g_Engine.Fullscreen.pAdapter)
       for (auto* node = adapter->m_Modes.GetHead(); node && !mode; node = node->next)
@@ -77,7 +99,7 @@ inline bool UseScreen(const SPlayerScreen& screen) {
     Plat_SendMessage(g_Engine.hWnd, PLAT_WM_ENTERSIZEMOVE, 0, 0);
     Plat_MoveWindow(g_Engine.hWnd, 0, 0, screen.width, screen.height);
     Plat_SendMessage(g_Engine.hWnd, PLAT_WM_EXITSIZEMOVE, 0, 0);
-    SetWidescreen(wide);
+    KeepWideSetting(wide);
     // The size loop ends with the timer paused, which leaves the back buffer as it
     // was; the device takes the window's new size here.
     if (static_cast<int>(g_Engine.PresentParams.BackBufferWidth) != g_iScreenWidth ||
@@ -395,12 +417,52 @@ inline void ExpectPauseDrawn(const SFrame& frame, const char* what) {
   EXPECT_TRUE(HasLetterDetail(frame, PauseRowsRect(frame))) << what << ", key rows";
 }
 
-// A run fixture played once per player's screen; the game's wide setting goes
-// back to 4:3 after each (the engine, full screen or not, is the test's own).
+// A frame with the pause open whose key list fits its box, as a player with keys
+// alone needs it (only a mouse drag scrolls a longer list): no scroll bar, every
+// row's line inside the list, and each row's description drawn there with the
+// detail of its letters.
+inline void ExpectPauseRowsInView(const SFrame& frame, const CPauseScreen& screen, const char* what) {
+  EXPECT_FALSE(screen.IsScrollable()) << what << ": " << screen.GetRowCount() << " rows scroll";
+  const float sx = static_cast<float>(frame.width) / 512, sy = static_cast<float>(frame.height) / 256;
+  const float h = screen.GetRowHeight();
+  for (int i = 0; i < screen.GetRowCount(); ++i) {
+    const float y = screen.GetFirstRowY() + static_cast<float>(i) * h;
+    EXPECT_GE(y, CPauseScreen::LIST_TOP) << what << ", row " << i << " \"" << screen.GetRow(i).description << "\"";
+    EXPECT_LE(y, CPauseScreen::LIST_BOTTOM) << what << ", row " << i << " \"" << screen.GetRow(i).description << "\"";
+    const SPixelRect band{static_cast<int>((1978 - 1792) * sx), static_cast<int>((y - h / 3 - 1920) * sy),
+                          static_cast<int>((2250 - 1792) * sx), static_cast<int>((y + h / 3 - 1920) * sy)};
+    EXPECT_TRUE(HasLetterDetail(frame, band, 4)) << what << ", row " << i << " \"" << screen.GetRow(i).description << "\"";
+  }
+}
+
+// The screen still the player's at the end of a run, whatever the run went
+// through (the menus read the save data and its settings on the way into a game):
+// the game's wide setting as the screen has it, and a window as large as the back
+// buffer the frames are drawn in.
+inline void ExpectScreenKept(const SPlayerScreen& screen) {
+  const bool wide = screen.width * 9 == screen.height * 16;
+  EXPECT_EQ(IsWidescreen(), wide) << screen.name << ": the wide setting at the run's end";
+  PLAT_RECT client{};
+  if (!screen.fullScreen && Plat_GetClientRect(g_Engine.hWnd, &client)) {
+    EXPECT_EQ(client.right - client.left, static_cast<int>(g_Engine.PresentParams.BackBufferWidth)) << screen.name;
+    EXPECT_EQ(client.bottom - client.top, static_cast<int>(g_Engine.PresentParams.BackBufferHeight)) << screen.name;
+  }
+}
+
+// A run fixture played once per player's screen; at its end the screen is checked
+// to be still the player's (ExpectScreenKept), then the game's wide setting goes
+// back to 4:3 (the engine, full screen or not, is the test's own).
 template <class Run>
 class CScreensRun : public Run, public testing::WithParamInterface<SPlayerScreen> {
  protected:
+  void SetUp() override {
+    ScreenInUse() = nullptr;
+    Run::SetUp();
+  }
   void TearDown() override {
+    if (const SPlayerScreen* screen = ScreenInUse())
+      ExpectScreenKept(*screen);
+    ScreenInUse() = nullptr;
     Run::TearDown();
     SetWidescreen(false);
   }

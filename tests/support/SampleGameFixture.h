@@ -80,9 +80,12 @@ class CSampleGameTest : public testing::Test {
     m_services = std::make_unique<CSampleGameServices>();
     // A test that saves writes the suite's save file: the next test finds the sample's.
     m_savedGames = ReadWholeFile(s_pDir->File("Halvereen.sav"));
+    // So does a test that changes the settings (a player's screen keeps the wide setting).
+    m_savedSettings = ReadWholeFile(s_pDir->File("GameConfig.ini"));
   }
   void TearDown() override {
     std::ofstream(s_pDir->File("Halvereen.sav"), std::ios::binary | std::ios::trunc) << m_savedGames;
+    std::ofstream(s_pDir->File("GameConfig.ini"), std::ios::binary | std::ios::trunc) << m_savedSettings;
     m_services.reset();
     Plat_ClearKeyboardState();
     m_session.reset();
@@ -129,7 +132,7 @@ class CSampleGameTest : public testing::Test {
   std::unique_ptr<CScopedWorkingDir> m_cwd;
   std::unique_ptr<CEngineSession> m_session;
   std::unique_ptr<CSampleGameServices> m_services;
-  std::string m_savedGames;
+  std::string m_savedGames, m_savedSettings;
 };
 
 // The sample game with the game's modes registered, entered through the mode manager.

@@ -251,7 +251,12 @@ bool BuildArchery(const SSampleGame& game) {
   ok = ok && WriteRingTarget(game, &res) &&
        WriteBoxModel(game, "Apple", {{-2, -2, -2, 2, 2, 2}}, 60, 220, 60, &res) &&
        WriteBoxModel(game, "animated_apple", {{-2, -2, -2, 2, 2, 2}, {-3, -1, 2, 3, 1, 3}}, 60, 220, 60, &res) &&
-       WriteBoxModel(game, "arrow", {{-0.3f, -12, -0.3f, 0.3f, 0, 0.3f}}, 240, 230, 200, &res);
+       // The arrow's point at its origin, the shaft along +x and the fletching at
+       // its end: the game turns every arrow as the target stands, a quarter turn
+       // further about the vertical, which takes +x back toward the shooter, so a
+       // stuck arrow stands out of the face where it hit, its fletching a light dot
+       // on the spot seen from the shooting mark.
+       WriteBoxModel(game, "arrow", {{0, -0.3f, -0.3f, 12, 0.3f, 0.3f}, {10, -1, -1, 12, 1, 1}}, 240, 230, 200, &res);
   ok = ok && WriteClip(game, "__BONE__Target", "Target", 2, true, &res) &&
        WriteClip(game, "__BONE__Apple", "Apple", 2, true, &res) &&
        WriteClip(game, "__BONE__animated_apple", "animated_apple", 1, false, &res) &&

@@ -248,11 +248,14 @@ SWaveDesc Hum() {
 
 // The pause: the invention keys, the camera's keys and the mouse's tip (the tops
 // show only on a tipped shape), and two choices; its pictures are the pause's own.
+// Six rows, so that the list fits the pause's box (past seven it scrolls, and only
+// a mouse drag scrolls it): the four cursor keys share one line.
 bool WritePause(const SSampleGame& game) {
   SPauseFile pause;
   pause.choicesId = "inventpause";
   pause.gameSection = "Invention";
-  for (const char* action : {"Up", "Down", "Left", "Right", "Create", "Destroy"})
+  pause.binds.push_back({"TextOnly", "bind_invent_cursor"});
+  for (const char* action : {"Create", "Destroy"})
     pause.binds.push_back({action, std::string("bind_invent_") + action});
   pause.binds.push_back({"TextOnly", "bind_invent_orbit"});
   pause.binds.push_back({"TextOnly", "bind_invent_tip"});
@@ -278,10 +281,7 @@ bool WritePause(const SSampleGame& game) {
          InsertIntoSampleData(game, "Invent\\Config\\res_m.xml", "</Resources>", pictures) &&
          AddSamplePhrases(game,
                           "  <Phrase Name=\"takemoons\" Text=\"Press [Enter] to take the moons\" />\r\n"
-                          "  <Phrase Name=\"bind_invent_Up\" Text=\"Cursor up\" />\r\n"
-                          "  <Phrase Name=\"bind_invent_Down\" Text=\"Cursor down\" />\r\n"
-                          "  <Phrase Name=\"bind_invent_Left\" Text=\"Cursor left\" />\r\n"
-                          "  <Phrase Name=\"bind_invent_Right\" Text=\"Cursor right\" />\r\n"
+                          "  <Phrase Name=\"bind_invent_cursor\" Text=\"Arrow keys: walk the cursor\" />\r\n"
                           "  <Phrase Name=\"bind_invent_Create\" Text=\"Add a cube\" />\r\n"
                           "  <Phrase Name=\"bind_invent_Destroy\" Text=\"Remove the cube\" />\r\n"
                           "  <Phrase Name=\"bind_invent_orbit\" Text=\"Keypad 1/3 or End/PgDn: turn view\" />\r\n"

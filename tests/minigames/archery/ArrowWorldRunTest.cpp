@@ -795,10 +795,6 @@ TEST_P(ArcheryScreens, EachArrowLandsWhereTheCrossHairsShowed) {
   auto* mode = Enter<CArrowWorld>(CArrowWorld::NAME, "World");
   ASSERT_NE(mode, nullptr);
   ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
-  // A 16:9 player plays with the game's wide setting on (the settings read on the
-  // way in turned it off).
-  if (GetParam().width * 9 == GetParam().height * 16)
-    SetWidescreen(true);
   Cursor(g_iScreenWidth / 2, g_iScreenHeight / 2);
   PressNow("Menu", "Select");
   const float pi = 3.14159265f;
@@ -831,6 +827,88 @@ TEST_P(ArcheryScreens, EachArrowLandsWhereTheCrossHairsShowed) {
     EXPECT_LE(std::hypot(x - cx, y - cy), 2.0f) << "landed at " << x << "," << y << ", the middle at " << cx << "," << cy;
   }
   EXPECT_EQ(mode->GetPoints(), 5 + 2 + 3);
+}
+
+// Arrows that hit, as the player sees them from the shooting mark once the camera
+// is back there (where the game puts it): on the drawn frame each arrow sits on the
+// spot its ring was scored on, standing out of the face toward the shooter, not
+// lying along the face beside the spot. Read as the pixels that change when the
+// arrow alone is taken away: the nearest at the spot, and none further from it than
+// a third of a shaft's length (12 units) laid across the face.
+TEST_P(ArcheryScreens, StuckArrowsSitWhereTheyHit) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  SetDrawing(false);
+  auto* mode = Enter<CArrowWorld>(CArrowWorld::NAME, "World");
+  ASSERT_NE(mode, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  Cursor(g_iScreenWidth / 2, g_iScreenHeight / 2);
+  PressNow("Menu", "Select");
+  const float pi = 3.14159265f;
+  const struct {
+    int ring;
+    float angle;
+  } shots[] = {{1, 0}, {3, 3 * pi / 4}};  // the round's third arrow would end the game
+  for (const auto& shot : shots) {
+    SCOPED_TRACE(testing::Message() << "ring " << shot.ring << " at " << shot.angle);
+    DrawAndOpen(mode);
+    ASSERT_FALSE(HasFatalFailure());
+    const CArrowWorld::SRoundRing& round = CArrowWorld::kRings[mode->GetRound()];
+    const float d = (static_cast<float>(shot.ring) + 0.5f) * round.radius / 5;
+    const int index = mode->GetCurrentArrow();
+    AimAndLoose(mode, 100 * d * std::cos(shot.angle), 25 * d * std::sin(shot.angle) / round.yScale);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_POINTS; }, 5));
+    ASSERT_EQ(mode->GetRing(), shot.ring);
+    const QVec3 hit = mode->GetHitPos();
+    // Back at the shooting mark, the next arrow to come.
+    ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_READY; }, 15)) << mode->GetState();
+    CArrow* arrow = mode->GetArrow(index);
+    const SFrame with = DrawnScreen();
+    arrow->SetPosition(QVec3(0, 0, -1000));
+    const SFrame without = DrawnScreen();
+    arrow->SetPosition(arrow->GetPosition());
+    ASSERT_FALSE(with.pixels.empty());
+    ASSERT_EQ(with.pixels.size(), without.pixels.size());
+    // The spot on the frame, and a shaft's length across the face, through the
+    // game's camera.
+    auto onFrame = [&](const QVec3& p, float* x, float* y) {
+      QVec4 clip;
+      Vec3TransformVec4(&clip, &p, &mode->GetCamera().GetViewProjection());
+      *x = (clip.x / clip.w + 1) * 0.5f * static_cast<float>(with.width);
+      *y = (1 - clip.y / clip.w) * 0.5f * static_cast<float>(with.height);
+      return clip.w > 0;
+    };
+    CArrowGround* ground = mode->GetGround();
+    QVec3 across = ground->GetTargetPoint(2) - ground->GetTargetPoint(1);
+    Vec3Normalize(&across, &across);
+    float hx = 0, hy = 0, sx = 0, sy = 0;
+    ASSERT_TRUE(onFrame(hit, &hx, &hy));
+    ASSERT_TRUE(onFrame(hit + across * 12.0f, &sx, &sy));
+    ASSERT_TRUE(hx >= 0 && hx < static_cast<float>(with.width) && hy >= 0 && hy < static_cast<float>(with.height))
+        << hx << "," << hy;
+    const float shaft = std::hypot(sx - hx, sy - hy);
+    ASSERT_GT(shaft, 6.0f) << "a shaft across the face shows " << shaft << " px long";
+    // The arrow's pixels round the spot (the sky's clouds drift between the draws).
+    const int reach = static_cast<int>(shaft * 2) + 8;
+    float nearest = 1e9f, farthest = -1;
+    int changed = 0;
+    for (int y = std::max(0, static_cast<int>(hy) - reach); y < std::min(with.height, static_cast<int>(hy) + reach); ++y)
+      for (int x = std::max(0, static_cast<int>(hx) - reach); x < std::min(with.width, static_cast<int>(hx) + reach); ++x) {
+        int diff = 0;
+        for (int shift : {16, 8, 0})
+          diff += std::abs(drawn_screens::Channel(with.At(x, y), shift) - drawn_screens::Channel(without.At(x, y), shift));
+        if (diff < 48)
+          continue;
+        ++changed;
+        const float r = std::hypot(static_cast<float>(x) + 0.5f - hx, static_cast<float>(y) + 0.5f - hy);
+        nearest = std::min(nearest, r);
+        farthest = std::max(farthest, r);
+      }
+    ASSERT_GT(changed, 0) << "no arrow drawn near the spot " << hx << "," << hy;
+    EXPECT_LE(nearest, 3.0f) << "the arrow is " << nearest << " px from the spot " << hx << "," << hy;
+    EXPECT_LE(farthest, std::max(3.0f, shaft / 3)) << "the arrow reaches " << farthest << " px from the spot " << hx
+                                                   << "," << hy << " (a shaft across the face: " << shaft << " px)";
+  }
 }
 
 // The opening view at each of the player's screen sizes, before the first draw: the

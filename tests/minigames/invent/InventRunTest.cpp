@@ -589,8 +589,9 @@ TEST(InventFatalDeathTest, TooManyChoicesAndTheActionButton) {
 namespace {
 
 // A visit from the world as the player sees it at each of the player's screen
-// sizes: the machine at "presstostart", building, the pause held open and, the
-// block built, the end with its stamp.
+// sizes: the machine at "presstostart", building, the pause held open (its key
+// list whole in its box, with no scrolling) and, the block built, the end with its
+// stamp.
 using InventScreens = CScreensRun<InventRun>;
 
 TEST_P(InventScreens, TheMachineThePauseAndTheStampShow) {
@@ -607,6 +608,11 @@ TEST_P(InventScreens, TheMachineThePauseAndTheStampShow) {
   EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "building";
   HoldPauseAndLook(*mode->GetPause());
   ASSERT_FALSE(HasFatalFailure());
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(mode->GetPause()->IsActive());
+  ExpectPauseRowsInView(DrawnScreen(), *mode->GetPause()->GetScreen(), "pause");
+  PressNow("Common", "Pause");
+  ASSERT_FALSE(mode->GetPause()->IsActive());
   SolveByOperations(mode->GetBoard());
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(RunUntil([&] { return mode->GetState() == 2; }, 40));

@@ -408,13 +408,13 @@ TEST_F(KittenRunDeathTest, FromTheMainMenuTheScoreGoesIntoTableTwoAndARetryGreet
   EXPECT_TRUE(std::ifstream("Halvereen.sav").good());
   EXPECT_EQ(k->GetState(), CKitten::STATE_HISCORE);
   EXPECT_TRUE(k->GetScoreEnd().GetFinalScreen()->IsActive());
-  // A choice beyond the screen's three stops the game with the hi-score state's own
-  // report. (The death test runs the game again in a fresh program, as the lost
-  // screen's does.)
+  // A choice beyond the screen's three stops the game with the mode's report: its
+  // source and line (whichever line the check stands on), then the message. (The
+  // death test runs the game again in a fresh program, as the lost screen's does.)
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   k->GetScoreEnd().GetFinalScreen()->GetChoiceList()->Select(3);
-  EXPECT_EXIT(PressNow("Menu", "Select"), testing::ExitedWithCode(1), "kitten:432> too many choices");
+  EXPECT_EXIT(PressNow("Menu", "Select"), testing::ExitedWithCode(1), "kitten:[0-9]+> too many choices");
   k->GetScoreEnd().GetFinalScreen()->GetChoiceList()->Select(0);
   GTEST_FLAG_SET(death_test_style, style);
 
