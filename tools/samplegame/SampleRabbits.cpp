@@ -5,7 +5,8 @@
 // hutch wall and a grate, the walk meshes of Luna and of the camera, the level
 // with the house, its safety points, the cage places, the start places, Luna's
 // start, the ponds and the waterfall, the rabbit and its eight clips, the
-// counter's, clock's and drops' pictures, and the sounds.
+// counter's, clock's and drops' pictures, the hi-score table's box, the pause
+// menu's rows, and the sounds.
 //
 // Files, under the data folder:
 //   LostRabbits\Models\Terrain\Layer1..3       terrain1.bsc, Terrain_Mask.bsc, terrain2.bsc
@@ -26,8 +27,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -361,10 +360,21 @@ bool BuildRabbits(const SSampleGame& game) {
          // drop's colour inside, clear round it.
          return std::hypot((u - 0.5f) * 2.2f, (v - 0.5f) * 4.4f) < 1 ? kRabbitFallDrop : 0x00000000u;
        }));
+  // The hi-score table's box of this game: the final screen's choices appear below
+  // it while it stays up, so the line at its foot names both steps.
+  {
+    SArgbImage box = Paint(256, [](float u, float v) {
+      const bool border = u < 0.03f || v < 0.03f || u > 0.97f || v > 0.97f;
+      return border ? Pack(1, 0.85f, 0.75f, 1) : Pack(0.9f, 0.16f, 0.08f, 0.25f);
+    });
+    PaintSampleLabel(box, kRabbitScoreBoxFoot, 128, 238, 1, 0xFFF0E0A0u);
+    ok = ok && picture("HiScores_TextBox", box);
+  }
   // With the shared widgets: the reward panel's, the hi-score and final screens'.
   std::string resList = WriteResList(res), widgets;
   for (const std::string& line : ResourceLines(game, {"Widgets\\Config\\res.xml"}, {}))
-    widgets += line + "\r\n";
+    if (line.find("Name=\"HiScores_TextBox\"") == std::string::npos)
+      widgets += line + "\r\n";
   const size_t resEnd = resList.rfind("</Resources>");
   ok = ok && resEnd != std::string::npos;
   if (ok)
@@ -406,16 +416,22 @@ bool BuildRabbits(const SSampleGame& game) {
   if (ok)
     list.insert(end, shared);
   ok = ok && Write(game, std::string(kConfig) + "res_luna.xml", list);
-  // The pause menu shows the world's keys, but its own choices: the same file serves a
-  // story visit, whose leave goes back to the world, and a chapter run, whose leave
-  // goes to the main menu, so the leave row names neither.
-  std::ifstream pause(game.Data() + "/World/Config/pause.xml", std::ios::binary);
-  std::string pauseText((std::istreambuf_iterator<char>(pause)), std::istreambuf_iterator<char>());
-  const size_t id = pauseText.find("worldpause");
-  ok = ok && id != std::string::npos;
-  if (ok)
-    pauseText.replace(id, std::string("worldpause").size(), "rabbitspause");
-  ok = ok && Write(game, std::string(kConfig) + "pause.xml", pauseText);
+  // The pause menu shows the keys this game has (the world's walk keys, the mouse),
+  // and its own choices: the same file serves a story visit, whose leave goes back to
+  // the world, and a chapter run, whose leave goes back to the chapter list, so the
+  // leave choice names neither and a row of its own says where it leads.
+  SPauseFile pause;
+  pause.choicesId = "rabbitspause";
+  pause.gameSection = "World";
+  // The leave row is the last of the seven in view before the list is scrolled,
+  // right above the choices.
+  pause.binds = {{"Forward", "bind_Forward"},     {"Back", "bind_Back"},           {"Left", "bind_WalkLeft"},
+                 {"Right", "bind_WalkRight"},     {"Run", "bind_Run"},             {"Coded_Mouse", "rabbits_mouse"},
+                 {"TextOnly", "rabbits_leave"},   {"ToggleRun", "bind_ToggleRun"}, {"TextOnly", "bind_esc"}};
+  ok = ok && Write(game, std::string(kConfig) + "pause.xml", WritePauseFile(pause));
+  ok = ok && AddSamplePhrases(game, std::string("  <Phrase Name=\"rabbits_mouse\" Text=\"") + kRabbitPauseMouse +
+                                        "\" />\r\n  <Phrase Name=\"rabbits_leave\" Text=\"" + kRabbitPauseLeave +
+                                        "\" />\r\n");
   const std::string choices = WriteFinalChoices({{"rabbitspause", {"Resume", "Leave the game"}}});
   const size_t open = choices.find('\n') + 1, close = choices.rfind("</FinalChoices>");
   return ok && AddSampleChoiceSets(game, choices.substr(open, close - open));

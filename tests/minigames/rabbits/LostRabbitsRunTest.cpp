@@ -33,6 +33,8 @@
 #include "tools/formats/BpaWriter.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/samplegame/SampleRabbits.h"
+#include "world/CCompositeGirl.h"
+#include "world/CGauge.h"
 #include "world/CWorld.h"
 #include "world/CWorldGirl.h"
 #include "world/path.h"
@@ -303,6 +305,28 @@ TEST_F(LostRabbitsRun, NoRabbitCagedAtTheEndStillEarnsWelldoneAndDebugPlayNeverE
   ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_RESULT);
   EXPECT_EQ(mode->GetRewardPanel()->GetAmount(), 0);
   EXPECT_EQ(mode->GetRewardPanel()->GetRating(), CRewardPanel::RATING_WELLDONE);
+}
+
+// A visit from the world with one rabbit caged when the clock runs out: the
+// money line counts up to 75 over four seconds, fast at first (58 after 2.4 s),
+// and Enter puts the 75 into the purse.
+TEST_F(LostRabbitsRun, OneRabbitCagedAtTheEndPaysSeventyFiveAfterTheCount) {
+  CLostRabbits* mode = EnterAndStart("World");
+  ASSERT_NE(mode, nullptr);
+  ASSERT_TRUE(Herd(mode, 0));
+  mode->SetElapsed(98.99f);
+  ASSERT_TRUE(PlayUntilState(mode, CLostRabbits::STATE_RESULT, 10));
+  EXPECT_EQ(mode->GetCagedCount(), 1);
+  CRewardPanel& panel = *mode->GetRewardPanel();
+  EXPECT_EQ(panel.GetAmount(), 75);
+  Run(144);
+  EXPECT_EQ(panel.GetShown(), 58);
+  Run(100);
+  EXPECT_EQ(panel.GetShown(), 75);
+  const int before = Wallet();
+  PressNow("Menu", "Select");
+  EXPECT_EQ(Wallet() - before, 75);
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("World"); }, 400));
 }
 
 TEST_F(LostRabbitsRun, PauseStopsTheClockAndItsLeaveChoiceLeaves) {
@@ -925,34 +949,82 @@ TEST_F(LostRabbitsRun, ErlasRabbitsFromTheWorld) {
 namespace {
 
 // A visit from the world as the player sees it at each of the player's screen
-// sizes: the house ahead with its sign reading right, before Enter from the fixed
-// start camera and then from behind Luna, the pause held open and, once the time
-// is up, the end with its stamp.
-using LostRabbitsScreens = CScreensRun<LostRabbitsRun>;
+// sizes: the house ahead with its sign reading right, before Enter from the
+// fixed start camera and then from behind Luna; the mouse swinging the camera;
+// the pause held open; Luna's energy bar at the top running empty; once the
+// time is up, the end with its stamp and money line. And a chapter run's end:
+// the best scores with the choices under them, and the replay straight into
+// play.
+class LostRabbitsScreens : public CScreensRun<LostRabbitsRun> {
+ protected:
+  void SetUp() override {
+    CScreensRun<LostRabbitsRun>::SetUp();
+    // The pointer the mouse reader pins back every frame, in the screen's
+    // middle.
+    m_pOldCursor = GetCursorSource();
+    m_Cursor.at = {GetParam().width / 2, GetParam().height / 2};
+    SetCursorSource(&m_Cursor);
+  }
+  void TearDown() override {
+    SetCursorSource(m_pOldCursor);
+    CScreensRun<LostRabbitsRun>::TearDown();
+  }
+  // The follow camera's heading about the vertical, growing anticlockwise seen
+  // from above.
+  static float Heading(CLostRabbits* mode) {
+    const QVec3 d = mode->GetLuna().GetFollowCamera().GetDirection();
+    return std::atan2(d.y, d.x);
+  }
+  CTestCursor m_Cursor;
+  CCursorSource* m_pOldCursor = nullptr;
+};
 
-TEST_P(LostRabbitsScreens, TheMeadowThePauseAndTheStampShow) {
+// The rabbit house's brown boards (0x8A5A2A) with their cream words, the
+// counter's panel (the same kind of brown) kept out: in the middle of the frame.
+int HouseBoards(const SFrame& f) {
+  int n = 0;
+  for (int y = f.height / 4; y < f.height; ++y)
+    for (int x = f.width / 5; x < f.width * 4 / 5; ++x) {
+      const uint32_t p = f.At(x, y);
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      n += r > g + 25 && g > b + 25 && r < 0xB0;
+    }
+  return n;
+}
+
+// Where across the frame the middle of the house sign is drawn through the
+// game's camera, as a share of the frame's width.
+float SignMiddleX(CFreeFlightCamera& camera) {
+  const QVec3 middle = (RabbitSignCorner(0) + RabbitSignCorner(2)) * 0.5f;
+  QVec4 clip;
+  Vec3TransformVec4(&clip, &middle, &camera.GetViewProjection());
+  return clip.w > 0 ? (clip.x / clip.w + 1) / 2 : -1;
+}
+
+// The cyan of Luna's energy bar in the top strip of the frame, at the middle.
+int EnergyFill(const SFrame& f) {
+  int n = 0;
+  for (int y = 0; y < f.height * 8 / 100; ++y)
+    for (int x = f.width / 4; x < f.width * 3 / 4; ++x) {
+      const uint32_t p = f.At(x, y);
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      n += g > r + 60 && b > r + 60;
+    }
+  return n;
+}
+
+TEST_P(LostRabbitsScreens, TheMeadowTheMouseThePauseAndTheEndShow) {
   ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
   auto* mode = Enter<CLostRabbits>(CLostRabbits::NAME, "World");
   ASSERT_NE(mode, nullptr);
   ASSERT_TRUE(mode->IsWaitingForStart());
   SetDrawing(false);
-  // The rabbit house's brown boards (0x8A5A2A) with their cream words, the counter's
-  // panel (the same kind of brown) kept out: in the middle of the frame.
-  auto house = [](const SFrame& f) {
-    int n = 0;
-    for (int y = f.height / 4; y < f.height; ++y)
-      for (int x = f.width / 5; x < f.width * 4 / 5; ++x) {
-        const uint32_t p = f.At(x, y);
-        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-        n += r > g + 25 && g > b + 25 && r < 0xB0;
-      }
-    return n;
-  };
+  const int w = GetParam().width;
   // Before Enter, from the game's fixed start camera: the house ahead, its sign
   // read as it reads.
   const SFrame waiting = DrawnScreen();
   EXPECT_TRUE(HasNoFlatRegion(waiting)) << "start view";
-  EXPECT_GT(house(waiting), waiting.width * waiting.height / 20) << "the house in the start view";
+  EXPECT_GT(HouseBoards(waiting), waiting.width * waiting.height / 20) << "the house in the start view";
   EXPECT_TRUE(SignReadsRight(waiting, mode->GetCamera())) << "start view";
   PressNow("Menu", "Select");
   Run(30);
@@ -960,14 +1032,118 @@ TEST_P(LostRabbitsScreens, TheMeadowThePauseAndTheStampShow) {
   // In play, from behind Luna: the house still in view, the sign reading right.
   const SFrame start = DrawnScreen();
   EXPECT_TRUE(HasNoFlatRegion(start)) << "start";
-  EXPECT_GT(house(start), start.width * start.height / 40) << "the house in the first view of play";
+  EXPECT_GT(HouseBoards(start), start.width * start.height / 40) << "the house in the first view of play";
   EXPECT_TRUE(SignReadsRight(start, mode->GetCamera())) << "first view of play";
+
+  // The mouse moved left across the whole screen in ten frames' steps: the
+  // camera swings round Luna to her left, clockwise seen from above, so the
+  // view turns right and the house slides left on the screen. The swing eases
+  // in: when the mouse stops it has turned a small part of its way and goes on
+  // for seconds, to about 30 degrees at 60 frames a second.
+  Run(60);  // the camera settled behind her
+  const float before = SignMiddleX(mode->GetCamera());
+  const float heading = Heading(mode);
+  const PLAT_POINT anchor = m_Cursor.at;
+  for (int i = 0; i < 10; ++i) {
+    m_Cursor.at = {anchor.x - w / 10, anchor.y};
+    Step();
+    ASSERT_EQ(m_Cursor.at.x, anchor.x) << "the pointer held in place";
+  }
+  const float whenStopped = std::remainder(Heading(mode) - heading, 6.2831853f);
+  Run(300);
+  const float turned = std::remainder(Heading(mode) - heading, 6.2831853f);
+  // A move of half the game's client width counts 1; each frame's counts, times
+  // the frame time, turn it by 5 pi in all.
+  const float expected =
+      -5 * 3.14159265f * 10 * (static_cast<float>(w / 10) * 2 / static_cast<float>(g_iScreenWidth)) / 60;
+  EXPECT_NEAR(turned, expected, 0.1f * std::fabs(expected)) << "the view turned right";
+  EXPECT_LT(std::fabs(whenStopped), std::fabs(turned) / 4) << "it eases in";
+  const float after = SignMiddleX(mode->GetCamera());
+  EXPECT_LT(after, before - 0.125f) << "the house slid left, from " << before << " of the width";
+  EXPECT_TRUE(SignReadsRight(DrawnScreen(), mode->GetCamera())) << "after the turn";
+
+  // The pause: the keys of this game, and in view above the choices the row
+  // that says where its leave goes.
+  CPauseScreen* pauseScreen = mode->GetPause()->GetScreen();
+  ASSERT_NE(pauseScreen, nullptr);
+  int leaveRow = -1;
+  for (int i = 0; i < pauseScreen->GetRowCount(); ++i)
+    if (pauseScreen->GetRow(i).description == kRabbitPauseLeave)
+      leaveRow = i;
+  EXPECT_TRUE(leaveRow >= 0 && leaveRow < CPauseScreen::VISIBLE_ROWS) << "leave row " << leaveRow;
   HoldPauseAndLook(*mode->GetPause());
   ASSERT_FALSE(HasFatalFailure());
+
+  // The bar at the top is Luna's energy: full at first, empty after 22 s of
+  // running (held) (in frames of 0.1 s), and she cannot run then.
+  const int full = EnergyFill(DrawnScreen());
+  EXPECT_GT(full, w * GetParam().height / 200) << "the energy bar full at the top";
+  Clock().SetDelta(0.1);
+  for (int i = 0; i < 220; ++i) {
+    Script().Hold("World", "Run", FrameIndex(), FrameIndex() + 1);
+    Script().Hold("World", "Left", FrameIndex(), FrameIndex() + 1);
+    Step();
+  }
+  Clock().SetDelta(1.0 / 60);
+  // Empty after 20 s; since then she walks, which fills it slowly again.
+  EXPECT_LT(mode->GetLuna().GetGirl().GetGauge()->GetFill(), 0.03f);
+  EXPECT_LT(EnergyFill(DrawnScreen()), full / 10) << "the energy bar empty";
+
   mode->SetElapsed(150);
   Run(2);
   ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_RESULT);
   ExpectStampDrawn(DrawnScreen(), *mode->GetRewardPanel(), "end screen");
+  Run(4 * 60);
+  ExpectMoneyLineDrawn(DrawnScreen(), *mode->GetRewardPanel(), "end screen");
+}
+
+// From the chapter list: the clock runs out, Enter shows the best scores (no
+// name: the score makes no row), Enter again the choices under them, while the
+// line at the table's foot names both steps across the box's width; "Play
+// again" goes through white straight into play, with no start line.
+TEST_P(LostRabbitsScreens, AChapterRunsEndAndItsReplay) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  CHiScoreTable table;
+  for (int row = 0; row < CHiScoreTable::ROWS; ++row)
+    table.SetScore(row, 900 - 100 * row);
+  StoreHiScoreTable(CLostRabbits::HISCORE_TABLE, table);
+  CLostRabbits* mode = EnterAndStart("MainMenu");
+  ASSERT_NE(mode, nullptr);
+  mode->SetElapsed(98.99f);
+  ASSERT_TRUE(PlayUntilState(mode, CLostRabbits::STATE_RESULT, 10));
+  PressNow("Menu", "Select");
+  ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_HISCORE);
+  CScorePlayEnd& end = mode->GetEnd();
+  ASSERT_FALSE(end.IsEnteringName());
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(end.GetFinalScreen()->IsActive());
+  Run(30);
+  const SFrame frame = DrawnScreen();
+  const SPixelRect box = PixelRect(end.GetHiScoreScreen()->GetBoxRect(), frame);
+  // The foot line's warm ink, darkened by the final screen, in the box's last
+  // tenth.
+  int left = frame.width, right = -1;
+  for (int y = box.y0 + (box.y1 - box.y0) * 88 / 100; y < box.y0 + (box.y1 - box.y0) * 97 / 100; ++y)
+    for (int x = box.x0; x < box.x1; ++x) {
+      const uint32_t p = frame.At(x, y);
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (r > 90 && g > 80 && r > b + 25) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+  EXPECT_GT(right - left, (box.x1 - box.x0) * 7 / 10) << "the foot line across the box, " << left << ".." << right;
+  EXPECT_TRUE(HasLetterDetail(
+      frame, {box.x0, box.y0 + (box.y1 - box.y0) * 88 / 100, box.x1, box.y0 + (box.y1 - box.y0) * 97 / 100}, 6));
+  TakeFinalChoice(*end.GetFinalScreen(), 1);
+  ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_REPLAY_FADE);
+  ASSERT_TRUE(PlayUntilState(mode, CLostRabbits::STATE_PLAY, 120));
+  Run(60);
+  EXPECT_FALSE(mode->IsWaitingForStart());
+  EXPECT_FALSE(CHintMessage::GetInstance()->IsVisible()) << CHintMessage::GetInstance()->GetText();
+  EXPECT_TRUE(mode->GetGUI().GetClock().IsRunning());
+  EXPECT_GT(mode->GetElapsed(), 0.3f) << "the clock runs";
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "play again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LostRabbitsScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
