@@ -141,6 +141,7 @@ class CMiniMap {
   float GetScale() const { return m_fScale; }
   int GetAlpha() const { return m_iAlpha; }
   float GetZoom() const { return m_fZoom; }
+  float GetWorldSize() const { return m_fWorldSize; }
   const CFader& GetFader() const { return m_fader; }
   CFader& GetFader() { return m_fader; }
   void SetOffsetX(float offset) { m_fOffsetX = offset; }

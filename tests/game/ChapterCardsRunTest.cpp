@@ -1,8 +1,8 @@
 // The chapter page and the tutorials as a player meets them, on each player's
 // screen: entered from the main menu by keys, every chapter card shows its game's
 // name in letters on a plain band under its picture (not a striped square) and
-// the page keeps its header on every chapter, the ones without a
-// high-score table too; each mode's tutorial, replayed from the tutorial page,
+// the page keeps its header, reading "CHAPTERS", on every chapter, the ones
+// without a high-score table too; each mode's tutorial, replayed from the tutorial page,
 // shows its name and picture, then its keys, drawn pictures and not stripes, and
 // its titles do not repeat the show's own prompts.
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@
 #include "platform/win/PlatKeyboard.h"
 #include "support/DrawnScreens.h"
 #include "support/SampleGameFixture.h"
+#include "tools/samplegame/SampleMenuPages.h"
 
 namespace {
 
@@ -63,6 +64,44 @@ testing::AssertionResult HasPlainGround(const SFrame& frame, const SPixelRect& r
   return (share >= least ? testing::AssertionSuccess() : testing::AssertionFailure())
          << "ground share " << share << " (" << least << " wanted) in " << r.x1 - r.x0 << "x" << r.y1 - r.y0 << " at "
          << r.x0 << "," << r.y0;
+}
+
+// How the header drawn on the frame agrees, texel for texel, with the sample's
+// chapter header over the rows of its title, each texel looked up where the header
+// draws it. A header reading other words agrees far less.
+double HeaderTitleAgreement(const SFrame& frame, const CHiScoreScreen& scores) {
+  const SArgbImage picture = SampleChaptersHeader();
+  const SPixelRect r = PixelRect(scores.GetHeaderRect(), frame);
+  const float* window = scores.GetHeaderWindow();  // u, v, width, height
+  const uint32_t ground = picture.At(0, 0);
+  const unsigned top = kSampleChaptersTitleTop, bottom = kSampleChaptersTitleTop + 36;
+  std::vector<int> lumas;
+  std::vector<bool> letters;
+  for (unsigned y = top; y < bottom; ++y)
+    for (unsigned x = 0; x < picture.width; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(picture.width);
+      const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(picture.height);
+      const int fx = r.x0 + static_cast<int>((u - window[0]) / window[2] * static_cast<float>(r.x1 - r.x0));
+      const int fy = r.y0 + static_cast<int>((v - window[1]) / window[3] * static_cast<float>(r.y1 - r.y0));
+      if (fx < 0 || fy < 0 || fx >= frame.width || fy >= frame.height)
+        return 0;
+      lumas.push_back(drawn_screens::Luma(frame.At(fx, fy)));
+      letters.push_back(picture.At(x, y) != ground);
+    }
+  double mean = 0;
+  for (int l : lumas)
+    mean += l;
+  mean /= static_cast<double>(lumas.size());
+  // Of the title's letter texels the share drawn light, of the ground between them
+  // the share drawn dark: the smaller of the two.
+  double light = 0, dark = 0, inLetters = 0, inGround = 0;
+  for (size_t i = 0; i < lumas.size(); ++i) {
+    (letters[i] ? inLetters : inGround) += 1;
+    (letters[i] ? light : dark) += (lumas[i] > mean) == letters[i] ? 1 : 0;
+  }
+  if (inLetters == 0 || inGround == 0)
+    return 0;
+  return std::min(light / inLetters, dark / inGround);
 }
 
 // The share of a rectangle's rows that cross stripes: rows along which the two
@@ -260,6 +299,9 @@ TEST_P(ChapterCardsScreens, EveryCardNamesItsGameAndThePageKeepsItsHeader) {
     // The header, where the table's frame draws it, on every chapter.
     const SPixelRect header = PixelRect(chapters->GetHiScoreScreen()->GetHeaderRect(), frame);
     EXPECT_TRUE(HasLetterDetail(frame, Inner(header, 0.6f, 0.5f), 8)) << id << ", the page's header";
+    // Its words name the page: the chapter header, the title letter for letter.
+    const double title = HeaderTitleAgreement(frame, *chapters->GetHiScoreScreen());
+    EXPECT_GT(title, 0.8) << id << ", the header does not read \"" << kSampleChaptersTitle << "\" (" << title << ")";
     // The card: the game's name on the plain band along its bottom (a locked
     // chapter's card is drawn at half strength, its letters too faint to count).
     CMenuItem* item = chapters->GetSelected()->item;

@@ -151,6 +151,77 @@ class HomeRun : public CWorldRunTest {
   static bool ReadsRight(const SReading& r) {
     return r.painted > 0.85 && r.painted > std::max({r.mirrored, r.turned, r.both}) + 0.04;
   }
+  // The points of the room's ceiling (220 above the floor, over 900 x 700) the
+  // frame should show: a grid of them, each projected through the home's camera,
+  // kept when it falls on the frame outside the gauge at the top. Of those, the
+  // number drawn (not the black of the cleared frame) and the number kept.
+  static void CountCeiling(CLunaHome* home, const SFrame& frame, int* drawn, int* kept) {
+    const QMatrix& viewProjection = home->GetCamera().GetViewProjection();
+    const QVec3 eye = home->GetCamera().GetPosition();
+    if (eye.z >= 220 || std::fabs(eye.x) >= 450 || std::fabs(eye.y) >= 350)
+      return;  // a camera outside the room sees no ceiling from below
+    for (float x = -440; x <= 440; x += 20)
+      for (float y = -340; y <= 340; y += 20) {
+        const QVec3 at(x, y, 219);
+        QVec4 clip;
+        Vec3TransformVec4(&clip, &at, &viewProjection);
+        if (clip.w <= 1)
+          continue;
+        const int px = static_cast<int>((clip.x / clip.w + 1) * 0.5f * static_cast<float>(frame.width));
+        const int py = static_cast<int>((1 - clip.y / clip.w) * 0.5f * static_cast<float>(frame.height));
+        if (px < 0 || py < 0 || px >= frame.width || py >= frame.height)
+          continue;
+        if (py < frame.height / 10 && px > frame.width / 4 && px < frame.width * 3 / 4)
+          continue;  // the gauge
+        ++*kept;
+        *drawn += drawn_screens::Luma(frame.At(px, py)) > 40 ? 1 : 0;
+      }
+  }
+  // The save stand's faces seen from the north and from the west (the sides Luna
+  // walks up to it from), their "SAVE" as the plate.
+  static std::vector<SFace> SaveStandFaces() {
+    const float half = kSampleSaveSpotWidth / 2, h = kSampleSaveSpotHeight;
+    const SArgbImage sign = SampleSaveSpotSign();
+    // The word's rows, inside the face's gold rim (6 texels).
+    const SSamplePicturePart word = {6, 6, 58, static_cast<unsigned>(kSampleSaveSpotLetters + 16)};
+    const float x = kSampleSaveSpotX, y = kSampleSaveSpotY;
+    return {SFace{sign, word, QVec3(x + half, y + half, h), QVec3(-2 * half, 0, 0), QVec3(0, 0, -h)},
+            SFace{sign, word, QVec3(x - half, y + half, h), QVec3(0, -2 * half, 0), QVec3(0, 0, -h)}};
+  }
+  // Where the plate of the face lies on the frame (its corners projected through
+  // the home's camera).
+  static SPixelRect PlateOnFrame(CLunaHome* home, const SFrame& frame, const SFace& face) {
+    const QMatrix& viewProjection = home->GetCamera().GetViewProjection();
+    SPixelRect r{frame.width, frame.height, 0, 0};
+    for (unsigned tx : {face.plate.x0, face.plate.x1})
+      for (unsigned ty : {face.plate.y0, face.plate.y1}) {
+        const QVec3 at = face.topLeft + face.across * (static_cast<float>(tx) / static_cast<float>(face.picture.width)) +
+                         face.down * (static_cast<float>(ty) / static_cast<float>(face.picture.height));
+        QVec4 clip;
+        Vec3TransformVec4(&clip, &at, &viewProjection);
+        const int x = static_cast<int>((clip.x / clip.w + 1) * 0.5f * static_cast<float>(frame.width));
+        const int y = static_cast<int>((1 - clip.y / clip.w) * 0.5f * static_cast<float>(frame.height));
+        r = {std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x), std::max(r.y1, y)};
+      }
+    return r;
+  }
+  // Where the hint line's words lie on the frame: the pixels that change when it is
+  // hidden; an empty rectangle when nothing does.
+  static SPixelRect HintInk(const SFrame& frame) {
+    CHintMessage* hint = CHintMessage::GetInstance();
+    const std::string text = hint->GetText();
+    hint->Hide();
+    const SFrame bare = DrawnScreen();
+    hint->Show(text.c_str(), false);
+    for (int i = 0; i < 30; ++i)
+      hint->Update(0.02f);
+    SPixelRect ink{frame.width, frame.height, 0, 0};
+    for (int y = 0; y < frame.height; ++y)
+      for (int x = 0; x < frame.width; ++x)
+        if (std::abs(drawn_screens::Luma(frame.At(x, y)) - drawn_screens::Luma(bare.At(x, y))) > 24)
+          ink = {std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x + 1), std::max(ink.y1, y + 1)};
+    return ink;
+  }
   // Whether the hint line shows these words.
   static bool HintShows(const char* words) {
     CHintMessage* hint = CHintMessage::GetInstance();
@@ -349,6 +420,56 @@ TEST_P(HomeCameraScreens, ToTheWardrobeAndOutOfTheDoorBySight) {
   for (int i = 0; i < 30; ++i)
     GameFrame();
   EXPECT_TRUE(HasNoSolidFill(DrawnScreen())) << "in the world";
+}
+
+// From a new game Luna walks on the keys to the save stand. Every tenth frame on
+// the way, the points of the ceiling the camera looks up to are drawn (an open box
+// showed the black void above its walls). Against the stand with its hint shown,
+// the "SAVE" of a face turned to the camera reads on the frame as painted, and the
+// hint's words lie below it, not over it.
+TEST_P(HomeCameraScreens, TheCeilingShowsAndTheSaveStandReadsAboveItsHint) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  CTestClock clock;
+  CLunaHome* home = NewGameWelcomed();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  for (int i = 0; i < 60; ++i)
+    GameFrame();
+  int frames = 0, drawn = 0, kept = 0;
+  // First toward the north-west, where the camera looks up at the far walls, then
+  // to the stand in the south-east.
+  WalkTo(home, QVec3(-300, 200, 0), 25, [&] {
+    if (frames++ % 10 == 0)
+      CountCeiling(home, DrawnScreen(), &drawn, &kept);
+  });
+  ASSERT_TRUE(WalkToTheHomesSaveSpot(home, [&] {
+    if (frames++ % 10 == 0)
+      CountCeiling(home, DrawnScreen(), &drawn, &kept);
+  }));
+  EXPECT_GT(kept, 40) << "the camera never looked up to the ceiling";
+  EXPECT_GT(drawn, kept * 95 / 100) << "of " << kept << " points of the ceiling in view, " << drawn << " drawn";
+
+  for (int i = 0; i < 30; ++i)
+    GameFrame();
+  ASSERT_TRUE(SaveHintShown());
+  const SFrame frame = DrawnScreen();
+  ASSERT_FALSE(frame.pixels.empty());
+  const SPixelRect hint = HintInk(frame);
+  ASSERT_LT(hint.x0, hint.x1) << "no hint on the frame";
+  SReading best;
+  SPixelRect word{};
+  for (const SFace& face : SaveStandFaces()) {
+    const SReading r = ReadPlate(home, frame, face);
+    if (r.painted > best.painted) {
+      best = r;
+      word = PlateOnFrame(home, frame, face);
+    }
+  }
+  EXPECT_TRUE(ReadsRight(best)) << "the stand's SAVE: " << best.painted << " as painted, " << best.mirrored
+                                << " mirrored, " << best.turned << " turned over, " << best.both
+                                << " both, on the frame at " << best.where << "; the hint's words at " << hint.x0
+                                << "," << hint.y0 << " to " << hint.x1 << "," << hint.y1;
+  EXPECT_LE(word.y1, hint.y0 + (hint.y1 - hint.y0) / 4) << "the hint's words over the stand's SAVE";
+  EXPECT_TRUE(HasNoSolidFill(frame));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HomeCameraScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);

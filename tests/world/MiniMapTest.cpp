@@ -1,13 +1,18 @@
 // The minimap: eased zoom under the scripted "Zoom" key with one sound per key
 // change, blinking icons and marks, icon names, the marks' save-slot entries and
 // sector locks, and the map drawn on real pixels (a mark, Luna's arrow turned, the
-// centred map without marks).
+// centred map without marks). Then the sample world's map as a player sees it on
+// each screen, from the first saved game loaded on the main menu's load page and
+// through Nil's talk: the opened sectors lit, the rest dim, the map's whole square
+// shown with its west half empty.
 #include "world/minimap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,13 @@
 #include "platform/win/PlatKeyboard.h"
 #include "support/GameShaders.h"
 #include "support/ResourceWorld.h"
+#include "dialog/CChatFile.h"
+#include "dialog/CConversation.h"
+#include "dialog/CDialogManager.h"
+#include "game/CMainMenu.h"
+#include "support/DrawnScreens.h"
+#include "support/TestClock.h"
+#include "tests/world/WorldRunSupport.h"
 #include "tools/formats/ButtonsIni.h"
 #include "tools/formats/LevelFiles.h"
 
@@ -367,5 +379,150 @@ TEST_F(MiniMapDeathTest, MissingIconPictureIsFatal) {
   EXPECT_DEATH(map.AddIconByName("boat", 0.1f, nullptr, nullptr, "Boat", false),
                "Could not find texture boat for minimap object");
 }
+
+// ---- the sample world's map, played ----
+
+class MiniMapRun : public CWorldRunTest {
+ protected:
+  void TearDown() override {
+    SetSlideShowPlayer(nullptr);
+    CWorldRunTest::TearDown();
+  }
+  CTestClock m_clock;
+  CWorld* m_pWorld = nullptr;
+
+  QVec3 Luna() const { return CWorldRunTest::Luna(m_pWorld); }
+  // A talk played through: Select through its lines, at a menu Down to its last
+  // answer (which ends the talk) and Select.
+  void TalkThrough() {
+    for (int i = 0; i < 1000 && m_pWorld->GetState() != CWorld::STATE_PLAY; ++i) {
+      CDialogBlock* block = CDialogManager::GetInstance()->GetRunningBlock();
+      CDialog* dialog = block && block->GetChat() ? block->GetChat()->GetCurrent() : nullptr;
+      if (!dialog)
+        GameFrame();
+      else if (dialog->IsChoosing() && dialog->GetChoices()->GetCurrent() < dialog->GetChoices()->GetCount() - 1)
+        GameFrame({PLAT_VK_DOWN});
+      else
+        GameFrame({PLAT_VK_RETURN});
+    }
+    ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY) << "a talk did not end";
+  }
+  // On the walking keys through the way points until `arrived` holds; talks met on
+  // the way are played through. Whether it held.
+  bool WalkAlong(const std::vector<QVec3>& way, const std::function<bool()>& arrived) {
+    size_t next = 0;
+    for (int i = 0; i < 3000; ++i) {
+      if (arrived())
+        return true;
+      if (m_pWorld->GetState() != CWorld::STATE_PLAY)
+        TalkThrough();
+      while (next + 1 < way.size() && Flat(Luna(), way[next]) < 60)
+        ++next;
+      Hold(StepToward(Luna(), m_pWorld->GetCamera().GetPosition(), way[next]));
+    }
+    return arrived();
+  }
+  // The map as drawn, and the frame without it (its fader held hidden), with the
+  // world's clock held so that only the map differs.
+  void DrawnWithAndWithoutTheMap(SFrame* with, SFrame* without) {
+    CMiniMap* map = m_pWorld->GetMiniMap();
+    const CFrameTime kept = m_pWorld->m_FrameTime;
+    m_pWorld->m_FrameTime.dt = 0;
+    *with = DrawnScreen();
+    map->GetFader().HideNow();
+    map->GetFader().UpdateValue();
+    *without = DrawnScreen();
+    map->GetFader().ShowNow();
+    map->GetFader().UpdateValue();
+    m_pWorld->m_FrameTime = kept;
+  }
+  // How much the map brightens the frame around a world point (mean luma with the
+  // map less without it, over the pixels within 300 units of the point).
+  double Brightening(const SFrame& with, const SFrame& without, float wx, float wy) const {
+    CMiniMap* map = m_pWorld->GetMiniMap();
+    CScreenRect rect;
+    map->GetMapRect(&rect);
+    const SPixelRect r = PixelRect(rect, with);
+    const float size = map->GetWorldSize();
+    const double px = r.x0 + (r.x1 - r.x0) * (0.5 + wx / size), py = r.y0 + (r.y1 - r.y0) * (0.5 - wy / size);
+    const double reach = std::max(1.0, (r.x1 - r.x0) * 300.0 / size);
+    double sum = 0;
+    int n = 0;
+    for (int y = static_cast<int>(py - reach); y <= static_cast<int>(py + reach); ++y)
+      for (int x = static_cast<int>(px - reach); x <= static_cast<int>(px + reach); ++x)
+        if (x >= 0 && y >= 0 && x < with.width && y < with.height) {
+          sum += drawn_screens::Luma(with.At(x, y)) - drawn_screens::Luma(without.At(x, y));
+          ++n;
+        }
+    return n ? sum / n : 0;
+  }
+  // On the frame: the sectors in `lit` drawn light and the others of the four the
+  // map shows (1, 2 and, north of them, 4 and 5) dim; the map's west half drawn
+  // (its veil) with no land in it.
+  void ExpectTheMapShows(std::initializer_list<int> lit, const char* when) {
+    SFrame with, without;
+    DrawnWithAndWithoutTheMap(&with, &without);
+    ASSERT_FALSE(with.pixels.empty());
+    struct SSector {
+      int sector;
+      float x, y;  // its middle, within the map's reach (7500 from the world's origin)
+    } const sectors[] = {{1, 2000, 2000}, {2, 6000, 2000}, {4, 2000, 6000}, {5, 6000, 6000}};
+    double darkestLit = 1e9, lightestDim = -1e9;
+    std::string seen;
+    for (const SSector& s : sectors) {
+      const double b = Brightening(with, without, s.x, s.y);
+      const bool isLit = std::find(lit.begin(), lit.end(), s.sector) != lit.end();
+      (isLit ? darkestLit : lightestDim) = isLit ? std::min(darkestLit, b) : std::max(lightestDim, b);
+      seen += " sector " + std::to_string(s.sector) + ": " + std::to_string(static_cast<int>(b));
+    }
+    EXPECT_GT(darkestLit, lightestDim + 30) << when << ", the map brightens" << seen;
+    // The west half: the veil over the view, not land.
+    CScreenRect rect;
+    m_pWorld->GetMiniMap()->GetMapRect(&rect);
+    const SPixelRect map = PixelRect(rect, with);
+    const SPixelRect west = {map.x0 + (map.x1 - map.x0) / 10, std::max(0, map.y0) + (map.y1 - map.y0) / 10,
+                             map.x0 + (map.x1 - map.x0) * 4 / 10, map.y1 - (map.y1 - map.y0) / 10};
+    EXPECT_TRUE(Covers(with, without, west, 0.8f)) << when << ", the map's west half is not drawn";
+    for (float y : {-3750.0f, 3750.0f}) {
+      const double b = Brightening(with, without, -3750, y);
+      EXPECT_LT(b, darkestLit - 30) << when << ", land in the map's west half";
+    }
+  }
+};
+
+using MiniMapScreens = CScreensRun<MiniMapRun>;
+
+// The first saved game, loaded from the main menu: only sector 1 is open, and the
+// map lights it alone. Luna walks on the keys round the west of the green to Nil
+// and talks with him; his talk opens the road to sector 2, and the map then lights
+// sectors 1 and 2 (south-west and south-east of its land), sectors 4 and 5 north
+// of them still dim.
+TEST_P(MiniMapScreens, TheMapLightsTheOpenedSectorsBeforeAndAfterNilsTalk) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", false) && FinishSwitch());
+  auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  m_pWorld = dynamic_cast<CWorld*>(LoadFromTheLoadPage(menu, 0));
+  ASSERT_NE(m_pWorld, nullptr);
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  ASSERT_NE(m_pWorld->GetMiniMap(), nullptr);
+  ASSERT_TRUE(Live().IsSectorLocked(2));
+  ExpectTheMapShows({1}, "before Nil's talk");
+
+  const CWorldNPC* nil = m_pWorld->GetNPCs().FindByName("Nil");
+  ASSERT_NE(nil, nullptr);
+  ASSERT_TRUE(WalkAlong({QVec3(500, 1700, 0), QVec3(600, 2100, 0), nil->GetPosition()}, [&] {
+    return m_pWorld->GetState() != CWorld::STATE_PLAY && std::strcmp(m_pWorld->GetCurrentNPCName(), "Nil") == 0;
+  }));
+  TalkThrough();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_FALSE(Live().IsSectorLocked(2)) << "Nil's talk opens the road to sector 2";
+  for (int i = 0; i < 60; ++i)  // the talk's end fades back in
+    Hold({});
+  ExpectTheMapShows({1, 2}, "after Nil's talk");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MiniMapScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace

@@ -1,19 +1,28 @@
 // The villagers' name labels: rows of the names texture, the fade with distance,
 // the constant size on screen, the mood colour, the labels' place in the draw
 // order, a camera with no side to face, and the "Artus" row on pixels, upright,
-// over a translucent object drawn through the same queue.
+// over a translucent object drawn through the same queue. Then the sample world's
+// labels as a player sees them on each screen, walking from the first saved game
+// to Nil: each over its own villager, and no two running into each other.
 #include "world/npcname.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Common/Render/Primitives/RenderStates.h"
 #include "Common/Render/Primitives/TriangleBatches.h"
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "scene/qwcamera.h"
 #include "scene/smartrender.h"
+#include "game/CMainMenu.h"
+#include "support/DrawnScreens.h"
 #include "support/EffectDrawWorld.h"
+#include "support/TestClock.h"
+#include "tests/world/WorldRunSupport.h"
 
 namespace {
 
@@ -212,5 +221,124 @@ TEST_F(NPCName, ArtusRowUprightOverATranslucentObject) {
   // Beside the label the wall shows.
   EXPECT_GT(blue(at(100, 300)), 50);
 }
+
+// ---- the sample world's labels, played ----
+
+class NPCNameRun : public CWorldRunTest {
+ protected:
+  CTestClock m_clock;
+
+  struct SSeen {
+    std::string who;
+    SPixelRect ink;   // the label drawn alone: its glow and letters
+    SPixelRect head;  // its villager's head as the camera projects it
+    int name;         // how wide the longest name's letters are on the frame
+  };
+  // A point of the world on the frame; false behind the camera.
+  static bool OnFrame(CWorld* world, const SFrame& frame, const QVec3& at, int* x, int* y) {
+    QVec4 clip;
+    Vec3TransformVec4(&clip, &at, &world->GetCamera().GetViewProjection());
+    if (clip.w <= 1)
+      return false;
+    *x = static_cast<int>((clip.x / clip.w + 1) * 0.5f * static_cast<float>(frame.width));
+    *y = static_cast<int>((1 - clip.y / clip.w) * 0.5f * static_cast<float>(frame.height));
+    return true;
+  }
+  // The labels the frame shows: each drawn alone over black, where it lights the
+  // frame; with the top of its villager's head (the model's height above its feet).
+  static std::vector<SSeen> LabelsSeen(CWorld* world) {
+    std::vector<SSeen> seen;
+    CWorldNPCList& npcs = world->GetNPCs();
+    for (int i = 0; i < npcs.GetCount(); ++i) {
+      CWorldNPC* npc = npcs.Get(i);
+      auto& label = const_cast<CNPCName&>(npc->GetLabel());
+      if (!label.IsVisible())
+        continue;
+      const SFrame alone = DrawnScreen([&] { label.Render(nullptr); });
+      if (alone.pixels.empty())
+        continue;
+      SPixelRect ink{alone.width, alone.height, 0, 0};
+      for (int y = 0; y < alone.height; ++y)
+        for (int x = 0; x < alone.width; ++x)
+          if (drawn_screens::Luma(alone.At(x, y)) > 40)
+            ink = {std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x + 1), std::max(ink.y1, y + 1)};
+      if (ink.x1 <= ink.x0)
+        continue;  // too faint to see
+      const CModel* model = npc->GetObject()->GetModel()->m_pModel;
+      const QVec3 feet = npc->GetPosition();
+      const QVec3 top = feet + QVec3(0, 0, model->m_vBoxMax.z - model->m_vBoxMin.z);
+      SSeen s{npc->GetName(), ink, {}, 0};
+      int fx, fy, tx, ty, lx, ly, rx, ry;
+      const CNPCName::SVertex& left = label.GetTextVertex(16);  // the middle copy's top corners
+      const CNPCName::SVertex& right = label.GetTextVertex(17);
+      if (!OnFrame(world, alone, feet, &fx, &fy) || !OnFrame(world, alone, top, &tx, &ty) ||
+          !OnFrame(world, alone, QVec3(left.position[0], left.position[1], left.position[2]), &lx, &ly) ||
+          !OnFrame(world, alone, QVec3(right.position[0], right.position[1], right.position[2]), &rx, &ry))
+        continue;
+      // The names' letters span at most 70 of the row's 256 texels.
+      s.name = std::abs(rx - lx) * 70 / 256;
+      s.head = {tx, ty, tx + 1, fy};  // from the head's top down to the feet
+      seen.push_back(s);
+    }
+    return seen;
+  }
+};
+
+using NPCNameScreens = CScreensRun<NPCNameRun>;
+
+// The first saved game loaded from the main menu; Luna walks on the keys round the
+// west of the green toward Nil, passing Joe. On every tenth frame each label seen
+// lies over its villager (its middle within its own width of the villager's head)
+// and above the head; two villagers apart on the frame (their heads further apart
+// than a name is wide) have labels whose glow and letters do not touch. (Two
+// villagers one behind the other on the frame have their labels one over the
+// other, as they stand.)
+TEST_P(NPCNameScreens, LabelsSitOverTheirVillagersAndApart) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", false) && FinishSwitch());
+  auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  auto* world = dynamic_cast<CWorld*>(LoadFromTheLoadPage(menu, 0));
+  ASSERT_NE(world, nullptr);
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  const CWorldNPC* nil = world->GetNPCs().FindByName("Nil");
+  ASSERT_NE(nil, nullptr);
+  const std::vector<QVec3> way = {QVec3(500, 1700, 0), QVec3(600, 2100, 0), nil->GetPosition()};
+  size_t next = 0;
+  int pairs = 0, labels = 0;
+  for (int i = 0; i < 1500 && world->GetState() == CWorld::STATE_PLAY; ++i) {
+    const QVec3 luna = Luna(world);
+    while (next + 1 < way.size() && Flat(luna, way[next]) < 60)
+      ++next;
+    Hold(StepToward(luna, world->GetCamera().GetPosition(), way[next]));
+    if (i % 10 != 0)
+      continue;
+    const std::vector<SSeen> seen = LabelsSeen(world);
+    for (size_t a = 0; a < seen.size(); ++a) {
+      const SSeen& s = seen[a];
+      ++labels;
+      const int middle = (s.ink.x0 + s.ink.x1) / 2, width = s.ink.x1 - s.ink.x0;
+      EXPECT_LT(std::abs(middle - s.head.x0), width) << s.who << "'s label is not over its villager";
+      EXPECT_LE(s.ink.y1, s.head.y0 + 2) << s.who << "'s label lies over its face";
+      for (size_t b = a + 1; b < seen.size(); ++b) {
+        const SPixelRect& o = seen[b].ink;
+        if (std::abs(s.head.x0 - seen[b].head.x0) <= std::max(s.name, seen[b].name))
+          continue;
+        ++pairs;
+        const bool apart = s.ink.x1 <= o.x0 || o.x1 <= s.ink.x0 || s.ink.y1 <= o.y0 || o.y1 <= s.ink.y0;
+        EXPECT_TRUE(apart) << s.who << "'s and " << seen[b].who << "'s labels run into each other at "
+                           << s.ink.x0 << "," << s.ink.y0 << "-" << s.ink.x1 << "," << s.ink.y1 << " and " << o.x0
+                           << "," << o.y0 << "-" << o.x1 << "," << o.y1;
+      }
+    }
+    if (HasFailure())
+      break;
+  }
+  EXPECT_GT(labels, 10) << "labels seen";
+  EXPECT_GT(pairs, 0) << "never two labels of villagers apart on one frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, NPCNameScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace

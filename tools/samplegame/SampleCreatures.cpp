@@ -293,11 +293,16 @@ SArgbImage NameLabelAtlas(int stretch, uint32_t backing) {
 
 namespace {
 
+// The soft glow behind a name. The label stretches it over 127.5 x 30.6 units, 1.3
+// times the name's quad and far wider than the letters of a name (a fifth to a
+// quarter of the quad): the glow is a narrow oval in the picture's middle, behind
+// the letters only, so that the labels of villagers standing close together on the
+// screen do not run into one bright band.
 SArgbImage GlowTexture() {
   SArgbImage image{64, 64, std::vector<uint32_t>(64 * 64)};
   for (unsigned y = 0; y < 64; ++y)
     for (unsigned x = 0; x < 64; ++x) {
-      const float u = (x + 0.5f) / 32 - 1, v = (y + 0.5f) / 32 - 1;
+      const float u = ((x + 0.5f) / 32 - 1) / kSampleGlowWidth, v = ((y + 0.5f) / 32 - 1) / kSampleGlowHeight;
       const float a = std::fmax(0.0f, 1 - (u * u + v * v));
       image.pixels[y * 64 + x] = (static_cast<uint32_t>(a * a * 150) << 24) | 0xFFF0C0u;
     }

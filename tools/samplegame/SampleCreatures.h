@@ -14,3 +14,7 @@ bool BuildCreatures(const SSampleGame& game);
 // label row r (Artus, Matt, Atli, Joe, Bobo, Ailo, Isyla, Oli, Ket, Hoka, Erla, Nil)
 // in white, `stretch` texels a font pixel across, centred on a row of `backing`.
 SArgbImage NameLabelAtlas(int stretch, uint32_t backing);
+
+// The glow behind a label's name: an oval over the middle of the glow picture,
+// this share of its width and of its height.
+constexpr float kSampleGlowWidth = 0.32f, kSampleGlowHeight = 0.6f;

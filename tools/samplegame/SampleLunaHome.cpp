@@ -157,6 +157,12 @@ SBscScene House() {
   BscAddQuad(walls, V(x1, y0, 0, 0, 1), V(x0, y0, 0, 4, 1), V(x0, y0, h, 4, 0), V(x1, y0, h, 0, 0));
   BscAddQuad(walls, V(x0, y0, 0, 0, 1), V(x0, y1, 0, 3, 1), V(x0, y1, h, 3, 0), V(x0, y0, h, 0, 0));
   BscAddQuad(walls, V(x1, y1, 0, 0, 1), V(x1, y0, 0, 3, 1), V(x1, y0, h, 3, 0), V(x1, y1, h, 0, 0));
+  // The ceiling over the whole room, facing down: the camera behind Luna looks
+  // up past the walls' tops and sees it, not the void over an open box. Seen from
+  // above it is culled, so a camera lifted over the walls still sees in.
+  SBscBatch ceiling;
+  ceiling.material = "Ceiling";
+  BscAddQuad(ceiling, V(x0, y0, h, 0, 0), V(x0, y1, h, 0, 3), V(x1, y1, h, 4, 3), V(x1, y0, h, 4, 0));
   SBscBatch wardrobe, wardrobeSides, door, board;
   wardrobe.material = "Wardrobe";
   wardrobeSides.material = "WardrobeSide";
@@ -165,11 +171,21 @@ SBscScene House() {
   AddWardrobe(wardrobe, wardrobeSides);
   AddDoor(door, board);
   SBscChunk chunk;
-  chunk.batches = {floor, walls, wardrobe, wardrobeSides, door, board};
+  chunk.batches = {floor, walls, ceiling, wardrobe, wardrobeSides, door, board};
   SBscScene scene;
   scene.chunks = {chunk};
   BscFrameFor(scene, x0, y0, -10, x1, y1, h + 10);
   return scene;
+}
+
+// The ceiling: light plaster between dark beams running across the room.
+SArgbImage CeilingBeams() {
+  return Paint(64, [](float u, float v) {
+    const float across = u * 2 - std::floor(u * 2);
+    const bool beam = across < 0.18f;
+    const float k = beam ? 0.42f : 0.9f - 0.05f * std::sin(v * 30);
+    return beam ? Pack(1, 0.55f * k, 0.36f * k, 0.2f * k) : Pack(1, k, 0.95f * k, 0.86f * k);
+  });
 }
 
 SArgbImage Planks() {
@@ -265,16 +281,24 @@ SArgbImage Banner() {
   });
 }
 
-// The save spot's stand: a gold-rimmed blue face with "SAVE" in white, stored
-// upside down so that every face of the stand reads "SAVE".
-SArgbImage SaveSpotSign() {
+}  // namespace
+
+// The save spot's stand: a gold-rimmed blue face with "SAVE" in white along its
+// top, above the hint line where Luna stands against the stand.
+SArgbImage SampleSaveSpotSign() {
   SArgbImage image = Paint(64, [](float u, float v) {
     const bool rim = u < 0.08f || u > 0.92f || v < 0.08f || v > 0.92f;
     return rim ? Pack(1, 0.95f, 0.78f, 0.2f) : Pack(1, 0.1f, 0.2f, 0.6f);
   });
-  PaintSampleLabel(image, "SAVE", 32, 32, 2, 0xFFFFFFFFu);
-  return UpsideDownForBoxFace(image);
+  PaintSampleLabel(image, "SAVE", 32, kSampleSaveSpotLetters, 2, 0xFFFFFFFFu);
+  return image;
 }
+
+namespace {
+
+// The sign as the stand's faces take it: stored upside down so that every face of
+// the stand reads "SAVE".
+SArgbImage SaveSpotSign() { return UpsideDownForBoxFace(SampleSaveSpotSign()); }
 
 // A pedestal 30 wide and 50 high, the sign on each face, standing on the floor.
 SBmoModel SaveSpotModel() {
@@ -284,7 +308,8 @@ SBmoModel SaveSpotModel() {
   m.bones = {BmoBone("Root")};
   SBmoMesh mesh;
   mesh.material = "Sign";
-  BmoAddBox(mesh, -15, -15, 0, 15, 15, 50, lit);
+  const float half = kSampleSaveSpotWidth / 2;
+  BmoAddBox(mesh, -half, -half, 0, half, half, kSampleSaveSpotHeight, lit);
   m.meshes = {mesh};
   return m;
 }
@@ -460,6 +485,7 @@ bool BuildLunaHome(const SSampleGame& game) {
                   WriteMat(MatTextured("DirectionalLight", "wallpaper.tga"))) &&
             Write(game, std::string(kTerrain) + "Textures\\planks.tga", WriteTga(Planks(), false)) &&
             Write(game, std::string(kTerrain) + "Textures\\wallpaper.tga", WriteTga(Wallpaper(), false)) &&
+            WriteRoomPicture(game, "Ceiling", "ceiling.tga", CeilingBeams()) &&
             WriteRoomPicture(game, "Wardrobe", "wardrobe.tga", SampleWardrobeFront()) &&
             WriteRoomPicture(game, "WardrobeSide", "wardrobeside.tga", WardrobeSide()) &&
             WriteRoomPicture(game, "Door", "door.tga", SampleHomeDoorPicture()) &&

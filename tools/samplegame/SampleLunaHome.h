@@ -20,6 +20,13 @@ constexpr float kSampleSaveSpotX = 250, kSampleSaveSpotY = -250;
 // a game saved there loads (a dummy acts only once she has been out of its reach).
 constexpr float kSampleSaveSpotRadius = 50;
 constexpr float kSampleSaveSpotBlock = 25;
+// The picture on each face of the save spot's stand (64 x 64, its first row at the
+// top of the face, the stand 30 wide and 50 high), and the row its "SAVE" is
+// centred on: high on the face, so that the hint line, shown at the lower part of
+// the screen while Luna stands against the stand, does not cover the word.
+SArgbImage SampleSaveSpotSign();
+constexpr int kSampleSaveSpotLetters = 20;
+constexpr float kSampleSaveSpotWidth = 30, kSampleSaveSpotHeight = 50;
 
 // The wardrobe: a tall cupboard against the east wall, its front (facing west into
 // the room, "WARDROBE" on a plate across its doors) at x = kSampleWardrobeFront,

@@ -191,6 +191,14 @@ SMenuElement Button(const std::string& id, int cell, float offsetX) {
 
 }  // namespace
 
+SArgbImage SampleChaptersHeader() {
+  SArgbImage image = Filled(512, 128, 0xFF3A2050u);
+  Stamp(image, kSampleChaptersTitle, 256 - TextWidth(kSampleChaptersTitle, 4) / 2, kSampleChaptersTitleTop, 4,
+        0xFFF0E0FFu);
+  Stamp(image, kSampleChaptersUnder, 256 - TextWidth(kSampleChaptersUnder, 2) / 2, 84, 2, 0xFFD8C8F0u);
+  return image;
+}
+
 std::vector<SMenuPage> SampleMenuPages() {
   std::vector<SMenuPage> pages;
   // The main page lists its items so that "game" is last in the file: it stands
@@ -302,11 +310,9 @@ bool BuildMainMenu(const SSampleGame& game) {
         square.pixels[y * 64 + x] = 0x80E0D0FFu;
   SArgbImage header = Filled(512, 128, 0xFF3A2050u);
   Stamp(header, "QUILLWIND", 256 - TextWidth("QUILLWIND", 4) / 2, 30, 4, 0xFFF0E0FFu);
-  // The chapter page's own header, which the hi-score screens at the end of score
-  // play draw too: it names what both show beside their table, the best scores.
-  // Written with the title's, so that every game folder with a menu has both.
-  SArgbImage chapters = Filled(512, 128, 0xFF3A2050u);
-  Stamp(chapters, "BEST SCORES", 256 - TextWidth("BEST SCORES", 4) / 2, 30, 4, 0xFFF0E0FFu);
+  // The chapter page's own header (written with the title's, so that every game
+  // folder with a menu has both).
+  const SArgbImage chapters = SampleChaptersHeader();
   SArgbImage box = Filled(256, 128, 0xFF201030u);
   Stamp(box, "Leave the game?", 128 - TextWidth("Leave the game?", 2) / 2, 20, 2, 0xFFFFFFFFu);
   // The pause menus' questions, by where leaving goes.

@@ -49,16 +49,34 @@ SArgbImage Filled(unsigned size, uint32_t argb) {
   return SArgbImage{size, size, std::vector<uint32_t>(static_cast<size_t>(size) * size, argb)};
 }
 
+// Whether map picture `variant` (0 for "map1" .. 3 for "map4") shows the sector
+// open: the sectors whose opening makes the world choose that picture.
+bool SampleMapShowsOpen(int variant, int sector) {
+  switch (variant) {
+    case 0:
+      return sector == 1;
+    case 1:
+      return sector <= 2;
+    case 2:
+      return sector <= 2 || sector == 4 || sector == 5;
+    default:
+      return true;
+  }
+}
+
 // A map picture as the minimap lays it over the world (15000 units across, the
-// origin in the middle, y up): the six sectors, the ones opened
-// on this map light and the others dim, their borders, the roads from the village
-// to the gates of sector 1, the gates and the villagers' houses, clear around
-// them. Light and dark differ strongly, so the map reads while the minimap draws
-// it half see-through.
+// origin in the middle, y up): the six sectors, the ones opened on this map light
+// and the others dim, their borders, the roads from the village to the gates of
+// sector 1, the gates and the villagers' houses, clear around them. The world
+// chooses the picture from the sector locks: "map1" while only sector 1 is open,
+// "map2" once sector 2 is, "map3" once sectors 4 and 5 are too, "map4" with all
+// six; each picture lights those sectors. The rest of the map's square is a faint
+// veil, so the map shows its whole square, the land in its north-east quarter.
+// Light and dark differ strongly, so the map reads while the minimap draws it half
+// see-through.
 SArgbImage MapPicture(int variant) {
   const int n = 256;
   const float worldSize = 15000;
-  // Outside the sectors the map is clear: only the land shows over the view.
   SArgbImage image = Filled(n, 0x00000000u);
   auto toWorld = [&](int px, int py, float* x, float* y) {
     *x = ((static_cast<float>(px) + 0.5f) / n - 0.5f) * worldSize;
@@ -79,14 +97,17 @@ SArgbImage MapPicture(int variant) {
       toWorld(px, py, &wx, &wy);
       // The picture's outer pixels stay clear: the map is drawn with the texture
       // repeating, and filtering at one edge reads the pixels of the opposite one.
-      if (px < 2 || py < 2 || px >= n - 2 || py >= n - 2)
+      if (px < 4 || py < 4 || px >= n - 4 || py >= n - 4)
         continue;
+      // The veil, with a thin rim along the square's edge.
+      const bool rim = px < 6 || py < 6 || px >= n - 6 || py >= n - 6;
+      image.pixels[static_cast<size_t>(py) * n + px] = rim ? 0xA0C0C8D8u : 0x70283848u;
       for (int sector = 1; sector <= 6; ++sector) {
         float sx, sy;
         SampleSectorOrigin(sector, &sx, &sy);
         if (wx < sx || wy < sy || wx >= sx + kSampleSectorSize || wy >= sy + kSampleSectorSize)
           continue;
-        const bool open = sector <= variant + 3;
+        const bool open = SampleMapShowsOpen(variant, sector);
         const float edge = std::min({wx - sx, wy - sy, sx + kSampleSectorSize - wx, sy + kSampleSectorSize - wy});
         image.pixels[static_cast<size_t>(py) * n + px] =
             edge < 70 ? 0xFF402810u : open ? 0xFFD8E8A0u : 0xFF607050u;
