@@ -1,12 +1,12 @@
 // The labyrinth test level's content: its own tree, ring-wave drop, leaf and
 // hedge pictures, the effects' pictures and the beetle taken from the world's
-// lists, and a level with a sparkle cloud and the hedge walls of a small maze in
-// front of the start view.
+// lists, and a level with a sparkle cloud, the hedge walls of a small maze in
+// front of the start view and a meadow under both.
 //
 // Files, under the data folder:
 //   Labyrinth\Config\res.xml          the list
 //   Labyrinth\Models\tree0.bmo        the tree (and its material)
-//   Labyrinth\Textures\<name>.tga     "water_spater", "leaf", "hedge"
+//   Labyrinth\Textures\<name>.tga     "water_spater", "leaf", "hedge", "meadow"
 //   Labyrinth\Levels\test.xml         the tag-text level
 #include <cmath>
 #include <cstdio>
@@ -67,6 +67,13 @@ bool BuildLabyrinth(const SSampleGame& game) {
                                   const float top = v < 0.08f ? 1.25f : 1.0f;
                                   return Pack(1, 0.12f * top, (0.42f + 0.2f * clump) * top, 0.1f * top);
                                 }), &own);
+  // The meadow under the maze: light grass with darker blades, lighter than the hedge.
+  ok = ok && WriteSamplePicture(game, "Labyrinth\\Textures\\", "meadow", Paint(64, [](float u, float v) {
+                                  const float blade = 0.5f + 0.5f * std::sin(u * 97.0f + 7.0f * std::sin(v * 23.0f));
+                                  const float patch = 0.9f + 0.1f * std::sin(u * 6.3f) * std::sin(v * 6.3f);
+                                  return Pack(1, (0.36f + 0.1f * blade) * patch, (0.62f + 0.12f * blade) * patch,
+                                              0.2f * patch);
+                                }), &own);
   if (!ok)
     return false;
   std::string list = WriteResList(own);
@@ -122,7 +129,32 @@ bool BuildLabyrinth(const SSampleGame& game) {
                               {"RepeatU", std::to_string(static_cast<int>(wall.length / 120))}}});
     hedge.push_back(id);
   }
-  level.groups = {{"hedge", hedge}};
+  // The ground: the level's test sector lies far off to the east (x 8000 on), so a
+  // flat meadow 4000 across lies under the start and the maze, just below the
+  // hedges' feet; its quad is laid flat (local up turned to +y, forward down). Its
+  // head stands far beneath it, so that the draw queue, far to near, always draws
+  // the meadow before the hedges that stand on it.
+  const int32_t meadowHead = static_cast<int32_t>(level.dummies.size()) + 1;
+  level.dummies.push_back({meadowHead, "meadow", LevelMatrix(400, 0, -4000),
+                           {{"Loader", "StaticQuad"}, {"VisibleDistance", "20000"}, {"StartFade", "19000"},
+                            {"TextureName", "meadow"}, {"SpriteColumns", "1"}, {"SpriteRows", "1"},
+                            {"RGB", "255 255 255"}}});
+  const float kMeadow = 4000, kMeadowZ = -62;
+  const float flat[4][4] = {{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, {400, -kMeadow / 2, kMeadowZ, 1}};
+  SLevelMatrix laid;
+  for (int row = 0; row < 4; ++row) {  // the file's second and third columns swapped
+    laid.m[row * 4 + 0] = flat[row][0];
+    laid.m[row * 4 + 1] = flat[row][2];
+    laid.m[row * 4 + 2] = flat[row][1];
+    laid.m[row * 4 + 3] = flat[row][3];
+  }
+  level.dummies.push_back({meadowHead + 1, "meadow1", laid,
+                           {{"width", std::to_string(static_cast<int>(kMeadow * 2))},
+                            {"height", std::to_string(static_cast<int>(kMeadow * 2))},
+                            {"SpriteNumber", "0"},
+                            {"RepeatU", "25"},
+                            {"RepeatV", "25"}}});
+  level.groups = {{"hedge", hedge}, {"meadow", {meadowHead, meadowHead + 1}}};
   return WriteGameFile(game.Data(), "Labyrinth\\Config\\res.xml", list) &&
          WriteGameFile(game.Data(), "Labyrinth\\Levels\\test.xml", WriteLevelText(level));
 }

@@ -79,15 +79,20 @@ bool BuildLunaDressed(const SSampleGame& game) {
        WriteGameFile(data, "DressingLuna\\Config\\cloth_textures.xml", WriteClothTextures(textures));
   // The villagers' tastes: the first character of each string is the style Luna
   // starts in, so the new game's moods run from 0.62 to 1 (Joe and Hoka, the quest
-  // givers, like it well; Artus likes everything).
+  // givers, like it well; Artus likes everything). The second style, the other one
+  // a new game opens, splits them: Matt, Artus and Joe care little for it ("4"),
+  // Bobo, Isyla and Ket hate it ("1") and the other six love it ("B"), so that one
+  // piece of it put on empties about an eighth or more of the first six's gauges
+  // and fills the others', and the board shows who cares.
   const char* const kFirstStyle = "98BA898898A8";
+  const char* const kSecondStyle = "4B441B1B1BBB";
   std::vector<SOpinionVillager> villagers;
   for (int npc = 0; npc < NPC_COUNT; ++npc) {
     SOpinionVillager v;
     v.name = kNPCTable[npc];
     v.fileName = std::string(kNPCTable[npc]) + "_normal";
     // A letter in each string keeps it a text for the XML reader (digits alone read as a number).
-    const std::string taste = std::string(1, kFirstStyle[npc]) + "4A2";
+    const std::string taste = std::string(1, kFirstStyle[npc]) + kSecondStyle[npc] + "A2";
     v.acc = v.top = v.bottom = v.shoes = taste;
     // Three villagers offer a mini-game on the dressing board.
     const struct {

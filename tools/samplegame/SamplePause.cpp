@@ -1,7 +1,7 @@
 // The pause screens' content: the world's three pause files (its key bindings of
 // the "World", "Boring" and "River" sections), their choice sets added to every
 // language's finalchoices file, the key pictures, title, scroll bar and knob, the
-// pause sounds, the statistics screen's pictures and entries, and the phrases
+// pause sounds and pointer, the statistics screen's pictures and entries, and the phrases
 // they show (also "grats" of the pickups and "returntomain").
 //
 // Files, under the data folder:
@@ -137,6 +137,9 @@ bool BuildPauseScreens(const SSampleGame& game) {
       return false;
     entries.push_back({"Texture", name, file, {}});
   }
+  // The mouse pointer every pause menu draws where the mouse rests: the world's
+  // arrow (its quest log's picture), so that the mini-games' pauses show it too.
+  entries.push_back({"Texture", "Cursor", "World\\Textures\\Cursor.tga", {}});
   entries.push_back({"Sound", "PauseOpen", "General\\Sounds\\menuX.wav", {}});
   entries.push_back({"Sound", "PauseClose", "General\\Sounds\\menuback.wav", {}});
   entries.push_back({"Sound", "PauseExitMinigame", "General\\Sounds\\menuback.wav", {}});

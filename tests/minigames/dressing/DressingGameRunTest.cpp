@@ -2,7 +2,9 @@
 // new game, Luna walked to the wardrobe in her home and Select there; a top
 // chosen, put on and confirmed; back in the home the outfit is saved and loaded
 // again; the world's moods come from it; and the chapter page of the main menu
-// starts the game too. One picture of the game on screen.
+// starts the game too, its outfit worn again in the next chapter play but not in a
+// loaded game, and Esc on it goes back to the game page. One picture of the game
+// on screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,10 +16,13 @@
 #include "dialog/CDialogVars.h"
 #include "game/CGameLogic.h"
 #include "game/CMainMenu.h"
+#include "game/CSaveSlot.h"
+#include "game/MainWindowProc.h"
 #include "minigames/dressing/CDressingLuna.h"
 #include "minigames/dressing/COpinionTable.h"
 #include "minigames/dressing/COpinionBoard.h"
 #include "minigames/dressing/CWardrobeGUI.h"
+#include "minigames/dressing/CWardrobeIndicators.h"
 #include "game/CDressingState.h"
 #include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
@@ -137,6 +142,57 @@ TEST_F(DressingGame, FromLunasHomeAndTheChapterPageWithTheOutfitSavedAndTheWorld
   EXPECT_TRUE(Manager()->IsCurrentMode("MainMenu"));
 }
 
+
+// The chapter page's Dressing as a player plays it twice, then a saved game
+// loaded: Esc on the chapter page goes back to the game page on Chapters, and,
+// once a chapter was played and left (the menu is built anew), on Load. The
+// outfit confirmed in a chapter play is on Luna when Dressing is played from the
+// chapter page again, and a saved game loaded brings its own.
+TEST_F(DressingGame, AChapterPlaysOutfitStaysForTheNextChapterPlayNotForALoadedGame) {
+  ASSERT_TRUE(LoadSaveSlot(0));
+  SOutfitRecord saved[4];
+  GetDressingState().ReadOutfit(saved);
+  ASSERT_NE(saved[1].style, 1) << "the saved game's top differs from the one put on below";
+  Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr);
+  ASSERT_TRUE(FinishSwitch());
+  auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  constexpr int kGamePage = 2;
+  ASSERT_TRUE(Choose(menu, "game"));
+  ASSERT_TRUE(Choose(menu, "chapters"));
+  GameFrame({PLAT_VK_ESCAPE});
+  ASSERT_EQ(menu->GetCurrentIndex(), kGamePage);
+  EXPECT_STREQ(menu->GetCurrent()->GetSelectedId(), "chapters") << "Esc before any chapter was played";
+
+  ASSERT_TRUE(Choose(menu, "chapters"));
+  ASSERT_TRUE(Choose(menu, "Dressing1"));
+  ASSERT_TRUE(FinishSwitch());
+  auto* dressing = dynamic_cast<CDressingLuna*>(Manager()->GetCurrentMode());
+  ASSERT_NE(dressing, nullptr);
+  ASSERT_TRUE(DressInTop2(dressing));
+  ASSERT_TRUE(FinishSwitch());
+  menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_STREQ(menu->GetCurrent()->GetSelectedId(), "Dressing1") << "back on the chapter played";
+  GameFrame({PLAT_VK_ESCAPE});
+  ASSERT_EQ(menu->GetCurrentIndex(), kGamePage);
+  EXPECT_STREQ(menu->GetCurrent()->GetSelectedId(), "load") << "Esc after a chapter was played";
+
+  ASSERT_TRUE(Choose(menu, "chapters"));
+  ASSERT_TRUE(Choose(menu, "Dressing1"));
+  ASSERT_TRUE(FinishSwitch());
+  dressing = dynamic_cast<CDressingLuna*>(Manager()->GetCurrentMode());
+  ASSERT_NE(dressing, nullptr);
+  EXPECT_EQ(dressing->GetLuna().GetWornRecords()[1].style, 1) << "the top put on in the chapter before";
+  menu = PauseToMainMenu();
+  ASSERT_NE(menu, nullptr);
+  GameFrame({PLAT_VK_ESCAPE});  // from the chapter page to the game page
+  ASSERT_NE(LoadFromTheLoadPage(menu, 0), nullptr);
+  SOutfitRecord loaded[4];
+  GetDressingState().ReadOutfit(loaded);
+  for (int g = 0; g < 4; ++g)
+    EXPECT_EQ(loaded[g].style, saved[g].style) << "group " << g << " of the loaded game";
+}
 }  // namespace
 
 namespace {
@@ -144,10 +200,24 @@ namespace {
 // The wardrobe's groups as the player sees them at each of the player's screen
 // sizes: each group's header carries its name in letters over the room; where
 // villagers of the board stand one over another, the name on top reads alone;
-// the pause held open over it all. (The game has no end screen: once the outfit
-// is confirmed, it leaves.)
+// the pause held open over it all, its mouse pointer drawn where the mouse rests;
+// the colour wheel while the right button is held; the villagers' rings as a
+// piece of the second style is tried on. (The game has no end screen: once the
+// outfit is confirmed, it leaves.)
 class DressingScreens : public CScreensRun<DressingGame> {
  protected:
+  // The mouse moved to a pixel of the client area, by the window's own message.
+  static void MoveMouse(int x, int y) {
+    MainWindowProc(nullptr, PLAT_WM_MOUSEMOVE, 0,
+                   static_cast<PLAT_LPARAM>(static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x)));
+  }
+  // The frames of a few game updates drawn, as the player's frames are (the pause
+  // takes a choice under the pointer while it draws).
+  void RunDrawn(int frames) {
+    SetDrawing(true);
+    Run(frames);
+    SetDrawing(false);
+  }
   // The words on the header's band along the panel's top: the panel's rectangle
   // (521, 112, 946 x 954) in the wardrobe's layout, 1270 high round its centre
   // (845, 635); the band's middle.
@@ -241,6 +311,134 @@ TEST_P(DressingScreens, EveryGroupShowsItsNameEachPlaceOneVillagersNameAndThePau
     EXPECT_NE(mode->GetWardrobe()->GetPosition(), position);
   }
   HoldPauseAndLook(mode->GetPause());
+}
+
+// The pause's mouse pointer, an arrow with its tip where the mouse rests: drawn
+// there on the band beside the key rows (the frame with the mouse elsewhere
+// differs there). Resting on Resume, the pointer keeps Resume chosen every frame,
+// so Down does not leave it; moved off the choices, Down goes to the way out.
+TEST_P(DressingScreens, ThePausesPointerShowsWhereTheMouseRestsAndHoldsTheChoiceUnderIt) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  SetDrawing(false);
+  auto* mode = Enter<CDressingLuna>("DressingLuna");
+  ASSERT_NE(mode, nullptr);
+  Run(30);
+  CMiniGamePause& pause = mode->GetPause();
+  const SFrame probe = DrawnScreen();
+  ASSERT_GT(probe.width, 0);
+  const int rx = probe.width / 10, ry = probe.height * 45 / 100;
+  MoveMouse(rx, ry);
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(pause.IsActive());
+  RunDrawn(2);
+  const SFrame at = DrawnScreen();
+  MoveMouse(rx, probe.height / 5);
+  const SFrame elsewhere = DrawnScreen();
+  // The pointer's picture: 0.2 of its 32 texels' height in the 256 units of the
+  // screen's height, its width keeping its shape at the screen's aspect ratio.
+  const float ph = 6.4f * static_cast<float>(probe.height) / 256;
+  const float pw = 10.24f * (4.0f / 3.0f) / GetAspectRatio() * static_cast<float>(probe.width) / 512;
+  // Where the game puts the mouse's pixel on the frame (its own mapping).
+  auto frameX = [&](int x) { return static_cast<int>((PixelToVirtualX(x) - 1792) * static_cast<float>(at.width) / 512); };
+  auto frameY = [&](int y) { return static_cast<int>((PixelToVirtualY(y) - 1920) * static_cast<float>(at.height) / 256); };
+  const int tx = frameX(rx), ty = frameY(ry);
+  const SPixelRect arrow{tx, ty, tx + static_cast<int>(0.5f * pw) + 1, ty + static_cast<int>(0.8f * ph) + 1};
+  EXPECT_TRUE(Covers(at, elsewhere, arrow, 0.2f)) << "the pointer at " << tx << "," << ty;
+
+  RunDrawn(1);
+  ASSERT_EQ(pause.GetSelection(), 0);
+  // Resume's word: the bright letters of the lit choice along the bottom strip.
+  int x0 = at.width, x1 = -1, y0 = at.height, y1 = -1;
+  for (int y = at.height * 21 / 25; y < at.height; ++y)
+    for (int x = at.width / 5; x < at.width * 3 / 4; ++x) {
+      const uint32_t p = at.At(x, y);
+      if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+    }
+  ASSERT_GT(x1, x0) << "no lit choice drawn";
+  MoveMouse(VirtualToPixelX(1792 + static_cast<float>(x0 + x1) / 2 * 512 / static_cast<float>(at.width)),
+            VirtualToPixelY(1920 + static_cast<float>(y0 + y1) / 2 * 256 / static_cast<float>(at.height)));
+  RunDrawn(2);
+  Script().Press("Menu", "Down", FrameIndex());
+  RunDrawn(3);
+  EXPECT_EQ(pause.GetSelection(), 0) << "the pointer resting on Resume keeps it";
+  MoveMouse(rx, ry);
+  RunDrawn(2);
+  Script().Press("Menu", "Down", FrameIndex());
+  RunDrawn(3);
+  EXPECT_EQ(pause.GetSelection(), 1) << "the pointer off the choices leaves them to the keys";
+  Script().Press("Menu", "Up", FrameIndex());
+  RunDrawn(3);
+  EXPECT_EQ(pause.GetSelection(), 0);
+  PressNow("Common", "Pause");
+  EXPECT_FALSE(pause.IsActive());
+}
+
+// The colour wheel over the panel while the right button is held (the frame
+// differs from the one before over most of the wheel's middle), and gone a while
+// after the button is let go.
+TEST_P(DressingScreens, TheColourWheelShowsWhileTheRightButtonIsHeld) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  SetDrawing(false);
+  auto* mode = Enter<CDressingLuna>("DressingLuna");
+  ASSERT_NE(mode, nullptr);
+  Run(30);
+  const SFrame before = DrawnScreen();
+  ASSERT_GT(before.width, 0);
+  const SPixelRect wheel = Inner(PixelRect(WardrobeRect(521, 112, 946, 954), before), 0.5f, 0.5f);
+  Script().HoldKey(PLAT_VK_RBUTTON, FrameIndex(), FrameIndex() + 40);
+  Run(30);
+  EXPECT_TRUE(Covers(DrawnScreen(), before, wheel, 0.4f)) << "held";
+  Run(60);
+  EXPECT_FALSE(Covers(DrawnScreen(), before, wheel, 0.2f)) << "let go";
+}
+
+// A piece of the second style tried on: with the sample's tastes half the
+// villagers like it better than the first style and half much worse; the green
+// rings of two of the latter, each alone at its place on the board, shrink.
+TEST_P(DressingScreens, TheSecondStyleFillsSomeRingsAndEmptiesOthers) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  Live().SetInt(CSaveSlot::OFS_OUTFITS_LOCKED, 2);
+  SetDrawing(false);
+  auto* mode = Enter<CDressingLuna>("DressingLuna");
+  ASSERT_NE(mode, nullptr);
+  Run(30);
+  const COpinionBoard& board = mode->GetWardrobe()->GetBoard();
+  float was[12];
+  for (int npc = 0; npc < 12; ++npc)
+    was[npc] = board.GetEntry(npc).GetOpinion();
+  const SFrame before = DrawnScreen();
+  Press("PrevClothes");  // Right: the next style of the tops
+  Run(5);
+  ASSERT_EQ(mode->GetWardrobe()->GetStyle(1), 1);
+  int better = 0, worse = 0;
+  for (int npc = 0; npc < 12; ++npc) {
+    const float now = board.GetEntry(npc).GetOpinion();
+    better += now > was[npc] + 0.01f;
+    worse += now < was[npc] - 0.09f;
+  }
+  EXPECT_GE(better, 5);
+  EXPECT_GE(worse, 5);
+  const SFrame after = DrawnScreen();
+  // The ring's green over the portrait (the faces of these two are not green).
+  auto green = [](const SFrame& frame, const SPixelRect& r) {
+    int count = 0;
+    for (int y = std::max(0, r.y0); y < std::min(frame.height, r.y1); ++y)
+      for (int x = std::max(0, r.x0); x < std::min(frame.width, r.x1); ++x) {
+        const uint32_t p = frame.At(x, y);
+        const int red = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        count += g > red + 60 && g > b + 60;
+      }
+    return count;
+  };
+  for (int npc : {4, 8}) {  // Bobo and Ket, each alone at a place
+    EXPECT_LT(board.GetEntry(npc).GetOpinion(), was[npc] - 0.09f) << npc;
+    const SPixelRect portrait = PixelRect(board.GetEntry(npc).GetRect(), after);
+    const int ring = green(before, portrait), shrunk = green(after, portrait);
+    EXPECT_GT(ring, 0) << "villager " << npc;
+    EXPECT_LT(shrunk, ring * 9 / 10) << "villager " << npc;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DressingScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);

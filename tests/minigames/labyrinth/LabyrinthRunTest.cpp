@@ -1,7 +1,8 @@
 // The labyrinth test level in the running sample game: entered from the main
 // menu's chapter page, flown on the test clock; keypad 4 adds notices of the
 // "Mission1" log, the ring waves restart after 0.5 s of summed frame time, the text
-// console holds the five coordinate lines, and a frame on pixels.
+// console holds the five coordinate lines, and a frame on pixels: the maze ahead
+// and the meadow under it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -156,6 +157,32 @@ TEST_P(LabyrinthScreens, TheMazeFillsTheMiddleOfTheStartView) {
       green += g > r + 40 && g > b + 40;
     }
   EXPECT_GT(green, (x1 - x0) * (y1 - y0) / 2);
+}
+
+// Ground under the start view: the lower part of the picture, below the maze's
+// walls, is lit meadow (green), not the black round a terrain that lies elsewhere;
+// and flown forward for half a second it still is.
+TEST_P(LabyrinthScreens, AMeadowLiesUnderTheStartAndTheMaze) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  CLabyrinth* level = FromTheChapterPage();
+  ASSERT_NE(level, nullptr);
+  auto meadow = [](const SFrame& frame) {
+    int green = 0, all = 0;
+    for (int y = frame.height * 3 / 4; y < frame.height * 97 / 100; ++y)
+      for (int x = 0; x < frame.width; ++x, ++all) {
+        const uint32_t p = frame.At(x, y);
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        green += g > 80 && g > r + 40 && g > b + 40;
+      }
+    return all > 0 ? static_cast<float>(green) / static_cast<float>(all) : 0.0f;
+  };
+  const SFrame start = DrawnScreen();
+  ASSERT_GT(start.width, 0);
+  EXPECT_GT(meadow(start), 0.9f) << "at the start";
+  SetDrawing(false);
+  Script().HoldPad(0, 3, FrameIndex(), FrameIndex() + 30);
+  Run(30);
+  EXPECT_GT(meadow(DrawnScreen()), 0.9f) << "flown forward";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LabyrinthScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
