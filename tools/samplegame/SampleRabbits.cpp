@@ -5,7 +5,7 @@
 // hutch wall and a grate, the walk meshes of Luna and of the camera, the level
 // with the house, its safety points, the cage places, the start places, Luna's
 // start, the ponds and the waterfall, the rabbit and its eight clips, the
-// counter's, clock's and drops' pictures, the hi-score table's box, the pause
+// counter's, clock's and drops' pictures, the pause
 // menu's rows, and the sounds.
 //
 // Files, under the data folder:
@@ -360,21 +360,10 @@ bool BuildRabbits(const SSampleGame& game) {
          // drop's colour inside, clear round it.
          return std::hypot((u - 0.5f) * 2.2f, (v - 0.5f) * 4.4f) < 1 ? kRabbitFallDrop : 0x00000000u;
        }));
-  // The hi-score table's box of this game: the final screen's choices appear below
-  // it while it stays up, so the line at its foot names both steps.
-  {
-    SArgbImage box = Paint(256, [](float u, float v) {
-      const bool border = u < 0.03f || v < 0.03f || u > 0.97f || v > 0.97f;
-      return border ? Pack(1, 0.85f, 0.75f, 1) : Pack(0.9f, 0.16f, 0.08f, 0.25f);
-    });
-    PaintSampleLabel(box, kRabbitScoreBoxFoot, 128, 238, 1, 0xFFF0E0A0u);
-    ok = ok && picture("HiScores_TextBox", box);
-  }
   // With the shared widgets: the reward panel's, the hi-score and final screens'.
   std::string resList = WriteResList(res), widgets;
   for (const std::string& line : ResourceLines(game, {"Widgets\\Config\\res.xml"}, {}))
-    if (line.find("Name=\"HiScores_TextBox\"") == std::string::npos)
-      widgets += line + "\r\n";
+    widgets += line + "\r\n";
   const size_t resEnd = resList.rfind("</Resources>");
   ok = ok && resEnd != std::string::npos;
   if (ok)

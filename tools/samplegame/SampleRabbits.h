@@ -56,9 +56,6 @@ QVec3 RabbitFallMarker(int i);
 // The colour of the drops' picture "water_spater", a streak opaque inside and
 // clear round it: a drop's middle shows the fall's (200, 200, 255) times this.
 constexpr uint32_t kRabbitFallDrop = 0xFFC0E0FFu;
-// The line at the foot of this game's hi-score box: it stays up under the final
-// screen's choices.
-constexpr const char kRabbitScoreBoxFoot[] = "Enter: go on, then choose below";
 // The pause menu's rows of the mouse and of where its leave choice leads.
 constexpr const char kRabbitPauseMouse[] = "Mouse: swing the camera round Luna";
 constexpr const char kRabbitPauseLeave[] = "Leave: back to the world or chapter list";

@@ -35,13 +35,14 @@ float Radius(float u, float v) { return std::hypot(u - 0.5f, v - 0.5f) * 2; }
 float Clamp01(float v) { return std::fmin(1.0f, std::fmax(0.0f, v)); }
 
 // A framed box: a dark violet face inside a light border.
-// The hi-score table's box, with the key that goes on to the choices under the rows.
+// The hi-score table's box, with the key that goes on to the choices under the rows:
+// the box stays up while the final screen's choices show below it.
 SArgbImage Box() {
   SArgbImage box = Paint(256, 256, [](float u, float v) {
     const bool border = u < 0.03f || v < 0.03f || u > 0.97f || v > 0.97f;
     return border ? Pack(1, 0.85f, 0.75f, 1) : Pack(0.9f, 0.16f, 0.08f, 0.25f);
   });
-  PaintSampleLabel(box, "Enter: go on", 128, 238, 1, 0xFFF0E0A0u);
+  PaintSampleLabel(box, "Enter: go on, then choose below", 128, 238, 1, 0xFFF0E0A0u);
   return box;
 }
 
