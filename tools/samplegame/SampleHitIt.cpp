@@ -18,7 +18,7 @@
 //                                                         flight lane, sand in the lane
 //   HitIt\Config\HitIt.blv, shader_light.xml, pause.xml   the level, lights, pause menu
 //
-// The level: Luna 35 back along the lane from the origin ("LunaPos" 0), the
+// The level: Luna 20 back along the lane from the origin ("LunaPos" 0), the
 // robot at (20, 0) ("RobotPos" 0), its aim point ("RobotPos" 1) 240 and its
 // marker ("RobotPos" 2) 1000 down the lane along +y; the marker measures 95.
 //
@@ -32,10 +32,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/formats/BmoWriter.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/DigitAtlas.h"
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/LevelFiles.h"
+#include "tools/formats/MatWriter.h"
 #include "tools/formats/PauseFiles.h"
 #include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
@@ -51,9 +53,51 @@ const char kSounds[] = "HitIt\\Sounds\\";
 
 SSampleFigure Robot() { return {"robot", {{"__BONE__Body_Dummy", "", {0, 0, 10}}, {"__BONE__Head", "__BONE__Body_Dummy", {0, 0, 18}}}}; }
 SSampleFigure RobotGlass() { return {"robot_glass", {{"__BONE__Glass", "", {0, 0, 24}}}}; }
-// The bat in Luna's right hand, handle low, tip up and out.
+// The bat in Luna's right hand: the handle at her hip, the tip up and leaning out
+// towards the robot's side, so that the camera between hits sees it whole beside her
+// rather than behind her; about as long as she is from hip to crown.
+constexpr float kBatBase[3] = {10, 4, 36}, kBatTip[3] = {12, 22, 68};
 SSampleFigure Bat() {
-  return {"bita", {{"__BONE__Bone05", "", {10, -4, 40}}, {"__BONE__Bone06", "__BONE__Bone05", {16, -14, 62}}}};
+  return {"bita",
+          {{"__BONE__Bone05", "", {kBatBase[0], kBatBase[1], kBatBase[2]}},
+           {"__BONE__Bone06", "__BONE__Bone05", {kBatTip[0], kBatTip[1], kBatTip[2]}}}};
+}
+
+// The bat drawn as a bat: a thin wooden handle with a knob at her hand, widening
+// into a long barrel towards the tip, all on the handle's bone so that it swings
+// whole. The two bones are the figure's; the sparkles run between them.
+bool WriteBat(const SSampleGame& game, std::vector<SResEntry>* list) {
+  const SSampleFigure bat = Bat();
+  SBmoModel model;
+  model.name = bat.name;
+  model.bones.push_back(BmoBone(bat.bones[0].name, kBatBase[0], kBatBase[1], kBatBase[2], 1));
+  model.bones.push_back(BmoBone(bat.bones[1].name, kBatTip[0], kBatTip[1], kBatTip[2]));
+  SBmoMesh mesh;
+  mesh.material = bat.name;
+  mesh.palette = {0};
+  const uint8_t handleBone[4] = {255, 0, 0, 0};
+  // Short pieces stacked along the line from the handle to the tip, each a box round
+  // its stretch of the line: a knob at her hand, a thin handle, then a barrel that
+  // widens to the tip.
+  auto along = [](float f, int axis) { return kBatBase[axis] + (kBatTip[axis] - kBatBase[axis]) * f; };
+  auto halfWidth = [](float f) { return f < 0.02f ? 1.6f : f < 0.3f ? 0.8f : 0.8f + 1.4f * (f - 0.3f) / 0.7f; };
+  constexpr int kPieces = 24;
+  for (int i = -1; i < kPieces; ++i) {
+    const float f0 = i < 0 ? -0.06f : static_cast<float>(i) / kPieces, f1 = static_cast<float>(i + 1) / kPieces;
+    const float w = halfWidth(i < 0 ? 0 : f1);
+    const float lo[3] = {along(f0, 0), along(f0, 1), along(f0, 2)};
+    const float hi[3] = {along(f1, 0), along(f1, 1), along(f1, 2)};
+    BmoAddBox(mesh, std::fmin(lo[0], hi[0]) - w, std::fmin(lo[1], hi[1]) - w, lo[2], std::fmax(lo[0], hi[0]) + w,
+              std::fmax(lo[1], hi[1]) + w, hi[2], handleBone);
+  }
+  model.meshes.push_back(mesh);
+  const std::string file = std::string(kModels) + bat.name + ".bmo";
+  if (!WriteGameFile(game.Data(), file, WriteBmo(model, 0x0202)) ||
+      !WriteGameFile(game.Data(), std::string(kModels) + "Materials\\" + bat.name + ".mat",
+                     WriteMat(MatDiffuse("DiffuseSkin", 150, 92, 40))))
+    return false;
+  list->push_back({"Model", bat.name, file, {}});
+  return true;
 }
 // Luna's skeleton as her outfit parts carry it (the clips name these bones).
 SSampleFigure LunaRig() {
@@ -93,12 +137,12 @@ bool BuildHitItMeadow(const SSampleGame& game) {
             WriteSampleSandPath(game, terrain, lane, 0, "lane");
   ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\shader_light.xml", "<Lights>\r\n</Lights>\r\n");
 
-  // Luna stands a little back along the lane from the robot: the camera between
-  // hits looks across the lane from its side, and sees her and the robot side by
-  // side rather than one behind the other.
-  constexpr float kLunaBack = -35;
+  // Luna stands just back along the lane from the robot, within her bat's reach of
+  // it: the camera between hits looks across the lane from its side and sees the
+  // bat pass the robot's jump, so the bat's height against the robot can be judged.
+  constexpr float kLunaSide = 2, kLunaBack = -20;
   SLevelScene level;
-  level.dummies.push_back({1, "LunaPos", LevelMatrix(0, kLunaBack, 0), {{"LunaPos", "0"}}});
+  level.dummies.push_back({1, "LunaPos", LevelMatrix(kLunaSide, kLunaBack, 0), {{"LunaPos", "0"}}});
   level.dummies.push_back({2, "RobotStart", LevelMatrix(20, 0, 0), {{"RobotPos", "0"}}});
   level.dummies.push_back({3, "RobotAim", LevelMatrix(20, 240, 0), {{"RobotPos", "1"}}});
   level.dummies.push_back({4, "RobotMarker", LevelMatrix(20, 1000, 0), {{"RobotPos", "2"}}});
@@ -171,7 +215,7 @@ bool BuildHitIt(const SSampleGame& game) {
   ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\res_robot.xml", WriteResList(robot));
 
   std::vector<SResEntry> luna;
-  ok = ok && WriteSampleFigure(game, kModels, Bat(), &luna);
+  ok = ok && WriteBat(game, &luna);
   const struct {
     const char* set;
     float seconds;
