@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/formats/BanWriter.h"
 #include "tools/formats/BmoWriter.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/DigitAtlas.h"
@@ -108,6 +109,50 @@ SSampleFigure LunaRig() {
            {"__BONE__Bip01 R UpperArm", "__BONE__Bip01 Spine1", {8, 0, 53}},
            {"__BONE__Bip01 L Thigh", "__BONE__Bip01 Spine1", {-3.5f, 0, 34}},
            {"__BONE__Bip01 R Thigh", "__BONE__Bip01 Spine1", {3.5f, 0, 34}}}};
+}
+
+// The bat's tilt about her side-to-side axis through the handle over a clip:
+// positive leans it back over her shoulder, away from the robot; negative sweeps
+// it down towards the robot.
+using BatTilt = float (*)(float t, float seconds);
+float BatRest(float t, float seconds) { return 0.12f * std::sin(6.2831853f * t / seconds); }
+float BatRaising(float t, float seconds) { return 1.2f * std::sin(1.5707963f * std::fmin(1.0f, t / seconds)); }
+float BatRaised(float t, float seconds) { return 1.2f + 0.08f * std::sin(6.2831853f * t / seconds); }
+// Held back, through the robot's place at a fifth of the clip (the striking moment),
+// on to the follow-through, then back to rest.
+float BatSwing(float t, float seconds) {
+  const float keys[][2] = {{0, 1.2f}, {0.2f, -0.7f}, {0.35f, -1.5f}, {0.6f, -1.2f}, {1.0f, 0}};
+  const float f = t / seconds;
+  for (int i = 1; i < 5; ++i)
+    if (f <= keys[i][0]) {
+      const float u = (f - keys[i - 1][0]) / (keys[i][0] - keys[i - 1][0]);
+      return keys[i - 1][1] + (keys[i][1] - keys[i - 1][1]) * u;
+    }
+  return 0;
+}
+
+bool WriteBatClip(const SSampleGame& game, const std::string& name, float seconds, bool loop, BatTilt tilt,
+                  std::vector<SResEntry>* list) {
+  SBanFile ban;
+  ban.framesPerSecond = 30;
+  ban.frameCount = static_cast<uint16_t>(std::lround(seconds * 30.0f));
+  for (const SSampleBone& bone : Bat().bones) {
+    SBanChannel channel;
+    channel.bone = bone.name;
+    channel.restPosition = {bone.pivot[0], bone.pivot[1], bone.pivot[2]};
+    const bool handle = bone.parent.empty();
+    for (uint16_t frame = 0; frame <= ban.frameCount; frame = static_cast<uint16_t>(frame + 3)) {
+      const float angle = handle ? tilt(static_cast<float>(frame) / 30.0f, seconds) : 0;
+      channel.positions.push_back({frame, channel.restPosition});
+      channel.rotations.push_back({frame, QQuat(std::sin(angle / 2), 0, 0, std::cos(angle / 2))});
+    }
+    ban.channels.push_back(channel);
+  }
+  const std::string file = std::string(kAnims) + name + ".ban";
+  if (!WriteGameFile(game.Data(), file, WriteBan(ban)))
+    return false;
+  list->push_back({"Anim", name, file, {{"Repeat", loop ? "true" : "false"}}});
+  return true;
 }
 
 // The robot's clips move both of its models' bones.
@@ -216,17 +261,22 @@ bool BuildHitIt(const SSampleGame& game) {
 
   std::vector<SResEntry> luna;
   ok = ok && WriteBat(game, &luna);
+  // The bat rests upright, leans back over her shoulder as she raises it, stays
+  // back while raised and sweeps through the robot's place in the swing.
   const struct {
     const char* set;
     float seconds;
     bool loop;
-  } sets[] = {{"breath", 2, true},     {"wait", 1.5f, false},    {"wait2", 1.5f, false},
-              {"hit_prepares", 0.5f, false}, {"hit_breath", 1, true}, {"hit_wait", 1, false},
-              {"hit_wait2", 1, false}, {"hit", 1, false},        {"rejoice", 2, false}};
+    BatTilt tilt;
+  } sets[] = {{"breath", 2, true, BatRest},          {"wait", 1.5f, false, BatRest},
+              {"wait2", 1.5f, false, BatRest},       {"hit_prepares", 0.5f, false, BatRaising},
+              {"hit_breath", 1, true, BatRaised},    {"hit_wait", 1, false, BatRaised},
+              {"hit_wait2", 1, false, BatRaised},    {"hit", 1, false, BatSwing},
+              {"rejoice", 2, false, BatRest}};
   for (const auto& set : sets) {
     ok = ok && WriteSampleClip(game, kAnims, LunaRig(), {std::string("luna_") + set.set, set.seconds, set.loop, {}},
                                &luna);
-    ok = ok && WriteSampleClip(game, kAnims, Bat(), {std::string("bita_") + set.set, set.seconds, set.loop, {}}, &luna);
+    ok = ok && WriteBatClip(game, std::string("bita_") + set.set, set.seconds, set.loop, set.tilt, &luna);
   }
   // The wind-up's sparkles and the flash at the bat's tip: soft bright spots.
   ok = ok && WriteSamplePicture(game, kTextures, "star", PaintSparkle(1, 0.88f, 0.5f), &luna) &&
