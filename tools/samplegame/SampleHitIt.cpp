@@ -2,7 +2,8 @@
 // clip they play, the sparkle, flash and shadow pictures and the sounds.
 //
 // Files, under the data folder:
-//   HitIt\Models\robot.bmo, robot_glass.bmo, bita.bmo   figures of boxes
+//   HitIt\Models\robot.bmo, robot_glass.bmo, bita.bmo   figures of boxes (the bat a wooden
+//                                                         bat of short pieces)
 //   HitIt\Anims\robot_*.ban, luna_*.ban, bita_*.ban      the clips
 //   HitIt\Textures\star, hit-flash, shadow .tga
 //   HitIt\Sounds\prepare, jump, hit, land, whoosh .wav
@@ -18,7 +19,7 @@
 //                                                         flight lane, sand in the lane
 //   HitIt\Config\HitIt.blv, shader_light.xml, pause.xml   the level, lights, pause menu
 //
-// The level: Luna 20 back along the lane from the origin ("LunaPos" 0), the
+// The level: Luna at (2, -20), just back along the lane ("LunaPos" 0), the
 // robot at (20, 0) ("RobotPos" 0), its aim point ("RobotPos" 1) 240 and its
 // marker ("RobotPos" 2) 1000 down the lane along +y; the marker measures 95.
 //
