@@ -363,6 +363,17 @@ TEST_F(HitItRun, ASecondVisitAfterLeavingInTheWhiteFadeOfRoundTwoPlaysFresh) {
   for (int hit = 0; hit < 3; ++hit)
     ASSERT_GT(Hit(mode, "Counter"), 60) << hit;
   ASSERT_EQ(mode->GetRound(), 1);
+  {
+    // "ROUND 2" pops up as the screen clears from white after the round's last hit,
+    // and its words are seen once the white has gone.
+    const CLabelPopup& label = mode->GetRoundLabel();
+    ASSERT_TRUE(RunUntil([&] { return label.GetPhase() == CLabelPopup::PHASE_SETTLE; }, 100));
+    EXPECT_TRUE(mode->GetFader().IsDone());
+    const SFrame frame = DrawnScreen();
+    const SPixelRect labelRect =
+        Inner(PixelRect(CentredScreenRect(label.GetWidth() / 256, label.GetHeight() / 256), frame), 0.7f, 0.6f);
+    EXPECT_TRUE(HasLetterDetail(frame, labelRect, 8)) << "round 2 label";
+  }
   ASSERT_TRUE(WaitReady(mode));
   EXPECT_FLOAT_EQ(mode->GetRobot().GetSteerFactor(), 0.5f);
   {
