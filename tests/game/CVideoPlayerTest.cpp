@@ -13,6 +13,7 @@
 #include "platform/win/PlatKeyboard.h"
 #include "platform/win/PlatTime.h"
 #include "support/DrawSession.h"
+#include "support/DrawnScreens.h"
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/MpegWriter.h"
 
@@ -23,6 +24,8 @@ struct SHookRecord {
   int shown = 0;  // pictures decoded and shown by the player at the last call
   int wrongColours = 0;
   uint32_t left = 0, right = 0, top = 0;
+  std::vector<uint32_t> last;  // the last picture read back, and its size
+  unsigned width = 0, height = 0;
 };
 SHookRecord g_Record;
 // A key (or mouse button) the player presses as the first picture shows; 0 for none.
@@ -48,6 +51,9 @@ void RecordFrame(const CVideoPlayer& player) {
   g_Record.left = pixels[(h / 2) * w + w / 4];
   g_Record.right = pixels[(h / 2) * w + w * 3 / 4];
   g_Record.top = pixels[2 * w + w / 2];
+  g_Record.last = pixels;
+  g_Record.width = w;
+  g_Record.height = h;
   const bool red = Channel(g_Record.left, 16) > 200 && Channel(g_Record.left, 0) < 60;
   const bool blue = Channel(g_Record.right, 0) > 200 && Channel(g_Record.right, 16) < 60;
   if (!red || !blue)
@@ -204,6 +210,41 @@ TEST_F(VideoPlayerTest, FilesThatCannotPlayReturnAtOnce) {
     EXPECT_FALSE(player.Poll());
   }
 }
+
+// The intro video on each of the player's screens: the picture fills the back
+// buffer at its own 4:3 shape, to the screen's bottom and right edges (full
+// screen) or between black bars at the sides (16:9), not only the window's first
+// size in its top-left corner.
+class PlayVideoScreenTest : public VideoPlayerTest, public testing::WithParamInterface<SPlayerScreen> {};
+
+TEST_P(PlayVideoScreenTest, ThePictureFillsTheScreen) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  WriteClip("screen.mpg", 10, false, 0.0);
+  g_uClockStep = 10;
+  PlayVideo("screen.mpg", true, nullptr);
+  ASSERT_GT(g_Record.calls, 0);
+  const int w = static_cast<int>(g_Record.width), h = static_cast<int>(g_Record.height);
+  ASSERT_EQ(w, GetParam().width);
+  ASSERT_EQ(h, GetParam().height);
+  auto at = [&](int x, int y) { return g_Record.last[static_cast<size_t>(y) * static_cast<size_t>(w) + x]; };
+  auto red = [](uint32_t p) { return Channel(p, 16) > 200 && Channel(p, 0) < 60; };
+  auto blue = [](uint32_t p) { return Channel(p, 0) > 200 && Channel(p, 16) < 60; };
+  // The picture's edges: 4:3 in the middle of the screen, as high as the screen.
+  const int pictureWidth = h * 4 / 3, left = (w - pictureWidth) / 2;
+  for (int y : {4, h / 2, h - 5}) {
+    SCOPED_TRACE(y);
+    EXPECT_TRUE(red(at(left + 4, y))) << std::hex << at(left + 4, y);
+    EXPECT_TRUE(red(at(left + pictureWidth / 2 - 5, y))) << std::hex << at(left + pictureWidth / 2 - 5, y);
+    EXPECT_TRUE(blue(at(left + pictureWidth / 2 + 5, y))) << std::hex << at(left + pictureWidth / 2 + 5, y);
+    EXPECT_TRUE(blue(at(left + pictureWidth - 5, y))) << std::hex << at(left + pictureWidth - 5, y);
+    if (left > 4) {
+      EXPECT_EQ(at(left / 2, y) & 0xFFFFFFu, 0u);
+      EXPECT_EQ(at(w - left / 2, y) & 0xFFFFFFu, 0u);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlayVideoScreenTest, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 // An overlay picture fades in over one second from its start, covers the video,
 // and fades out from its finish; an overlay set without "Length" shows nothing.

@@ -278,9 +278,28 @@ bool BuildArchery(const SSampleGame& game) {
                       const bool hair = std::fabs(u - 0.5f) < 0.004f || std::fabs(v - 0.5f) < 0.004f;
                       return hair && r < 0.45f && r > 0.03f ? 0xFF101010u : 0x00000000u;
                     }), &res) &&
-       WritePicture(game, "arrow", PaintSolid(0xFFE0D0A0u), &res) &&
+       // The top left's strip of arrows left: each icon an upright arrow, a silver
+       // head, a pale shaft and red feathers, clear round it, so that the icons (whose
+       // places overlap) stand apart on the dark strip.
+       WritePicture(game, "arrow", Paint(64, [](float u, float v) {
+                      const float x = std::fabs(u - 0.5f);
+                      if (v > 0.08f && v < 0.3f && x < (v - 0.08f) * 0.5f)
+                        return 0xFFC8C8D8u;  // the head
+                      if (v >= 0.3f && v < 0.92f && x < 0.035f)
+                        return 0xFFF0E0B0u;  // the shaft
+                      if (v >= 0.72f && v < 0.92f && x < 0.035f + (v - 0.72f) * 0.6f)
+                        return 0xFFD04040u;  // the feathers
+                      return 0x00000000u;
+                    }), &res) &&
        WritePicture(game, "arrow_bg", PaintSolid(0xC0403020u), &res) &&
-       WritePicture(game, "points_bg", PaintSolid(0xC0203040u), &res) &&
+       // The top right's points: a thin frame round a see-through panel, darker only
+       // behind the numbers (its right part), so that Luna's head shows through the
+       // rest of it when she stands under it.
+       WritePicture(game, "points_bg", Paint(128, [](float u, float v) {
+                      if (u < 0.02f || u > 0.98f || v < 0.03f || v > 0.97f)
+                        return 0xE0A0B0D0u;
+                      return u > 0.4f && v > 0.3f && v < 0.76f ? 0xB0203040u : 0x00203040u;
+                    }), &res) &&
        WritePicture(game, "gui-num", MakeDigitAtlas(32, 32, 0xFFFFF0C0u, 0x00000000u), &res) &&
        WriteSampleMote(game, kTextures, &res) &&
        WritePicture(game, "round1", SampleWordBand("ROUND 1", 256, 64, 0xFFFFD040u, 0xFFFFFFFFu), &res) &&

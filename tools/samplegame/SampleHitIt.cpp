@@ -2,7 +2,8 @@
 // clip they play, the sparkle, flash and shadow pictures and the sounds.
 //
 // Files, under the data folder:
-//   HitIt\Models\robot.bmo, robot_glass.bmo, bita.bmo   figures of boxes
+//   HitIt\Models\robot.bmo, robot_glass.bmo, bita.bmo   figures of boxes (the bat a wooden
+//                                                         bat of short pieces)
 //   HitIt\Anims\robot_*.ban, luna_*.ban, bita_*.ban      the clips
 //   HitIt\Textures\star, hit-flash, shadow .tga
 //   HitIt\Sounds\prepare, jump, hit, land, whoosh .wav
@@ -18,7 +19,7 @@
 //                                                         flight lane, sand in the lane
 //   HitIt\Config\HitIt.blv, shader_light.xml, pause.xml   the level, lights, pause menu
 //
-// The level: Luna 35 back along the lane from the origin ("LunaPos" 0), the
+// The level: Luna at (2, -20), just back along the lane ("LunaPos" 0), the
 // robot at (20, 0) ("RobotPos" 0), its aim point ("RobotPos" 1) 240 and its
 // marker ("RobotPos" 2) 1000 down the lane along +y; the marker measures 95.
 //
@@ -32,10 +33,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/formats/BanWriter.h"
+#include "tools/formats/BmoWriter.h"
 #include "tools/formats/ByteWriter.h"
 #include "tools/formats/DigitAtlas.h"
 #include "tools/formats/ImageFiles.h"
 #include "tools/formats/LevelFiles.h"
+#include "tools/formats/MatWriter.h"
 #include "tools/formats/PauseFiles.h"
 #include "tools/samplegame/Painting.h"
 #include "tools/samplegame/SampleGame.h"
@@ -51,9 +55,51 @@ const char kSounds[] = "HitIt\\Sounds\\";
 
 SSampleFigure Robot() { return {"robot", {{"__BONE__Body_Dummy", "", {0, 0, 10}}, {"__BONE__Head", "__BONE__Body_Dummy", {0, 0, 18}}}}; }
 SSampleFigure RobotGlass() { return {"robot_glass", {{"__BONE__Glass", "", {0, 0, 24}}}}; }
-// The bat in Luna's right hand, handle low, tip up and out.
+// The bat in Luna's right hand: the handle at her hip, the tip up and leaning out
+// towards the robot's side, so that the camera between hits sees it whole beside her
+// rather than behind her; about as long as she is from hip to crown.
+constexpr float kBatBase[3] = {10, 4, 36}, kBatTip[3] = {12, 22, 68};
 SSampleFigure Bat() {
-  return {"bita", {{"__BONE__Bone05", "", {10, -4, 40}}, {"__BONE__Bone06", "__BONE__Bone05", {16, -14, 62}}}};
+  return {"bita",
+          {{"__BONE__Bone05", "", {kBatBase[0], kBatBase[1], kBatBase[2]}},
+           {"__BONE__Bone06", "__BONE__Bone05", {kBatTip[0], kBatTip[1], kBatTip[2]}}}};
+}
+
+// The bat drawn as a bat: a thin wooden handle with a knob at her hand, widening
+// into a long barrel towards the tip, all on the handle's bone so that it swings
+// whole. The two bones are the figure's; the sparkles run between them.
+bool WriteBat(const SSampleGame& game, std::vector<SResEntry>* list) {
+  const SSampleFigure bat = Bat();
+  SBmoModel model;
+  model.name = bat.name;
+  model.bones.push_back(BmoBone(bat.bones[0].name, kBatBase[0], kBatBase[1], kBatBase[2], 1));
+  model.bones.push_back(BmoBone(bat.bones[1].name, kBatTip[0], kBatTip[1], kBatTip[2]));
+  SBmoMesh mesh;
+  mesh.material = bat.name;
+  mesh.palette = {0};
+  const uint8_t handleBone[4] = {255, 0, 0, 0};
+  // Short pieces stacked along the line from the handle to the tip, each a box round
+  // its stretch of the line: a knob at her hand, a thin handle, then a barrel that
+  // widens to the tip.
+  auto along = [](float f, int axis) { return kBatBase[axis] + (kBatTip[axis] - kBatBase[axis]) * f; };
+  auto halfWidth = [](float f) { return f < 0.02f ? 1.6f : f < 0.3f ? 0.8f : 0.8f + 1.4f * (f - 0.3f) / 0.7f; };
+  constexpr int kPieces = 24;
+  for (int i = -1; i < kPieces; ++i) {
+    const float f0 = i < 0 ? -0.06f : static_cast<float>(i) / kPieces, f1 = static_cast<float>(i + 1) / kPieces;
+    const float w = halfWidth(i < 0 ? 0 : f1);
+    const float lo[3] = {along(f0, 0), along(f0, 1), along(f0, 2)};
+    const float hi[3] = {along(f1, 0), along(f1, 1), along(f1, 2)};
+    BmoAddBox(mesh, std::fmin(lo[0], hi[0]) - w, std::fmin(lo[1], hi[1]) - w, lo[2], std::fmax(lo[0], hi[0]) + w,
+              std::fmax(lo[1], hi[1]) + w, hi[2], handleBone);
+  }
+  model.meshes.push_back(mesh);
+  const std::string file = std::string(kModels) + bat.name + ".bmo";
+  if (!WriteGameFile(game.Data(), file, WriteBmo(model, 0x0202)) ||
+      !WriteGameFile(game.Data(), std::string(kModels) + "Materials\\" + bat.name + ".mat",
+                     WriteMat(MatDiffuse("DiffuseSkin", 150, 92, 40))))
+    return false;
+  list->push_back({"Model", bat.name, file, {}});
+  return true;
 }
 // Luna's skeleton as her outfit parts carry it (the clips name these bones).
 SSampleFigure LunaRig() {
@@ -64,6 +110,50 @@ SSampleFigure LunaRig() {
            {"__BONE__Bip01 R UpperArm", "__BONE__Bip01 Spine1", {8, 0, 53}},
            {"__BONE__Bip01 L Thigh", "__BONE__Bip01 Spine1", {-3.5f, 0, 34}},
            {"__BONE__Bip01 R Thigh", "__BONE__Bip01 Spine1", {3.5f, 0, 34}}}};
+}
+
+// The bat's tilt about her side-to-side axis through the handle over a clip:
+// positive leans it back over her shoulder, away from the robot; negative sweeps
+// it down towards the robot.
+using BatTilt = float (*)(float t, float seconds);
+float BatRest(float t, float seconds) { return 0.12f * std::sin(6.2831853f * t / seconds); }
+float BatRaising(float t, float seconds) { return 1.2f * std::sin(1.5707963f * std::fmin(1.0f, t / seconds)); }
+float BatRaised(float t, float seconds) { return 1.2f + 0.08f * std::sin(6.2831853f * t / seconds); }
+// Held back, through the robot's place at a fifth of the clip (the striking moment),
+// on to the follow-through, then back to rest.
+float BatSwing(float t, float seconds) {
+  const float keys[][2] = {{0, 1.2f}, {0.2f, -0.7f}, {0.35f, -1.5f}, {0.6f, -1.2f}, {1.0f, 0}};
+  const float f = t / seconds;
+  for (int i = 1; i < 5; ++i)
+    if (f <= keys[i][0]) {
+      const float u = (f - keys[i - 1][0]) / (keys[i][0] - keys[i - 1][0]);
+      return keys[i - 1][1] + (keys[i][1] - keys[i - 1][1]) * u;
+    }
+  return 0;
+}
+
+bool WriteBatClip(const SSampleGame& game, const std::string& name, float seconds, bool loop, BatTilt tilt,
+                  std::vector<SResEntry>* list) {
+  SBanFile ban;
+  ban.framesPerSecond = 30;
+  ban.frameCount = static_cast<uint16_t>(std::lround(seconds * 30.0f));
+  for (const SSampleBone& bone : Bat().bones) {
+    SBanChannel channel;
+    channel.bone = bone.name;
+    channel.restPosition = {bone.pivot[0], bone.pivot[1], bone.pivot[2]};
+    const bool handle = bone.parent.empty();
+    for (uint16_t frame = 0; frame <= ban.frameCount; frame = static_cast<uint16_t>(frame + 3)) {
+      const float angle = handle ? tilt(static_cast<float>(frame) / 30.0f, seconds) : 0;
+      channel.positions.push_back({frame, channel.restPosition});
+      channel.rotations.push_back({frame, QQuat(std::sin(angle / 2), 0, 0, std::cos(angle / 2))});
+    }
+    ban.channels.push_back(channel);
+  }
+  const std::string file = std::string(kAnims) + name + ".ban";
+  if (!WriteGameFile(game.Data(), file, WriteBan(ban)))
+    return false;
+  list->push_back({"Anim", name, file, {{"Repeat", loop ? "true" : "false"}}});
+  return true;
 }
 
 // The robot's clips move both of its models' bones.
@@ -93,12 +183,12 @@ bool BuildHitItMeadow(const SSampleGame& game) {
             WriteSampleSandPath(game, terrain, lane, 0, "lane");
   ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\shader_light.xml", "<Lights>\r\n</Lights>\r\n");
 
-  // Luna stands a little back along the lane from the robot: the camera between
-  // hits looks across the lane from its side, and sees her and the robot side by
-  // side rather than one behind the other.
-  constexpr float kLunaBack = -35;
+  // Luna stands just back along the lane from the robot, within her bat's reach of
+  // it: the camera between hits looks across the lane from its side and sees the
+  // bat pass the robot's jump, so the bat's height against the robot can be judged.
+  constexpr float kLunaSide = 2, kLunaBack = -20;
   SLevelScene level;
-  level.dummies.push_back({1, "LunaPos", LevelMatrix(0, kLunaBack, 0), {{"LunaPos", "0"}}});
+  level.dummies.push_back({1, "LunaPos", LevelMatrix(kLunaSide, kLunaBack, 0), {{"LunaPos", "0"}}});
   level.dummies.push_back({2, "RobotStart", LevelMatrix(20, 0, 0), {{"RobotPos", "0"}}});
   level.dummies.push_back({3, "RobotAim", LevelMatrix(20, 240, 0), {{"RobotPos", "1"}}});
   level.dummies.push_back({4, "RobotMarker", LevelMatrix(20, 1000, 0), {{"RobotPos", "2"}}});
@@ -171,18 +261,23 @@ bool BuildHitIt(const SSampleGame& game) {
   ok = ok && WriteGameFile(game.Data(), "HitIt\\Config\\res_robot.xml", WriteResList(robot));
 
   std::vector<SResEntry> luna;
-  ok = ok && WriteSampleFigure(game, kModels, Bat(), &luna);
+  ok = ok && WriteBat(game, &luna);
+  // The bat rests upright, leans back over her shoulder as she raises it, stays
+  // back while raised and sweeps through the robot's place in the swing.
   const struct {
     const char* set;
     float seconds;
     bool loop;
-  } sets[] = {{"breath", 2, true},     {"wait", 1.5f, false},    {"wait2", 1.5f, false},
-              {"hit_prepares", 0.5f, false}, {"hit_breath", 1, true}, {"hit_wait", 1, false},
-              {"hit_wait2", 1, false}, {"hit", 1, false},        {"rejoice", 2, false}};
+    BatTilt tilt;
+  } sets[] = {{"breath", 2, true, BatRest},          {"wait", 1.5f, false, BatRest},
+              {"wait2", 1.5f, false, BatRest},       {"hit_prepares", 0.5f, false, BatRaising},
+              {"hit_breath", 1, true, BatRaised},    {"hit_wait", 1, false, BatRaised},
+              {"hit_wait2", 1, false, BatRaised},    {"hit", 1, false, BatSwing},
+              {"rejoice", 2, false, BatRest}};
   for (const auto& set : sets) {
     ok = ok && WriteSampleClip(game, kAnims, LunaRig(), {std::string("luna_") + set.set, set.seconds, set.loop, {}},
                                &luna);
-    ok = ok && WriteSampleClip(game, kAnims, Bat(), {std::string("bita_") + set.set, set.seconds, set.loop, {}}, &luna);
+    ok = ok && WriteBatClip(game, std::string("bita_") + set.set, set.seconds, set.loop, set.tilt, &luna);
   }
   // The wind-up's sparkles and the flash at the bat's tip: soft bright spots.
   ok = ok && WriteSamplePicture(game, kTextures, "star", PaintSparkle(1, 0.88f, 0.5f), &luna) &&

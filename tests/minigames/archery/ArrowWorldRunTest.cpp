@@ -942,6 +942,45 @@ TEST_P(ArcheryScreens, TheOpeningViewShowsTheTargetPastLuna) {
   EXPECT_GE(blue, 2) << "at " << x << "," << y;
 }
 
+// The opening view with and without the GUI: the strip at the top left shows three
+// arrows apart on its dark ground (not one pale box), and the points panel at the
+// top right leaves the scene behind it in view but for the place of its numbers.
+TEST_P(ArcheryScreens, TheArrowStripShowsArrowsAndThePointsPanelLetsTheSceneThrough) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  SetDrawing(false);
+  auto* mode = Enter<CArrowWorld>(CArrowWorld::NAME, "World");
+  ASSERT_NE(mode, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  const SFrame with = DrawnScreen();
+  mode->m_bShowGUI = false;
+  const SFrame without = DrawnScreen();
+  mode->m_bShowGUI = true;
+  ASSERT_FALSE(with.pixels.empty());
+  ASSERT_EQ(with.pixels.size(), without.pixels.size());
+  // Boxes of the GUI's layout (x, y, width, height) on the frame, through the GUI's
+  // own screen rectangles, from the left or the right edge.
+  auto box = [&](float x, float y, float w, float h, bool rightEdge) {
+    const float b[4] = {x, y, w, h};
+    CScreenRect rect;
+    CArrowWorldGUI::LayoutRect(b, rightEdge, &rect);
+    return PixelRect(rect, with);
+  };
+  auto left = [&](float x, float y, float w, float h) { return box(x, y, w, h, false); };
+  auto right = [&](float x, float y, float w, float h) { return box(x, y, w, h, true); };
+  // The strip (38, 29, 175, 59): a few of its pixels are pale arrow, most its ground.
+  const SPixelRect strip = left(38, 29, 175, 59);
+  int pale = 0, all = 0;
+  for (int y = strip.y0; y < strip.y1; ++y)
+    for (int x = strip.x0; x < strip.x1; ++x, ++all)
+      pale += drawn_screens::Luma(with.At(x, y)) > 150 ? 1 : 0;
+  EXPECT_GT(pale * 100, all * 3) << pale << " of " << all << " px of the strip pale: no arrows";
+  EXPECT_LT(pale * 100, all * 40) << pale << " of " << all << " px of the strip pale: one pale box";
+  // The panel (-200, 18, 177, 84) left of its numbers: the scene shows through.
+  EXPECT_FALSE(Covers(with, without, right(-190, 30, 50, 60), 0.3f)) << "the points panel hides the scene";
+  // Its numbers' place stays darkened for the digits.
+  EXPECT_TRUE(Covers(with, without, right(-115, 48, 80, 28), 0.3f)) << "the numbers' plate";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, ArcheryScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 using ArcheryRunDeathTest = ArcheryRun;

@@ -37,6 +37,7 @@
 #include "world/worldnpc.h"
 #include "world/path.h"
 #include "world/CCompositeGirl.h"
+#include "scene/animatedobj.h"
 
 namespace {
 
@@ -232,6 +233,42 @@ TEST_F(HitItRun, ThreeClearedRoundsEarnTheBonusAndScorePlayFillsTableFive) {
   EXPECT_EQ(Wallet(), 0);
 }
 
+// The end of a score game on the keys the guide names: Space passes "FINISHED"
+// as Enter does; on the new row Space, Ctrl and a click do nothing, letters type
+// and move on, Up and Down step the letter and Right moves; one Enter ends the name
+// and opens the choices, and the table keeps the moons earned, not the distance.
+TEST_F(HitItRun, TheEndScreensTakeSpaceThenTheNameKeysAndOneEnterEndsTheName) {
+  CHiScoreTable low;
+  for (int row = 0; row < CHiScoreTable::ROWS; ++row)
+    low.SetScore(row, 100 - 20 * row);
+  StoreHiScoreTable(5, low);
+  CHitIt* mode = EnterAndStart("MainMenu");
+  ASSERT_NE(mode, nullptr);
+  PlayRoundOf119(mode);
+  ASSERT_EQ(mode->GetState(), CHitIt::STATE_RESULT);
+  ASSERT_EQ(mode->GetTotalDistance(), 119);
+  PressKeyNow(' ');
+  ASSERT_EQ(mode->GetState(), CHitIt::STATE_HISCORE);
+  CScorePlayEnd& end = mode->GetScorePlayEnd();
+  ASSERT_TRUE(end.IsEnteringName());
+  const CHiScoreTable& table = end.GetHiScoreScreen()->GetTable();
+  EXPECT_EQ(table.GetScore(3), 56);  // the moons, under 60 and above 40
+  for (int key : {int{' '}, 17, 1}) {  // Space, Ctrl, the left button
+    PressKeyNow(key);
+    EXPECT_TRUE(end.IsEnteringName()) << key;
+    EXPECT_STREQ(table.GetEntry(3)->name, "AAA") << key;
+    EXPECT_FALSE(end.GetFinalScreen()->IsActive()) << key;
+  }
+  for (int key : {int{'K'}, 38, 39, 40})  // K, then Up on the second letter, Right, Down
+    PressKeyNow(key);
+  EXPECT_STREQ(table.GetEntry(3)->name, "K9B");
+  PressKeyNow(13);
+  EXPECT_FALSE(end.IsEnteringName());
+  EXPECT_TRUE(end.GetFinalScreen()->IsActive());
+  EXPECT_STREQ(Table(5).GetEntry(3)->name, "K9B");
+  EXPECT_EQ(Table(5).GetScore(3), 56);
+}
+
 TEST_F(HitItRun, TheReplayChoiceRestartsTheGameWithoutReloading) {
   CHiScoreTable low;
   for (int row = 0; row < CHiScoreTable::ROWS; ++row)
@@ -326,13 +363,25 @@ TEST_F(HitItRun, ASecondVisitAfterLeavingInTheWhiteFadeOfRoundTwoPlaysFresh) {
   for (int hit = 0; hit < 3; ++hit)
     ASSERT_GT(Hit(mode, "Counter"), 60) << hit;
   ASSERT_EQ(mode->GetRound(), 1);
+  {
+    // "ROUND 2" pops up as the screen clears from white after the round's last hit,
+    // and its words are seen once the white has gone.
+    const CLabelPopup& label = mode->GetRoundLabel();
+    ASSERT_TRUE(RunUntil([&] { return label.GetPhase() == CLabelPopup::PHASE_SETTLE; }, 100));
+    EXPECT_TRUE(mode->GetFader().IsDone());
+    const SFrame frame = DrawnScreen();
+    const SPixelRect labelRect =
+        Inner(PixelRect(CentredScreenRect(label.GetWidth() / 256, label.GetHeight() / 256), frame), 0.7f, 0.6f);
+    EXPECT_TRUE(HasLetterDetail(frame, labelRect, 8)) << "round 2 label";
+  }
   ASSERT_TRUE(WaitReady(mode));
   EXPECT_FLOAT_EQ(mode->GetRobot().GetSteerFactor(), 0.5f);
   {
-    // The meadow at the ready: the sky blue over red.
+    // The meadow at the ready: the sky blue over red (over the lane, left of Luna
+    // and her bat).
     const std::vector<uint32_t> frame = DrawnFrame();
     ASSERT_EQ(frame.size(), 800u * 600u);
-    const uint32_t sky = frame[150 * 800 + 400];
+    const uint32_t sky = frame[100 * 800 + 150];
     EXPECT_GT(sky & 0xFF, (sky >> 16) & 0xFF) << std::hex << sky;
   }
   // A hit, and the pause opened as the screen turns white at its end.
@@ -707,6 +756,53 @@ TEST_P(HitItScreens, EveryMomentOfAGameShowsTheMeadowAndItsWords) {
   ASSERT_EQ(mode->GetState(), CHitIt::STATE_RESULT);
   ASSERT_TRUE(RunUntil([&] { return mode->GetFader().IsDone(); }, 100));
   ExpectStampDrawn(DrawnScreen(), *mode->GetRewardPanel(), "end screen");
+}
+
+// Entered from the chapter list as the player does, the view between hits: Luna
+// holds a bat as long as her hip to her crown, drawn in wood along its length, and
+// the robot stands within its reach beside her, so the bat's height can be judged
+// against the robot's jump.
+TEST_P(HitItScreens, BetweenHitsLunaHoldsAWoodenBatWithinReachOfTheRobot) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  CHitIt* mode = EnterAndStart("MainMenu");
+  ASSERT_NE(mode, nullptr);
+  ASSERT_EQ(mode->GetState(), CHitIt::STATE_READY);
+  const SFrame frame = DrawnScreen();
+  ASSERT_FALSE(frame.pixels.empty());
+  const QVec3 base = mode->GetLuna().GetBatBase(), tip = mode->GetLuna().GetBatTip();
+  const QVec3 bat = tip - base;
+  EXPECT_GT(std::sqrt(bat.x * bat.x + bat.y * bat.y + bat.z * bat.z), 30.0f);
+  const QVec3 luna = mode->GetLuna().GetPosition(), robot = mode->GetRobot().GetHome();
+  EXPECT_LT(std::hypot(robot.x - luna.x, robot.y - luna.y), 30.0f) << "the robot out of the bat's reach";
+
+  // The frame again with the bat moved out of sight: where the bat was drawn the
+  // two differ, and there it is wood (brown, far less blue than red: Luna's skin,
+  // the robot and the sand are paler), over a stretch as tall as a tenth of the
+  // screen and more.
+  CAnimatedObj* batModel = mode->GetLuna().GetBat();
+  ASSERT_NE(batModel, nullptr);
+  batModel->SetPosition(luna + QVec3(0, 0, -100000));
+  const SFrame without = DrawnScreen();
+  batModel->SetPosition(luna);
+  ASSERT_EQ(without.pixels.size(), frame.pixels.size());
+  auto wood = [](uint32_t p) {
+    const int r = drawn_screens::Channel(p, 16), g = drawn_screens::Channel(p, 8), b = drawn_screens::Channel(p, 0);
+    return r > 50 && b * 100 < r * 45 && g * 100 < r * 80;
+  };
+  int woodPixels = 0, top = frame.height, bottom = -1;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      int d = 0;
+      for (int shift : {16, 8, 0})
+        d += std::abs(drawn_screens::Channel(frame.At(x, y), shift) - drawn_screens::Channel(without.At(x, y), shift));
+      if (d >= 48 && wood(frame.At(x, y))) {
+        ++woodPixels;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  EXPECT_GE(woodPixels, frame.height * frame.height / 3000) << "px of the bat drawn in wood";
+  EXPECT_GE(bottom - top, frame.height / 10) << "the bat's height on the screen, from " << top << " to " << bottom;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HitItScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
