@@ -778,10 +778,12 @@ TEST_P(WorldExitsScreens, TheMinimapArrowPointsWhereTheCameraLooks) {
     const SPixelRect place = PixelRect(iconRect, with);
     const double cx = (place.x0 + place.x1) / 2.0, cy = (place.y0 + place.y1) / 2.0;
     // The arrow is a narrow triangle: its tip is the ink farthest from the ink's
-    // centre.
+    // centre. Only the icon's own square is read (its tip lies within half the
+    // icon's size of the middle): a neighbouring mark that moved between the two
+    // frames would otherwise count as the arrow's ink.
     std::vector<std::pair<int, int>> ink;
     double sx = 0, sy = 0;
-    const double reach = std::max(place.x1 - place.x0, place.y1 - place.y0) * 0.75;
+    const double reach = std::max(place.x1 - place.x0, place.y1 - place.y0) * 0.55;
     for (int y = std::max(0, static_cast<int>(cy - reach)); y < std::min(with.height, static_cast<int>(cy + reach)); ++y)
       for (int x = std::max(0, static_cast<int>(cx - reach)); x < std::min(with.width, static_cast<int>(cx + reach)); ++x)
         if (drawn_screens::Luma(with.At(x, y)) > drawn_screens::Luma(without.At(x, y)) + 8) {
