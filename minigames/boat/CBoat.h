@@ -57,7 +57,9 @@ class CBoat : public CSecondaryGame {
   // The boats' marks on the map; a list without them leaves the boats unmarked.
   static constexpr const char* PLAYER_ICON = "boatmark";
   static constexpr const char* RIVAL_ICON = "enemyboatmark";
-  static constexpr float BOAT_ICON_SIZE = 0.1f;
+  // A boat's mark on the map, of the map's width: big enough for the point of a
+  // narrow dart to show the bow's way at 800 x 600.
+  static constexpr float BOAT_ICON_SIZE = 0.14f;
   // World units across the map picture: the lake with its shore.
   static constexpr float MAP_WORLD_SIZE = 6700.0f;
   static constexpr float MAP_OFFSET_X = -1.05f;

@@ -66,18 +66,19 @@ SArgbImage Portrait(uint32_t ground, uint32_t hair) {
   });
 }
 
-// A map mark for a boat: a pointer, a round hub at the picture's middle (where the
-// boat is) with an arrowhead before it reaching to the top of the picture (the map
-// turns it to the boat's way), so nearly all of it lies ahead of the boat and the way
-// it points reads even on a small map; of the colour with a dark rim, `halfWidth` the
-// half width of the arrowhead's base; clear around it.
+// A map mark for a boat: a long narrow dart from its point at the top of the picture
+// (the map turns it to the boat's way) back to a round hub at the picture's middle
+// (where the boat is). Its point is by far its furthest end from its middle,
+// so the way it points reads at a glance even on a small map; a broad arrowhead, its
+// base nearly as wide as its length, read as its base corners and looked mirrored.
+// Of the colour with a dark rim, `halfWidth` the half width of its base; clear around.
 SArgbImage MapArrow(uint32_t argb, float halfWidth) {
   return Paint(32, [=](float u, float v) {
     auto inside = [=](float grow) {
       const float x = std::fabs(u - 0.5f);
-      const bool head = v >= 0.04f - grow && v < 0.44f + grow && x < (v - 0.04f) / 0.4f * halfWidth + grow;
-      const bool hub = std::hypot(u - 0.5f, v - 0.5f) < 0.13f + grow;
-      return head || hub;
+      const bool dart = v >= 0.03f - grow && v < 0.56f + grow && x < (v - 0.03f) / 0.53f * halfWidth + grow;
+      const bool hub = std::hypot(u - 0.5f, v - 0.5f) < 0.15f + grow;
+      return dart || hub;
     };
     if (inside(0))
       return argb;
@@ -516,10 +517,10 @@ bool BuildBoat(const SSampleGame& game) {
     if (!WriteSampleTexture(game, kTextures, t.name, t.argb, &list))
       return false;
   // The map's marks: a lily is a pink flower; each boat a pointer along its way,
-  // Luna's broad and yellow, the rival's slim and red like its hull and its oarsman.
+  // Luna's yellow and wider, the rival's slimmer and red like its hull and its oarsman.
   if (!WriteSamplePicture(game, kTextures, "flower", MapFlower(), &list) ||
-      !WriteSamplePicture(game, kTextures, "boatmark", MapArrow(0xFFFFE040u, 0.42f), &list) ||
-      !WriteSamplePicture(game, kTextures, "enemyboatmark", MapArrow(0xFFE03020u, 0.26f), &list))
+      !WriteSamplePicture(game, kTextures, "boatmark", MapArrow(0xFFFFE040u, 0.2f), &list) ||
+      !WriteSamplePicture(game, kTextures, "enemyboatmark", MapArrow(0xFFE03020u, 0.15f), &list))
     return false;
   // The counters' portraits: Luna with dark hair on pink, Ailo fair-haired on green.
   if (!WriteSamplePicture(game, kTextures, "luna", Portrait(0xFFF0A0C0u, 0xFF402818u), &list) ||

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // The marks' colours: Luna's yellow, the rival's red.
@@ -80,4 +81,36 @@ inline void ExpectBoatMarkPointsItsWay(const std::vector<uint32_t>& pixels, int 
   EXPECT_GT(ahead, behind + mark.size / 8) << mark.boat << " mark: " << ahead << " pixels ahead of its centre, "
                                            << behind << " behind, way (" << mark.dx << ", " << mark.dy << "), "
                                            << where;
+}
+
+// Where a boat's mark points as a player reads it off the map: its point is the pixel
+// of its colour furthest from the middle of all its pixels (within the map's place,
+// as in ExpectBoatMarksOnMap). The way from that middle to the point, as an angle
+// counter-clockwise from the screen's right (y up), radians; false without the mark.
+inline bool ReadBoatMarkPoint(const std::vector<uint32_t>& pixels, int width, int height,
+                              bool (*colour)(int r, int g, int b), float* angle) {
+  const int mapBottom = height * 170 / 600, mapLeft = std::max(0, width / 2 - height / 4),
+            mapRight = std::min(width, width / 2 + height / 4);
+  std::vector<std::pair<int, int>> mark;
+  double sx = 0, sy = 0;
+  for (int y = 0; y < mapBottom; ++y)
+    for (int x = mapLeft; x < mapRight; ++x) {
+      const uint32_t c = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+      if (colour((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF))
+        mark.emplace_back(x, y), sx += x, sy += y;
+    }
+  if (mark.size() < 8)
+    return false;
+  const double cx = sx / static_cast<double>(mark.size()), cy = sy / static_cast<double>(mark.size());
+  double furthest = -1, tx = cx, ty = cy;
+  for (const auto& [x, y] : mark)
+    if (const double d = std::hypot(x - cx, y - cy); d > furthest)
+      furthest = d, tx = x, ty = y;
+  *angle = static_cast<float>(std::atan2(cy - ty, tx - cx));
+  return true;
+}
+
+// The signed difference a - b of two angles, radians, in -pi..pi.
+inline float AngleBetween(float a, float b) {
+  return static_cast<float>(std::remainder(static_cast<double>(a) - b, 2 * 3.14159265358979));
 }

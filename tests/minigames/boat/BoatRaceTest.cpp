@@ -1232,6 +1232,111 @@ TEST_P(BoatRaceByHand, TheFlowersOnScreenRowedToWinTheRace) {
   LookAtTheOrbitingShot(boat, 4, 40, "end");
 }
 
+// The guide's way onto a pad, whatever its swirl: a pad laid 15 m straight ahead of
+// the bow, its swirl pushing straight back at the boat (its pollen streaming toward
+// it), beside it, or calm toward it. The player waits, oars resting, while the pollen
+// streams toward the boat (its stream as drawn runs against the swirl's direction),
+// then rows in by the picture: Q and E held together for a second while the flower
+// sits in the middle, else a short tap of the oar on its side (the right oar, E,
+// turns the bow left). Each pad is picked within 40 seconds of the run-in.
+TEST_P(BoatRaceByHand, APadRowedStraightAtIsPickedDespiteItsSwirl) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  const struct {
+    const char* swirl;
+    float turn;  // of the swirl's direction from the bow's way: 0 pushes the boat straight back
+  } cases[] = {{"against the boat", 0}, {"beside the boat", 1.5707963f}, {"calm toward the boat", 3.1415927f}};
+  for (const auto& c : cases) {
+    Seed(3);
+    auto* boat = EnterFromChapters<CBoat>(CBoat::NAME);
+    ASSERT_NE(boat, nullptr);
+    SetDrawing(false);
+    PressNow("Menu", "Select");
+    ASSERT_EQ(boat->GetState(), CBoat::STATE_RACE);
+    Clock().SetDelta(0.05);
+    ASSERT_TRUE(RunUntil([&] { return !boat->GetOrbitCamera().IsActive(); }, 400));
+    Run(40);
+    CMovingBoat* player = boat->GetPlayerBoat();
+    CLily* lily = boat->GetLilyField().FindNearest(player->GetBoatPosition(), nullptr);
+    const QVec3 ahead = player->GetFacing() * -1.0f;
+    lily->PlaceAt(player->GetBoatPosition() + ahead * 600.0f);
+    const float cs = std::cos(c.turn), sn = std::sin(c.turn);
+    lily->SetSwirlDirection(QVec3(ahead.x * cs - ahead.y * sn, ahead.x * sn + ahead.y * cs, 0));
+    // The pollen streams toward the boat while the swirl points away from it.
+    auto towardTheBoat = [&] {
+      const QVec3 to = player->GetBoatPosition() - lily->GetCentre(), swirl = lily->GetSwirlDirection();
+      return to.x * swirl.x + to.y * swirl.y < -0.2f * std::hypot(to.x, to.y);
+    };
+    ASSERT_TRUE(RunUntil([&] { return !towardTheBoat(); }, 400)) << c.swirl;
+    const int start = FrameIndex();
+    float closest = 1e9f;
+    while (lily->IsActive() && FrameIndex() - start < 800) {
+      const SFrame frame = DrawnScreen();
+      int x = 0, y = 0;
+      ASSERT_TRUE(NearestFlower(frame, &x, &y)) << "the flower out of sight, swirl " << c.swirl;
+      const float off = static_cast<float>(x - frame.width / 2) / static_cast<float>(frame.width);
+      if (std::fabs(off) >= 0.05f) {
+        Hold(off > 0, off < 0, kShortTap);
+        Run(kSettle);
+      } else {
+        Hold(true, true, kFullStroke);
+      }
+      const QVec3 to = lily->GetCentre() - player->GetBoatPosition();
+      closest = std::min(closest, std::hypot(to.x, to.y));
+    }
+    std::printf("swirl %s: picked after %.1f s of rowing\n", c.swirl, (FrameIndex() - start) * 0.05);
+    EXPECT_FALSE(lily->IsActive()) << "swirl " << c.swirl << ", closest " << closest << ", " << GetParam().name;
+    EXPECT_EQ(player->GetLilies(), 1) << "swirl " << c.swirl << ", " << GetParam().name;
+  }
+}
+
+// The race's map read as a player reads it, against the hull as drawn: Luna's mark
+// points the boat's way (its point, the end furthest from its middle, within 20
+// degrees of the bow's way), and a second's stroke of E alone turns the bow left: the mark turns
+// counter-clockwise on the map, with the bow. From the chapter list, the camera where
+// the race puts it.
+TEST_P(BoatRaceByHand, AnETapTurnsTheBowAndItsMarkLeft) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  Seed(3);
+  auto* boat = EnterFromChapters<CBoat>(CBoat::NAME);
+  ASSERT_NE(boat, nullptr);
+  SetDrawing(false);
+  PressNow("Menu", "Select");
+  ASSERT_EQ(boat->GetState(), CBoat::STATE_RACE);
+  Clock().SetDelta(0.05);
+  ASSERT_TRUE(RunUntil([&] { return !boat->GetOrbitCamera().IsActive(); }, 400));
+  Run(40);
+  CMovingBoat* player = boat->GetPlayerBoat();
+  auto bowWay = [](const CMovingBoat* of) {
+    const QMatrix& hull = of->GetModel()->m_mRotation;  // the hull as drawn; the bow at -y
+    return static_cast<float>(std::atan2(-hull._22, -hull._21));
+  };
+  for (int tap = 0; tap < 2; ++tap) {
+    const SFrame before = DrawnScreen();
+    float markBefore = 0;
+    ASSERT_TRUE(ReadBoatMarkPoint(before.pixels, before.width, before.height, IsPlayerMarkColour, &markBefore));
+    const float wayBefore = bowWay(player);
+    EXPECT_LT(std::fabs(AngleBetween(markBefore, wayBefore)), 0.35f)
+        << "tap " << tap << ": the mark points " << markBefore * 57.3f << " degrees, the bow " << wayBefore * 57.3f
+        << ", " << GetParam().name;
+    float rivalMark = 0;
+    ASSERT_TRUE(ReadBoatMarkPoint(before.pixels, before.width, before.height, IsRivalMarkColour, &rivalMark));
+    EXPECT_LT(std::fabs(AngleBetween(rivalMark, bowWay(boat->GetRivalBoat()))), 0.35f)
+        << "tap " << tap << ": the rival's mark points " << rivalMark * 57.3f << " degrees, its bow "
+        << bowWay(boat->GetRivalBoat()) * 57.3f << ", " << GetParam().name;
+    Hold(false, true, kFullStroke);
+    Run(kSettle);
+    const SFrame after = DrawnScreen();
+    float markAfter = 0;
+    ASSERT_TRUE(ReadBoatMarkPoint(after.pixels, after.width, after.height, IsPlayerMarkColour, &markAfter));
+    const float turned = AngleBetween(bowWay(player), wayBefore);
+    ASSERT_GT(turned, 0.3f) << "E turns the bow left (counter-clockwise from above), tap " << tap;
+    EXPECT_GT(AngleBetween(markAfter, markBefore), 0.15f)
+        << "tap " << tap << ": the mark turned from " << markBefore * 57.3f << " to " << markAfter * 57.3f
+        << " degrees, the bow by " << turned * 57.3f << ", " << GetParam().name;
+    EXPECT_LT(std::fabs(AngleBetween(markAfter, bowWay(player))), 0.35f) << "tap " << tap << ", " << GetParam().name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, BoatRaceByHand, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace
