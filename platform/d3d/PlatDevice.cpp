@@ -351,6 +351,10 @@ PLAT_RESULT CPlatDevice::BeginScene() {
   if (m_bInScene)
     return PLAT_ERR_INVALIDCALL;
   m_bInScene = true;
+  // The frame is drawn for the size the window has now: straight onto its
+  // surface only when that is the back buffer's size.
+  if (!m_window->destroyed)
+    Plat_RefreshWindowSize(*m_window);
   return PLAT_OK;
 }
 
@@ -497,6 +501,9 @@ PLAT_RESULT CPlatDevice::Present(const PLAT_RECT* source, const PLAT_RECT* desti
     return PLAT_ERR_DEVICELOST;
   if (m_window->destroyed)
     return PLAT_OK;  // nothing left to show it in
+  // The window may have changed its size since the queue was last read (a window
+  // manager granting full screen late): the copy below scales to the size it has.
+  Plat_RefreshWindowSize(*m_window);
   SPlatGLContext* ctx = PrepareContext();
   if (!ctx)
     return PLAT_ERR_DRIVERINTERNALERROR;

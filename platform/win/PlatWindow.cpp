@@ -373,9 +373,10 @@ void Plat_IgnoreGeometryEvents(CPlatWindow& window) { window.ignoreGeometryUntil
 
 void Plat_RefreshWindowSize(CPlatWindow& window) {
   int w = 0, h = 0;
-  // Without a window manager only the X server knows the size: SDL takes its own
-  // requests as granted. A window manager's answers reach SDL as events.
-  if (Plat_HasWindowManager(window.sdl) || !Plat_QueryRealWindowSize(window.sdl, &w, &h))
+  // On X only the server knows the size: SDL takes its own requests as granted,
+  // and a window manager's answer reaches SDL only when the queue is read, which
+  // may be late (a loaded desktop, a window manager that starts after the game).
+  if (!Plat_QueryRealWindowSize(window.sdl, &w, &h))
     SDL_GetWindowSize(window.sdl, &w, &h);
   window.realWidth = w;
   window.realHeight = h;
@@ -384,22 +385,43 @@ void Plat_RefreshWindowSize(CPlatWindow& window) {
 namespace {
 // A window manager grants full screen a little later, or not at all; waits at
 // most half a second for the size SDL expects, then takes what the window has.
+// A grant that comes later still is followed by every present.
 void SettleFullscreenSize(CPlatWindow& window) {
   Plat_RefreshWindowSize(window);
   if (!Plat_HasWindowManager(window.sdl))
     return;
-  int w = 0, h = 0;
-  for (int i = 0; i < 50; ++i) {
-    if (!Plat_QueryRealWindowSize(window.sdl, &w, &h) || (w == window.realWidth && h == window.realHeight))
-      return;
+  int expectedW = 0, expectedH = 0;
+  SDL_GetWindowSize(window.sdl, &expectedW, &expectedH);
+  for (int i = 0; i < 50 && !(window.realWidth == expectedW && window.realHeight == expectedH); ++i) {
     SDL_Delay(10);
+    Plat_RefreshWindowSize(window);
   }
-  window.realWidth = w;
-  window.realHeight = h;
+}
+
+// Whether the window is full screen on that display in that mode already.
+bool IsFullscreenIn(CPlatWindow& window, int display, int width, int height, int refresh) {
+  if (!(SDL_GetWindowFlags(window.sdl) & SDL_WINDOW_FULLSCREEN) || SDL_GetWindowDisplayIndex(window.sdl) != display)
+    return false;
+  SDL_DisplayMode current;
+  if ((SDL_GetWindowFlags(window.sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) {
+    // The desktop's mode covers the display: it stands for the mode asked only
+    // when no display mode of that size was available.
+    return SDL_GetDesktopDisplayMode(display, &current) == 0 && current.w == width && current.h == height;
+  }
+  return SDL_GetWindowDisplayMode(window.sdl, &current) == 0 && current.w == width && current.h == height &&
+         (refresh == 0 || current.refresh_rate == refresh);
 }
 }  // namespace
 
 void Plat_SetWindowFullscreen(CPlatWindow& window, int display, int width, int height, int refresh) {
+  // A device reset in the same mode (the video player resets before each video)
+  // leaves the window as it is: leaving full screen and entering it again would
+  // drop the window to its windowed size until the window manager grants full
+  // screen once more.
+  if (IsFullscreenIn(window, display, width, height, refresh)) {
+    SettleFullscreenSize(window);
+    return;
+  }
   Plat_IgnoreGeometryEvents(window);
   SDL_SetWindowFullscreen(window.sdl, 0);
   if (display >= 0 && display < SDL_GetNumVideoDisplays()) {

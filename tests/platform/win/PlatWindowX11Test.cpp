@@ -153,6 +153,100 @@ TEST(FullScreenWithoutWindowManager, TheBackBufferFollowsTheWindowsRealSize) {
   GTEST_FLAG_SET(death_test_style, "fast");
 }
 
+// Another client sizes the window, as a window manager does when it grants full
+// screen late (or takes it back); the game has not yet looked at its queue.
+void ResizeFromAnotherClient(const CXvfb& server, SDL_Window* window, int width, int height) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ::Display* other = XOpenDisplay(server.Display().c_str());
+  if (!other || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return;
+  XResizeWindow(other, info.info.x11.window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(other, False);
+  XCloseDisplay(other);
+}
+
+// Runs in a process of its own: the window starts at startW x startH (sized by
+// another client and seen by the game), the device goes full screen there, then
+// the window is sized to laterW x laterH behind the game's back and one frame is
+// drawn: blue with a green bottom-right corner. Prints the back buffer, the
+// window and the window's pixels at its top-left, middle and bottom-right.
+void RunLateSizeChange(int startW, int startH, int laterW, int laterH) {
+  ExitWithoutXvfb();
+  CXvfb server;
+  PLAT_HWND handle = OpenWindowOn(server, "X11LateWindow", "late");
+  CPlatDirect3D* d3d = Plat_Direct3DCreate(PLAT_SDK_VERSION_DEBUG);
+  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
+  if (!handle || !d3d || !window) {
+    std::fprintf(stderr, "no window on %s\n", server.Display().c_str());
+    server.Stop();
+    std::_Exit(3);
+  }
+  ResizeFromAnotherClient(server, window->sdl, startW, startH);
+  PLAT_RECT client{};
+  for (int i = 0; i < 200 && !(client.right == startW && client.bottom == startH); ++i) {
+    PLAT_MSG message;
+    while (Plat_PeekMessage(&message, nullptr, 0, 0, PLAT_PM_REMOVE))
+      Plat_DispatchMessage(&message);
+    Plat_GetClientRect(handle, &client);
+    SDL_Delay(5);
+  }
+  PLAT_PRESENT_PARAMETERS params{};
+  params.BackBufferFormat = PLAT_FMT_X8R8G8B8;
+  params.BackBufferCount = 1;
+  params.BackBufferWidth = 1024;
+  params.BackBufferHeight = 768;
+  params.SwapEffect = PLAT_SWAPEFFECT_DISCARD;
+  params.hDeviceWindow = handle;
+  params.Windowed = false;
+  params.PresentationInterval = PLAT_PRESENT_INTERVAL_IMMEDIATE;
+  CPlatDevice* device = nullptr;
+  const PLAT_RESULT created = d3d->CreateDevice(
+      0, PLAT_DEVTYPE_HAL, handle, PLAT_CREATE_SOFTWARE_VERTEXPROCESSING | PLAT_CREATE_MULTITHREADED, &params, &device);
+  bool ok = created == PLAT_OK;
+  // Two frames: one before the late change, one after it.
+  for (int frame = 0; ok && frame < 2; ++frame) {
+    if (frame == 1)
+      ResizeFromAnotherClient(server, window->sdl, laterW, laterH);
+    device->BeginScene();
+    device->Clear(0, nullptr, PLAT_CLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+    const int w = static_cast<int>(params.BackBufferWidth), h = static_cast<int>(params.BackBufferHeight);
+    const PLAT_RECT corner{w - 16, h - 16, w, h};
+    device->Clear(1, &corner, PLAT_CLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+  std::fprintf(stderr, "back buffer %ux%u window %dx%d top-left %06lx middle %06lx bottom-right %06lx\n",
+               params.BackBufferWidth, params.BackBufferHeight, laterW, laterH, WindowPixel(window->sdl, 2, 2),
+               WindowPixel(window->sdl, laterW / 2, laterH / 2), WindowPixel(window->sdl, laterW - 3, laterH - 3));
+  std::fflush(stderr);
+  server.Stop();
+  std::_Exit(ok ? 0 : 4);
+}
+
+// Whatever size the window has when a frame is shown, the whole back buffer fills
+// it, scaled: a window manager that grants full screen late, or takes it back,
+// must not leave the picture cut or in a corner.
+TEST(LateFullScreenGrant, TheWholePictureFillsTheWindowAtEveryPresent) {
+  const struct {
+    int startW, startH, laterW, laterH;
+    const char* expected;
+  } cases[] = {
+      // Full screen granted after the device took the window's 800 x 600.
+      {800, 600, 1024, 768,
+       "back buffer 800x600 window 1024x768 top-left 0000ff middle 0000ff bottom-right 00ff00"},
+      // Full screen taken back while the back buffer is 1024 x 768.
+      {1024, 768, 800, 600,
+       "back buffer 1024x768 window 800x600 top-left 0000ff middle 0000ff bottom-right 00ff00"},
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EXIT(RunLateSizeChange(c.startW, c.startH, c.laterW, c.laterH), testing::ExitedWithCode(0), c.expected);
+  }
+  GTEST_FLAG_SET(death_test_style, "fast");
+}
+
 // Runs in a process of its own: a window on its own X server; the pointer is put
 // somewhere by the game, then moved by another client (as a player's mouse or a
 // test driver moves it). Prints where the game read it each time; ends with 0.
