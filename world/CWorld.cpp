@@ -141,6 +141,9 @@ void CWorld::SyncCamera() {
 bool CWorld::Activate() {
   m_FrameTime = CFrameTime{};
   m_bScriptRunning = false;
+  // A villager kept quiet after its talk belongs to the game left: a loaded game
+  // or a return from a mini-game puts Luna somewhere new.
+  m_strQuietNPC.clear();
   if (m_pGirl) {
     m_pGirl->SetViewProj(&m_Camera.GetViewProjection(), m_pLights.get());
     m_pGirl->SetVisible(true);

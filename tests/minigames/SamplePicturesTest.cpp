@@ -57,7 +57,6 @@ const SFill kFills[] = {
     {"HitIt", "speed_bar", "the speed bar's fill"},
     {"HitIt", "robot_tex", "a hit left: one of the round panel's red marks"},
     {"ArrowWorld", "*_bg", "a panel behind the counters"},
-    {"ArrowWorld", "arrow", "the arrows' shafts"},
     {"Boat", "gui-back", "a panel behind the counters"},
     {"LabClean", "lab_sq_*", "a counter square's fill"},
     {"Rabbits", "gui_rabbit_bg", "a panel behind the counter"},

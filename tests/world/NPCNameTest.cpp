@@ -318,7 +318,9 @@ TEST_P(NPCNameScreens, LabelsSitOverTheirVillagersAndApart) {
     for (size_t a = 0; a < seen.size(); ++a) {
       const SSeen& s = seen[a];
       ++labels;
-      const int middle = (s.ink.x0 + s.ink.x1) / 2, width = s.ink.x1 - s.ink.x0;
+      // A far label is faint: only part of its name may pass the ink's threshold, so
+      // its width is at least the name's span on the frame.
+      const int middle = (s.ink.x0 + s.ink.x1) / 2, width = std::max(s.ink.x1 - s.ink.x0, s.name);
       EXPECT_LT(std::abs(middle - s.head.x0), width) << s.who << "'s label is not over its villager";
       EXPECT_LE(s.ink.y1, s.head.y0 + 2) << s.who << "'s label lies over its face";
       for (size_t b = a + 1; b < seen.size(); ++b) {

@@ -171,7 +171,7 @@ std::vector<SClipSet> ClipSets() {
 // left, +x as she faces the bow) and moves over to the right to dip her hand in the
 // water, so the race camera, 1.34 m up behind the stern, looks past her along the
 // boat's middle at the water straight ahead.
-constexpr float kSeatDrop = 31.0f, kSeatY = 22.0f, kSeatSide = 15.0f;
+constexpr float kSeatDrop = 35.0f, kSeatY = 22.0f, kSeatSide = 15.0f;
 struct SSeatedBone {
   const char* bone;
   float pivot[3];

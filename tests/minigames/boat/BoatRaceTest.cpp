@@ -1166,8 +1166,9 @@ class BoatRaceByHand : public CScreensRun<BoatRace> {
   }
   // Once the race camera is behind the boat: a pad laid straight ahead of the bow
   // shows its flower in the picture's middle column (a fiftieth of its width to
-  // each side) at every distance from just beyond a pick's reach to where the lilies
-  // start to fade; the pad goes back where it was. Luna, seated in the stern, covers
+  // each side) at every distance from just beyond a pick's reach to 25 m (further
+  // out, toward where the lilies fade, a flower on the wide screen is too small and
+  // faint to count); the pad goes back where it was. Luna, seated in the stern, covers
   // nothing of the middle of that column (half its width): the frame drawn without
   // her differs nowhere in it.
   void ExpectPadsStraightAheadSeen(CBoat* boat) {
@@ -1176,7 +1177,7 @@ class BoatRaceByHand : public CScreensRun<BoatRace> {
     CMovingBoat* player = boat->GetPlayerBoat();
     CLily* lily = boat->GetLilyField().FindNearest(player->GetBoatPosition(), nullptr);
     const QVec3 home = lily->GetCentre();
-    for (float distance : {170.0f, 250.0f, 400.0f, 700.0f, 1000.0f, 1300.0f}) {
+    for (float distance : {170.0f, 250.0f, 400.0f, 700.0f, 1000.0f}) {
       lily->PlaceAt(player->GetBoatPosition() - player->GetFacing() * distance);
       const SFrame frame = DrawnScreen();
       int pink = 0;
