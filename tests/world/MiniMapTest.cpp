@@ -395,17 +395,7 @@ class MiniMapRun : public CWorldRunTest {
   // A talk played through: Select through its lines, at a menu Down to its last
   // answer (which ends the talk) and Select.
   void TalkThrough() {
-    for (int i = 0; i < 1000 && m_pWorld->GetState() != CWorld::STATE_PLAY; ++i) {
-      CDialogBlock* block = CDialogManager::GetInstance()->GetRunningBlock();
-      CDialog* dialog = block && block->GetChat() ? block->GetChat()->GetCurrent() : nullptr;
-      if (!dialog)
-        GameFrame();
-      else if (dialog->IsChoosing() && dialog->GetChoices()->GetCurrent() < dialog->GetChoices()->GetCount() - 1)
-        GameFrame({PLAT_VK_DOWN});
-      else
-        GameFrame({PLAT_VK_RETURN});
-    }
-    ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY) << "a talk did not end";
+    CWorldRunTest::TalkThrough(m_pWorld);
   }
   // On the walking keys through the way points until `arrived` holds; talks met on
   // the way are played through. Whether it held.

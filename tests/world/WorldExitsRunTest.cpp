@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog/CChatFile.h"
@@ -96,17 +97,7 @@ class WorldExitsRun : public CWorldRunTest {
   // A talk that a villager starts on the way, played through: Select through the
   // lines, and at a menu Down to its last answer, which ends the talk, and Select.
   void TalkThrough() {
-    for (int i = 0; i < 1000 && m_pWorld->GetState() != CWorld::STATE_PLAY; ++i) {
-      CDialogBlock* block = CDialogManager::GetInstance()->GetRunningBlock();
-      CDialog* dialog = block && block->GetChat() ? block->GetChat()->GetCurrent() : nullptr;
-      if (!dialog)
-        GameFrame();
-      else if (dialog->IsChoosing() && dialog->GetChoices()->GetCurrent() < dialog->GetChoices()->GetCount() - 1)
-        GameFrame({PLAT_VK_DOWN});
-      else
-        GameFrame({PLAT_VK_RETURN});
-    }
-    ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY) << "a talk did not end";
+    CWorldRunTest::TalkThrough(m_pWorld);
   }
   // On the keys along the way points until `arrived` holds; `each` looks at every
   // tenth frame. False when Luna got no further for five seconds or never arrived.
@@ -171,14 +162,20 @@ class WorldExitsRun : public CWorldRunTest {
   // The share of the frame's pixels that change when `show` hides the thing. Both
   // frames are drawn with the world's clock held: a frame drawn moves the clouds
   // and the sparkles on by the frame's time, which would count as the thing.
-  float ShareSeen(const std::function<void(bool)>& show) {
+  // The frame drawn with the thing and without it (`show` hides it), the world's
+  // clock held for both.
+  std::pair<SFrame, SFrame> WithAndWithout(const std::function<void(bool)>& show) {
     const CFrameTime kept = m_pWorld->m_FrameTime;
     m_pWorld->m_FrameTime.dt = 0;
-    const SFrame with = DrawnScreen();
+    SFrame with = DrawnScreen();
     show(false);
-    const SFrame without = DrawnScreen();
+    SFrame without = DrawnScreen();
     show(true);
     m_pWorld->m_FrameTime = kept;
+    return {std::move(with), std::move(without)};
+  }
+  float ShareSeen(const std::function<void(bool)>& show) {
+    const auto [with, without] = WithAndWithout(show);
     if (with.pixels.empty() || with.pixels.size() != without.pixels.size())
       return 0;
     size_t changed = 0;
@@ -189,13 +186,7 @@ class WorldExitsRun : public CWorldRunTest {
   // The share of the frame's pixels that `show` lights clearly: by 16 or more in
   // some colour channel (the world's clock held as in ShareSeen).
   float ShareLit(const std::function<void(bool)>& show) {
-    const CFrameTime kept = m_pWorld->m_FrameTime;
-    m_pWorld->m_FrameTime.dt = 0;
-    const SFrame with = DrawnScreen();
-    show(false);
-    const SFrame without = DrawnScreen();
-    show(true);
-    m_pWorld->m_FrameTime = kept;
+    const auto [with, without] = WithAndWithout(show);
     if (with.pixels.empty() || with.pixels.size() != without.pixels.size())
       return 0;
     size_t lit = 0;

@@ -16,6 +16,9 @@
 #include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
+#include "dialog/CChatFile.h"
+#include "dialog/CConversation.h"
+#include "dialog/CDialogManager.h"
 #include "game/CGameData.h"
 #include "game/CSaveSlot.h"
 #include "game/CSlideShow.h"
@@ -69,6 +72,21 @@ class CWorldRunTest : public CSampleModesTest {
     world->GetPlayerCamera().PlaceAt(at);
   }
   static float Flat(const QVec3& a, const QVec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+  // A talk played through as a player ends it: Select through its lines, at a menu
+  // Down to its last answer (which ends the talk) and Select.
+  static void TalkThrough(CWorld* world) {
+    for (int i = 0; i < 1000 && world->GetState() != CWorld::STATE_PLAY; ++i) {
+      CDialogBlock* block = CDialogManager::GetInstance()->GetRunningBlock();
+      CDialog* dialog = block && block->GetChat() ? block->GetChat()->GetCurrent() : nullptr;
+      if (!dialog)
+        GameFrame();
+      else if (dialog->IsChoosing() && dialog->GetChoices()->GetCurrent() < dialog->GetChoices()->GetCount() - 1)
+        GameFrame({PLAT_VK_DOWN});
+      else
+        GameFrame({PLAT_VK_RETURN});
+    }
+    ASSERT_EQ(world->GetState(), CWorld::STATE_PLAY) << "a talk did not end";
+  }
   // The tutorial slide show a mode shows on its first entry, read as a player reads
   // it: Escape on the first picture, then its fade to the end. A show that does not
   // end within its frames fails the test instead of holding it. The last show's
