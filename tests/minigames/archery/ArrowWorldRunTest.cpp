@@ -54,6 +54,17 @@ constexpr int kReturn = 13, kUp = 38, kDown = 40;
 
 class ArcheryRun : public CMiniGameBench {
  protected:
+  // Archery entered from the world undrawn, the pointer in the middle of the screen
+  // and the start line answered with Select; null when it does not reach the start.
+  CArrowWorld* EnterFromTheWorldAndStart() {
+    SetDrawing(false);
+    auto* mode = Enter<CArrowWorld>(CArrowWorld::NAME, "World");
+    if (!mode || !RunUntil([&] { return mode->IsWaitingForStart(); }, 400))
+      return nullptr;
+    Cursor(g_iScreenWidth / 2, g_iScreenHeight / 2);
+    PressNow("Menu", "Select");
+    return mode;
+  }
   void SetUp() override {
     CMiniGameBench::SetUp();
     m_Saved = g_MousePos;
@@ -770,12 +781,8 @@ TEST_P(ArcheryScreens, TheMeadowTheScopeThePauseWithItsPointerAndTheStampShow) {
 // the white ring below it; each arrow scores the ring the middle showed.
 TEST_P(ArcheryScreens, TheCrossHairsShowTheRingEachArrowScores) {
   ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
-  SetDrawing(false);
-  auto* mode = Enter<CArrowWorld>(CArrowWorld::NAME, "World");
+  CArrowWorld* mode = EnterFromTheWorldAndStart();
   ASSERT_NE(mode, nullptr);
-  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
-  Cursor(g_iScreenWidth / 2, g_iScreenHeight / 2);
-  PressNow("Menu", "Select");
   const float pi = 3.14159265f;
   ExpectCrossHairsShowTheRings(mode, {0}, 0);
   ExpectCrossHairsShowTheRings(mode, {2}, pi / 2);
@@ -791,12 +798,8 @@ TEST_P(ArcheryScreens, TheCrossHairsShowTheRingEachArrowScores) {
 // picture, as the window shows it: within two pixels of the middle).
 TEST_P(ArcheryScreens, EachArrowLandsWhereTheCrossHairsShowed) {
   ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
-  SetDrawing(false);
-  auto* mode = Enter<CArrowWorld>(CArrowWorld::NAME, "World");
+  CArrowWorld* mode = EnterFromTheWorldAndStart();
   ASSERT_NE(mode, nullptr);
-  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
-  Cursor(g_iScreenWidth / 2, g_iScreenHeight / 2);
-  PressNow("Menu", "Select");
   const float pi = 3.14159265f;
   const struct {
     int ring;
@@ -837,12 +840,8 @@ TEST_P(ArcheryScreens, EachArrowLandsWhereTheCrossHairsShowed) {
 // a third of a shaft's length (12 units) laid across the face.
 TEST_P(ArcheryScreens, StuckArrowsSitWhereTheyHit) {
   ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
-  SetDrawing(false);
-  auto* mode = Enter<CArrowWorld>(CArrowWorld::NAME, "World");
+  CArrowWorld* mode = EnterFromTheWorldAndStart();
   ASSERT_NE(mode, nullptr);
-  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
-  Cursor(g_iScreenWidth / 2, g_iScreenHeight / 2);
-  PressNow("Menu", "Select");
   const float pi = 3.14159265f;
   const struct {
     int ring;
