@@ -105,6 +105,33 @@ void TranslateKey(CPlatWindow& w, const SDL_KeyboardEvent& key) {
   Post(w.handle, message, static_cast<PLAT_WPARAM>(Plat_MessageVirtualKey(vk)), static_cast<PLAT_LPARAM>(l));
 }
 
+// The application is deactivated when another application's window becomes the
+// active one, not whenever our window loses the focus: a window manager taking
+// the window (its frame, full screen, a window manager that starts after the
+// game) can leave the focus with nobody. Until another window has it, the game
+// stays active and asks for the focus back, so that keys reach it again.
+void ResolveFocusLoss(CPlatWindow& w) {
+  if (!w.focusLossPending || w.destroyed)
+    return;
+  const uint32_t now = SDL_GetTicks();
+  if (static_cast<int32_t>(now - w.nextFocusLook) < 0)
+    return;
+  w.nextFocusLook = now + 100;
+  switch (Plat_QueryFocusOwner(w.sdl)) {
+    case EPlatFocusOwner::Other:
+      w.focusLossPending = false;
+      Plat_SetAppActive(w, false);
+      break;
+    case EPlatFocusOwner::Ours:
+      w.focusLossPending = false;
+      break;
+    case EPlatFocusOwner::Nobody:
+      if (w.style & PLAT_WS_VISIBLE)
+        Plat_TakeFocus(w.sdl);
+      break;
+  }
+}
+
 void TranslateWindowEvent(CPlatWindow& w, const SDL_WindowEvent& e) {
   bool ownChange = static_cast<int32_t>(w.ignoreGeometryUntil.load() - e.timestamp) > 0;
   switch (e.event) {
@@ -112,13 +139,17 @@ void TranslateWindowEvent(CPlatWindow& w, const SDL_WindowEvent& e) {
       Post(w.handle, PLAT_WM_CLOSE, 0, 0);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+      w.focusLossPending = false;
       Plat_SetAppActive(w, true);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // Switching the display mode can take the focus for a moment; that is no
       // deactivation the player made.
-      if (!ownChange)
-        Plat_SetAppActive(w, false);
+      if (!ownChange) {
+        w.focusLossPending = true;
+        w.nextFocusLook = 0;
+        ResolveFocusLoss(w);
+      }
       break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -276,6 +307,8 @@ bool Plat_PeekMessage(PLAT_MSG* message, PLAT_HWND window, unsigned filterMin, u
     SDL_Event e;
     while (SDL_PollEvent(&e))
       TranslateEvent(e);
+    if (std::shared_ptr<CPlatWindow> main = Plat_GetMainWindow())
+      ResolveFocusLoss(*main);
   }
   for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
     if (!Matches(*it, window, filterMin, filterMax))

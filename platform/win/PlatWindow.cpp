@@ -80,6 +80,10 @@ bool Plat_InitVideo() {
   // Our own handlers turn Ctrl+C and SIGTERM into a close of the main window,
   // also while SDL is not pumping its events (a fatal box).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // SDL would iconify a full-screen window that loses the focus; the game's own
+  // deactivation drops it to a window instead, and only when another
+  // application became active.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     g_videoError = std::string("The video system could not start: ") + SDL_GetError();
     return false;

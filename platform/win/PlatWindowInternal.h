@@ -31,6 +31,10 @@ class CPlatWindow {
   // The size the window really has (Plat_RefreshWindowSize), read by any thread.
   std::atomic<int> realWidth{0};
   std::atomic<int> realHeight{0};
+  // The window lost the keyboard focus and no other window is known to have
+  // taken it yet (see Plat_QueryFocusOwner); SDL ticks of the next look.
+  bool focusLossPending = false;
+  uint32_t nextFocusLook = 0;
   // The size the window was made with; the offscreen driver's OpenGL surface
   // keeps it whatever the window's size becomes.
   int madeWidth = 0, madeHeight = 0;
@@ -71,6 +75,15 @@ void Plat_IgnoreStaleWindowErrors();
 // raw motion, which a virtual server or a pointer moved by another client does
 // not send: after a warp it keeps the warped-to place however the pointer moves.
 bool Plat_QueryPointer(SDL_Window* window, int* x, int* y);
+// Who has the keyboard focus, asked after the window lost it. A window manager
+// that takes a window (puts it in its frame, makes it full screen, starts after
+// it) may leave the focus with nobody, or with a window of its own that cannot
+// be seen, for a while or for good: no other application became active then.
+enum class EPlatFocusOwner { Ours, Nobody, Other };
+// Other when it cannot be told (no X11 window): a focus loss is then a switch.
+EPlatFocusOwner Plat_QueryFocusOwner(SDL_Window* window);
+// Gives the keyboard focus to the window when it can be seen (X11 only).
+void Plat_TakeFocus(SDL_Window* window);
 // False only for an X11 display without a window manager.
 bool Plat_HasWindowManager(SDL_Window* window);
 // True when the desktop ignores the alpha channel of the window's surface (an X

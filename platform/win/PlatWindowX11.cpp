@@ -71,6 +71,84 @@ bool Plat_QueryPointer(SDL_Window* window, int* x, int* y) {
   return true;
 }
 
+namespace {
+// The window's ancestor just below the root: the window itself, or the frame a
+// window manager put it in. None when the window is gone.
+Window TopLevelOf(Display* display, Window window) {
+  for (int depth = 0; window != None && depth < 64; ++depth) {
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+      return None;
+    if (children)
+      XFree(children);
+    if (parent == root || parent == None)
+      return window;
+    window = parent;
+  }
+  return None;
+}
+
+// The window the window manager names as active (_NET_ACTIVE_WINDOW), None
+// when it names none or publishes none.
+Window ActiveWindowOf(Display* display) {
+  Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
+  if (active == None)
+    return None;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window named = None;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), active, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                         &after, &data) == Success &&
+      type == XA_WINDOW && format == 32 && count == 1 && data)
+    named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+  if (data)
+    XFree(data);
+  return named;
+}
+}  // namespace
+
+EPlatFocusOwner Plat_QueryFocusOwner(SDL_Window* window) {
+  Display* display = nullptr;
+  Window x11 = 0;
+  if (!X11Of(window, &display, &x11))
+    return EPlatFocusOwner::Other;
+  const Window root = DefaultRootWindow(display);
+  const Window ours = TopLevelOf(display, x11);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus != None && focus != PointerRoot && focus != root) {
+    const Window top = TopLevelOf(display, focus);
+    if (top != None && top == ours)
+      return EPlatFocusOwner::Ours;
+    // Another application's window the player can see; a window manager keeps
+    // the focus on an unmapped or override-redirect window of its own while
+    // nothing is active.
+    XWindowAttributes attributes;
+    if (top != None && XGetWindowAttributes(display, top, &attributes) && attributes.map_state == IsViewable &&
+        !attributes.override_redirect)
+      return EPlatFocusOwner::Other;
+  }
+  const Window named = ActiveWindowOf(display);
+  if (named != None && named != x11 && TopLevelOf(display, named) != ours)
+    return EPlatFocusOwner::Other;
+  return EPlatFocusOwner::Nobody;
+}
+
+void Plat_TakeFocus(SDL_Window* window) {
+  Display* display = nullptr;
+  Window x11 = 0;
+  XWindowAttributes attributes;
+  if (!X11Of(window, &display, &x11) || !XGetWindowAttributes(display, x11, &attributes) ||
+      attributes.map_state != IsViewable)
+    return;
+  XSetInputFocus(display, x11, RevertToParent, CurrentTime);
+  XFlush(display);
+}
+
 bool Plat_HasWindowManager(SDL_Window* window) {
   Display* display = nullptr;
   Window x11 = 0;

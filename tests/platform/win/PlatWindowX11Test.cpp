@@ -89,34 +89,34 @@ void ExitWithoutXvfb() {
 }
 
 // Points SDL's X11 driver at the server and opens an 800 x 600 window of the
-// test's window procedure there.
-PLAT_HWND OpenWindowOn(const CXvfb& server, const char* className, const char* title) {
+// window procedure there; ends the process with 3 when that fails.
+PLAT_HWND OpenWindowOn(CXvfb& server, const char* className, const char* title, PLAT_WNDPROC proc = X11TestProc) {
   ::setenv("DISPLAY", server.Display().c_str(), 1);
   ::setenv("SDL_VIDEODRIVER", "x11", 1);
   PLAT_WNDCLASS windowClass;
-  windowClass.lpfnWndProc = X11TestProc;
+  windowClass.lpfnWndProc = proc;
   windowClass.lpszClassName = className;
   Plat_RegisterClass(&windowClass);
-  return Plat_CreateWindow(className, title, PLAT_WS_OVERLAPPEDWINDOW | PLAT_WS_VISIBLE, 0, 0, 800, 600, nullptr);
-}
-
-// Runs in a process of its own: the X server, SDL's X11 driver and the device.
-// Prints what it found and ends with 0 when everything held.
-void RunFullScreenWithoutWindowManager() {
-  ExitWithoutXvfb();
-  CXvfb server;
-  PLAT_HWND handle = OpenWindowOn(server, "X11TestWindow", "x11");
-  CPlatDirect3D* d3d = Plat_Direct3DCreate(PLAT_SDK_VERSION_DEBUG);
-  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
-  if (!handle || !d3d || !window) {
+  PLAT_HWND handle =
+      Plat_CreateWindow(className, title, PLAT_WS_OVERLAPPEDWINDOW | PLAT_WS_VISIBLE, 0, 0, 800, 600, nullptr);
+  if (!handle) {
     std::fprintf(stderr, "no window on %s\n", server.Display().c_str());
     server.Stop();
     std::_Exit(3);
   }
-  PLAT_PRESENT_PARAMETERS params{};
+  return handle;
+}
+
+// A full-screen device of the X server's only mode, 1024 x 768, on the window;
+// null when it cannot be made. The back buffer's size is written back to params.
+CPlatDevice* CreateFullScreenDevice(PLAT_HWND handle, PLAT_PRESENT_PARAMETERS& params) {
+  CPlatDirect3D* d3d = Plat_Direct3DCreate(PLAT_SDK_VERSION_DEBUG);
+  if (!d3d)
+    return nullptr;
+  params = {};
   params.BackBufferFormat = PLAT_FMT_X8R8G8B8;
   params.BackBufferCount = 1;
-  params.BackBufferWidth = 1024;  // the X server's only mode
+  params.BackBufferWidth = 1024;
   params.BackBufferHeight = 768;
   params.SwapEffect = PLAT_SWAPEFFECT_DISCARD;
   params.hDeviceWindow = handle;
@@ -125,9 +125,21 @@ void RunFullScreenWithoutWindowManager() {
   CPlatDevice* device = nullptr;
   const PLAT_RESULT created = d3d->CreateDevice(
       0, PLAT_DEVTYPE_HAL, handle, PLAT_CREATE_SOFTWARE_VERTEXPROCESSING | PLAT_CREATE_MULTITHREADED, &params, &device);
+  return created == PLAT_OK ? device : nullptr;
+}
+
+// Runs in a process of its own: the X server, SDL's X11 driver and the device.
+// Prints what it found and ends with 0 when everything held.
+void RunFullScreenWithoutWindowManager() {
+  ExitWithoutXvfb();
+  CXvfb server;
+  PLAT_HWND handle = OpenWindowOn(server, "X11TestWindow", "x11");
+  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
+  PLAT_PRESENT_PARAMETERS params;
+  CPlatDevice* device = CreateFullScreenDevice(handle, params);
   PLAT_RECT client;
   Plat_GetClientRect(handle, &client);
-  bool ok = created == PLAT_OK;
+  bool ok = device != nullptr;
   if (ok) {
     // Blue everywhere, green in the bottom-right corner of the back buffer.
     device->BeginScene();
@@ -175,13 +187,7 @@ void RunLateSizeChange(int startW, int startH, int laterW, int laterH) {
   ExitWithoutXvfb();
   CXvfb server;
   PLAT_HWND handle = OpenWindowOn(server, "X11LateWindow", "late");
-  CPlatDirect3D* d3d = Plat_Direct3DCreate(PLAT_SDK_VERSION_DEBUG);
   std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
-  if (!handle || !d3d || !window) {
-    std::fprintf(stderr, "no window on %s\n", server.Display().c_str());
-    server.Stop();
-    std::_Exit(3);
-  }
   ResizeFromAnotherClient(server, window->sdl, startW, startH);
   PLAT_RECT client{};
   for (int i = 0; i < 200 && !(client.right == startW && client.bottom == startH); ++i) {
@@ -191,19 +197,9 @@ void RunLateSizeChange(int startW, int startH, int laterW, int laterH) {
     Plat_GetClientRect(handle, &client);
     SDL_Delay(5);
   }
-  PLAT_PRESENT_PARAMETERS params{};
-  params.BackBufferFormat = PLAT_FMT_X8R8G8B8;
-  params.BackBufferCount = 1;
-  params.BackBufferWidth = 1024;
-  params.BackBufferHeight = 768;
-  params.SwapEffect = PLAT_SWAPEFFECT_DISCARD;
-  params.hDeviceWindow = handle;
-  params.Windowed = false;
-  params.PresentationInterval = PLAT_PRESENT_INTERVAL_IMMEDIATE;
-  CPlatDevice* device = nullptr;
-  const PLAT_RESULT created = d3d->CreateDevice(
-      0, PLAT_DEVTYPE_HAL, handle, PLAT_CREATE_SOFTWARE_VERTEXPROCESSING | PLAT_CREATE_MULTITHREADED, &params, &device);
-  bool ok = created == PLAT_OK;
+  PLAT_PRESENT_PARAMETERS params;
+  CPlatDevice* device = CreateFullScreenDevice(handle, params);
+  bool ok = device != nullptr;
   // Two frames: one before the late change, one after it.
   for (int frame = 0; ok && frame < 2; ++frame) {
     if (frame == 1)
@@ -253,9 +249,9 @@ TEST(LateFullScreenGrant, TheWholePictureFillsTheWindowAtEveryPresent) {
 void RunPointerReadAfterAnotherClientMovesIt() {
   ExitWithoutXvfb();
   CXvfb server;
-  PLAT_HWND handle = OpenWindowOn(server, "X11PointerWindow", "pointer");
+  OpenWindowOn(server, "X11PointerWindow", "pointer");
   ::Display* other = XOpenDisplay(server.Display().c_str());
-  if (!handle || !other) {
+  if (!other) {
     std::fprintf(stderr, "no window on %s\n", server.Display().c_str());
     server.Stop();
     std::_Exit(3);
@@ -283,6 +279,126 @@ TEST(PointerOnX, ReadsWhereTheServerHasItAfterAWarp) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunPointerReadAfterAnotherClientMovesIt(), testing::ExitedWithCode(0),
               "pointer read at 400,300 then 500,250 then 600,200");
+  GTEST_FLAG_SET(death_test_style, "fast");
+}
+
+// What the window procedure was told about activation, in order ("1,0,1").
+std::string g_activations;
+bool g_bActive = false;
+
+PLAT_LRESULT ActivationProc(PLAT_HWND w, unsigned m, PLAT_WPARAM wp, PLAT_LPARAM lp) {
+  if (m == PLAT_WM_ACTIVATEAPP) {
+    g_bActive = wp != 0;
+    g_activations += g_activations.empty() ? "" : ",";
+    g_activations += g_bActive ? "1" : "0";
+  }
+  return Plat_DefWindowProc(w, m, wp, lp);
+}
+
+// The X window of an SDL window.
+Window X11WindowOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.window : 0;
+}
+
+// A window of another client, mapped: override-redirect and off screen as the
+// one a window manager keeps the focus on while no window is active, or an
+// ordinary window of another application.
+Window MapOtherWindow(::Display* other, int x, int y, int size, bool overrideRedirect) {
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = overrideRedirect;
+  Window made = XCreateWindow(other, DefaultRootWindow(other), x, y, size, size, 0, CopyFromParent, InputOutput,
+                              CopyFromParent, CWOverrideRedirect, &attributes);
+  XMapWindow(other, made);
+  XSync(other, False);
+  return made;
+}
+
+// Runs the frame loop for a while as the game does: pump the messages, and draw
+// and present a frame only while the application is active.
+void PlayFrames(CPlatDevice* device, unsigned colour, int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end) {
+    PLAT_MSG message;
+    while (Plat_PeekMessage(&message, nullptr, 0, 0, PLAT_PM_REMOVE))
+      Plat_DispatchMessage(&message);
+    if (g_bActive) {
+      device->BeginScene();
+      device->Clear(0, nullptr, PLAT_CLEAR_TARGET, colour, 1.0f, 0);
+      device->EndScene();
+      device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    SDL_Delay(10);
+  }
+}
+
+// Runs in a process of its own: a full-screen game window with the focus; then
+// another client does to it what a window manager does when it takes a window
+// (puts it in a frame of its own and keeps the focus on an unseen window of its
+// own), then gives the focus to another application's window, then back. The
+// loop draws green, then red, then blue. Prints the activations seen after each
+// step, the window's middle pixel and whether the window has the focus.
+void RunFocusJuggling() {
+  ExitWithoutXvfb();
+  CXvfb server;
+  PLAT_HWND handle = OpenWindowOn(server, "X11FocusWindow", "focus", ActivationProc);
+  std::shared_ptr<CPlatWindow> window = Plat_FindWindow(handle);
+  PLAT_PRESENT_PARAMETERS params;
+  CPlatDevice* device = CreateFullScreenDevice(handle, params);
+  ::Display* other = XOpenDisplay(server.Display().c_str());
+  const Window game = X11WindowOf(window->sdl);
+  if (!device || !other || !game) {
+    std::fprintf(stderr, "no device on %s\n", server.Display().c_str());
+    server.Stop();
+    std::_Exit(3);
+  }
+  auto focusIsOurs = [&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(other, &focus, &revert);
+    return focus == game ? "ours" : "elsewhere";
+  };
+  XSetInputFocus(other, game, RevertToParent, CurrentTime);
+  XSync(other, False);
+  PlayFrames(device, 0xFF808080u, 400);
+
+  // The window manager takes the window.
+  const Window frame = MapOtherWindow(other, 0, 0, 1024, false);
+  XReparentWindow(other, game, frame, 0, 0);
+  const Window holder = MapOtherWindow(other, -100, -100, 1, true);
+  XSetInputFocus(other, holder, RevertToPointerRoot, CurrentTime);
+  XSync(other, False);
+  PlayFrames(device, 0xFF00FF00u, 600);
+  std::fprintf(stderr, "taken: %s pixel %06lx focus %s; ", g_activations.c_str(), WindowPixel(window->sdl, 400, 300),
+               focusIsOurs());
+
+  // The player switches to another application.
+  const Window application = MapOtherWindow(other, 100, 100, 200, false);
+  XSetInputFocus(other, application, RevertToPointerRoot, CurrentTime);
+  XSync(other, False);
+  PlayFrames(device, 0xFFFF0000u, 600);
+  std::fprintf(stderr, "away: %s; ", g_activations.c_str());
+
+  // And back.
+  XSetInputFocus(other, game, RevertToParent, CurrentTime);
+  XSync(other, False);
+  PlayFrames(device, 0xFF0000FFu, 600);
+  std::fprintf(stderr, "back: %s pixel %06lx\n", g_activations.c_str(), WindowPixel(window->sdl, 400, 300));
+  std::fflush(stderr);
+  XCloseDisplay(other);
+  server.Stop();
+  std::_Exit(0);
+}
+
+// A window manager that takes the window may leave the focus with nobody: the
+// game stays active, keeps drawing and gets the focus back; it is deactivated
+// only when another application's window gets the focus, and draws again when
+// the focus returns.
+TEST(FocusOnX, OnlyASwitchToAnotherApplicationDeactivates) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunFocusJuggling(), testing::ExitedWithCode(0),
+              "taken: 1 pixel 00ff00 focus ours; away: 1,0; back: 1,0,1 pixel 0000ff");
   GTEST_FLAG_SET(death_test_style, "fast");
 }
 
