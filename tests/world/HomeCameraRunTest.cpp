@@ -8,7 +8,9 @@
 // wall, its plate reading "WARDROBE" on the frame on the way, gets its hint
 // standing against it and goes in to dress; back in the room she walks to the
 // door on the south wall, its "OUT" reading on the frame, and goes out into the
-// world.
+// world. A new game on each difficulty gives Luna her pet; played by the guide,
+// Komi talks from the room and from its west end, the stand saves with its hint on
+// the lower part of the frame, and the door leads out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -226,6 +228,41 @@ class HomeRun : public CWorldRunTest {
   static bool HintShows(const char* words) {
     CHintMessage* hint = CHintMessage::GetInstance();
     return hint->IsVisible() && std::strcmp(hint->GetText(), words) == 0;
+  }
+  // From the main menu on its keys: the game page, "start", the difficulty; its
+  // welcome answered with Enter on every line and the first answer: playing. Null
+  // when the home was not entered.
+  static CLunaHome* NewGameOn(const char* difficulty) {
+    auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+    if (!menu) {
+      if (!Manager()->LoadOrActivate("MainMenu", false) || !FinishSwitch())
+        return nullptr;
+      menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+    }
+    constexpr int kGamePage = 2;
+    if (!menu || (menu->GetCurrentIndex() != kGamePage && !Choose(menu, "game")) || !Choose(menu, "start") ||
+        !Choose(menu, difficulty) || !FinishSwitch() || Manager()->GetCurrentMode() != Home())
+      return nullptr;
+    CLunaHome* home = Home();
+    for (int i = 0; i < 20 && home->GetState() == CLunaHome::STATE_ARRIVING; ++i)
+      GameFrame();
+    Answer(home);
+    return home->GetState() == CLunaHome::STATE_PLAYING ? home : nullptr;
+  }
+  // On the keys to `from`, then toward Komi until his talk starts or Luna stops;
+  // whether she got to `from` and he talked. The talk is then answered.
+  static bool KomiAnswersFrom(CLunaHome* home, const QVec3& from, std::string* where) {
+    const QVec3 komi = home->GetKomiObject()->GetModel()->m_vPosition;
+    const bool there = WalkTo(home, from, 20);
+    float closest = 1e9f;
+    WalkTo(home, komi, 1, [&] { closest = std::min(closest, Flat(home->GetLunaPosition(), komi)); });
+    *where = std::string(there ? "" : "never got to the start; ") + "came within " + std::to_string(closest) +
+             " of him, stopped at " + std::to_string(home->GetLunaPosition().x) + "," +
+             std::to_string(home->GetLunaPosition().y);
+    if (!there || home->GetState() != CLunaHome::STATE_TALKING)
+      return false;
+    Answer(home);
+    return true;
   }
 };
 
@@ -472,6 +509,85 @@ TEST_P(HomeCameraScreens, TheCeilingShowsAndTheSaveStandReadsAboveItsHint) {
   EXPECT_TRUE(HasNoSolidFill(frame));
 }
 
+// A new game on each difficulty from the main menu's keys, its welcome answered
+// with Enter as a player does: Luna has her pet (Komi shows on his pillow), the
+// difficulty is kept, and Komi talks when she walks up to him from the room.
+TEST_F(HomeRun, EveryDifficultysWelcomeGivesLunaKomi) {
+  CTestClock clock;
+  const char* const difficulties[] = {"easy", "normal", "hard"};
+  for (int d = 0; d < 3; ++d) {
+    SCOPED_TRACE(difficulties[d]);
+    CLunaHome* home = NewGameOn(difficulties[d]);
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(Live().GetInt(CSaveSlot::OFS_DIFFICULTY), d);
+    EXPECT_TRUE(Live().IsPetOwned());
+    EXPECT_TRUE(home->GetKomiObject()->m_bVisible);
+    std::string where;
+    EXPECT_TRUE(KomiAnswersFrom(home, QVec3(-155, 120, 0), &where)) << where;
+    ASSERT_NE(PauseToMainMenu(), nullptr);
+  }
+}
+
+// A new game played by the guide on the player's screens: Komi talks when Luna
+// walks up to his pillow from the room and from the room's west end (where an
+// unseen block once stopped her short of him); the save stand's hint shows on the
+// hint line in the lower part of the frame as she stands against it, she saves,
+// and a step back and in shows it again; at the door on the south wall "Select: go
+// out" and Enter take her out into the world, which is drawn.
+TEST_P(HomeCameraScreens, ANewGameByTheGuideKomiTheStandAndTheDoor) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  CTestClock clock;
+  SetSlideShowPlayer(&SkipTutorialOnTheKeys);
+  CLunaHome* home = NewGameOn("easy");
+  ASSERT_NE(home, nullptr);
+  for (int i = 0; i < 60; ++i)
+    GameFrame();
+  std::string where;
+  EXPECT_TRUE(KomiAnswersFrom(home, QVec3(-155, 120, 0), &where)) << "from the room: " << where;
+  EXPECT_TRUE(KomiAnswersFrom(home, QVec3(-425, 200, 0), &where)) << "from the west end: " << where;
+
+  // The stand, from the room's middle; the hint on the lower part of the frame.
+  const QVec3 stand(kSampleSaveSpotX, kSampleSaveSpotY, 0);
+  // Away from Komi first: passing him starts his talk again.
+  ASSERT_TRUE(WalkTo(home, QVec3(-300, 60, 0), 20));
+  ASSERT_TRUE(WalkTo(home, QVec3(kSampleSaveSpotX, 60, 0), 20));  // north of the crate
+  ASSERT_TRUE(WalkTo(home, QVec3(kSampleSaveSpotX, -60, 0), 20));
+  WalkTo(home, stand, 1);
+  for (int i = 0; i < 30; ++i)
+    GameFrame();
+  ASSERT_TRUE(SaveHintShown()) << "against the stand at " << home->GetLunaPosition().x << ","
+                               << home->GetLunaPosition().y;
+  const SFrame frame = DrawnScreen();
+  ASSERT_FALSE(frame.pixels.empty());
+  const SPixelRect hint = HintInk(frame);
+  ASSERT_LT(hint.x0, hint.x1) << "no hint on the frame";
+  EXPECT_GT(hint.y0, frame.height * 7 / 10) << "the hint line above the lower part of the screen";
+  EXPECT_LT(hint.y1, frame.height * 9 / 10);
+  ASSERT_GE(SaveAtTheHomesSaveSpot(home), 0);
+  ASSERT_TRUE(WalkTo(home, QVec3(kSampleSaveSpotX, -120, 0), 20));
+  WalkTo(home, stand, 1);
+  for (int i = 0; i < 30; ++i)
+    GameFrame();
+  EXPECT_TRUE(SaveHintShown()) << "back at the stand after the save";
+
+  // Out of the door.
+  ASSERT_TRUE(WalkTo(home, QVec3(-150, -150, 0), 25));
+  WalkTo(home, QVec3(kSampleHomeDoorX, -350, 0), 1);
+  for (int i = 0; i < 30; ++i)
+    GameFrame();
+  ASSERT_TRUE(HintShows("Select: go out")) << "against the door at " << home->GetLunaPosition().x << ","
+                                           << home->GetLunaPosition().y;
+  GameFrame({PLAT_VK_RETURN});
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), "World");
+  ASSERT_TRUE(FinishSwitch());
+  auto* world = dynamic_cast<CWorld*>(Manager()->GetCurrentMode());
+  ASSERT_NE(world, nullptr);
+  for (int i = 0; i < 30; ++i)
+    GameFrame();
+  EXPECT_TRUE(HasNoSolidFill(DrawnScreen())) << "in the world";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, HomeCameraScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace
+

@@ -151,11 +151,12 @@ std::vector<SGround> SampleGrounds() {
       // of the square and is walled on both banks from edge to edge; only the
       // stepping stones cross it (SampleRiver.cpp).
       sector(6, {{x6 + 550, y6, x6 + 1250, y6 + kSampleSectorSize}}),
-      // Luna's home: a flat floor of 900 x 700 with a bed, the crate, the save
-      // spot's stand and the wardrobe against the east wall.
+      // Luna's home: a flat floor of 900 x 700 with the crate, the save spot's
+      // stand and the wardrobe against the east wall. Nothing else stands in the
+      // room: the floor round Komi's pillow is open on every side, so Luna walks up
+      // to him from wherever she sees him.
       SGround{"LunaHome\\Models\\patch.bpa", -450, -350, 900, 700, 16, 18,
-              {{-400, 150, -200, 300},
-               {kSampleCrateX - 30, kSampleCrateY - 30, kSampleCrateX + 30, kSampleCrateY + 30},
+              {{kSampleCrateX - 30, kSampleCrateY - 30, kSampleCrateX + 30, kSampleCrateY + 30},
                {kSampleSaveSpotX - kSampleSaveSpotBlock, kSampleSaveSpotY - kSampleSaveSpotBlock,
                 kSampleSaveSpotX + kSampleSaveSpotBlock, kSampleSaveSpotY + kSampleSaveSpotBlock},
                {kSampleWardrobeFront - kSampleWardrobeBlockMargin,
