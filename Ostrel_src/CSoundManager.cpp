@@ -130,6 +130,12 @@ CSoundHandle* CSoundManager::GetSound(const char* name) {
   return handle;
 }
 
+CSoundHandle* CSoundManager::KeepSound(CSoundHandle* handle) {
+  if (handle)
+    ++handle->m_iRefCount;
+  return handle;
+}
+
 void CSoundManager::ReleaseSound(CSoundHandle* handle) {
   if (!handle || --handle->m_iRefCount > 0)
     return;

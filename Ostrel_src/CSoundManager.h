@@ -64,6 +64,10 @@ class CSoundManager : public CManager {
   // The handle of "<prefix><name>.wav", loaded on first use; a missing or broken
   // wave file is fatal, naming the file. Names are case-insensitive.
   CSoundHandle* GetSound(const char* name);
+  // One more reference to a handle of this manager (null: nothing), for an owner
+  // that must stop its sound after the resource it came from has gone; released
+  // with ReleaseSound like any other.
+  CSoundHandle* KeepSound(CSoundHandle* handle);
   void ReleaseSound(CSoundHandle* handle);
   void Flush() {}
   // Once per frame: lets every music stream loop.

@@ -149,6 +149,8 @@ void CDialogManager::Render(bool showQuestLog) {
 }
 
 void CDialogManager::UnloadResources() {
+  // The music channel's sound belongs to the mode that goes with these resources.
+  SetMusicChannel(-1, nullptr);
   m_pLuna.reset();
   m_pNPC.reset();
   m_pDisplay.reset();

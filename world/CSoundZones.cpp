@@ -23,7 +23,10 @@ void Volumes(int* sound, int* music) {
 }  // namespace
 
 CSoundZone::CSoundZone(const QVec3& position, float radius, CSoundRes* sound)
-    : m_vPosition(position), m_fRadius(radius), m_pSound(sound) {
+    : m_vPosition(position),
+      m_fRadius(radius),
+      m_pSound(sound),
+      m_pHandle(sound && g_pSoundManager ? g_pSoundManager->KeepSound(sound->m_pSound) : nullptr) {
   m_Fader.HideNow();
 }
 
@@ -31,9 +34,9 @@ bool CSoundZone::Update(const QVec3& p, float dt) {
   const bool now = Inside(p, m_vPosition, m_fRadius);
   if (!now) {
     m_bInside = false;
-  } else if (!m_bInside && !m_bPlaying) {
+  } else if (!m_bInside && !m_bPlaying && m_pHandle) {
     m_bPlaying = m_bInside = true;
-    CSoundHandle* handle = m_pSound->m_pSound;
+    CSoundHandle* handle = m_pHandle;
     m_iChannel = handle->Play(0, 1, 1, 44100);
     if (CDialogManager* dialogs = CDialogManager::GetInstance())
       dialogs->SetMusicChannel(m_iChannel, handle);
@@ -50,7 +53,7 @@ bool CSoundZone::Update(const QVec3& p, float dt) {
   Volumes(&sound, &music);
   if (g_pSoundManager)
     g_pSoundManager->SetSoundVolume(1, 1);
-  m_pSound->m_pSound->SetVolume(m_iChannel, music / 10.0f * c, music / 10.0f * c);
+  m_pHandle->SetVolume(m_iChannel, music / 10.0f * c, music / 10.0f * c);
   if (g_pSoundManager)
     g_pSoundManager->SetSoundVolume(sound / 10.0f, sound / 10.0f);
   const int state = m_Fader.GetState();
@@ -59,13 +62,17 @@ bool CSoundZone::Update(const QVec3& p, float dt) {
   return false;
 }
 
-CSoundZone::~CSoundZone() { StopLoop(); }
+CSoundZone::~CSoundZone() {
+  StopLoop();
+  if (g_pSoundManager)
+    g_pSoundManager->ReleaseSound(m_pHandle);
+}
 
 void CSoundZone::StopLoop() {
   if (!m_bPlaying)
     return;
   m_bPlaying = false;
-  CSoundHandle* handle = m_pSound->m_pSound;
+  CSoundHandle* handle = m_pHandle;
   handle->Stop(m_iChannel);
   // The music channel may by now be another loop's.
   CDialogManager* dialogs = CDialogManager::GetInstance();

@@ -12,14 +12,18 @@
 #include "scene/baseloader.h"
 
 class CSoundRes;
+class CSoundHandle;
 class CPositionalSound;
 
 class CSoundZone {
  public:
   static constexpr float kFadeTime = 1.5f;
 
+  // The zone keeps its own reference to the sound's handle: the resource may go
+  // before the zone (a mode switch unloads the general lists, whose sounds a zone
+  // may play, before the mode), and the zone must still stop its loop then.
   CSoundZone(const QVec3& position, float radius, CSoundRes* sound);
-  // A zone that goes stops its loop.
+  // A zone that goes stops its loop and gives its reference back.
   ~CSoundZone();
   CSoundZone(const CSoundZone&) = delete;
   CSoundZone& operator=(const CSoundZone&) = delete;
@@ -34,12 +38,14 @@ class CSoundZone {
   float GetRadius() const { return m_fRadius; }
   bool IsInside() const { return m_bInside; }
   const CFader& GetFader() const { return m_Fader; }
+  // The resource the zone was made from: valid only while its list is loaded.
   CSoundRes* GetSound() const { return m_pSound; }
 
  private:
   QVec3 m_vPosition;
   float m_fRadius;
   CSoundRes* m_pSound;
+  CSoundHandle* m_pHandle;  // a reference of its own, from the current sound manager
   int m_iChannel = 0;
   bool m_bInside = false;
   bool m_bPlaying = false;

@@ -162,4 +162,28 @@ TEST_F(SoundZones, AZoneThatGoesStopsItsLoopAndGivesUpOnlyItsOwnChannel) {
   CDialogManager::Destroy();
 }
 
+// A mode switch unloads the general lists before the mode, so the sound of a
+// playing zone may be gone from its group when the sector's zones are cleared:
+// the zones still stop their loops and give the channel up, and the last of them
+// lets the sound go from the manager.
+TEST_F(SoundZones, ZonesWhoseSoundsWentBeforeThemStillStopTheirLoops) {
+  CDialogManager::Create();
+  CDialogManager* dialogs = CDialogManager::GetInstance();
+  m_zones.Load(m_dummies.List());
+  m_zones.Update(QVec3(5, 0, 0), 0);
+  m_zones.Update(QVec3(5, 0, 0), 2.0f);
+  ASSERT_TRUE(m_zones.GetZone(0)->IsPlaying());
+  ASSERT_NE(dialogs->GetMusicSound(), nullptr);
+  ASSERT_TRUE(g_pResManager->UnloadList("res.xml"));
+  ASSERT_EQ(FindResource<CSoundRes>(CResManager::GROUP_SOUND, "wind"), nullptr);
+  EXPECT_NEAR(Heard(), 3000, 30) << "the loops play on without their resources";
+  m_zones.Clear();
+  EXPECT_EQ(Heard(), 0);
+  EXPECT_EQ(dialogs->GetMusicSound(), nullptr);
+  EXPECT_EQ(dialogs->GetMusicBuffer(), -1);
+  EXPECT_EQ(g_pSoundManager->FindSound("Sounds\\birds"), nullptr);
+  EXPECT_EQ(g_pSoundManager->FindSound("Sounds\\wind"), nullptr);
+  CDialogManager::Destroy();
+}
+
 }  // namespace

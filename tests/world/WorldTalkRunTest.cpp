@@ -31,6 +31,7 @@
 #include "support/SolidFill.h"
 #include "support/TestClock.h"
 #include "tests/world/WorldRunSupport.h"
+#include "world/CSoundZones.h"
 #include "world/CWorld.h"
 #include "world/path.h"
 #include "world/worldnpc.h"
@@ -444,6 +445,45 @@ TEST_F(WorldTalkRun, UpToTheMiddleOfTheGreenAndTheViewTurnsAsFastAsTheGuideSays)
     Step({PLAT_VK_DOWN});
   EXPECT_LT(std::fabs(std::remainder(ViewYaw() - before, 6.2831853f)), 0.3f);
   EXPECT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+}
+
+// A blind player's road to a crash: the saved game loaded from the main menu,
+// Luna on the keys into the village's sound zone, whose loop goes on as the talks'
+// music; talks with Hoka and Ket; then the pause menu's "Quit to the main menu?"
+// and Yes. The main menu comes, with the talks' music channel given up; the same
+// game goes on from its load page into the zone, and quits again.
+TEST_F(WorldTalkRun, QuitToTheMainMenuWhileASoundZoneLoopsTwice) {
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+    ASSERT_EQ(m_pWorld->GetSoundZones().GetZoneCount(), 1);
+    CSoundZone* zone = m_pWorld->GetSoundZones().GetZone(0);
+    ASSERT_TRUE(WalkTo(zone->GetPosition()));
+    for (int i = 0; i < 50 && !zone->IsPlaying(); ++i)
+      Step(KeysToward(zone->GetPosition()));
+    ASSERT_TRUE(zone->IsPlaying()) << "Luna at " << Luna().x << "," << Luna().y;
+    EXPECT_EQ(Dialogs()->GetMusicSound(), zone->GetSound()->m_pSound);
+    for (const char* name : {"Hoka", "Ket"}) {
+      CWorldNPC* npc = m_pWorld->GetNPCs().FindByName(name);
+      ASSERT_NE(npc, nullptr);
+      QVec3 stand;
+      ASSERT_TRUE(PlaceBeside(npc, 0, &stand));
+      ASSERT_TRUE(WalkTo(stand));
+      ASSERT_EQ(WalkInto(npc), name);
+      ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
+    }
+    ASSERT_TRUE(zone->IsPlaying()) << "no zone fades the loop out in the village";
+    CMainMenu* menu = PauseToMainMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Dialogs()->GetMusicSound(), nullptr);
+    EXPECT_EQ(Dialogs()->GetMusicBuffer(), -1);
+    if (round == 2)
+      break;
+    m_pWorld = dynamic_cast<CWorld*>(LoadFromTheLoadPage(menu, 0));
+    ASSERT_TRUE(m_pWorld && m_pWorld->IsLoaded());
+    Step({});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WorldTalkScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
