@@ -151,7 +151,9 @@ bool BuildVariant(const CXMLTag* textures, int clothPart, int style, int variant
   CTexture* target = g_pTextureManager->GetTexture(files[0]);
   CTexture* first = g_pTextureManager->GetTexture(files[1]);
   CTexture* second = g_pTextureManager->GetTexture(files[2]);
-  LerpTextures(target, second, first, blend);
+  // Blend 1 is code a and 0 code b, as the wardrobe colours the worn clothes, so
+  // Luna wears here the colour she was dressed in.
+  LerpTextures(target, first, second, blend);
   for (CTexture* t : {target, first, second})
     g_pTextureManager->ReleaseTexture(t);
   g_pTextureManager->SetPathPrefix(prefix.c_str());

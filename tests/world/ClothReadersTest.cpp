@@ -1,6 +1,6 @@
 // The cloth readers: model names and the styles they follow, file lookups, texture
 // counts (type "Normal", the last match wins, missing gives 0), and cloth textures
-// read back after colouring: blend 0 gives code a, 1 code b, 0.5 their mean;
+// read back after colouring: blend 1 gives code a, 0 code b (as the wardrobe), 0.5 their mean;
 // colour 7 blends "e" and "f", 8 "f" and "f"; a count of 0 builds nothing; the
 // texture manager's prefix comes back.
 #include <gtest/gtest.h>
@@ -111,11 +111,11 @@ TEST_F(ClothReaders, ColouredTexelsReadBack) {
     float blend;
     uint32_t texel;
   } cases[] = {
-      {0, 0, kF},         // code a = "f"
-      {0, 1, kS},         // code b = "s"
+      {0, 1, kF},         // code a = "f" (blend 1, as the wardrobe shows it)
+      {0, 0, kS},         // code b = "s"
       {0, 0.5f, 0x964B19},  // the mean of (200, 100, 50) and (100, 50, 0)
-      {7, 0, kE},         // "e" and "f"
-      {7, 1, kF},
+      {7, 1, kE},         // "e" and "f"
+      {7, 0, kF},
       {8, 0.5f, kF},      // "f" and "f"
   };
   for (const auto& c : cases) {
@@ -126,7 +126,7 @@ TEST_F(ClothReaders, ColouredTexelsReadBack) {
   // A code without an entry ("sv" for colour 6's code a) builds nothing.
   EXPECT_FALSE(BuildClothTexture(1, 1, 0, 0, 5));  // codes "sx" and "sv": no "sx"
   // Every variant of the count; style 1 of "top" has none.
-  EXPECT_EQ(BuildClothTextures(1, 1, 1, 0), 2);
+  EXPECT_EQ(BuildClothTextures(1, 1, 0, 0), 2);
   EXPECT_EQ(Texel(target1), kS);
   EXPECT_EQ(BuildClothTextures(1, 0, 0, 0), 0);
   EXPECT_EQ(Texel(target1), kS);

@@ -40,7 +40,7 @@ const std::pair<const char*, const char*> kClips[] = {
 SArgbImage PaintOpinion() {
   return Paint(64, [](float u, float v) {
     const float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
-    const float light = 1 - 0.6f * v;
+    const float light = 1 - 0.15f * v;  // only a little darker below: orange stays orange
     return d > 1 || d < 0.78f ? Pack(0, 0, 0, 0) : Pack(1, light, light, light);
   });
 }

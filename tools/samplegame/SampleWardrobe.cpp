@@ -110,17 +110,40 @@ SArgbImage Vignette() {
   });
 }
 
-// The wheel: white, round; the segment colours tint it.
+// The wheel: a white disc, which the segment colours tint, round the point the
+// arrow orbits, its rim just inside the arrow's path so that the arrow stands on
+// it and the disc keeps clear of the villagers' board; a dark rim, and eight
+// dark spokes where the tinting fan's triangles meet (from the picture's middle
+// to its corners and edge middles), so the eight segments read apart. The picture
+// covers the panel's rectangle (521, 112, 946 x 954); the arrow orbits (975.08,
+// 622.54) at 257.58 in the same layout units.
 SArgbImage Wheel() {
-  return Paint(64, [](float u, float v) {
-    const float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
-    return d > 1 ? Pack(0, 0, 0, 0) : Pack(1, 1, 1, 1);
+  return Paint(256, [](float u, float v) {
+    const float cu = (975.08f - 521) / 946, cv = (622.54f - 112) / 954;
+    const float d = std::hypot((u - cu) * 946, (v - cv) * 954);  // layout units
+    if (d > 236)
+      return Pack(0, 0, 0, 0);
+    if (d > 226)
+      return Pack(1, 0.15f, 0.15f, 0.15f);
+    const float du = u - 0.5f, dv = v - 0.5f;
+    for (int k = 0; k < 8; ++k) {
+      const float a = 0.78539816f * k;  // clockwise from the top
+      const float su = std::sin(a), sv = -std::cos(a);
+      if (du * su + dv * sv > 0 && std::fabs(du * sv - dv * su) < 0.004f)
+        return Pack(1, 0.15f, 0.15f, 0.15f);
+    }
+    return Pack(1, 1, 1, 1);
   });
 }
 
+// The wheel's arrow: a white triangle pointing at the wheel's middle (down at
+// angle 0), with a dark edge so that it shows over the white disc.
 SArgbImage WheelArrow() {
   return Paint(32, [](float u, float v) {
-    return std::fabs(u - 0.5f) < 0.5f * (1 - v) ? Pack(1, 1, 1, 1) : Pack(0, 0, 0, 0);
+    if (std::fabs(u - 0.5f) >= 0.5f * (1 - v))
+      return Pack(0, 0, 0, 0);
+    const bool inner = v > 0.12f && v < 0.8f && std::fabs(u - 0.5f) < 0.5f * (1 - v) - 0.12f;
+    return inner ? Pack(1, 1, 1, 1) : Pack(1, 0.1f, 0.1f, 0.1f);
   });
 }
 
@@ -234,16 +257,21 @@ bool BuildWardrobe(const SSampleGame& game) {
   SPauseFile pause;
   pause.choicesId = "dressingpause";
   pause.gameSection = "Dressing";
+  // The mouse's row among the first seven, which show without scrolling: the
+  // villagers' two rows come last.
   const char* const kBinds[][2] = {{"PrevGroup", "Previous clothes group"}, {"NextGroup", "Next clothes group"},
                                    {"PrevClothes", "Next style"},          {"NextClothes", "Previous style"},
-                                   {"DressUp", "Put on, or confirm on OK"}, {"NPCUp", "Villagers up"},
-                                   {"NPCDown", "Villagers down"}};
+                                   {"DressUp", "Put on, or confirm on OK"}, {"Coded_Mouse", ""},
+                                   {"NPCUp", "Villagers up"},              {"NPCDown", "Villagers down"}};
   std::string phrases;
   for (const auto& b : kBinds) {
+    if (std::string(b[0]) == "Coded_Mouse") {
+      pause.binds.push_back({"Coded_Mouse", "bind_dress_mouse"});
+      continue;
+    }
     pause.binds.push_back({b[0], std::string("bind_dress_") + b[0]});
     phrases += std::string("  <Phrase Name=\"bind_dress_") + b[0] + "\" Text=\"" + b[1] + "\" />\r\n";
   }
-  pause.binds.push_back({"Coded_Mouse", "bind_dress_mouse"});
   phrases += "  <Phrase Name=\"bind_dress_mouse\" Text=\"Right button: colour, left: turn Luna\" />\r\n";
   phrases += "  <Phrase Name=\"act_dress\" Text=\"Select: the wardrobe\" />\r\n";
   const std::string choices = WriteFinalChoices({{"dressingpause", {"Resume", "Leave the wardrobe"}}});

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <map>
 #include <string>
@@ -392,6 +393,50 @@ TEST_P(DressingScreens, TheColourWheelShowsWhileTheRightButtonIsHeld) {
   EXPECT_TRUE(Covers(DrawnScreen(), before, wheel, 0.4f)) << "held";
   Run(60);
   EXPECT_FALSE(Covers(DrawnScreen(), before, wheel, 0.2f)) << "let go";
+}
+
+// The colour wheel as the guide tells it: a disc round the point its arrow
+// orbits ((975.08, 622.54) in the wardrobe's layout), its rim inside the arrow's
+// path, so that left of it, farther out than the arrow, the room shows as before;
+// split into segments by dark spokes: straight up from the middle of the panel's
+// rectangle the spoke is darker than the wheel on either side of it.
+TEST_P(DressingScreens, TheColourWheelIsADiscOfEightSegmentsWithItsArrowOnTheRim) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  SetDrawing(false);
+  ASSERT_NE(Enter<CDressingLuna>("DressingLuna"), nullptr);
+  Run(30);
+  const SFrame before = DrawnScreen();
+  ASSERT_GT(before.width, 0);
+  Script().HoldKey(PLAT_VK_RBUTTON, FrameIndex(), FrameIndex() + 40);
+  Run(30);
+  const SFrame held = DrawnScreen();
+  auto at = [&](float x, float y) {
+    const SPixelRect p = PixelRect(WardrobeRect(x, y, 0, 0), held);
+    return std::pair<int, int>(p.x0, p.y0);
+  };
+  // Beyond the rim, left of the middle: the room as before the wheel.
+  const auto [ox, oy] = at(975.08f - 320, 622.54f);
+  const SPixelRect outside{ox - 3, oy - 3, ox + 4, oy + 4};
+  EXPECT_FALSE(Covers(held, before, outside, 0.3f)) << "the disc reaches past the arrow's path";
+  // Inside, on the way out from the wheel's middle: the room covered.
+  const auto [ix, iy] = at(975.08f - 150, 622.54f + 60);
+  EXPECT_TRUE(Covers(held, before, SPixelRect{ix - 3, iy - 3, ix + 4, iy + 4}, 0.5f)) << "the disc";
+  // The upward spoke from the rectangle's middle (994, 589), against the wheel
+  // 14 units to either side.
+  auto sum = [&](float x, float y) {
+    const auto [px, py] = at(x, y);
+    const uint32_t c = held.At(px, py);
+    return static_cast<int>((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF));
+  };
+  int dark = 0, all = 0;
+  for (float r = 80; r < 190; r += 10, ++all) {
+    const float x = 521 + 473, y = 112 + 477 - r;
+    int spoke = sum(x, y);
+    for (float dx = -2; dx <= 2; dx += 1)
+      spoke = std::min(spoke, sum(x + dx, y));
+    dark += spoke + 90 < std::min(sum(x - 14, y), sum(x + 14, y));
+  }
+  EXPECT_GT(dark, all / 2) << "a dark spoke between two segments";
 }
 
 // A piece of the second style tried on: with the sample's tastes half the
