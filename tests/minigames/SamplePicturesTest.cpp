@@ -55,7 +55,6 @@ const SFill kFills[] = {
     {"*", "Dot", "the pause list's scroll dot, drawn a few pixels wide"},
     {"HitIt", "*_bg", "a panel behind the counters"},
     {"HitIt", "speed_bar", "the speed bar's fill"},
-    {"HitIt", "robot_tex", "a hit left: one of the round panel's red marks"},
     {"ArrowWorld", "*_bg", "a panel behind the counters"},
     {"Boat", "gui-back", "a panel behind the counters"},
     {"LabClean", "lab_sq_*", "a counter square's fill"},

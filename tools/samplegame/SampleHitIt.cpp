@@ -8,8 +8,11 @@
 //   HitIt\Textures\star, hit-flash, shadow .tga
 //   HitIt\Sounds\prepare, jump, hit, land, whoosh .wav
 //   HitIt\Config\res_robot.xml, res_luna.xml             the two lists
-//   HitIt\Textures\speed_bg .. total_distance_bg, gui-num the panels' pictures, and
-//                                                         the flight's aiming ring "center_circle"
+//   HitIt\Textures\speed_bg .. total_distance_bg, gui-num the panels' pictures (the
+//                                                         distance panel with the decimal
+//                                                         point, a robot icon per hit left),
+//                                                         and the flight's aiming ring
+//                                                         "center_circle"
 //   HitIt\Textures\round1..3, magic2, cloud, birds        the round labels, sparkles, sky
 //   HitIt\Sounds\round.wav                                the round's call
 //   HitIt\Config\res.xml                                  their list
@@ -290,10 +293,40 @@ bool BuildHitIt(const SSampleGame& game) {
   const struct {
     const char* name;
     uint32_t argb;
-  } pictures[] = {{"speed_bg", 0xC0204080u}, {"speed_bar", 0xFF40C040u},   {"distance_bg", 0xC0402080u},
-                  {"robot_bg", 0xC0203060u}, {"robot_tex", 0xFFE04020u}, {"total_distance_bg", 0xC0602040u}};
+  } pictures[] = {{"speed_bg", 0xC0204080u}, {"speed_bar", 0xFF40C040u}, {"robot_bg", 0xC0203060u},
+                  {"total_distance_bg", 0xC0602040u}};
   for (const auto& picture : pictures)
     ok = ok && WriteSampleTexture(game, kTextures, picture.name, picture.argb, &panels);
+  // The flight's distance panel carries the decimal point: the GUI draws the whole
+  // units right-aligned up to 71 layout units left of the screen's right edge and the
+  // hundredths from 62 on, 24 high from 33 down, and the digit pictures have no
+  // point, so the panel (181 x 64 units from 192 left of the edge, 10 down) shows one
+  // in the digits' colour in that gap, at their foot: "26.93", not "26 93".
+  ok = ok && WriteSamplePicture(game, kTextures, "distance_bg", Paint(256, 128, [](float u, float v) {
+                                  const float x = -192 + u * 181, y = 10 + v * 64;
+                                  if (std::hypot(x + 63.5f, y - 53.5f) < 2.2f)
+                                    return Pack(1, 1, 0.94f, 0.75f);
+                                  return Pack(0.75f, 0.25f, 0.125f, 0.5f);
+                                }),
+                                &panels);
+  // A hit left is a small robot, as the player sees it on the meadow: antenna, a head
+  // with two light eyes, a body with arms and two legs, clear around it.
+  ok = ok && WriteSamplePicture(game, kTextures, "robot_tex", Paint(64, [](float u, float v) {
+                                  auto in = [&](float u0, float v0, float u1, float v1) {
+                                    return u >= u0 && u <= u1 && v >= v0 && v <= v1;
+                                  };
+                                  const bool eye = std::hypot(u - 0.38f, v - 0.31f) < 0.06f ||
+                                                   std::hypot(u - 0.62f, v - 0.31f) < 0.06f;
+                                  if (eye)
+                                    return Pack(1, 1, 1, 0.85f);
+                                  const bool robot = std::hypot(u - 0.5f, v - 0.08f) < 0.06f ||
+                                                     in(0.47f, 0.08f, 0.53f, 0.2f) || in(0.25f, 0.18f, 0.75f, 0.45f) ||
+                                                     in(0.44f, 0.45f, 0.56f, 0.5f) || in(0.22f, 0.5f, 0.78f, 0.8f) ||
+                                                     in(0.1f, 0.52f, 0.2f, 0.72f) || in(0.8f, 0.52f, 0.9f, 0.72f) ||
+                                                     in(0.3f, 0.8f, 0.42f, 0.95f) || in(0.58f, 0.8f, 0.7f, 0.95f);
+                                  return robot ? Pack(1, 0.88f, 0.25f, 0.125f) : Pack(0, 0, 0, 0);
+                                }),
+                                &panels);
   // The flight's aiming circle, drawn over most of the screen's height: a thin soft
   // ring with short ticks at the quarters, clear inside and out, so the meadow and
   // the robot stay in view through it.

@@ -307,6 +307,12 @@ TEST_F(HitItRun, TheReplayChoiceRestartsTheGameWithoutReloading) {
   PressNow("Menu", "Select");
   EXPECT_EQ(mode->GetState(), CHitIt::STATE_ROUND_LABEL);
   EXPECT_EQ(Wallet(), 0);
+  // Esc 1.5 s later, the round label still up, opens the pause, which freezes it.
+  Clock().SetDelta(kStep);
+  Run(30);
+  ASSERT_EQ(mode->GetState(), CHitIt::STATE_ROUND_LABEL);
+  PressNow("Common", "Pause");
+  EXPECT_TRUE(mode->GetPause()->IsActive());
 }
 
 TEST_F(HitItRun, ThePauseFreezesPlayTheFlightHasItsOwnAndPadButtonNineBlocksTheCrouch) {
@@ -704,10 +710,58 @@ TEST_F(HitItRun, TheMeadowStaysInViewThroughTheFlight) {
 namespace {
 
 // A game from the world as the player sees it at each of the player's screen
-// sizes: the meadow at the start, the round label's words, the pause, every
-// moment of a robot's flight from launch to landing (the camera climbs with it
-// through the sky), and the end with its stamp.
+// sizes: the meadow at the start, the round label's words, the hits left as robots,
+// the pause, every moment of a robot's flight from launch to landing (the camera
+// climbs with it through the sky) with its distance read with a decimal point, and
+// the end with its stamp.
 using HitItScreens = CScreensRun<HitItRun>;
+
+// The round panel's hits left: each slot of a hit left holds a robot figure (the
+// robot's orange-red over part of the slot, its light eyes in it, not a filled
+// square); the slots of hits used hold none of its colour.
+testing::AssertionResult ShowsRobotsForHitsLeft(const SFrame& frame, const CHitItGUI& gui, int hitsLeft) {
+  for (int i = 0; i < 3; ++i) {
+    const SPixelRect r = PixelRect(gui.GetElement(CHitItGUI::ROBOT_1 + i).rect, frame);
+    int robot = 0, light = 0, count = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+      for (int x = r.x0; x < r.x1; ++x, ++count) {
+        const uint32_t p = frame.At(x, y);
+        const int red = drawn_screens::Channel(p, 16), green = drawn_screens::Channel(p, 8),
+                  blue = drawn_screens::Channel(p, 0);
+        robot += red > 150 && green < 120 && blue < 90;
+        light += red > 200 && green > 200 && blue > 170;
+      }
+    const float share = static_cast<float>(robot) / static_cast<float>(count);
+    if (i < hitsLeft && (share < 0.15f || share > 0.7f || light * 100 < count))
+      return testing::AssertionFailure() << "slot " << i << " of " << hitsLeft << " hits left: robot colour over "
+                                         << share * 100 << "% of it, " << light << " eye px of " << count;
+    if (i >= hitsLeft && robot * 50 > count)
+      return testing::AssertionFailure() << "slot " << i << " shows a robot with " << hitsLeft << " hits left";
+  }
+  return testing::AssertionSuccess();
+}
+
+// The flight panel's distance reads as a decimal: a bright point in the digits'
+// colour stands at their foot in the gap between the whole units (right-aligned up
+// to 71 layout units left of the right edge) and the hundredths (from 62).
+testing::AssertionResult ShowsDecimalPoint(const SFrame& frame) {
+  CScreenRect gap;
+  gap.m_fAnchorX = 1;
+  gap.m_fOffsetX = -66.0f / 256;
+  gap.m_fOffsetY = 49.0f / 256;
+  gap.m_fWidth = 5.0f / 256;
+  gap.m_fHeight = 8.0f / 256;
+  const SPixelRect r = PixelRect(gap, frame);
+  int bright = 0;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x)
+      bright += drawn_screens::Luma(frame.At(x, y)) > 180;
+  const int least = std::max(4, (r.x1 - r.x0) * (r.y1 - r.y0) / 8);
+  if (bright < least)
+    return testing::AssertionFailure() << bright << " bright px between the whole units and the hundredths (of "
+                                       << (r.x1 - r.x0) * (r.y1 - r.y0) << ", at least " << least << ")";
+  return testing::AssertionSuccess();
+}
 
 TEST_P(HitItScreens, EveryMomentOfAGameShowsTheMeadowAndItsWords) {
   ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
@@ -725,6 +779,7 @@ TEST_P(HitItScreens, EveryMomentOfAGameShowsTheMeadowAndItsWords) {
       Inner(PixelRect(CentredScreenRect(label.GetWidth() / 256, label.GetHeight() / 256), frame), 0.7f, 0.6f);
   EXPECT_TRUE(HasLetterDetail(frame, labelRect, 8)) << "round label";
   ASSERT_TRUE(WaitReady(mode));
+  EXPECT_TRUE(ShowsRobotsForHitsLeft(DrawnScreen(), mode->GetGUI(), 3)) << "ready";
   // The pause over the frame last drawn.
   SetDrawing(true);
   PressNow("Common", "Pause");
@@ -737,18 +792,27 @@ TEST_P(HitItScreens, EveryMomentOfAGameShowsTheMeadowAndItsWords) {
   Script().Hold("HitIt", "Left", FrameIndex(), FrameIndex() + 100000);
   int looks = 0;
   testing::AssertionResult firstFlat = testing::AssertionSuccess();
+  testing::AssertionResult point = testing::AssertionFailure() << "no flight panel drawn";
   for (int i = 0; i < 300 && mode->GetState() == CHitIt::STATE_FLIGHT; ++i) {
     Run(3);
-    const testing::AssertionResult flat = HasNoFlatRegion(DrawnScreen());
+    const SFrame flight = DrawnScreen();
+    const testing::AssertionResult flat = HasNoFlatRegion(flight);
     if (!flat && firstFlat)
       firstFlat = testing::AssertionFailure() << "flight frame " << looks << ": " << flat.message();
+    // The distance read once the panel is fully up, while the robot still flies.
+    if (mode->GetGUI().GetMode() == CHitItGUI::MODE_FLIGHT && mode->GetRobot().GetDistance() > 10 &&
+        mode->GetRobot().GetState() == CHitItRobot::STATE_FLYING)
+      point = ShowsDecimalPoint(flight);
     ++looks;
   }
   EXPECT_GT(looks, 10);
   EXPECT_TRUE(firstFlat) << looks << " frames looked at";
+  EXPECT_TRUE(point) << "the flight's distance";
   ASSERT_TRUE(RunUntil([&] { return mode->GetState() != CHitIt::STATE_HIT_END; }, 300));
   ResetScript();
   Run(2);
+  ASSERT_TRUE(RunUntil([&] { return mode->GetFader().IsDone(); }, 100));
+  EXPECT_TRUE(ShowsRobotsForHitsLeft(DrawnScreen(), mode->GetGUI(), 2)) << "after the first hit";
 
   // Two more hits end the round short of its goal: the "welldone" stamp.
   Hit(mode, "Left");
