@@ -2,8 +2,9 @@
 // first saved game loaded from the main menu's load page, Luna steered on the
 // arrow keys with the camera the game puts behind her (no test placing her or the
 // camera), the frames drawn on each player's screen. To every exit of the sector
-// by its gate: the glow on the frame from afar, the hint line inside, Select
-// refused where the road is shut and travelling on where it is open; to the
+// by its gate: the glow on the frame from afar (also along the player's guide's
+// ways), the hint line inside, Select refused where the road is shut and
+// travelling on where it is open, and back through the gate in sector 2; to the
 // meditation spot by its sign: the sign on the frame from 20 m, the hint on the
 // spot, Enter sits Luna down and the pause's leave choice takes her out again.
 #include <gtest/gtest.h>
@@ -150,9 +151,9 @@ class WorldExitsRun : public CWorldRunTest {
         return t.get();
     return nullptr;
   }
-  // A level object of sector 1 whose instance name starts so.
+  // A level object of the current sector whose instance name starts so.
   CObj* SectorObject(const char* prefix) const {
-    const CObjList& objects = m_pWorld->GetSectorObjects(0);
+    const CObjList& objects = m_pWorld->GetSectorObjects(SectorIndexOfBit(m_pWorld->GetSectorBit()));
     for (auto* node = objects.GetNext(nullptr); node; node = node->next)
       if (const char* name = SObjReader::GetInstanceName(node->item);
           name && std::strncmp(name, prefix, std::strlen(prefix)) == 0)
@@ -303,6 +304,35 @@ class WorldExitsRun : public CWorldRunTest {
     return result << "sign " << sign.x1 - sign.x0 << "x" << sign.y1 - sign.y0 << " at " << sign.x0 << "," << sign.y0
                   << ": ink " << inkLeft << " of " << faceLeft << " left, " << inkRight << " of " << faceRight
                   << " right, the right's ink around row " << barRow << " (its face's middle " << middle << ")";
+  }
+  // The share of the frame the exit's glow lights clearly (ShareLit).
+  float GlowLit(const CSectorTrigger& exit) {
+    auto* glowing = const_cast<CSectorTrigger*>(&exit);
+    return ShareLit([&](bool on) {
+      if (on)
+        glowing->m_Glow.GetFader().ShowNow();
+      else
+        glowing->m_Glow.GetFader().HideNow();
+      glowing->m_Glow.Update(0);
+    });
+  }
+  // The largest share of the frame any one gate of the sector covers (the share of
+  // pixels that change when it is hidden), and that gate's name.
+  float LargestGateShare(std::string* which = nullptr) {
+    float largest = 0;
+    const CObjList& objects = m_pWorld->GetSectorObjects(SectorIndexOfBit(m_pWorld->GetSectorBit()));
+    for (auto* node = objects.GetNext(nullptr); node; node = node->next) {
+      const char* name = SObjReader::GetInstanceName(node->item);
+      if (!name || std::strncmp(name, "gate_", 5) != 0)
+        continue;
+      const float share = ShareSeen([&](bool on) { node->item->SetVisible(on); });
+      if (share > largest) {
+        largest = share;
+        if (which)
+          *which = name;
+      }
+    }
+    return largest;
   }
   // Escape opens the world's pause menu on its first choice, Resume, and Enter
   // closes it again.
@@ -490,7 +520,131 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
     const SFrame arrived = DrawnScreen();
     EXPECT_TRUE(HasNoFlatRegion(arrived)) << "the arrival in sector 2";
   }
-  EXPECT_EQ(m_pWorld->GetSectorBit(), 2) << "the open road was not taken";
+  ASSERT_EQ(m_pWorld->GetSectorBit(), 2) << "the open road was not taken";
+
+  // The way back as the guide tells it: the gate back stands behind the camera
+  // where she arrives; Left held until its posts are ahead, Up into its glow,
+  // Enter; back in sector 1 the same to the gate east again. No gate covers much
+  // of the frame on the way (a camera behind a post saw it over most of the frame).
+  const CSectorTrigger* back = nullptr;
+  for (const auto& t : m_pWorld->GetSectorWatcher().GetTriggers())
+    if (t->m_iDestinationBit == 1 && (t->m_iSector1Bit == 2 || t->m_iSector2Bit == 2))
+      back = t.get();
+  ASSERT_NE(back, nullptr);
+  float worst = 0;
+  std::string worstGate;
+  // Every frame while the camera is within 3 m of a gate, else every tenth.
+  int frame = 0;
+  auto lookAtTheGates = [&] {
+    bool near = false;
+    const CObjList& objects = m_pWorld->GetSectorObjects(SectorIndexOfBit(m_pWorld->GetSectorBit()));
+    for (auto* node = objects.GetNext(nullptr); node; node = node->next)
+      if (const char* name = SObjReader::GetInstanceName(node->item); name && std::strncmp(name, "gate_", 5) == 0) {
+        QVec3 at;
+        node->item->GetPosition(&at);
+        near = near || Flat(at, m_pWorld->GetCamera().GetPosition()) < 120;
+      }
+    if (!near && frame++ % 10 != 0)
+      return;
+    std::string which;
+    const float share = LargestGateShare(&which);
+    if (share > worst) {
+      worst = share;
+      worstGate = which + " from " + std::to_string(Luna().x) + "," + std::to_string(Luna().y);
+    }
+  };
+  // Left until the gate's posts are ahead, then Up until Luna stands under its
+  // glow, and a moment there as the camera settles.
+  auto intoTheGate = [&](const char* gateName, const CSectorTrigger& sensor) {
+    CObj* gate = SectorObject(gateName);
+    ASSERT_NE(gate, nullptr) << gateName;
+    QVec3 posts;
+    gate->GetPosition(&posts);
+    posts.z += 100;
+    for (int i = 0; i < 400 && !NearTheMiddle(posts); ++i) {
+      Hold({PLAT_VK_LEFT});
+      lookAtTheGates();
+    }
+    ASSERT_TRUE(NearTheMiddle(posts)) << gateName << " never came ahead";
+    for (int i = 0; i < 1500 && !Inside(sensor); ++i) {
+      Hold({PLAT_VK_UP});
+      lookAtTheGates();
+    }
+    ASSERT_TRUE(Inside(sensor)) << "Luna at " << Luna().x << "," << Luna().y;
+    for (int i = 0; i < 60; ++i) {
+      Hold({});
+      lookAtTheGates();
+    }
+  };
+  ASSERT_NO_FATAL_FAILURE(intoTheGate("gate_s2to1", *back));
+  EXPECT_STREQ(hint->GetText(), CPhraseManager::GetInstance()->GetPhrase("sectorload1"));
+  GameFrame({PLAT_VK_RETURN});
+  ASSERT_TRUE(FinishSwitch());
+  ASSERT_EQ(m_pWorld->GetSectorBit(), 1);
+  // Back in sector 1, the player makes for the gate east again.
+  ASSERT_NO_FATAL_FAILURE(intoTheGate("gate_s1to2", *Exit(2)));
+  std::printf("through the east gate and back: a gate covered at most %.3f of the frame (%s)\n", worst,
+              worstGate.c_str());
+  EXPECT_LT(worst, 0.3f) << worstGate;
+}
+
+// The player's guide's ways from the middle of the green (about 5 s on Up from the
+// loaded game) to each exit of sector 1, walked on the keys: near 20 m from the
+// exit the player stops, and its glow is on the frame, clearly lit over the scene;
+// under it the hint line says the road is closed.
+TEST_P(WorldExitsScreens, ByTheGuidesWaysEachGlowShowsFromTwentyMetresAndTheHintUnderIt) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  for (int i = 0; i < 250; ++i)
+    Hold({PLAT_VK_UP});
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY) << "a talk on the way to the middle";
+  const QVec3 middle = Luna();
+  CHintMessage* hint = CHintMessage::GetInstance();
+  struct SWay {
+    int destination;
+    std::vector<QVec3> way;  // the guide's landmarks on the way, from the middle
+  };
+  // East between Ailo and Erla, on between the pond and the second house, to the
+  // near gate; past it on its south side to the far one; south to the saved games'
+  // row, then east-south-east under the PLAY sign, south of the village house.
+  const SWay ways[] = {{32, {QVec3(1750, 2020, 0)}},
+                       {2, {QVec3(1750, 2020, 0), QVec3(2700, 1800, 0)}},
+                       {16, {QVec3(1030, 1460, 0), QVec3(1380, 1300, 0)}}};
+  for (const SWay& w : ways) {
+    const CSectorTrigger* exit = Exit(w.destination);
+    ASSERT_NE(exit, nullptr);
+    SCOPED_TRACE("the exit toward sector bit " + std::to_string(w.destination));
+    CObj* gate = SectorObject(("gate_s1to" + std::to_string(SectorIndexOfBit(w.destination) + 1)).c_str());
+    ASSERT_NE(gate, nullptr);
+    QVec3 gateAt;
+    gate->GetPosition(&gateAt);
+    float litFrom = 0, lit = -1;
+    std::vector<QVec3> way = w.way;
+    way.push_back(exit->m_vPosition);
+    ASSERT_TRUE(WalkAlong(way, [&] { return Inside(*exit); }, [&] {
+      if (lit < 0 && Flat(Luna(), gateAt) < kTwentyMetres) {
+        for (int i = 0; i < 60; ++i)
+          Hold({});
+        litFrom = Flat(Luna(), gateAt);
+        lit = GlowLit(*exit);
+      }
+    })) << "Luna at " << Luna().x << "," << Luna().y;
+    std::printf("the glow toward sector bit %d lights %.5f of the frame from %.1f m\n", w.destination, lit,
+                litFrom / 39.37f);
+    EXPECT_GT(litFrom, kTwentyMetres - 60);
+    EXPECT_GT(lit, 0.0006f) << "the glow on the frame from 20 m";
+    for (int i = 0; i < 40; ++i)
+      Hold({});
+    ASSERT_TRUE(Inside(*exit));
+    EXPECT_STREQ(hint->GetText(), CPhraseManager::GetInstance()->GetPhrase("sectorload2"));
+    ExpectHintDrawn("The way on is closed");
+    // Back to the middle the way she came.
+    std::vector<QVec3> home(w.way.rbegin(), w.way.rend());
+    home.push_back(middle);
+    ASSERT_TRUE(WalkAlong(home, [&] { return Flat(Luna(), middle) < 60; }));
+  }
 }
 
 // From where the saved game starts, a few steps north-west of the meditation spot,
@@ -880,6 +1034,7 @@ TEST_P(WorldExitsScreens, TheMinimapsArrowIsSmallAndItsEdgesClear) {
   for (int i = 0; i < 60; ++i)
     Hold({});
 }
+
 
 INSTANTIATE_TEST_SUITE_P(Screens, WorldExitsScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 

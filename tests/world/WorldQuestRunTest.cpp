@@ -977,13 +977,17 @@ TEST_F(WorldQuestRun, FromTheVillageGreenToAnExitByItsGateAndGlow) {
     if (t->m_iSector1Bit == 1 && t->m_iDestinationBit == 16)
       exit = t.get();
   ASSERT_NE(exit, nullptr);
-  EXPECT_LT(Flat(exit->m_vPosition, QVec3(2450, 1220, 0)), 1.0f) << "where the README puts it";
   CObj* gate = nullptr;
   const CObjList& objects = m_pWorld->GetSectorObjects(0);
   for (auto* node = objects.GetNext(nullptr); node && !gate; node = node->next)
     if (const char* name = SObjReader::GetInstanceName(node->item); name && std::strcmp(name, "gate_s1to5") == 0)
       gate = node->item;
   ASSERT_NE(gate, nullptr) << "no gate stands over the exit";
+  // The gate where the guide puts it, the exit's sensor under its roof in front.
+  QVec3 gateAt;
+  gate->GetPosition(&gateAt);
+  EXPECT_LT(Flat(gateAt, QVec3(2450, 1220, 0)), 1.0f) << "where the guide puts it";
+  EXPECT_LT(Flat(exit->m_vPosition, gateAt), 120.0f);
   // Pixels of the frame that change when the thing is drawn or not.
   auto seen = [&](const std::function<void(bool)>& show) {
     const std::vector<uint32_t> with = Draw(m_pWorld);

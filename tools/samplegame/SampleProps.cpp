@@ -5,7 +5,8 @@
 //   Props\Crate.bmo, Props\Tree.bmo, Props\House.bmo   the models (one bone "Root")
 //   Props\Gate.bmo                                     a sector exit's gate: two posts
 //                                                      and a beam with "EXIT" on it,
-//                                                      a violet lamp on each end
+//                                                      a violet lamp on each end, a
+//                                                      dark roof out over its way in
 //   Props\MeditateSign.bmo, Props\PlaySign.bmo,        the signs over a meditation
 //   Props\TalkSign.bmo                                 spot, a game's spot and a talk
 //                                                      spot: two posts with lamps,
@@ -15,7 +16,7 @@
 //     ExitSign.mat, ExitLamp.mat, MeditateSign.mat, PlaySign.mat, TalkSign.mat,
 //     Lamp.mat
 //   Props\Materials\Bark.mat, Roof.mat, Door.mat,       plain colours ("Diffuse")
-//     GatePost.mat
+//     GatePost.mat, GateRoof.mat
 //   Props\Textures\crate.bmp, leaves.bmp, wall.bmp      their 32 x 32 textures, and
 //     lamp.bmp, exitlamp.bmp; exitsign.bmp, playsign.bmp, talksign.bmp 64 x 32,
 //     meditatesign.bmp 128 x 32
@@ -28,6 +29,7 @@
 #include "tools/formats/MatWriter.h"
 #include "tools/samplegame/SampleGame.h"
 #include "tools/samplegame/SampleLabels.h"
+#include "tools/samplegame/SampleSectorContent.h"
 
 namespace {
 
@@ -149,10 +151,17 @@ bool BuildProps(const SSampleGame& game) {
                       Mesh("Door", false, {{-15, -62, 0, 15, -60, 60}})});
   // A gate 160 wide and 220 high, open along y: tall enough to be seen over the
   // rolling land from afar.
-  // A violet lamp on each end of its sign marks it as the way on.
-  const SBmoModel gate = Model("Gate", {Mesh("GatePost", false, {{-80, -8, 0, -64, 8, 190}, {64, -8, 0, 80, 8, 190}}),
-                                        Mesh("ExitSign", true, {{-90, -10, 170, 90, 10, 220}}),
-                                        Mesh("ExitLamp", true, {{-82, -8, 220, -62, 8, 240}, {62, -8, 220, 82, 8, 240}})});
+  // A violet lamp on each end of its sign marks it as the way on. A dark roof
+  // reaches from the sign's top out over the way in (+y, toward where the gate is
+  // turned), over the exit's glow (SampleSectorContent.h): the glow's faint added
+  // light shows on the dark roof seen from below, where on the sky it did not.
+  const float roofFront = kSampleExitGlowAhead + 70;
+  const SBmoModel gate =
+      Model("Gate", {Mesh("GatePost", false, {{-80, -8, 0, -64, 8, 190}, {64, -8, 0, 80, 8, 190}}),
+                     Mesh("ExitSign", true, {{-90, -10, 170, 90, 10, 220}}),
+                     Mesh("ExitLamp", true, {{-82, -8, 220, -62, 8, 240}, {62, -8, 220, 82, 8, 240}}),
+                     Mesh("GateRoof", false,
+                          {{-95, -12, kSampleExitGlowHeight + 6, 95, roofFront, kSampleExitGlowHeight + 12}})});
   const SBmoModel meditateSign = SpotSign("MeditateSign", "MeditateSign", 150);
   const SBmoModel playSign = SpotSign("PlaySign", "PlaySign", 110);
   const SBmoModel talkSign = SpotSign("TalkSign", "TalkSign", 110);
@@ -179,6 +188,7 @@ bool BuildProps(const SSampleGame& game) {
       {"Props\\Gate.bmo", WriteBmo(gate, 0x0202)},
       {"Props\\Materials\\ExitSign.mat", WriteMat(MatTextured("Texture1", "exitsign.bmp"))},
       {"Props\\Materials\\GatePost.mat", WriteMat(MatDiffuse("Diffuse", 230, 110, 30))},
+      {"Props\\Materials\\GateRoof.mat", WriteMat(MatDiffuse("Diffuse", 34, 20, 56))},
       {"Props\\Textures\\exitsign.bmp", WriteBmp(ExitSignTexture(), BMP_RGB24, false)},
       {"Props\\Tree.bmo", WriteBmo(tree, 0x0202)},
       {"Props\\House.bmo", WriteBmo(house, 0x0202)},

@@ -59,22 +59,57 @@ void SensorPlaces(int from, int to, float* sx, float* sy, float* px, float* py) 
   *py = by + dy * 300 + ay * side;
 }
 
+// Where the gate at (x, y) in `sector` opens: the unit step from it toward the
+// sector's middle (sector 1's village green), the way its sign faces
+// (SampleWorld.cpp turns each gate so).
+void GateFacing(int sector, float x, float y, float* ux, float* uy) {
+  float ox, oy;
+  SampleSectorOrigin(sector, &ox, &oy);
+  const float mx = sector == 1 ? kSampleGreenX : ox + kSampleSectorSize / 2;
+  const float my = sector == 1 ? kSampleGreenY : oy + kSampleSectorSize / 2;
+  const float d = std::hypot(mx - x, my - y);
+  *ux = (mx - x) / d;
+  *uy = (my - y) / d;
+}
+
 void AddSensorPair(SLevelScene& s, int from, int to, int32_t* id) {
   const std::string name = std::string("s").append(std::to_string(from)).append("to").append(std::to_string(to));
-  float sx, sy, px, py;
-  SensorPlaces(from, to, &sx, &sy, &px, &py);
-  // The sensor's glow lies flat at the sensor's height. On the ground it is seen
-  // edge on from afar by the camera that follows Luna at 60 over it, a thin line;
-  // over the gate's lamps it is seen from below, a bright disc over the way on.
-  // Its sphere reaches down to the ground around the gate's foot as far as it
-  // reached there on the ground (2 m).
-  const float reach = 2 * 39.37f;
-  const double radius = std::hypot(kSampleExitGlowHeight, reach) / 39.37;
+  float gx, gy, px, py;
+  SensorPlaces(from, to, &gx, &gy, &px, &py);
+  // The sensor and its glow hang under the roof in front of the gate's sign, a
+  // step out toward those who come to it (SampleProps.cpp): the glow fades out
+  // with its distance from the camera, which trails Luna by up to 5 m, so one
+  // over the gate itself was gone before the gate was 20 m off. Its sphere
+  // reaches down to the ground round the roof's foot as far as the gate's way in.
+  float ux, uy;
+  GateFacing(from, gx, gy, &ux, &uy);
+  const float sx = gx + ux * kSampleExitGlowAhead, sy = gy + uy * kSampleExitGlowAhead;
+  const double radius = std::hypot(kSampleExitGlowHeight, kSampleExitReach) / 39.37;
   SLevelDummy sensor = Dummy((*id)++, sx, sy,
                              {{"Name", "LoadSensor"}, {"ID", name}, {"Radius", std::to_string(radius)},
                               {"Sector1", std::to_string(from)}, {"Sector2", std::to_string(to)}});
   sensor.matrix = LevelMatrix(sx, sy, SampleTerrainHeight(sx, sy) + kSampleExitGlowHeight);
   s.dummies.push_back(sensor);
+  // Luna arrives well in front of the gate leading back, its sign toward her (and
+  // behind her: the camera looks on away from the border), so that the way back,
+  // once she has turned round, runs straight in under it rather than along its
+  // posts, and the camera does not stand right under the gate. Sector
+  // 6 keeps its arrivals beside the border: its river runs close inside it.
+  if (from != 6 && to != 6) {
+    float bx, by, unused0, unused1;
+    SensorPlaces(to, from, &bx, &by, &unused0, &unused1);
+    float bux, buy;
+    GateFacing(to, bx, by, &bux, &buy);
+    // Gates on the rings round the middles stand nearer the middle's house: their
+    // arrivals stay half as far out, clear of its walls.
+    float fx, fy, tx, ty;
+    SampleSectorOrigin(from, &fx, &fy);
+    SampleSectorOrigin(to, &tx, &ty);
+    const bool ring = std::fabs(tx - fx) + std::fabs(ty - fy) > kSampleSectorSize;
+    const float ahead = ring ? kSampleArrivalAhead / 2 : kSampleArrivalAhead;
+    px = bx + bux * ahead;
+    py = by + buy * ahead;
+  }
   s.dummies.push_back(Dummy((*id)++, px, py, {{"Name", "SpawnPos"}, {"ID", name}, {"Sector", std::to_string(to)}}));
 }
 

@@ -51,13 +51,20 @@ void SampleVillageMiddle(float* x, float* y);
 // and the shared sensors level "World\Levels\sensors.blv".
 SLevelScene SampleSectorLevel(int n);
 SLevelScene SampleSensorLevel();
-// How high over the ground a sensor and its glow float: over the lamps of the
-// gate that stands at its foot (SampleProps.cpp), seen from below from afar.
+// How high over the ground a sensor and its glow float: under the dark roof in
+// front of the gate's sign (SampleProps.cpp), seen from below from afar against
+// the roof; how far in front of the gate they hang (toward the sector's middle,
+// where its sign faces); and how far round their foot the sensor's sphere reaches
+// on the ground (over the gate's way in, from the roof's front to the posts).
 constexpr float kSampleExitGlowHeight = 250;
+constexpr float kSampleExitGlowAhead = 100;
+constexpr float kSampleExitReach = 120;
+// How far in front of the gate leading back Luna arrives in a sector.
+constexpr float kSampleArrivalAhead = 600;
 // The glows' texture "teleport" (the sensors' and the meditation spots').
 SArgbImage SampleGlowTexture();
 // The exits of sector n: the sensors standing in it, each leading to `to`, with
-// the place of its sphere (a gate stands over each, SampleWorld.cpp).
+// the place of its gate (SampleWorld.cpp); the sensor hangs in front of it.
 struct SSampleExit {
   int from, to;
   float x, y;
