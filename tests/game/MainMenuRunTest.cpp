@@ -27,6 +27,7 @@
 #include "game/CVideoPlayer.h"
 #include "game/CSubMenuSaveLoad.h"
 #include "game/GameMain.h"
+#include "platform/d3d/PlatDevice.h"
 #include "platform/win/PlatKeyboard.h"
 #include "platform/win/PlatWindow.h"
 #include "platform/win/PlatWindowInternal.h"
@@ -115,10 +116,14 @@ class MainMenuRun : public testing::Test {
     ASSERT_TRUE(s_bBuilt);
     ResetEngineGlobals();
     g_bQuit = false;  // the player thread must not see the last run's end
+    // The runs check the modes the keys reach and the exit, never a pixel: their
+    // frames are not rasterized, which was nearly half of their processor time.
+    Plat_SetRasterizing(false);
   }
   void TearDown() override {
     DestroyGamePads();
     ResetEngineGlobals();
+    Plat_SetRasterizing(true);
   }
   static const CTempDir* s_pDir;
   static bool s_bBuilt;
