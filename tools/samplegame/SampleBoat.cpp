@@ -346,7 +346,9 @@ void AddDisc(SBmoMesh& mesh, float r, float z0, float z1, const uint8_t bytes[4]
 // The lily as a player knows one: a round green pad flat on the water with a pink
 // flower on it, on the bones its clip moves. At the game's scale of 7 the pad is
 // small enough that a hull drawn over any part of it has the boat within the 3 m
-// of a pick.
+// of a pick. The flower is a deep pink with little blue in it: lit and under the
+// race's glow a paler pink was drawn lavender (more blue than red), and 33 m out on
+// the wide screen, a few pixels across, nothing of it read pink any more.
 bool WriteLily(const SSampleGame& game, const SSampleFigure& figure, std::vector<SResEntry>* list) {
   const uint8_t ownBone[4] = {255, 0, 0, 0};
   SBmoModel model;
@@ -366,7 +368,7 @@ bool WriteLily(const SSampleGame& game, const SSampleFigure& figure, std::vector
   const std::string materials = std::string(kModels) + "Materials\\";
   if (!WriteGameFile(game.Data(), file, WriteBmo(model, 0x0202)) ||
       !WriteGameFile(game.Data(), materials + "lilypad.mat", WriteMat(MatDiffuse("DiffuseSkin", 40, 190, 50))) ||
-      !WriteGameFile(game.Data(), materials + "lily.mat", WriteMat(MatDiffuse("DiffuseSkin", 255, 90, 190))))
+      !WriteGameFile(game.Data(), materials + "lily.mat", WriteMat(MatDiffuse("DiffuseSkin", 255, 40, 120))))
     return false;
   list->push_back({"Model", figure.name, file, {}});
   return true;

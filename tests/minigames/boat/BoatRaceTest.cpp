@@ -1165,19 +1165,18 @@ class BoatRaceByHand : public CScreensRun<BoatRace> {
     }
   }
   // Once the race camera is behind the boat: a pad laid straight ahead of the bow
-  // shows its flower in the picture's middle column (a fiftieth of its width to
-  // each side) at every distance from just beyond a pick's reach to 25 m (further
-  // out, toward where the lilies fade, a flower on the wide screen is too small and
-  // faint to count); the pad goes back where it was. Luna, seated in the stern, covers
-  // nothing of the middle of that column (half its width): the frame drawn without
-  // her differs nowhere in it.
+  // shows its pink flower in the picture's middle column (a fiftieth of its width
+  // to each side) at every distance from just beyond a pick's reach to 33 m, short
+  // of where the lilies begin to fade (38 m); the pad goes back where it was. Luna,
+  // seated in the stern, covers nothing of the middle of that column (half its
+  // width): the frame drawn without her differs nowhere in it.
   void ExpectPadsStraightAheadSeen(CBoat* boat) {
     ASSERT_TRUE(RunUntil([&] { return !boat->GetOrbitCamera().IsActive(); }, 400));
     Run(60);
     CMovingBoat* player = boat->GetPlayerBoat();
     CLily* lily = boat->GetLilyField().FindNearest(player->GetBoatPosition(), nullptr);
     const QVec3 home = lily->GetCentre();
-    for (float distance : {170.0f, 250.0f, 400.0f, 700.0f, 1000.0f}) {
+    for (float distance : {170.0f, 250.0f, 400.0f, 700.0f, 1000.0f, 1300.0f}) {
       lily->PlaceAt(player->GetBoatPosition() - player->GetFacing() * distance);
       const SFrame frame = DrawnScreen();
       int pink = 0;
@@ -1213,24 +1212,53 @@ class BoatRaceByHand : public CScreensRun<BoatRace> {
 TEST_P(BoatRaceByHand, TheFlowersOnScreenRowedToWinTheRace) {
   ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
   Seed(3);
-  auto* boat = EnterFromChapters<CBoat>(CBoat::NAME);
-  ASSERT_NE(boat, nullptr);
-  SetDrawing(false);
-  LookAtTheOrbitingShot(boat, 3, 30, "start");
-  PressNow("Menu", "Select");
-  ASSERT_EQ(boat->GetState(), CBoat::STATE_RACE);
-  Clock().SetDelta(0.05);
-  ExpectPadsStraightAheadSeen(boat);
-  ASSERT_TRUE(RowByHand(boat, 2000)) << boat->GetPlayerBoat()->GetLilies() << " to "
-                                     << boat->GetRivalBoat()->GetLilies() << " after " << FrameIndex() << " frames";
-  const int player = boat->GetPlayerBoat()->GetLilies(), rival = boat->GetRivalBoat()->GetLilies();
-  std::printf("by hand %d, rival %d, %.0f s\n", player, rival, FrameIndex() * 0.05);
-  EXPECT_GT(player, rival);
-  EXPECT_EQ(boat->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT);
-  ASSERT_TRUE(CountToTheEnd(boat));
-  ExpectStampDrawn(DrawnScreen(), *boat->GetRewardPanel(), "end screen");
-  ExpectMapClearOfTheStamp(boat, GetParam().name);
-  LookAtTheOrbitingShot(boat, 4, 40, "end");
+  // Twice from the chapter list in one run of the game: after the first race the
+  // player enters a name, leaves by the final screen's last choice to the main
+  // menu and picks the race again, on a fresh layout.
+  for (int race = 0; race < 2; ++race) {
+    auto* boat = EnterFromChapters<CBoat>(CBoat::NAME);
+    ASSERT_NE(boat, nullptr) << "race " << race;
+    SetDrawing(false);
+    if (race == 0)
+      LookAtTheOrbitingShot(boat, 3, 30, "start");
+    PressNow("Menu", "Select");
+    ASSERT_EQ(boat->GetState(), CBoat::STATE_RACE);
+    EXPECT_EQ(boat->GetLilyField().CountActive(), 12) << "race " << race;
+    Clock().SetDelta(0.05);
+    ExpectPadsStraightAheadSeen(boat);
+    const int start = FrameIndex();
+    ASSERT_TRUE(RowByHand(boat, 2000)) << boat->GetPlayerBoat()->GetLilies() << " to "
+                                       << boat->GetRivalBoat()->GetLilies() << " after " << FrameIndex() << " frames";
+    const int player = boat->GetPlayerBoat()->GetLilies(), rival = boat->GetRivalBoat()->GetLilies();
+    std::printf("by hand, race %d: %d, rival %d, %.0f s\n", race, player, rival, (FrameIndex() - start) * 0.05);
+    // Won as the game counts it: more than 5 of the 12, so never fewer than the
+    // rival; the first race by more.
+    EXPECT_GT(player, 5) << "race " << race << ", " << GetParam().name;
+    if (race == 0) {
+      EXPECT_GT(player, rival) << GetParam().name;
+    }
+    EXPECT_EQ(boat->GetRewardPanel()->GetRating(), CRewardPanel::RATING_EXCELLENT) << "race " << race;
+    ASSERT_TRUE(CountToTheEnd(boat));
+    ExpectStampDrawn(DrawnScreen(), *boat->GetRewardPanel(), "end screen");
+    if (race == 0) {
+      ExpectMapClearOfTheStamp(boat, GetParam().name);
+      LookAtTheOrbitingShot(boat, 4, 40, "end");
+    }
+    // Out through the hi-score table's name entry and the final screen's last choice.
+    Run(1);
+    PressNow("Menu", "Select");
+    ASSERT_EQ(boat->GetState(), CBoat::STATE_HISCORE);
+    for (int i = 0; i < 10 && boat->GetHiScoreScreen()->IsEnteringName(); ++i) {
+      Script().PressKey(kBoatRaceReturn, FrameIndex());
+      Run(2);
+    }
+    Run(1);
+    ASSERT_TRUE(boat->GetFinalScreen()->IsActive());
+    PressNow("Menu", "Down");
+    PressNow("Menu", "Down");
+    PressNow("Menu", "Select");
+    ASSERT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu") && Manager()->GetFader().IsDone(); }, 400));
+  }
 }
 
 // The guide's way onto a pad, whatever its swirl: a pad laid 15 m straight ahead of
