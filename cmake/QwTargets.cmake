@@ -135,7 +135,7 @@ set(QW_TEST_OBJECTS "" CACHE PATH "Build folder whose compiled test files this b
 #
 # SUPPORT target: the test entry library to link instead of qw_testsupport.
 function(qw_add_tests name)
-  cmake_parse_arguments(A "" "SHARDS;SUPPORT" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS;SUPPORT;SANITIZED_FILTER" "DIRS;DEPS" ${ARGN})
   set(support qw_testsupport)
   if(A_SUPPORT)
     set(support ${A_SUPPORT})
@@ -170,9 +170,15 @@ function(qw_add_tests name)
   # fixed address it starts without relocating each of its pointers, seconds a start
   # for a sanitized program of this size.
   target_link_options(${name} PRIVATE -no-pie)
+  # SANITIZED_FILTER: the tests a sanitizer build runs (a Google Test filter); the
+  # other builds run them all.
+  set(filter)
+  if(QW_SANITIZE AND A_SANITIZED_FILTER)
+    set(filter "--gtest_filter=${A_SANITIZED_FILTER}")
+  endif()
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_brief=1
+    add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_brief=1 ${filter}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT 1800
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
