@@ -339,7 +339,7 @@ bool BuildRabbits(const SSampleGame& game) {
     return Pack(1, channel(16), channel(8), channel(0));
   });
   bool ok = WriteGround(game, models + "Terrain\\Layer1\\", "terrain1.bsc", {shortGrass, tallGrass}) &&
-            WriteQuads(game, models + "Terrain\\Layer2\\", "Terrain_Mask.bsc", {floor}, "path", 0xFFFFFFFFu, false) &&
+            WriteQuads(game, models + "Terrain\\Layer2\\", "Terrain_Mask.bsc", {floor}, "floor", 0xFFFFFFFFu, false) &&
             WriteGround(game, models + "Terrain\\Layer3\\", "terrain2.bsc", {{"sand", sand, {floor}}});
   ok = ok && Write(game, std::string(kConfig) + "shader_light.xml", "<Lights>\r\n</Lights>\r\n");
   // The ponds' masks lie on the meadow; the water stands a little above it.
@@ -350,7 +350,7 @@ bool BuildRabbits(const SSampleGame& game) {
        WriteQuads(game, models + "LowerWaterMask\\", "lower_water_mask.bsc",
                   {Flat(kPond[1][0], kPond[1][1], kPond[1][2], kPond[1][3], kGround + 0.5f)}, "mask", 0xFFFFFFFFu,
                   false);
-  // The house: a fence round it, open to the south where the path comes in, a grate
+  // The house: a fence round it, open to the south towards the start, a grate
   // over the cage and at its back a gabled hutch whose front says what it is. Only
   // that face carries the words, so that they read right wherever they are seen
   // from; every other board is plain on both sides.
@@ -401,7 +401,7 @@ bool BuildRabbits(const SSampleGame& game) {
   plain(edge, -edge, edge, edge, kGround, low, low);
   plain(edge, edge, -edge, edge, kGround, low, low);
   plain(-edge, edge, -edge, -edge, kGround, low, low);
-  // Last, the sign, read from the path (west on the left).
+  // Last, the sign, read from the south (west on the left).
   house.push_back(Upright(west, front, east, front, h.z, top));
   ok = ok &&
        WriteQuads(game, models + "FenceDecoration\\", "Terrain_Decoration.bsc", house, "fence", 0xFF8A5A2Au, true,

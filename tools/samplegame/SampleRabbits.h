@@ -54,7 +54,7 @@ QVec3 RabbitPoleTop();
 // boards. Its left edge is at the hutch's west end.
 SArgbImage RabbitHouseSign();
 // The corners of the sign's face on the hutch (its front, facing south towards the
-// start camera and the path): 0 bottom left, 1 bottom right, 2 top right, 3 top
+// start camera and Luna): 0 bottom left, 1 bottom right, 2 top right, 3 top
 // left, as a viewer in front reads it.
 QVec3 RabbitSignCorner(int i);
 // The level "LostRabbits.blv": the house and its points, the cage and start places,

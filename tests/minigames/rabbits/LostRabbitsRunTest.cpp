@@ -814,7 +814,8 @@ TEST_F(LostRabbitsRun, FromTheChapterListAllEightAreHerdedHome) {
   ASSERT_TRUE(mode->IsWaitingForStart());
   SetDrawing(false);
   EXPECT_TRUE(SignReadsRight(DrawnScreen(), mode->GetCamera())) << "start view";
-  ASSERT_TRUE(PressStart(mode, 1));
+  ASSERT_TRUE(PressStart(mode, 30));
+  EXPECT_TRUE(BehindLunaWithTheHouseAhead(DrawnScreen(), mode)) << "first view of play";
   const CRabbitHerder herder(mode);
   Script().EachFrame([&](int, std::set<int>* keys) { herder.Keys(keys); });
   constexpr double kDelta = 1.0 / 20;
