@@ -1,8 +1,10 @@
 // The lost rabbits' sample content: a flat square meadow in three terrain layers
-// at height -20, below the game's fixed start camera (at -1.811, looking out level),
-// with two ponds (their masks) and a waterfall pouring into the upper one, the
-// rabbit house just south-east of Luna's start, in the start view, with a fence, a gabled
-// hutch wall and a grate, the walk meshes of Luna and of the camera, the level
+// at height -20, below the game's fixed start camera (at -1.811, looking out level):
+// short grass where Luna walks, tall dark grass round it out to a low fence, and the
+// rabbit house's round sandy floor; two ponds (their masks) and a waterfall pouring
+// into the upper one, the rabbit house north of Luna's start, in the start view, with
+// a fence, a gabled hutch wall, a tall pole with a board over it and a grate, the
+// walk meshes of Luna and of the camera, the level
 // with the house, its safety points, the cage places, the start places, Luna's
 // start, the ponds and the waterfall, the rabbit and its eight clips, the
 // counter's, clock's and drops' pictures, the pause
@@ -27,6 +29,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -90,7 +93,7 @@ bool WriteQuads(const SSampleGame& game, const std::string& folder, const std::s
     BscAddQuad(batch, q[0], q[1], q[2], q[3]);
   chunk.batches = {batch};
   scene.chunks = {chunk};
-  BscFrameFor(scene, -kHalf - 100, -kHalf - 100, -50, kHalf + 100, kHalf + 100, 100);
+  BscFrameFor(scene, -kHalf - 100, -kHalf - 100, -50, kHalf + 100, kHalf + 100, 400);
   SArgbImage image = picture    ? *picture
                      : textured ? Paint(16, [argb](float u, float v) {
     const float k = 0.9f + 0.1f * std::sin(u * 40) * std::sin(v * 37);
@@ -108,6 +111,48 @@ std::vector<SBscVertex> Flat(float x0, float y0, float x1, float y1, float z, fl
           Corner(x0, y1, z, 0, repeat)};
 }
 
+// A ground layer of several materials, each a picture over its quads, in the same
+// frame as WriteQuads' scenes: layers whose quads share corners then share their
+// depths exactly, so that one never shows through another.
+struct SGroundPart {
+  std::string texture;
+  SArgbImage picture;
+  std::vector<std::vector<SBscVertex>> quads;
+};
+
+bool WriteGround(const SSampleGame& game, const std::string& folder, const std::string& file,
+                 const std::vector<SGroundPart>& parts) {
+  SBscScene scene;
+  SBscChunk chunk;
+  bool ok = true;
+  for (const SGroundPart& part : parts) {
+    SBscBatch batch;
+    batch.material = part.texture;
+    for (const auto& q : part.quads)
+      BscAddQuad(batch, q[0], q[1], q[2], q[3]);
+    chunk.batches.push_back(batch);
+    ok = ok && Write(game, folder + "Textures\\" + part.texture + ".tga", WriteTga(part.picture, true)) &&
+         Write(game, folder + "Materials\\" + part.texture + ".mat",
+               WriteMat(MatTextured("Texture1", part.texture + ".tga")));
+  }
+  scene.chunks = {chunk};
+  BscFrameFor(scene, -kHalf - 100, -kHalf - 100, -50, kHalf + 100, kHalf + 100, 400);
+  return ok && Write(game, folder + file, WriteBsc(scene, 261));
+}
+
+// A grass picture of the colour, faintly mottled; `blades` draws it in upright
+// streaks, as tall grass.
+SArgbImage GrassPicture(uint32_t argb, bool blades) {
+  return Paint(16, [argb, blades](float u, float v) {
+    const float k = blades ? 0.8f + 0.2f * std::sin(u * 60) * std::sin(u * 23 + v * 3)
+                           : 0.9f + 0.1f * std::sin(u * 40) * std::sin(v * 37);
+    const auto channel = [&](int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255 * k; };
+    return Pack(static_cast<float>(argb >> 24) / 255, channel(16), channel(8), channel(0));
+  });
+}
+
+constexpr uint32_t kShortGrass = 0xFF4C9A3Cu, kTallGrass = 0xFF275A1Eu, kSand = 0xFFC8B478u;
+
 std::vector<SBscVertex> Upright(float x0, float y0, float x1, float y1, float z0, float z1) {
   return {Corner(x0, y0, z0, 0, 1), Corner(x1, y1, z0, 1, 1), Corner(x1, y1, z1, 1, 0), Corner(x0, y0, z1, 0, 0)};
 }
@@ -115,9 +160,11 @@ std::vector<SBscVertex> Upright(float x0, float y0, float x1, float y1, float z0
 }  // namespace
 
 // The house stands straight ahead of the game's fixed start camera (at 106.6,
-// 144.2, looking north a little east of north), its opening towards the camera;
-// Luna starts south-west of it, on the left of that view, so that the follow
-// camera, taking over from there, looks past her at it.
+// 144.2, looking north a little east of north), its opening towards the camera.
+// Luna starts 130 out from that camera, 12 degrees left of its line to the house:
+// in the start view she stands just left of the sign, and the follow camera, which
+// takes over on the line from that camera through her, sees the house a few degrees
+// right of her, ahead.
 QVec3 RabbitHousePoint(int index) {
   static const QVec3 kPoints[4] = {{0, 0, 0}, {10, 20, 0}, {30, 35, 0}, {45, 45, 0}};
   return QVec3(150, 370, kGround) + kPoints[index < 0 ? 0 : index > 3 ? 3 : index];
@@ -127,17 +174,15 @@ QVec3 RabbitCagePlace(int i) { return RabbitHousePoint(0) + QVec3(35 + 8.0f * (i
 
 QVec3 RabbitStartPlace(int i) { return QVec3(-300 + 80.0f * i, 0, kGround); }
 
-QVec3 RabbitLunaStart() { return QVec3(70, 300, kGround); }
+QVec3 RabbitLunaStart() { return QVec3(104, 274, kGround); }
 
 QVec3 RabbitWaterPos(int i) { return i == 0 ? QVec3(-350, 350, kGround - 3) : QVec3(-350, -350, kGround + 1); }
 
 const float* RabbitPondSquare(int i) { return kPond[i == 0 ? 0 : 1]; }
 
-const float* RabbitPathRect() {
-  static const float kPath[4] = {RabbitHousePoint(0).x - 45, -300, RabbitHousePoint(0).x + 45,
-                                 RabbitHousePoint(0).y + kHutchFront};
-  return kPath;
-}
+QVec3 RabbitPoleFoot() { return RabbitHousePoint(0) + QVec3(0, kHutchFront + kHutchDepth / 2, 0); }
+
+QVec3 RabbitPoleTop() { return RabbitPoleFoot() + QVec3(0, 0, 260); }
 
 SArgbImage RabbitHouseSign() {
   SArgbImage sign = Paint(256, 64, [](float u, float v) {
@@ -235,7 +280,10 @@ std::string RabbitLevel(const QVec3& lunaStart, bool ponds) {
     mark(RabbitCagePlace(i), "RabbitPos", std::to_string(i));
     mark(RabbitStartPlace(i), "RabbitStartPos", std::to_string(i));
   }
-  mark(lunaStart, "LunaPos", "0");
+  // She faces the house: her facing axis (the matrix's forward row) points away
+  // from the way she looks and walks.
+  const QVec3 toHouse = RabbitHousePoint(0) - lunaStart;
+  mark(lunaStart, "LunaPos", "0", std::atan2(toHouse.x, -toHouse.y));
   if (ponds) {
     mark(RabbitWaterPos(0), "WaterPos", "0");
     mark(RabbitWaterPos(1), "WaterPos", "1");
@@ -254,12 +302,45 @@ std::string RabbitLevel(const QVec3& lunaStart, bool ponds) {
 
 bool BuildRabbits(const SSampleGame& game) {
   const std::string models = kModels;
-  // The meadow: grass, with sand along the path the mask opens.
-  const float* p = RabbitPathRect();
-  const SSampleRect path = {p[0], p[1], p[2], p[3]};
-  bool ok = WriteSampleGroundLayer(game, models + "Terrain\\Layer1\\", "terrain1.bsc", -kHalf, -kHalf, kHalf, kHalf,
-                                   kGround, "meadow", 0xFF4C9A3Cu, &path) &&
-            WriteSampleSandPath(game, models + "Terrain\\", path, kGround, "path");
+  // The meadow: short grass where Luna walks and tall grass round it, on a grid
+  // whose lines pass through the house floor's square, which the grass leaves out:
+  // the mask opens that square and the third layer lays the round sandy floor in
+  // it, on short grass, so that no grass is ever drawn under the sand.
+  const QVec3 h = RabbitHousePoint(0);
+  const float lines[] = {-kHalf, -kRabbitWalkHalf, 0, 0, kRabbitWalkHalf, kHalf};
+  std::vector<float> xs(std::begin(lines), std::end(lines)), ys = xs;
+  xs[2] = h.x - kHouseHalf;
+  xs[3] = h.x + kHouseHalf;
+  ys[2] = h.y - kHouseHalf;
+  ys[3] = h.y + kHouseHalf;
+  const float repeat = 375;  // world units a grass picture covers
+  auto cell = [&](float x0, float y0, float x1, float y1) {
+    return std::vector<SBscVertex>{Corner(x0, y0, kGround, x0 / repeat, y0 / repeat),
+                                   Corner(x1, y0, kGround, x1 / repeat, y0 / repeat),
+                                   Corner(x1, y1, kGround, x1 / repeat, y1 / repeat),
+                                   Corner(x0, y1, kGround, x0 / repeat, y1 / repeat)};
+  };
+  SGroundPart shortGrass{"meadow", GrassPicture(kShortGrass, false), {}};
+  SGroundPart tallGrass{"tallgrass", GrassPicture(kTallGrass, true), {}};
+  for (size_t j = 0; j + 1 < ys.size(); ++j)
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      if (i == 2 && j == 2)
+        continue;  // the house floor
+      const bool walk = i >= 1 && i <= 3 && j >= 1 && j <= 3;
+      (walk ? shortGrass : tallGrass).quads.push_back(cell(xs[i], ys[j], xs[i + 1], ys[j + 1]));
+    }
+  const std::vector<SBscVertex> floor = Flat(xs[2], ys[2], xs[3], ys[3], kGround);
+  const float floorHalf = kHouseHalf;
+  SArgbImage sand = Paint(256, [floorHalf](float u, float v) {
+    const float r = std::hypot(u - 0.5f, v - 0.5f) * 2 * floorHalf;
+    const float k = 0.9f + 0.1f * std::sin(u * 90) * std::sin(v * 83);
+    const uint32_t c = r > kRabbitHouseFloorRadius ? kShortGrass : r > kRabbitHouseFloorRadius - 3 ? 0xFF8C7A48u : kSand;
+    const auto channel = [&](int shift) { return static_cast<float>((c >> shift) & 0xFF) / 255 * k; };
+    return Pack(1, channel(16), channel(8), channel(0));
+  });
+  bool ok = WriteGround(game, models + "Terrain\\Layer1\\", "terrain1.bsc", {shortGrass, tallGrass}) &&
+            WriteQuads(game, models + "Terrain\\Layer2\\", "Terrain_Mask.bsc", {floor}, "floor", 0xFFFFFFFFu, false) &&
+            WriteGround(game, models + "Terrain\\Layer3\\", "terrain2.bsc", {{"sand", sand, {floor}}});
   ok = ok && Write(game, std::string(kConfig) + "shader_light.xml", "<Lights>\r\n</Lights>\r\n");
   // The ponds' masks lie on the meadow; the water stands a little above it.
   ok = ok &&
@@ -269,11 +350,10 @@ bool BuildRabbits(const SSampleGame& game) {
        WriteQuads(game, models + "LowerWaterMask\\", "lower_water_mask.bsc",
                   {Flat(kPond[1][0], kPond[1][1], kPond[1][2], kPond[1][3], kGround + 0.5f)}, "mask", 0xFFFFFFFFu,
                   false);
-  // The house: a fence round it, open to the south where the path comes in, a grate
+  // The house: a fence round it, open to the south towards the start, a grate
   // over the cage and at its back a gabled hutch whose front says what it is. Only
   // that face carries the words, so that they read right wherever they are seen
   // from; every other board is plain on both sides.
-  const QVec3 h = RabbitHousePoint(0);
   SArgbImage boards = RabbitHouseSign();
   for (unsigned y = 0; y < boards.height / 2; ++y)  // the quads' v runs up the boards
     for (unsigned x = 0; x < boards.width; ++x)
@@ -310,23 +390,30 @@ bool BuildRabbits(const SSampleGame& game) {
   plain(east, south, east, front, h.z, fenceTop, fenceTop);
   plain(west, south, h.x - kOpeningHalf, south, h.z, fenceTop, fenceTop);  // either side of the opening
   plain(h.x + kOpeningHalf, south, east, south, h.z, fenceTop, fenceTop);
-  // The low fence where Luna's walk ends.
-  const float edge = kRabbitWalkHalf - 5, low = kGround + 20;
+  // The tall pole over the hutch and its board, seen from anywhere on the meadow.
+  const QVec3 foot = RabbitPoleFoot(), pole = RabbitPoleTop();
+  plain(foot.x - 3, foot.y, foot.x + 3, foot.y, foot.z, pole.z, pole.z);
+  plain(foot.x, foot.y - 3, foot.x, foot.y + 3, foot.z, pole.z, pole.z);
+  plain(pole.x - 35, pole.y, pole.x + 35, pole.y, pole.z - 35, pole.z, pole.z);
+  // The low fence out in the tall grass.
+  const float edge = kRabbitFenceHalf, low = kGround + 20;
   plain(-edge, -edge, edge, -edge, kGround, low, low);
   plain(edge, -edge, edge, edge, kGround, low, low);
   plain(edge, edge, -edge, edge, kGround, low, low);
   plain(-edge, edge, -edge, -edge, kGround, low, low);
-  // Last, the sign, read from the path (west on the left).
+  // Last, the sign, read from the south (west on the left).
   house.push_back(Upright(west, front, east, front, h.z, top));
   ok = ok &&
        WriteQuads(game, models + "FenceDecoration\\", "Terrain_Decoration.bsc", house, "fence", 0xFF8A5A2Au, true,
                   &boards) &&
        WriteQuads(game, models + "Grate\\", "Terrain_transparent.bsc",
                   {Flat(h.x + 20, h.y + 30, h.x + 60, h.y + 65, h.z + 25)}, "grate", 0x80303030u);
-  // Luna's walk mesh is the meadow within its low fence, less the ponds; the
-  // camera's reaches past it by more than the follow camera's distance, so that
-  // circling her at the edge never pulls the camera in over her head.
-  const float reach = kRabbitWalkHalf + 260;
+  // Luna's walk mesh is the short grass, less the ponds. The camera's reaches 125
+  // past it (where she stops, at its wall 10 inside, the camera's wall keeps 125
+  // from her, so that circling her there never pulls it in over her head) and ends
+  // 45 inside the low fence: pulled back to its wall each frame, the camera stays on
+  // the meadow's side of the fence.
+  const float reach = kRabbitFenceHalf - 45;
   ok = ok && Write(game, models + "Path\\lost-rabbits-luna-path.bpa", WriteBpa(RabbitMeadowWalkMesh())) &&
        Write(game, models + "Path\\lost-rabbits-camera-path.bpa", WriteBpa(RabbitWalkMesh(-reach, -reach, reach, reach)));
 

@@ -12,9 +12,17 @@
 // than Luna may walk: wherever she stands, grass lies all round her.
 constexpr float kRabbitMeadowHalf = 1500;
 // Luna's walk mesh covers this square, less the two ponds; its border walls stand 10
-// inside it, where a low fence shows the meadow's end. The walk mesh answers
-// heights 2 above the meadow.
+// inside it, where the short grass ends and tall, dark grass begins. The walk mesh
+// answers heights 2 above the meadow.
 constexpr float kRabbitWalkHalf = 550;
+// The low fence round the meadow stands on this square, out in the tall grass: the
+// camera's mesh ends inside it, so that the follow camera stays on the meadow's
+// side of the fence even while Luna stands at the tall grass.
+constexpr float kRabbitFenceHalf = 720;
+// The house's round sandy floor: the circle of this radius round "RabbitHouse" "0",
+// the same as the game's house radius, so that the sand's edge shows both where a
+// rabbit counts as in the house and where Luna counts as at it.
+constexpr float kRabbitHouseFloorRadius = 60;
 // The game's start camera stands at height -1.811 looking out level over the
 // meadow: the grass lies below it, at a rabbit's eye height under the lens.
 constexpr float kRabbitMeadowHeight = -20;
@@ -25,7 +33,9 @@ QVec3 RabbitHousePoint(int index);
 QVec3 RabbitCagePlace(int i);
 // "RabbitStartPos" i.
 QVec3 RabbitStartPlace(int i);
-// "LunaPos" "0".
+// "LunaPos" "0": south of the house, a little west of the line from the game's
+// start camera to it, so that the follow camera, which takes over on the line from
+// that camera through her, has the house ahead; she faces the house.
 QVec3 RabbitLunaStart();
 // "WaterPos" 0 and 1 (3 below and 1 above the meadow).
 QVec3 RabbitWaterPos(int i);
@@ -36,18 +46,19 @@ SBpaMesh RabbitWalkMesh(float x0, float y0, float x1, float y1);
 // ground over the ponds, each pond walled 10 outside its edge, so that neither
 // Luna nor a rabbit's hop ends in the water.
 SBpaMesh RabbitMeadowWalkMesh();
-// The sand path from the meadow's middle north into the house's opening and on
-// to the hutch (x0, y0, x1, y1): the house's floor is sand.
-const float* RabbitPathRect();
+// The tall pole over the hutch with its board: from anywhere on the meadow it shows
+// where the house is. Its foot and the board's top middle.
+QVec3 RabbitPoleFoot();
+QVec3 RabbitPoleTop();
 // The sign on the hutch's front, as it reads: "RABBIT HOUSE" in cream on brown
 // boards. Its left edge is at the hutch's west end.
 SArgbImage RabbitHouseSign();
 // The corners of the sign's face on the hutch (its front, facing south towards the
-// start camera and the path): 0 bottom left, 1 bottom right, 2 top right, 3 top
+// start camera and Luna): 0 bottom left, 1 bottom right, 2 top right, 3 top
 // left, as a viewer in front reads it.
 QVec3 RabbitSignCorner(int i);
 // The level "LostRabbits.blv": the house and its points, the cage and start places,
-// Luna's start at `lunaStart`, with `ponds` the two "WaterPos" marks, and the
+// Luna's start at `lunaStart` facing the house, with `ponds` the two "WaterPos" marks, and the
 // waterfall's three markers.
 std::string RabbitLevel(const QVec3& lunaStart, bool ponds = true);
 // The waterfall pouring into the upper pond's north-west corner: its left and

@@ -190,6 +190,54 @@ testing::AssertionResult SignReadsRight(const SFrame& frame, CFreeFlightCamera& 
                                      << seen.right << ", on the mirrored letters " << seen.mirrored;
 }
 
+// Where across the frame the middle of the house sign is drawn through the
+// game's camera, as a share of the frame's width.
+float SignMiddleX(CFreeFlightCamera& camera) {
+  const QVec3 middle = (RabbitSignCorner(0) + RabbitSignCorner(2)) * 0.5f;
+  QVec4 clip;
+  Vec3TransformVec4(&clip, &middle, &camera.GetViewProjection());
+  return clip.w > 0 ? (clip.x / clip.w + 1) / 2 : -1;
+}
+
+// The frame's pixel where a point of the scene is drawn through the game's camera;
+// false when it lies behind the camera or off the frame.
+bool DrawnAt(const SFrame& frame, CFreeFlightCamera& camera, const QVec3& point, int* x, int* y) {
+  QVec4 clip;
+  Vec3TransformVec4(&clip, &point, &camera.GetViewProjection());
+  if (clip.w <= 0)
+    return false;
+  *x = static_cast<int>((clip.x / clip.w + 1) / 2 * static_cast<float>(frame.width));
+  *y = static_cast<int>((1 - clip.y / clip.w) / 2 * static_cast<float>(frame.height));
+  return *x >= 0 && *y >= 0 && *x < frame.width && *y < frame.height;
+}
+
+// The first view of play as the player sees it: Luna's back to the camera (round
+// her drawn head the brown-orange of her hair, which covers its back, outweighs
+// her skin, which shows in front), and the house ahead, its sign drawn in the
+// middle of the frame past her and reading right.
+testing::AssertionResult BehindLunaWithTheHouseAhead(const SFrame& frame, CLostRabbits* mode) {
+  CFreeFlightCamera& camera = mode->GetCamera();
+  int hx = 0, hy = 0;
+  if (!DrawnAt(frame, camera, mode->GetLuna().GetPosition() + QVec3(0, 0, 59), &hx, &hy))
+    return testing::AssertionFailure() << "Luna's head off the frame";
+  const int reach = frame.height / 60;
+  int hair = 0, skin = 0;
+  for (int y = std::max(0, hy - reach); y <= std::min(frame.height - 1, hy + reach); ++y)
+    for (int x = std::max(0, hx - reach); x <= std::min(frame.width - 1, hx + reach); ++x) {
+      const uint32_t p = frame.At(x, y);
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      hair += r > 100 && r - b > 110 && g < r - 40;
+      skin += r > 150 && g > 130 && r - b < 110;
+    }
+  const float sign = SignMiddleX(camera);
+  const testing::AssertionResult reads = SignReadsRight(frame, camera);
+  if (hair > 2 * skin && hair > reach * reach && sign > 0.3f && sign < 0.7f && reads)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "round her head " << hair << " hair and " << skin
+                                     << " skin pixels; the sign's middle at " << sign << " of the width; "
+                                     << reads.message();
+}
+
 class LostRabbitsRun : public CMiniGameBench {
  protected:
   CLostRabbits* EnterAndStart(const char* from) {
@@ -236,6 +284,28 @@ class LostRabbitsRun : public CMiniGameBench {
       return false;
     }
     return true;
+  }
+  // Enter on the start hint, then `frames` frames of play from the game's camera.
+  bool PressStart(CLostRabbits* mode, int frames) {
+    EXPECT_TRUE(mode->IsWaitingForStart());
+    SetDrawing(false);
+    PressNow("Menu", "Select");
+    Run(frames);
+    return !mode->IsWaitingForStart() && mode->GetState() == CLostRabbits::STATE_PLAY;
+  }
+  // Luna walked on the keys until she stands within 4 of `target`, at most
+  // `frames` frames; the keys are let go then.
+  bool WalkLunaTo(CLostRabbits* mode, const QVec3& target, int frames) {
+    const CRabbitHerder herder(mode);
+    auto there = [&] { return FlatDistance(mode->GetLuna().GetPosition(), target) < 4; };
+    Script().EachFrame([&](int, std::set<int>* keys) {
+      if (!there())
+        herder.Steer(target, keys);
+    });
+    const bool arrived = RunUntil(there, frames);
+    Script().EachFrame(nullptr);
+    Run(30);  // she stops
+    return arrived;
   }
   bool PlayUntilState(CLostRabbits* mode, int state, int frames) {
     return RunUntil([&] { return mode->GetState() == state; }, frames);
@@ -401,7 +471,7 @@ TEST_F(LostRabbitsRun, ALeaveDuringTheSwitchFadeGoesAndTheNextVisitIsFresh) {
       sky += x >= 170 && x < 550 && (high & 0xFF) > ((high >> 16) & 0xFF) + 20;
     }
     EXPECT_GT(meadow, 700);
-    EXPECT_GT(sky, 300);
+    EXPECT_GT(sky, 280);  // the pole over the hutch rises into it
   }
   PressNow("Menu", "Select");
   Run(1);
@@ -550,8 +620,8 @@ TEST_F(LostRabbitsRun, ARabbitLeavingBeforeTheLastEntersKeepsPlayGoing) {
 
 // Luna walked by the keys to the meadow's edge, then the mouse moved only sideways
 // for five seconds: the follow camera circles her at its own height and keeps
-// looking across the meadow, never down on her from above, even where its circle
-// leaves the meadow.
+// looking across the meadow, never down on her from above; all the while it stays
+// inside the low fence, never looking at her from its far side.
 TEST_F(LostRabbitsRun, ASidewaysMouseCirclesTheCameraAtTheEdgeWithoutTippingIt) {
   // The mouse delta pins the cursor back each frame.
   CTestCursor cursor;
@@ -578,17 +648,27 @@ TEST_F(LostRabbitsRun, ASidewaysMouseCirclesTheCameraAtTheEdgeWithoutTippingIt) 
     const QVec3& p = luna.GetPosition();
     return std::max(std::fabs(p.x), std::fabs(p.y)) > kRabbitWalkHalf - 25;
   };
+  float farthest = 0;  // the camera's farthest from the meadow's middle, either way
+  auto trackCamera = [&] {
+    const QVec3& c = luna.GetFollowCamera().GetPosition();
+    farthest = std::max({farthest, std::fabs(c.x), std::fabs(c.y)});
+  };
   for (int i = 0; i < 4000 && !atTheEdge(); ++i) {
     Script().Hold("World", "Forward", FrameIndex(), FrameIndex() + 1);
     Step();
+    trackCamera();
   }
   ASSERT_TRUE(atTheEdge()) << luna.GetPosition().x << "," << luna.GetPosition().y;
-  Run(60);  // the camera settles behind her
+  for (int i = 0; i < 60; ++i) {  // the camera settles behind her
+    Step();
+    trackCamera();
+  }
   // Held on: she stays inside the meadow's fence, and grass lies under her and all
   // along the bottom of the frame, not the sky past the meadow's edge.
   for (int i = 0; i < 120; ++i) {
     Script().Hold("World", "Forward", FrameIndex(), FrameIndex() + 1);
     Step();
+    trackCamera();
   }
   EXPECT_LT(std::max(std::fabs(luna.GetPosition().x), std::fabs(luna.GetPosition().y)), kRabbitWalkHalf - 5);
   {
@@ -608,6 +688,7 @@ TEST_F(LostRabbitsRun, ASidewaysMouseCirclesTheCameraAtTheEdgeWithoutTippingIt) 
   for (int i = 0; i < 300; ++i) {
     cursor.at = {anchor.x + 40, anchor.y};
     Step();
+    trackCamera();
     const QVec3 d = luna.GetFollowCamera().GetDirection();
     steepest = std::min(steepest, d.z);
     const float angle = std::atan2(d.y, d.x);
@@ -617,6 +698,36 @@ TEST_F(LostRabbitsRun, ASidewaysMouseCirclesTheCameraAtTheEdgeWithoutTippingIt) 
   EXPECT_GT(std::fabs(turned), 3.14159265f) << "the camera went round her";
   EXPECT_GT(steepest, -0.4f) << "it looked down on her";
   EXPECT_EQ(cursor.at.x, anchor.x) << "the cursor pinned back";
+  EXPECT_LT(farthest, kRabbitFenceHalf - 5) << "the camera went past the low fence";
+}
+
+// Three rabbits caged, Luna walked on the keys from the house's middle onto its
+// sandy floor 8 inside the sand's edge, nearest the opening: the caged ones stay in
+// for a minute of play. Walked on 16 further, onto the grass just past the edge, she
+// is away from the house, and within a minute one hops out for good.
+TEST_F(LostRabbitsRun, WhileLunaStandsOnTheHousesSandCagedRabbitsStayIn) {
+  CLostRabbits* mode = EnterAndStart("MainMenu");
+  ASSERT_NE(mode, nullptr);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(Herd(mode, i)) << "rabbit " << i;
+  const QVec3 h = mode->GetHousePosition();
+  const float r = kRabbitHouseFloorRadius;
+  ASSERT_TRUE(WalkLunaTo(mode, h + QVec3(0, 8 - r, 0), 600));
+  const int caged = mode->GetCagedCount();
+  ASSERT_GE(caged, 3);
+  Clock().SetDelta(1.0 / 20);
+  int least = caged;
+  for (int i = 0; i < 60 * 20; ++i) {
+    Step();
+    least = std::min(least, mode->GetCagedCount());
+  }
+  EXPECT_GE(least, caged) << "a caged rabbit left while Luna stood on the sand";
+  Clock().SetDelta(1.0 / 60);
+  ASSERT_TRUE(WalkLunaTo(mode, h + QVec3(0, -8 - r, 0), 600));
+  const int before = mode->GetCagedCount();
+  Clock().SetDelta(1.0 / 20);
+  EXPECT_TRUE(RunUntil([&] { return mode->GetCagedCount() < before; }, 60 * 20)) << "none left";
+  Clock().SetDelta(1.0 / 60);
 }
 
 // Two rabbits flee into the house side by side and reach their cages on the same
@@ -703,9 +814,8 @@ TEST_F(LostRabbitsRun, FromTheChapterListAllEightAreHerdedHome) {
   ASSERT_TRUE(mode->IsWaitingForStart());
   SetDrawing(false);
   EXPECT_TRUE(SignReadsRight(DrawnScreen(), mode->GetCamera())) << "start view";
-  PressNow("Menu", "Select");
-  Run(1);
-  ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_PLAY);
+  ASSERT_TRUE(PressStart(mode, 30));
+  EXPECT_TRUE(BehindLunaWithTheHouseAhead(DrawnScreen(), mode)) << "first view of play";
   const CRabbitHerder herder(mode);
   Script().EachFrame([&](int, std::set<int>* keys) { herder.Keys(keys); });
   constexpr double kDelta = 1.0 / 20;
@@ -992,15 +1102,6 @@ int HouseBoards(const SFrame& f) {
   return n;
 }
 
-// Where across the frame the middle of the house sign is drawn through the
-// game's camera, as a share of the frame's width.
-float SignMiddleX(CFreeFlightCamera& camera) {
-  const QVec3 middle = (RabbitSignCorner(0) + RabbitSignCorner(2)) * 0.5f;
-  QVec4 clip;
-  Vec3TransformVec4(&clip, &middle, &camera.GetViewProjection());
-  return clip.w > 0 ? (clip.x / clip.w + 1) / 2 : -1;
-}
-
 // The cyan of Luna's energy bar in the top strip of the frame, at the middle.
 int EnergyFill(const SFrame& f) {
   int n = 0;
@@ -1026,14 +1127,12 @@ TEST_P(LostRabbitsScreens, TheMeadowTheMouseThePauseAndTheEndShow) {
   EXPECT_TRUE(HasNoFlatRegion(waiting)) << "start view";
   EXPECT_GT(HouseBoards(waiting), waiting.width * waiting.height / 20) << "the house in the start view";
   EXPECT_TRUE(SignReadsRight(waiting, mode->GetCamera())) << "start view";
-  PressNow("Menu", "Select");
-  Run(30);
-  ASSERT_EQ(mode->GetState(), CLostRabbits::STATE_PLAY);
-  // In play, from behind Luna: the house still in view, the sign reading right.
+  ASSERT_TRUE(PressStart(mode, 30));
+  // In play, from behind Luna: the house ahead, the sign reading right.
   const SFrame start = DrawnScreen();
   EXPECT_TRUE(HasNoFlatRegion(start)) << "start";
   EXPECT_GT(HouseBoards(start), start.width * start.height / 40) << "the house in the first view of play";
-  EXPECT_TRUE(SignReadsRight(start, mode->GetCamera())) << "first view of play";
+  EXPECT_TRUE(BehindLunaWithTheHouseAhead(start, mode)) << "first view of play";
 
   // The mouse moved left across the whole screen in ten frames' steps: the
   // camera swings round Luna to her left, clockwise seen from above, so the
@@ -1107,8 +1206,26 @@ TEST_P(LostRabbitsScreens, AChapterRunsEndAndItsReplay) {
   for (int row = 0; row < CHiScoreTable::ROWS; ++row)
     table.SetScore(row, 900 - 100 * row);
   StoreHiScoreTable(CLostRabbits::HISCORE_TABLE, table);
-  CLostRabbits* mode = EnterAndStart("MainMenu");
+  const COpenChapter open(CLostRabbits::NAME);
+  auto* mode = EnterFromChapters<CLostRabbits>(CLostRabbits::NAME);
   ASSERT_NE(mode, nullptr);
+  ASSERT_TRUE(PressStart(mode, 30));
+  // The first view of play: Luna's back to the camera, the house ahead past her.
+  EXPECT_TRUE(BehindLunaWithTheHouseAhead(DrawnScreen(), mode)) << "first view of play";
+  // Up (the "World" action "Forward") walks her away from the camera at once,
+  // towards the house: within 0.6 s she is 30 further along the view, and no more
+  // than a third of that across it.
+  {
+    QVec3 view = mode->GetLuna().GetFollowCamera().GetDirection();
+    view = QVec3(view.x, view.y, 0) * (1 / std::hypot(view.x, view.y));
+    const QVec3 from = mode->GetLuna().GetPosition();
+    Script().Hold("World", "Forward", FrameIndex(), FrameIndex() + 36);
+    Run(36);
+    const QVec3 moved = mode->GetLuna().GetPosition() - from;
+    const float along = moved.x * view.x + moved.y * view.y, across = moved.x * view.y - moved.y * view.x;
+    EXPECT_GT(along, 30) << "Up walked her " << along << " away from the camera, " << across << " across";
+    EXPECT_LT(std::fabs(across), along / 3);
+  }
   mode->SetElapsed(98.99f);
   ASSERT_TRUE(PlayUntilState(mode, CLostRabbits::STATE_RESULT, 10));
   PressNow("Menu", "Select");

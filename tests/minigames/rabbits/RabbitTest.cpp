@@ -578,18 +578,28 @@ TEST_F(LostRabbitsMeadowTest, WaterAndSandShowOnlyWhereTheirMasksWroteAlphaAndTh
   }
   for (const QVec3& meadow : {QVec3(0, 0, 0), QVec3(300, -300, 0), QVec3(200, 200, 0)})
     EXPECT_FALSE(Watery(At(frame, meadow.x, meadow.y))) << meadow.x << " " << meadow.y;
-  // The terrain's mask opens the sandy path (45 either side of the house's middle,
-  // from y = -300 to the hutch); the grass shows everywhere else, beside the path
-  // and past its south end.
+  // The house's floor is a round patch of sand of the house's radius, inside its
+  // fence; short grass lies round it and where Luna walks, tall dark grass past
+  // her walk's end, and no grass streaks over the sand.
   const auto sandy = [](uint32_t c) { return ((c >> 16) & 0xFF) > ((c >> 8) & 0xFF); };
-  const float* path = RabbitPathRect();
-  const float mid = (path[0] + path[2]) / 2;
-  for (const QVec3& on : {QVec3(mid, 0, 0), QVec3(path[0] + 10, path[1] + 20, 0), QVec3(path[2] - 10, 300, 0)})
+  const auto tall = [](uint32_t c) { return !((c >> 16) & 0x80) && ((c >> 8) & 0xFF) < 0x68; };
+  const QVec3 h = RabbitHousePoint(0);
+  const float radius = kRabbitHouseFloorRadius;
+  for (const QVec3& on : {h, h + QVec3(radius - 8, 0, 0), h + QVec3(0, 8 - radius, 0), h + QVec3(-30, 30, 0)})
     EXPECT_TRUE(sandy(At(frame, on.x, on.y))) << on.x << " " << on.y << std::hex << " " << At(frame, on.x, on.y);
-  for (const QVec3& grass : {QVec3(path[0] - 30, 0, 0), QVec3(path[2] + 30, path[1] + 20, 0),
-                             QVec3(mid, path[1] - 30, 0), QVec3(400, 0, 0)})
+  for (const QVec3& grass : {h + QVec3(radius + 6, 0, 0), h + QVec3(0, -radius - 6, 0), h + QVec3(0, -150, 0),
+                             QVec3(0, 0, 0), QVec3(400, 0, 0)}) {
     EXPECT_FALSE(sandy(At(frame, grass.x, grass.y))) << grass.x << " " << grass.y << std::hex << " "
                                                      << At(frame, grass.x, grass.y);
+    EXPECT_FALSE(tall(At(frame, grass.x, grass.y))) << grass.x << " " << grass.y;
+  }
+  for (const QVec3& out : {QVec3(kRabbitWalkHalf + 40, 0, 0), QVec3(-kRabbitWalkHalf - 40, 100, 0)})
+    EXPECT_TRUE(tall(At(frame, out.x, out.y))) << out.x << " " << out.y << std::hex << " " << At(frame, out.x, out.y);
+  int streaks = 0;
+  for (float y = h.y - radius + 10; y < h.y + radius - 10; y += 2)
+    for (float x = h.x - 30; x < h.x + 30; x += 2)
+      streaks += !sandy(At(frame, x, y));
+  EXPECT_EQ(streaks, 0) << "grass drawn over the sand";
 
   // The level's waterfall goes with the meadow's scenery: seen from the south-east
   // its drops pour from the top edge into the upper pond's corner, in the colour the
