@@ -33,6 +33,7 @@
 #include "game/CHintMessage.h"
 #include "game/CKeySet.h"
 #include "game/CMainMenu.h"
+#include "game/MainWindowProc.h"
 #include "game/CMiniGameManager.h"
 #include "game/CSubMenuSaveLoad.h"
 #include "game/CPhraseManager.h"
@@ -103,6 +104,9 @@ class CSampleGameTest : public testing::Test {
     // A hint shown until hidden (a trigger dummy's, the race's start) outlives the
     // mode that showed it; in the game the pause hides it on the way out.
     CHintMessage::GetInstance()->Hide();
+    // A run that moved the mouse left the pointer where the next test's screens
+    // would draw it over what they check.
+    g_MousePos = PLAT_POINT{};
     Plat_SetRasterizing(true);
   }
 

@@ -342,17 +342,17 @@ TEST_F(DressingRun, TheWardrobeOnTheKeysAndTheMouse) {
     ASSERT_FLOAT_EQ(wheel.GetAlpha(), 128);
     std::vector<uint32_t> pixels = DrawnFrame([&] { wheel.Render(); });
     ASSERT_FALSE(pixels.empty());
-    // Boundary points clockwise from the top middle; a point 0.7 of the way from the
-    // centre to the middle of segment i's outer edge mixes 0.3 white with 0.35 of
-    // each of its two colours.
+    // Boundary points clockwise from the top middle; a point 0.3 of the way from the
+    // centre to the middle of segment i's outer edge (inside the round picture's
+    // white) mixes 0.7 white with 0.15 of each of its two colours.
     const float place[8][2] = {{0.5f, 0}, {1, 0}, {1, 0.5f}, {1, 1}, {0.5f, 1}, {0, 1}, {0, 0.5f}, {0, 0}};
     for (int i = 0; i < 8; ++i) {
       const int j = (i + 1) % 8;
-      const float u = 0.5f + 0.7f * ((place[i][0] + place[j][0]) / 2 - 0.5f);
-      const float v = 0.5f + 0.7f * ((place[i][1] + place[j][1]) / 2 - 0.5f);
+      const float u = 0.5f + 0.3f * ((place[i][0] + place[j][0]) / 2 - 0.5f);
+      const float v = 0.5f + 0.3f * ((place[i][1] + place[j][1]) / 2 - 0.5f);
       const uint32_t got = AtLayout(pixels, 521 + 946 * u, 112 + 954 * v);
       for (int c = 0; c < 3; ++c) {
-        const float want = (0.3f * 128 + 0.35f * colours[i][c] + 0.35f * colours[j][c]) * 255 / 128;
+        const float want = (0.7f * 128 + 0.15f * colours[i][c] + 0.15f * colours[j][c]) * 255 / 128;
         EXPECT_NEAR(Channel(got, 16 - 8 * c), want, 10) << "segment " << i << " channel " << c;
       }
     }
@@ -422,8 +422,8 @@ TEST_F(DressingRun, TheWheelsArrowFollowsTheMouseMovesOnScreen) {
     EXPECT_EQ(ax > cx, drag.right) << "the arrow at " << ax << "," << ay;
     EXPECT_TRUE(white(AtLayout(pixels, ax, ay))) << std::hex << AtLayout(pixels, ax, ay);
     EXPECT_FALSE(white(AtLayout(pixels, cx - ox * r, ay))) << "at its mirror image";
-    // Broad outward, narrow toward the middle.
-    const float out = 0.3f * size, across = 0.3f * size;
+    // Broad outward, narrow toward the middle (inside its dark edge).
+    const float out = 0.3f * size, across = 0.2f * size;
     for (int side : {-1, 1}) {
       EXPECT_TRUE(white(AtLayout(pixels, ax + ox * out + side * sx * across, ay + oy * out + side * sy * across)))
           << "broad end, side " << side;
