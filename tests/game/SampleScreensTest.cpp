@@ -151,7 +151,7 @@ TEST_F(SampleScreens, TheHintLineShowsTheKeyPictureOfItsMarkup) {
 }
 
 // The character page writes the seven description lines of its first character
-// one under the other; the gallery's view button shows its whole caption, centred
+// one under the other, beside her drawn portrait; the gallery's view button shows its whole caption, centred
 // on the button.
 TEST_F(SampleScreens, CharacterLinesAndTheGalleryButtonAreDrawnWhole) {
   g_pGameLogic->Start();
@@ -199,6 +199,16 @@ TEST_F(SampleScreens, CharacterLinesAndTheGalleryButtonAreDrawnWhole) {
         inLine = text;
       }
       EXPECT_EQ(lines, 7);
+      // Left of the text, Luna's portrait: a drawn face, her skin's colour over a
+      // good part of it (a placeholder pattern has none).
+      int skin = 0, all = 0;
+      for (unsigned y = 110; y < 520; y += 2)
+        for (unsigned x = 70; x < 350; x += 2) {
+          const auto c = at(x, y);
+          skin += std::abs(c[0] - 240) + std::abs(c[1] - 200) + std::abs(c[2] - 160) < 40;
+          ++all;
+        }
+      EXPECT_GT(skin, all / 30) << "no face in the portrait";
     } else {
       // The button at the bottom, below the picture's frame (the pictures have blue
       // skies and water of their own): a blue plate with a light caption.

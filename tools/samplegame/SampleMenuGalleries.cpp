@@ -108,14 +108,44 @@ void Label(SArgbImage& image, const std::string& text, int cx, int cy, int scale
   PaintSampleLabel(image, text, cx, cy, scale, colour);
 }
 
-// A picture with a diagonal two-colour pattern and a caption.
-SArgbImage Picture(unsigned w, unsigned h, uint32_t a, uint32_t b, const std::string& caption, int scale) {
-  SArgbImage image = Filled(w, h, a);
+// A character's portrait, 96 x 160: head and shoulders over a sky that darkens
+// downward in the character's tint, hair, clothes and skin varied by character,
+// and the name on a dark band at the foot.
+SArgbImage Portrait(int character, uint32_t tint, const std::string& name) {
+  static const uint32_t kHair[5] = {0xFF3A2414u, 0xFFC89040u, 0xFF1E1E24u, 0xFF8C3C20u, 0xFFD8D8D0u};
+  static const uint32_t kSkin[3] = {0xFFF0C8A0u, 0xFFD8A078u, 0xFFA87050u};
+  static const uint32_t kClothes[6] = {0xFF3050A8u, 0xFFA83040u, 0xFF308050u, 0xFFC08020u, 0xFF603890u, 0xFF207088u};
+  const uint32_t hair = kHair[character % 5], skin = kSkin[character % 3], clothes = kClothes[character % 6];
+  const unsigned w = 96, h = 160;
+  auto shade = [](uint32_t c, float f) {
+    auto ch = [&](int s) { return static_cast<uint32_t>(std::min(255.0f, static_cast<float>((c >> s) & 255) * f)); };
+    return 0xFF000000u | ch(16) << 16 | ch(8) << 8 | ch(0);
+  };
+  SArgbImage image = Filled(w, h, tint);
   for (unsigned y = 0; y < h; ++y)
-    for (unsigned x = 0; x < w; ++x)
-      if (((x + y) / 16) % 2)
-        image.pixels[static_cast<size_t>(y) * w + x] = b;
-  Label(image, caption, static_cast<int>(w / 2), static_cast<int>(h / 2), scale, 0xFFFFFFFFu);
+    for (unsigned x = 0; x < w; ++x) {
+      const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+      uint32_t c = shade(tint, 1.3f - 0.6f * fy / static_cast<float>(h));
+      const float hx = (fx - 48) / 21, hy = (fy - 62) / 25;  // the head, an upright oval
+      const float head = hx * hx + hy * hy;
+      const float sx = std::fabs(fx - 48);                     // the shoulders widen downward
+      if (fy > 92 && fy < 140 && sx < 22 + (fy - 92) * 0.55f)
+        c = shade(clothes, fy < 98 ? 0.8f : 1.0f);
+      else if (fy > 80 && fy <= 92 && sx < 8)
+        c = skin;                                               // the neck
+      if (head < 1.0f)
+        c = (hy < -0.35f || (std::fabs(hx) > 0.8f && hy < 0.3f)) ? hair : skin;
+      else if (head < 1.35f && hy < 0.15f)
+        c = hair;                                               // the hair round the head
+      if (head < 1.0f && std::fabs(hy + 0.02f) < 0.08f && std::fabs(std::fabs(hx) - 0.38f) < 0.1f)
+        c = 0xFF202028u;                                        // the eyes
+      if (head < 1.0f && std::fabs(hy - 0.45f) < 0.05f && std::fabs(hx) < 0.25f)
+        c = 0xFFA04040u;                                        // the mouth
+      if (fy >= 140)
+        c = 0xFF202020u;
+      image.pixels[static_cast<size_t>(y) * w + x] = c;
+    }
+  Label(image, name, static_cast<int>(w / 2), 150, 1, 0xFFFFFFFFu);
   return image;
 }
 
@@ -330,7 +360,7 @@ bool WritePictures(const SSampleGame& game) {
     return false;
   for (int c = 0; c < 13; ++c)
     if (!MenuBmp(game, "Portrait_" + std::to_string(c + 1),
-                 Picture(96, 160, Tint(static_cast<size_t>(c)), 0xFF202020u, kCharacters[c].name, 1)))
+                 Portrait(c, Tint(static_cast<size_t>(c)), kCharacters[c].name)))
       return false;
   // Each bonus picture is a scene of the game: the thumbnail, and the same scene cut
   // into the left and right halves the full view puts side by side.
