@@ -348,7 +348,7 @@ const std::vector<SSampleTutorial>& SampleTutorials() {
        {{{"^", "v", "<", ">"}, "Move cursor"}, {{"Enter", "Space"}, "Add a cube"}, {{"Del"}, "Remove cube"},
         {{"LMB"}, "Tip yours"}, {{"End", "PgDn"}, "Side views"}, {{"Esc"}, "Pause"}}},
       {"RABBITS.PSS", "Rabbits", "Lost rabbits",
-       "Chase all eight rabbits into the rabbit house.[br]Stay near it, or caged ones hop out again.",
+       "Chase all eight rabbits into the rabbit house.[br]Stay on its sand, or caged ones hop out again.",
        "Arrows or W A S D walk, Shift runs[br]move the mouse to turn the camera",
        {{{"^", "v", "<", ">"}, "Walk"}, {{"W", "A", "S", "D"}, "Walk"}, {{"Shift"}, "Run"}, {{"Mouse"}, "Turn camera"},
         {{"Esc"}, "Pause"}}},

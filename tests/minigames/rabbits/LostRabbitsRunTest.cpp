@@ -810,7 +810,7 @@ TEST_F(LostRabbitsRun, FromTheChapterListAllEightAreHerdedHome) {
   auto* mode = EnterFromChapters<CLostRabbits>(CLostRabbits::NAME);
   SetSlideShowPlayer([](const char*, const char*, const char*) {});
   ASSERT_NE(mode, nullptr);
-  EXPECT_NE(s_strTitle.find("Stay near it, or caged ones hop out again."), std::string::npos) << s_strTitle;
+  EXPECT_NE(s_strTitle.find("Stay on its sand, or caged ones hop out again."), std::string::npos) << s_strTitle;
   ASSERT_TRUE(mode->IsWaitingForStart());
   SetDrawing(false);
   EXPECT_TRUE(SignReadsRight(DrawnScreen(), mode->GetCamera())) << "start view";
