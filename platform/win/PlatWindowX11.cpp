@@ -89,25 +89,35 @@ Window TopLevelOf(Display* display, Window window) {
   return None;
 }
 
-// The window the window manager names as active (_NET_ACTIVE_WINDOW), None
-// when it names none or publishes none.
-Window ActiveWindowOf(Display* display) {
-  Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
-  if (active == None)
+// The window a root-window property of type WINDOW names, None when it is
+// missing or names none; `present` says whether the property holds a window.
+Window RootWindowProperty(Display* display, const char* name, bool* present = nullptr) {
+  if (present)
+    *present = false;
+  Atom atom = XInternAtom(display, name, True);
+  if (atom == None)
     return None;
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   Window named = None;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), active, 0, 1, False, XA_WINDOW, &type, &format, &count,
+  if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 1, False, XA_WINDOW, &type, &format, &count,
                          &after, &data) == Success &&
-      type == XA_WINDOW && format == 32 && count == 1 && data)
-    named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+      type == XA_WINDOW && count == 1) {
+    if (present)
+      *present = true;
+    if (format == 32 && data)
+      named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+  }
   if (data)
     XFree(data);
   return named;
 }
+
+// The window the window manager names as active (_NET_ACTIVE_WINDOW), None
+// when it names none or publishes none.
+Window ActiveWindowOf(Display* display) { return RootWindowProperty(display, "_NET_ACTIVE_WINDOW"); }
 }  // namespace
 
 EPlatFocusOwner Plat_QueryFocusOwner(SDL_Window* window) {
@@ -156,18 +166,8 @@ bool Plat_HasWindowManager(SDL_Window* window) {
     return true;  // other systems always place and size windows themselves
   // A window manager that follows the desktop conventions names its check window
   // on the root window.
-  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == None)
-    return false;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                  &count, &after, &data) == Success &&
-               type == XA_WINDOW && count == 1;
-  if (data)
-    XFree(data);
+  bool found = false;
+  RootWindowProperty(display, "_NET_SUPPORTING_WM_CHECK", &found);
   return found;
 }
 
