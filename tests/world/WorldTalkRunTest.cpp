@@ -218,15 +218,18 @@ class WorldTalkRun : public CWorldRunTest {
                  (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / d, a.z);
   }
 
-  // The place 110 units out from the villager, `turn` radians off the way to the
+  // The place `out` units from the villager, `turn` radians off the way to the
   // middle, turned a little further where another villager stands near it.
-  bool PlaceBeside(CWorldNPC* npc, float turn, QVec3* stand) const {
+  bool PlaceBeside(CWorldNPC* npc, float turn, QVec3* stand, float out = 110) const {
     const QVec3 at = npc->GetPosition(), middle = Middle();
     const float toMiddle = std::atan2(middle.y - at.y, middle.x - at.x);
     for (int k = 0; k < 12; ++k) {
       const float a = toMiddle + turn + (k % 2 ? 1.0f : -1.0f) * 0.25f * static_cast<float>((k + 1) / 2);
-      *stand = QVec3(at.x + 110 * std::cos(a), at.y + 110 * std::sin(a), at.z);
-      if (Free(stand->x, stand->y, npc->GetName(), 110))
+      *stand = QVec3(at.x + out * std::cos(a), at.y + out * std::sin(a), at.z);
+      // No wall between him and the place either.
+      QVec3 clipped;
+      m_pWorld->GetPathMesh()->ClipSegment(&clipped, QVec3(stand->x, stand->y, Luna().z), QVec3(at.x, at.y, Luna().z));
+      if (Free(stand->x, stand->y, npc->GetName(), 110) && Flat(clipped, *stand) < 1)
         return true;
     }
     return false;
@@ -278,6 +281,40 @@ class WorldTalkRun : public CWorldRunTest {
     EXPECT_TRUE(m_pWorld->GetState() != CWorld::STATE_PLAY || Flat(Luna(), beyond) < 30)
         << "Luna stopped at " << Luna().x << "," << Luna().y;
     return m_pWorld->GetState() == CWorld::STATE_PLAY ? "" : m_pWorld->GetCurrentNPCName();
+  }
+
+  // How a player walks at a villager: on the keys toward a point `off` units to
+  // the side of his middle until the view looks at it from at most 160 units away
+  // (the player stops turning once the figure is about ahead), then Up only. The frames
+  // from when Luna reaches him (her middle within `reach` of his) to the talk's
+  // start; -1 when she never reached him, -2 when she reached him and no talk
+  // started within 2 s.
+  int FramesToTalkOnUp(CWorldNPC* npc, float off, float reach) {
+    const QVec3 at = npc->GetPosition();
+    QVec3 side(Luna().y - at.y, at.x - Luna().x, 0);
+    Vec3Normalize(&side, &side);
+    const QVec3 aim = at + side * off;
+    auto turn = [&] {
+      const QVec3 eye = m_pWorld->GetCamera().GetPosition();
+      return std::remainder(std::atan2(aim.y - Luna().y, aim.x - Luna().x) - std::atan2(Luna().y - eye.y, Luna().x - eye.x),
+                            6.2831853f);
+    };
+    for (int i = 0; i < 400 && m_pWorld->GetState() == CWorld::STATE_PLAY &&
+                    (Flat(Luna(), at) > 160 || std::fabs(turn()) > 0.08f);
+         ++i)
+      Step(KeysToward(aim));
+    int reached = -1;
+    for (int i = 0; i < 400; ++i) {
+      if (m_pWorld->GetState() != CWorld::STATE_PLAY)
+        return reached < 0 ? 0 : i - reached;
+      if (reached < 0 && Flat(Luna(), at) < reach)
+        reached = i;
+      if (reached >= 0 && i - reached > 100)
+        break;
+      Step({PLAT_VK_UP});
+      if (getenv("PROBE") && i % 5 == 0) printf("  up %d flat %.1f turn %.3f\n", i, Flat(Luna(), at), turn());
+    }
+    return reached < 0 ? -1 : -2;
   }
 
   // The way the view looks across the ground: from the world's camera to Luna.
@@ -345,6 +382,46 @@ TEST_F(WorldTalkRun, EveryVillagerTalksFromTheGreenAndFromTheFarSide) {
         if (m_pWorld->GetState() != CWorld::STATE_PLAY) {
           ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
         }
+      }
+    }
+  }
+}
+
+// A player seldom aims at a villager's middle: turned until his figure is about
+// ahead, a third of its width to one side or the other, then Up only. From the
+// green's side and from the far side, every villager of the village talks within a
+// second of Luna reaching him.
+TEST_F(WorldTalkRun, EveryVillagerTalksWhenWalkedAtOnUpOffHisMiddle) {
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+  CWorldNPCList& npcs = m_pWorld->GetNPCs();
+  ASSERT_GE(npcs.GetCount(), 10);
+  for (int i = 0; i < npcs.GetCount(); ++i) {
+    CWorldNPC* npc = npcs.Get(i);
+    const std::string name = npc->GetName();
+    const CModel* model = npc->GetObject()->GetModel()->m_pModel;
+    ASSERT_NE(model, nullptr);
+    const float width = model->m_vBoxMax.x - model->m_vBoxMin.x;
+    // The two sides in turn: the walk round to the other side takes Luna clear of
+    // him, so that he talks again.
+    for (const float off : {width / 3, -width / 3}) {
+      for (const float side : {0.0f, 3.14159265f}) {
+        SCOPED_TRACE(name + (side == 0 ? " from the green's side" : " from the far side") +
+                     (off > 0 ? ", aimed left of his middle" : ", aimed right of his middle"));
+        QVec3 stand;
+        ASSERT_TRUE(PlaceBeside(npc, side, &stand, 250)) << "no free place beside " << name;
+        ASSERT_TRUE(WalkTo(stand));
+        // Reaching him: her figure at his, her middle within his width and hers.
+        const int frames = FramesToTalkOnUp(npc, off, width / 2 + 10);
+        EXPECT_GE(frames, 0) << (frames == -1 ? "Luna never reached " : "no talk after Luna reached ") << name
+                             << ", at " << Luna().x << "," << Luna().y;
+        EXPECT_LE(frames, 50) << "the talk started " << frames * 0.02f << " s after Luna reached " << name;
+        if (m_pWorld->GetState() == CWorld::STATE_PLAY)
+          continue;
+        EXPECT_EQ(m_pWorld->GetCurrentNPCName(), name);
+        ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
+        for (int k = 0; k < 100 && !m_pWorld->GetFader().IsDone(); ++k)
+          Step({});
       }
     }
   }

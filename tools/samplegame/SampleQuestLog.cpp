@@ -71,9 +71,11 @@ bool SampleMapShowsOpen(int variant, int sector) {
 // chooses the picture from the sector locks: "map1" while only sector 1 is open,
 // "map2" once sector 2 is, "map3" once sectors 4 and 5 are too, "map4" with all
 // six; each picture lights those sectors. The rest of the map's square is a faint
-// veil, so the map shows its whole square, the land in its north-east quarter.
-// Light and dark differ strongly, so the map reads while the minimap draws it half
-// see-through.
+// ground, so the map shows its whole square, the land in its north-east quarter.
+// Every pixel of the square is opaque: the minimap draws the picture partly
+// see-through whatever it holds, and a clear or faint ground would let the signs
+// and villagers behind it show through as if drawn over the map. Light and dark
+// differ strongly, so the map reads at the minimap's own transparency.
 SArgbImage MapPicture(int variant) {
   const int n = 256;
   const float worldSize = 15000;
@@ -99,9 +101,9 @@ SArgbImage MapPicture(int variant) {
       // repeating, and filtering at one edge reads the pixels of the opposite one.
       if (px < 4 || py < 4 || px >= n - 4 || py >= n - 4)
         continue;
-      // The veil, with a thin rim along the square's edge.
+      // The dark ground, with a thin light rim along the square's edge.
       const bool rim = px < 6 || py < 6 || px >= n - 6 || py >= n - 6;
-      image.pixels[static_cast<size_t>(py) * n + px] = rim ? 0xA0C0C8D8u : 0x70283848u;
+      image.pixels[static_cast<size_t>(py) * n + px] = rim ? 0xFFC0C8D8u : 0xFF283848u;
       for (int sector = 1; sector <= 6; ++sector) {
         float sx, sy;
         SampleSectorOrigin(sector, &sx, &sy);
