@@ -63,6 +63,39 @@ class WorldTalkRun : public CWorldRunTest {
     }
     return m_pWorld;
   }
+  // The first saved game loaded and in play: the village's villagers (ten or more),
+  // null after a failure.
+  CWorldNPCList* LoadTheVillagers() {
+    if (!LoadFirstSavedGame() || m_pWorld->GetState() != CWorld::STATE_PLAY) {
+      ADD_FAILURE() << "the first saved game is not in play";
+      return nullptr;
+    }
+    CWorldNPCList& npcs = m_pWorld->GetNPCs();
+    if (npcs.GetCount() < 10) {
+      ADD_FAILURE() << "the village has " << npcs.GetCount() << " villagers";
+      return nullptr;
+    }
+    return &npcs;
+  }
+  // A talk with the villager as a player has it: from a free place on the green's
+  // side of him (`from`, where she stood) into him on the keys, and through the
+  // talk to its end. Null after a failure.
+  CWorldNPC* TalkWith(const char* name, QVec3* from = nullptr) {
+    CWorldNPC* npc = m_pWorld->GetNPCs().FindByName(name);
+    QVec3 stand;
+    if (!npc || !PlaceBeside(npc, 0, &stand) || !WalkTo(stand)) {
+      ADD_FAILURE() << "no way to " << name;
+      return nullptr;
+    }
+    if (from)
+      *from = Luna();
+    if (WalkInto(npc) != name) {
+      ADD_FAILURE() << name << " did not talk";
+      return nullptr;
+    }
+    TalkToTheEnd();
+    return HasFatalFailure() ? nullptr : npc;
+  }
   QVec3 Luna() const { return CWorldRunTest::Luna(m_pWorld); }
 
   // One frame of the game with these keys down (0 entries are no key).
@@ -345,12 +378,10 @@ class WorldTalkRun : public CWorldRunTest {
 // Every villager of the village talks when Luna walks up to him on the keys from
 // the green's side and from the far side; each talk leaves her outside his radius.
 TEST_F(WorldTalkRun, EveryVillagerTalksFromTheGreenAndFromTheFarSide) {
-  ASSERT_NE(LoadFirstSavedGame(), nullptr);
-  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
-  CWorldNPCList& npcs = m_pWorld->GetNPCs();
-  ASSERT_GE(npcs.GetCount(), 10);
-  for (int i = 0; i < npcs.GetCount(); ++i) {
-    CWorldNPC* npc = npcs.Get(i);
+  CWorldNPCList* npcs = LoadTheVillagers();
+  ASSERT_NE(npcs, nullptr);
+  for (int i = 0; i < npcs->GetCount(); ++i) {
+    CWorldNPC* npc = npcs->Get(i);
     const std::string name = npc->GetName();
     for (const float side : {0.0f, 3.14159265f}) {
       SCOPED_TRACE(name + (side == 0 ? " from the green's side" : " from the far side"));
@@ -392,12 +423,10 @@ TEST_F(WorldTalkRun, EveryVillagerTalksFromTheGreenAndFromTheFarSide) {
 // green's side and from the far side, every villager of the village talks within a
 // second of Luna reaching him.
 TEST_F(WorldTalkRun, EveryVillagerTalksWhenWalkedAtOnUpOffHisMiddle) {
-  ASSERT_NE(LoadFirstSavedGame(), nullptr);
-  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
-  CWorldNPCList& npcs = m_pWorld->GetNPCs();
-  ASSERT_GE(npcs.GetCount(), 10);
-  for (int i = 0; i < npcs.GetCount(); ++i) {
-    CWorldNPC* npc = npcs.Get(i);
+  CWorldNPCList* npcs = LoadTheVillagers();
+  ASSERT_NE(npcs, nullptr);
+  for (int i = 0; i < npcs->GetCount(); ++i) {
+    CWorldNPC* npc = npcs->Get(i);
     const std::string name = npc->GetName();
     const CModel* model = npc->GetObject()->GetModel()->m_pModel;
     ASSERT_NE(model, nullptr);
@@ -438,13 +467,8 @@ TEST_P(WorldTalkScreens, AfterATalkLunaCrossesTheGreenWithoutASecondTalk) {
   ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
   for (const char* name : {"Erla", "Atli", "Joe"}) {
     SCOPED_TRACE(name);
-    CWorldNPC* npc = m_pWorld->GetNPCs().FindByName(name);
+    CWorldNPC* npc = TalkWith(name);
     ASSERT_NE(npc, nullptr);
-    QVec3 stand;
-    ASSERT_TRUE(PlaceBeside(npc, 0, &stand));
-    ASSERT_TRUE(WalkTo(stand));
-    ASSERT_EQ(WalkInto(npc), name);
-    ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
     // Across the middle, as far beyond it as the villager stands before it, less
     // the talk radius and a step.
     const QVec3 middle = Middle(), at = npc->GetPosition();
@@ -470,14 +494,9 @@ TEST_P(WorldTalkScreens, WalkingOnPastAVillagerAfterHisTalkStartsNoSecondTalk) {
   ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
   for (const char* name : {"Erla", "Atli", "Joe"}) {
     SCOPED_TRACE(name);
-    CWorldNPC* npc = m_pWorld->GetNPCs().FindByName(name);
+    QVec3 from;
+    CWorldNPC* npc = TalkWith(name, &from);
     ASSERT_NE(npc, nullptr);
-    QVec3 stand;
-    ASSERT_TRUE(PlaceBeside(npc, 0, &stand));
-    ASSERT_TRUE(WalkTo(stand));
-    const QVec3 from = Luna();
-    ASSERT_EQ(WalkInto(npc), name);
-    ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
     const QVec3 at = npc->GetPosition();
     EXPECT_EQ(WalkPast(npc, from), "") << "walking on past " << name;
     ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
@@ -541,15 +560,8 @@ TEST_F(WorldTalkRun, QuitToTheMainMenuWhileASoundZoneLoopsTwice) {
       Step(KeysToward(zone->GetPosition()));
     ASSERT_TRUE(zone->IsPlaying()) << "Luna at " << Luna().x << "," << Luna().y;
     EXPECT_EQ(Dialogs()->GetMusicSound(), zone->GetSound()->m_pSound);
-    for (const char* name : {"Hoka", "Ket"}) {
-      CWorldNPC* npc = m_pWorld->GetNPCs().FindByName(name);
-      ASSERT_NE(npc, nullptr);
-      QVec3 stand;
-      ASSERT_TRUE(PlaceBeside(npc, 0, &stand));
-      ASSERT_TRUE(WalkTo(stand));
-      ASSERT_EQ(WalkInto(npc), name);
-      ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
-    }
+    for (const char* name : {"Hoka", "Ket"})
+      ASSERT_NE(TalkWith(name), nullptr);
     ASSERT_TRUE(zone->IsPlaying()) << "no zone fades the loop out in the village";
     CMainMenu* menu = PauseToMainMenu();
     ASSERT_NE(menu, nullptr);
