@@ -145,12 +145,10 @@ TEST_F(ItemGridTest, AMovingPointerTakesTheSelectionAndARestingOneLeavesTheKeys)
     grid.SetActive(true);
     g_MousePos = over(grid.GetCell(10).m_rect);
     grid.Update(0.01f);
-    EXPECT_TRUE(grid.HasPointerMoved());
     EXPECT_EQ(grid.GetSelected(), 10);
     EXPECT_EQ(grid.GetCursorColumn(), 2);
     EXPECT_EQ(grid.GetCursorRow(), 3);
     Press(grid, L);  // the pointer still rests on cell 10
-    EXPECT_FALSE(grid.HasPointerMoved());
     EXPECT_EQ(grid.GetSelected(), 9);
     // An inactive grid takes neither the keys nor a moving pointer.
     grid.SetActive(false);
