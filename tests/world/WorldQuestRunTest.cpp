@@ -1300,7 +1300,8 @@ TEST_F(WorldQuestRun, IsylasRaceIsRowedToALilyOnTheKeys) {
 // screen it rests on a cell of Luna's grid). The run opens Joe's trade from the main
 // menu's load page; Left, Right and Down move the selection ring on the drawn
 // frame, Use sells, and Escape with the second answer ("give everything back")
-// restores the bag.
+// restores the bag. Then the keys move the selection in Luna's own inventory (the
+// inventory key) and on both grids of Erla's shop.
 using WorldQuestScreens = CScreensRun<WorldQuestRun>;
 
 namespace {
@@ -1391,6 +1392,36 @@ TEST_P(WorldQuestScreens, JoesTradeByKeysWithThePointerWhereTheStartLeftIt) {
   ASSERT_FALSE(trade.IsOpen());
   EXPECT_EQ(GetLunaInventory()->GetMoney(), moneyBefore);
   EXPECT_EQ(GetLunaInventory()->GetCount(item.c_str()), countBefore) << item;
+
+  // The same pointer over Luna's own inventory and Erla's shop: the keys move there too.
+  m_iDefaultAnswer = -1;
+  Talk({});
+  ASSERT_FALSE(HasFatalFailure());
+  auto keysMove = [&](CInventory2& grid, const char* where) {
+    const int from = grid.GetSelected();
+    Press(right);
+    Press(down);
+    EXPECT_NE(grid.GetSelected(), from) << where << ": the keys did not move the selection";
+    EXPECT_TRUE(grid.IsActive()) << where;
+  };
+  Press(g_KeysWorld.Inventory->GetKeys()[0]);
+  ASSERT_TRUE(trade.IsOpen()) << "the inventory key";
+  ASSERT_EQ(trade.GetTraderGrid(), nullptr);
+  keysMove(*trade.GetLunaGrid(), "Luna's inventory");
+  Press(g_KeysInventory.Escape->GetKeys()[0]);
+  for (int i = 0; i < 100 && trade.IsOpen(); ++i)
+    Frame();
+  ASSERT_FALSE(trade.IsOpen());
+  WalkUpTo("Erla");
+  ASSERT_FALSE(HasFatalFailure());
+  TradeFromTheTalk();
+  ASSERT_TRUE(trade.IsOpen());
+  ASSERT_NE(trade.GetTraderGrid(), nullptr);
+  keysMove(*trade.GetLunaGrid(), "Erla's shop, Luna's grid");
+  Press(g_KeysInventory.Tab->GetKeys()[0]);
+  Frame();
+  ASSERT_TRUE(trade.GetTraderGrid()->IsActive()) << "Tab at Erla's";
+  keysMove(*trade.GetTraderGrid(), "Erla's grid");
   EXPECT_EQ(g_MousePos.x, pointer.x) << "the run never moves the pointer";
   EXPECT_EQ(g_MousePos.y, pointer.y);
 }
