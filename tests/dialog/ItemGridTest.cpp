@@ -39,6 +39,8 @@ class ItemGridTest : public testing::Test {
     SetInventoryKeysOverride(nullptr);
     *GetLunaInventory() = m_saved;
     *CNPCInventoryTable::GetInstance()->Find("Joe") = m_savedStock;
+    // The test items go: the next game reads the real ones again.
+    CItemDatabase::GetInstance()->Clear();
   }
   // One frame with the key down, then one without it.
   void Press(CInventory2& grid, bool SInventoryKeys::*key) {
@@ -371,6 +373,8 @@ class ItemGridPixels : public CResourceWorld {
   void TearDown() override {
     *GetLunaInventory() = m_saved;
     *CNPCInventoryTable::GetInstance()->Find("Joe") = m_savedStock;
+    // The test items go: the next game reads the real ones again.
+    CItemDatabase::GetInstance()->Clear();
     delete g_pSpriteView;
     g_pSpriteView = nullptr;
     delete g_pVertexShaderManager;
