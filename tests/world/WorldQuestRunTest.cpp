@@ -19,6 +19,7 @@
 #include "dialog/CDialogVars.h"
 #include "dialog/CInventory2.h"
 #include "dialog/CInventoryData.h"
+#include "dialog/CInventoryItem.h"
 #include "dialog/CInventoryManager.h"
 #include "dialog/CLunaInventory.h"
 #include "dialog/CNotificationList.h"
@@ -1326,6 +1327,10 @@ std::vector<SPixelRect> RingOnFrame(CInventory2& grid, const SFrame& frame) {
 
 TEST_P(WorldQuestScreens, JoesTradeByKeysWithThePointerWhereTheStartLeftIt) {
   ASSERT_TRUE(UseScreen(GetParam()));
+  // The items and prices as the game's start reads them (unit tests of items may
+  // have left theirs in the one database).
+  CItemDatabase::GetInstance()->Clear();
+  ASSERT_TRUE(CItemDatabase::GetInstance()->Load());
   g_MousePos = PLAT_POINT{400, 290};
   const PLAT_POINT pointer = g_MousePos;
   ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", false) && FinishSwitch());
