@@ -202,9 +202,22 @@ bool CInventory2::TakeHoveredCell() {
   return false;
 }
 
+void CInventory2::RefreshHover() {
+  for (CCell& cell : m_cells)
+    if (cell.IsActive())
+      cell.m_bHovered = HitTestScreenRect(g_MousePos.x, g_MousePos.y, cell.m_rect);
+}
+
 void CInventory2::Update(float dt) {
+  // The pointer takes the selection only on a frame it moved in: at rest, where the
+  // player left it or where the window system put it before the screen opened, it
+  // must not hold the selection against the keys. The flags drawn last frame are a
+  // move old, so they are taken afresh.
+  m_bPointerMoved = m_Pointer.Moved();
+  if (m_bPointerMoved)
+    RefreshHover();
   bool moved = false;
-  if (IsActive() && !TakeHoveredCell() && !m_bKeyHold) {
+  if (IsActive() && !(m_bPointerMoved && TakeHoveredCell()) && !m_bKeyHold) {
     const SInventoryKeys keys = PollInventoryKeys();
     const int odd = m_iCursorRow % 2;
     int direction = -1;

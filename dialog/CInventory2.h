@@ -2,7 +2,7 @@
 // cells over a background picture. Each cell shows an item icon and, from two up,
 // the count; one cell is selected, its tooltip opens after a pause, and the
 // selection moves with the arrow keys of the "Inventory" key set or follows the
-// mouse. A grid holds its own copy of the inventory: it is filled from the record
+// mouse on a frame it moves in (a pointer at rest leaves the keys theirs). A grid holds its own copy of the inventory: it is filled from the record
 // (LoadFrom) and written back (SaveTo) by its owner. CLunaInventory and
 // CNPCInventory are the two kinds. Main thread only.
 #pragma once
@@ -13,6 +13,7 @@
 #include "Common/Debug/VarManager/CActivator.h"
 #include "Common/Render/Primitives/ScreenRect.h"
 #include "game/CFader.h"
+#include "game/MousePointer.h"
 
 class CInventoryData;
 class CItemTooltip;
@@ -61,7 +62,7 @@ class CInventory2 : public CActivator {
   virtual void RenderBackground();
   virtual void RenderCells();
   virtual void RenderExtra() {}
-  // Mouse, then keys, the selected tooltip and the fader.
+  // A moving pointer, then keys, the selected tooltip and the fader.
   virtual void Update(float dt);
   // Background, cells, the selected cell's tooltip and the selected cell on top.
   virtual void Render(CMyFont* context, CMyFont* captionFont, CMyFont* descriptionFont);
@@ -80,6 +81,9 @@ class CInventory2 : public CActivator {
   void RestartSelectedTooltip();
   // The first hovered cell becomes selected; false when none is hovered.
   bool TakeHoveredCell();
+  // Whether the pointer moved in the frame of the last Update (the hover flags then
+  // show where it is now). Only a moving pointer takes a selection or a grid.
+  bool HasPointerMoved() const { return m_bPointerMoved; }
   // One step in a direction 0..5 (see the table in the source); larger ones are ignored.
   void Move(int direction);
   // The cursor to the first cell of the map, rows from the top; fatal when empty.
@@ -115,6 +119,8 @@ class CInventory2 : public CActivator {
   // The icon's quad into the 2D triangle batch begun with the icon atlas.
   void AddIconQuad(const CCell& cell, float scale, int alpha) const;
   void Select(int cell, bool withSound);
+  // The hover flags of the active cells from where the pointer is now.
+  void RefreshHover();
   CTexture* FindTexture(const char* name) const;
 
   int m_iCursorColumn = 0;
@@ -135,6 +141,9 @@ class CInventory2 : public CActivator {
   CFader m_fader{1.5f};
   CSoundRes* m_pMoveSound = nullptr;
   CMyFont* m_pFont = nullptr;
+  // Watched from the grid's making, that is from the screen's opening.
+  CPointerMotion m_Pointer;
+  bool m_bPointerMoved = false;
 };
 
 // The count as "gui-num" digits at the cell's lower right (nothing below 2).

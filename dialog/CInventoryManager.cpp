@@ -203,6 +203,8 @@ bool CInventoryManager::Close() {
   if (!m_bOpen)
     return true;
   if (m_pTrader && m_bTraded) {
+    if (m_iState != STATE_CONFIRM)
+      m_ConfirmPointer = CPointerMotion();
     m_iState = STATE_CONFIRM;
     return false;
   }
@@ -259,12 +261,15 @@ void CInventoryManager::Browse(float dt) {
   if (m_pCard)
     m_pCard->Update(dt, m_pCellFont.get());
   const bool tab = PressedInventoryManager(g_KeysInventory.Tab);
+  // Only a pointer that moves this frame hands over a grid: one at rest where the
+  // screen found it would take back every Tab.
+  const bool pointerMoved = m_pLuna->HasPointerMoved();
   if (m_pTrader) {
-    // The mouse on the other grid makes it active, its cursor on the hovered cell.
+    // The mouse moved onto the other grid makes it active, its cursor on that cell.
     CInventory2* hovered = nullptr;
-    if (m_pLuna->IsActive() && AnyCellHovered(*m_pTrader))
+    if (pointerMoved && m_pLuna->IsActive() && AnyCellHovered(*m_pTrader))
       hovered = m_pTrader.get();
-    else if (m_pTrader->IsActive() && AnyCellHovered(*m_pLuna))
+    else if (pointerMoved && m_pTrader->IsActive() && AnyCellHovered(*m_pLuna))
       hovered = m_pLuna.get();
     if (hovered)
       hovered->TakeHoveredCell();
@@ -274,8 +279,8 @@ void CInventoryManager::Browse(float dt) {
       Play(SND_NEXT_PAGE);
     }
   } else if (m_pCard) {
-    const bool flip = tab || (m_pLuna->IsActive() && m_pCard->IsMouseOver()) ||
-                      (m_pCard->IsActive() && AnyCellHovered(*m_pLuna));
+    const bool flip = tab || (pointerMoved && m_pLuna->IsActive() && m_pCard->IsMouseOver()) ||
+                      (pointerMoved && m_pCard->IsActive() && AnyCellHovered(*m_pLuna));
     if (flip) {
       m_pLuna->SetActive(!m_pLuna->IsActive());
       m_pCard->ToggleActive();
@@ -525,7 +530,9 @@ void CInventoryManager::Render() {
   } else if (m_iState == STATE_CONFIRM) {
     int hovered = -1;
     m_pConfirm->Render(context, m_pArrowUp, m_pArrowDown, nullptr, &hovered);
-    if (hovered >= 0 && hovered != m_pConfirm->GetCurrent()) {
+    // A resting pointer over an answer would undo every Up and Down.
+    const bool pointerMoved = m_ConfirmPointer.Moved();
+    if (pointerMoved && hovered >= 0 && hovered != m_pConfirm->GetCurrent()) {
       m_pConfirm->Select(hovered);
       Play(SND_MOVE);
     }

@@ -10,6 +10,8 @@
 #pragma once
 #include <memory>
 
+#include "game/MousePointer.h"
+
 class CChatChoiceList;
 class CLunaInventory;
 class CMessageFont;
@@ -100,4 +102,6 @@ class CInventoryManager {
   CSoundRes* m_apSounds[SOUND_COUNT] = {};
   std::unique_ptr<CMessageFont> m_pMessageFont;
   int m_iState = STATE_BROWSE;
+  // The pointer watched from the question's showing: only a move picks an answer.
+  CPointerMotion m_ConfirmPointer;
 };

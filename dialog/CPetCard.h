@@ -208,6 +208,8 @@ class CPokemonGUIFront : public CPokemonGUIBase {
   CTexture* m_pSelect = nullptr;
   CTexture* m_pIcons = nullptr;
   CSoundRes* m_pMoveSound = nullptr;
+  // Watched from the card's making: only a pointer that moves picks a jewelry slot.
+  CPointerMotion m_Pointer;
 };
 
 class CPokemonGUIBack : public CPokemonGUIBase {

@@ -369,9 +369,11 @@ bool CPokemonGUIFront::Update(float dt, CMyFont* font) {
       SelectCell(std::max(m_iSelected - 1, 0), true);
   }
   FollowJewelry(font);
+  // A pointer at rest on a slot leaves Left and Right theirs; a moving one picks it.
+  const bool pointerMoved = m_Pointer.Moved();
   for (int i = 0; i < SPetRecord::JEWELRY_SLOTS; ++i) {
     m_aCells[i].m_bHovered = IsMouseIn(m_aCells[i].m_rect);
-    if (ready && m_aCells[i].m_bHovered)
+    if (ready && pointerMoved && m_aCells[i].m_bHovered)
       SelectCell(i, true);
   }
   if (ready)

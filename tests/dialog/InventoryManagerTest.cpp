@@ -310,6 +310,52 @@ TEST_F(InventoryManagerTest, DecliningRestoresEverythingButTheMoonsSpent) {
   EXPECT_EQ(MoonsSpent(), spent + 11);
 }
 
+// A pointer resting where the screen found it (here on Joe's first cell) neither
+// takes the keys from Luna's grid nor undoes Tab; one resting on an answer of the
+// deal question leaves Up and Down theirs. Moved, it takes the answer it is on.
+TEST_F(InventoryManagerTest, ARestingPointerLeavesTabAndTheQuestionToTheKeys) {
+  GetLunaInventory()->SetMoney(100);
+  GetLunaInventory()->AddItem("stone", 3);
+  CInventoryManager& manager = Manager();
+  {
+    CNPCInventory probe("Joe", nullptr);
+    MouseOn(probe.GetCell(0).m_rect);
+  }
+  manager.Open("Joe");
+  CLunaInventory* luna = manager.GetLunaGrid();
+  CNPCInventory* joe = manager.GetTraderGrid();
+  for (int i = 0; i < 3; ++i)
+    Frame();
+  EXPECT_TRUE(luna->IsActive()) << "the resting pointer took Joe's grid";
+  Frame({kTab});
+  Frame();
+  EXPECT_TRUE(joe->IsActive()) << "Tab was undone";
+  Frame({kTab});
+  Frame();
+  ASSERT_TRUE(luna->IsActive());
+  ASSERT_STREQ(luna->GetSelectedName(), "stone");
+  Frame({kReturn});
+  ASSERT_TRUE(manager.HasTraded());
+  EXPECT_FALSE(manager.Close());
+  ASSERT_EQ(manager.GetState(), CInventoryManager::STATE_CONFIRM);
+  // The pointer moved about until it is on the second answer, which it takes.
+  CChatChoiceList* question = manager.GetConfirmList();
+  for (int y = 0; y < g_iScreenHeight && question->GetCurrent() != 1; y += 6)
+    for (int x = 0; x < g_iScreenWidth && question->GetCurrent() != 1; x += 10) {
+      g_MousePos = {x, y};
+      manager.Render();
+    }
+  ASSERT_EQ(question->GetCurrent(), 1) << "no place of the pointer takes the second answer";
+  // Resting there: Up goes to the first answer and stays; Select keeps the deal.
+  Frame({0x26});
+  Frame();
+  Frame();
+  EXPECT_EQ(question->GetCurrent(), 0);
+  Frame({kReturn});
+  EXPECT_FALSE(manager.IsOpen());
+  EXPECT_EQ(GetLunaInventory()->GetCount("stone"), 2) << "the deal was not kept";
+}
+
 TEST_F(InventoryManagerTest, AcceptingWritesBothInventoriesAndTheStockNeverGrows) {
   GetLunaInventory()->SetMoney(50);
   GetLunaInventory()->AddItem("stone", 2);

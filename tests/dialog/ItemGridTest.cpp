@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "Ostrel_src/CSpriteView.h"
+#include "Ostrel_src/Ostrel.h"
 #include "Ostrel_src/CVertexShaderManager.h"
 #include "dialog/CInventoryData.h"
 #include "dialog/CItemTooltip.h"
 #include "dialog/CLunaInventory.h"
 #include "dialog/ItemTestData.h"
 #include "game/CGameData.h"
+#include "game/MainWindowProc.h"
 #include "game/CMyFont.h"
 #include "game/CSaveSlot.h"
 #include "game/SaveDataFolder.h"
@@ -37,6 +39,8 @@ class ItemGridTest : public testing::Test {
     SetInventoryKeysOverride(nullptr);
     *GetLunaInventory() = m_saved;
     *CNPCInventoryTable::GetInstance()->Find("Joe") = m_savedStock;
+    // The test items go: the next game reads the real ones again.
+    CItemDatabase::GetInstance()->Clear();
   }
   // One frame with the key down, then one without it.
   void Press(CInventory2& grid, bool SInventoryKeys::*key) {
@@ -125,24 +129,53 @@ TEST_F(ItemGridTest, TraderGridNavigationAndDirectionsOutOfRange) {
   EXPECT_EQ(grid.GetSelected(), 1);
 }
 
-TEST_F(ItemGridTest, TheMouseWinsOverTheKeys) {
-  CLunaInventory grid(nullptr);
-  grid.SetActive(true);
-  grid.GetCell(10).m_bHovered = true;
-  grid.Update(0.01f);
-  EXPECT_EQ(grid.GetSelected(), 10);
-  EXPECT_EQ(grid.GetCursorColumn(), 2);
-  EXPECT_EQ(grid.GetCursorRow(), 3);
-  Press(grid, L);  // the mouse still rests on cell 10
-  EXPECT_EQ(grid.GetSelected(), 10);
-  grid.GetCell(10).m_bHovered = false;
-  Press(grid, L);
-  EXPECT_EQ(grid.GetSelected(), 9);
-  // An inactive grid reads neither.
-  grid.SetActive(false);
-  grid.GetCell(11).m_bHovered = true;
-  Press(grid, R);
-  EXPECT_EQ(grid.GetSelected(), 9);
+// The pointer takes the selection on a frame it moves onto a cell; resting there it
+// leaves the keys theirs, and a pointer that rested on a cell since the grid was made
+// (the screen opened under it) takes nothing.
+TEST_F(ItemGridTest, AMovingPointerTakesTheSelectionAndARestingOneLeavesTheKeys) {
+  const PLAT_POINT saved = g_MousePos;
+  const int savedWidth = g_iScreenWidth, savedHeight = g_iScreenHeight;
+  g_iScreenWidth = 800;
+  g_iScreenHeight = 600;
+  auto over = [](const CScreenRect& r) {  // the pixel at the rect's centre
+    const float x = r.GetLeft2D() + r.GetWidth2D() / 2, y = r.GetTop2D() + r.GetHeight2D() / 2;
+    return PLAT_POINT{static_cast<int>((x - 1792) * static_cast<float>(g_iScreenWidth) / 512),
+                      static_cast<int>((y - 1920) * static_cast<float>(g_iScreenHeight) / 256)};
+  };
+  {
+    CLunaInventory grid(nullptr);
+    grid.SetActive(true);
+    g_MousePos = over(grid.GetCell(10).m_rect);
+    grid.Update(0.01f);
+    EXPECT_EQ(grid.GetSelected(), 10);
+    EXPECT_EQ(grid.GetCursorColumn(), 2);
+    EXPECT_EQ(grid.GetCursorRow(), 3);
+    Press(grid, L);  // the pointer still rests on cell 10
+    EXPECT_EQ(grid.GetSelected(), 9);
+    // An inactive grid takes neither the keys nor a moving pointer.
+    grid.SetActive(false);
+    g_MousePos = over(grid.GetCell(11).m_rect);
+    Press(grid, R);
+    EXPECT_EQ(grid.GetSelected(), 9);
+  }
+  {
+    CLunaInventory probe(nullptr);
+    g_MousePos = over(probe.GetCell(4).m_rect);
+    CLunaInventory grid(nullptr);  // opened with the pointer on cell 4
+    grid.SetActive(true);
+    for (int i = 0; i < 3; ++i)
+      grid.Update(0.01f);
+    EXPECT_EQ(grid.GetSelected(), 2) << "a resting pointer took the selection";
+    Press(grid, R);
+    EXPECT_EQ(grid.GetSelected(), 3);
+    Press(grid, R);  // onto the cell under the pointer and past it
+    Press(grid, L);
+    Press(grid, L);
+    EXPECT_EQ(grid.GetSelected(), 2);
+  }
+  g_MousePos = saved;
+  g_iScreenWidth = savedWidth;
+  g_iScreenHeight = savedHeight;
 }
 
 TEST_F(ItemGridTest, GridsCopyTheirRecordsAndWriteThemBack) {
@@ -340,6 +373,8 @@ class ItemGridPixels : public CResourceWorld {
   void TearDown() override {
     *GetLunaInventory() = m_saved;
     *CNPCInventoryTable::GetInstance()->Find("Joe") = m_savedStock;
+    // The test items go: the next game reads the real ones again.
+    CItemDatabase::GetInstance()->Clear();
     delete g_pSpriteView;
     g_pSpriteView = nullptr;
     delete g_pVertexShaderManager;

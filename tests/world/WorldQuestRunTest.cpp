@@ -19,6 +19,7 @@
 #include "dialog/CDialogVars.h"
 #include "dialog/CInventory2.h"
 #include "dialog/CInventoryData.h"
+#include "dialog/CInventoryItem.h"
 #include "dialog/CInventoryManager.h"
 #include "dialog/CLunaInventory.h"
 #include "dialog/CNotificationList.h"
@@ -26,10 +27,12 @@
 #include "dialog/CQuestLog.h"
 #include "dialog/CQuestLogWindow.h"
 #include "game/CGameData.h"
+#include "game/MainWindowProc.h"
 #include "game/CGameLogic.h"
 #include "game/CHintMessage.h"
 #include "Ostrel_src/CSoundManager.h"
 #include "world/CSectorWatcher.h"
+#include "support/DrawnScreens.h"
 #include "support/KeyScript.h"
 #include "game/CKeySet.h"
 #include "game/CMiniGameManager.h"
@@ -115,8 +118,13 @@ class WorldQuestRun : public CWorldRunTest {
 
   QVec3 Luna() const { return CWorldRunTest::Luna(m_pWorld); }
 
-  // A frame as the game runs it, with these keys down.
-  void Frame(std::initializer_list<int> down = {}) { Walk(m_pWorld, down); }
+  // A frame as the game runs it, with these keys down (and drawn, for the runs that
+  // look at the screen: the trade screen learns where the pointer is in drawing).
+  void Frame(std::initializer_list<int> down = {}) {
+    Walk(m_pWorld, down);
+    if (m_bDrawFrames)
+      DrawnScreen([] { g_pGameLogic->GetMiniGameManager()->Render(); });
+  }
   // A key pressed for one frame and let go for the next.
   void Press(int key) {
     Frame({key});
@@ -226,6 +234,7 @@ class WorldQuestRun : public CWorldRunTest {
   }
 
   CWorld* m_pWorld = nullptr;
+  bool m_bDrawFrames = false;
   bool m_bCheckBars = false;
   bool m_bBarsSeen = false;
   // Whether Luna stands on sector 1's drawn terrain and on its walk mesh, at the
@@ -1284,3 +1293,142 @@ TEST_F(WorldQuestRun, IsylasRaceIsRowedToALilyOnTheKeys) {
   EXPECT_TRUE(seen) << "no lily seen from behind the boat";
   EXPECT_GE(boat->GetPlayerBoat()->GetLilies(), 1) << "no lily picked in " << frame / 60 << " s";
 }
+
+// The trade on the keys alone, on the player's three screens, with the mouse pointer
+// where the game's start left it: the game opens its 800 x 600 window centred on the
+// desktop under the pointer, which the window sees at (400, 290), and a pointer
+// that is never moved keeps that place on whatever screen follows (on the 1024 x 768
+// screen it rests on a cell of Luna's grid). The run opens Joe's trade from the main
+// menu's load page; Left, Right and Down move the selection ring on the drawn
+// frame, Use sells, and Escape with the second answer ("give everything back")
+// restores the bag. Then the keys move the selection in Luna's own inventory (the
+// inventory key) and on both grids of Erla's shop.
+using WorldQuestScreens = CScreensRun<WorldQuestRun>;
+
+namespace {
+
+// Two patches of the selection ring about the selected cell on the frame: left and
+// right of the cell, where the ring (0.55 to 0.95 cell widths from the centre)
+// lies clear of the cell and its neighbours.
+std::vector<SPixelRect> RingOnFrame(CInventory2& grid, const SFrame& frame) {
+  std::vector<SPixelRect> patches;
+  for (float side : {-1.0f, 1.0f}) {
+    CScreenRect patch = grid.GetCell(grid.GetSelected()).m_rect;
+    const float w = patch.m_fWidth;
+    patch.m_fOffsetX += w / 2 + side * 0.75f * w - 0.1f * w;
+    patch.m_fOffsetY += 0.4f * w;
+    patch.m_fWidth = patch.m_fHeight = 0.2f * w;
+    patches.push_back(PixelRect(patch, frame));
+  }
+  return patches;
+}
+
+}  // namespace
+
+TEST_P(WorldQuestScreens, JoesTradeByKeysWithThePointerWhereTheStartLeftIt) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  // The items and prices as the game's start reads them (unit tests of items may
+  // have left theirs in the one database).
+  CItemDatabase::GetInstance()->Clear();
+  ASSERT_TRUE(CItemDatabase::GetInstance()->Load());
+  g_MousePos = PLAT_POINT{400, 290};
+  const PLAT_POINT pointer = g_MousePos;
+  ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", false) && FinishSwitch());
+  auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  m_pWorld = dynamic_cast<CWorld*>(LoadFromTheLoadPage(menu, 0));
+  ASSERT_NE(m_pWorld, nullptr);
+  m_bDrawFrames = true;
+  Frame();
+  WalkUpTo("Joe");
+  ASSERT_FALSE(HasFatalFailure());
+  CInventoryManager& trade = TradeFromTheTalk();
+  ASSERT_TRUE(trade.IsOpen());
+  ASSERT_NE(trade.GetTraderGrid(), nullptr);
+  CLunaInventory& luna = *trade.GetLunaGrid();
+  ASSERT_TRUE(luna.IsActive());
+  const int moneyBefore = GetLunaInventory()->GetMoney();
+  const int right = g_KeysInventory.Right->GetKeys()[0], left = g_KeysInventory.Left->GetKeys()[0];
+  const int down = g_KeysInventory.Down->GetKeys()[0], use = g_KeysInventory.Use->GetKeys()[0];
+
+  // Each key moves the ring: drawn now on the cell it went to, gone from the one it left.
+  struct SStep {
+    int key;
+    const char* name;
+  };
+  for (const SStep& step : {SStep{right, "Right"}, SStep{left, "Left"}, SStep{down, "Down"}}) {
+    SCOPED_TRACE(step.name);
+    const int from = luna.GetSelected();
+    const SFrame was = DrawnScreen();
+    const std::vector<SPixelRect> left = RingOnFrame(luna, was);
+    Press(step.key);
+    EXPECT_NE(luna.GetSelected(), from) << "the selection stayed on cell " << from;
+    ASSERT_TRUE(luna.IsActive()) << "the keys went to Joe's grid";
+    const SFrame is = DrawnScreen();
+    for (const SPixelRect& patch : RingOnFrame(luna, is))
+      EXPECT_TRUE(Covers(is, was, patch, 0.5f)) << "no ring about the cell it went to";
+    for (const SPixelRect& patch : left)
+      EXPECT_TRUE(Covers(is, was, patch, 0.5f)) << "the ring stayed about the cell it left";
+  }
+
+  // On to something Joe buys: the hint offers the sale, Use sells it.
+  const int up = g_KeysInventory.Up->GetKeys()[0];
+  for (int key : {up, left, left, right, right, right, up, right}) {
+    if (trade.GetHint()[0])
+      break;
+    Press(key);
+  }
+  ASSERT_TRUE(trade.GetHint()[0]) << "no cell of Luna's offered for sale";
+  const std::string item = luna.GetSelectedName();
+  const int count = luna.GetSelectedCount(), money = luna.GetMoney();
+  const int countBefore = GetLunaInventory()->GetCount(item.c_str());
+  Press(use);
+  EXPECT_EQ(luna.GetSelectedCount(), count - 1) << item;
+  EXPECT_GT(luna.GetMoney(), money) << item;
+
+  // Escape asks; Down to "give everything back" and Select: the bag as before the visit.
+  Press(g_KeysInventory.Escape->GetKeys()[0]);
+  ASSERT_EQ(trade.GetState(), CInventoryManager::STATE_CONFIRM);
+  Press(kDownKey);
+  EXPECT_EQ(trade.GetConfirmList()->GetCurrent(), 1) << "Down did not reach the second answer";
+  Press(kReturnKey);
+  for (int i = 0; i < 100 && trade.IsOpen(); ++i)
+    Frame();
+  ASSERT_FALSE(trade.IsOpen());
+  EXPECT_EQ(GetLunaInventory()->GetMoney(), moneyBefore);
+  EXPECT_EQ(GetLunaInventory()->GetCount(item.c_str()), countBefore) << item;
+
+  // The same pointer over Luna's own inventory and Erla's shop: the keys move there too.
+  m_iDefaultAnswer = -1;
+  Talk({});
+  ASSERT_FALSE(HasFatalFailure());
+  auto keysMove = [&](CInventory2& grid, const char* where) {
+    const int from = grid.GetSelected();
+    Press(right);
+    Press(down);
+    EXPECT_NE(grid.GetSelected(), from) << where << ": the keys did not move the selection";
+    EXPECT_TRUE(grid.IsActive()) << where;
+  };
+  Press(g_KeysWorld.Inventory->GetKeys()[0]);
+  ASSERT_TRUE(trade.IsOpen()) << "the inventory key";
+  ASSERT_EQ(trade.GetTraderGrid(), nullptr);
+  keysMove(*trade.GetLunaGrid(), "Luna's inventory");
+  Press(g_KeysInventory.Escape->GetKeys()[0]);
+  for (int i = 0; i < 100 && trade.IsOpen(); ++i)
+    Frame();
+  ASSERT_FALSE(trade.IsOpen());
+  WalkUpTo("Erla");
+  ASSERT_FALSE(HasFatalFailure());
+  TradeFromTheTalk();
+  ASSERT_TRUE(trade.IsOpen());
+  ASSERT_NE(trade.GetTraderGrid(), nullptr);
+  keysMove(*trade.GetLunaGrid(), "Erla's shop, Luna's grid");
+  Press(g_KeysInventory.Tab->GetKeys()[0]);
+  Frame();
+  ASSERT_TRUE(trade.GetTraderGrid()->IsActive()) << "Tab at Erla's";
+  keysMove(*trade.GetTraderGrid(), "Erla's grid");
+  EXPECT_EQ(g_MousePos.x, pointer.x) << "the run never moves the pointer";
+  EXPECT_EQ(g_MousePos.y, pointer.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WorldQuestScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
