@@ -132,8 +132,16 @@ SLevelScene SampleSectorLevel(int n) {
     ++id;
   };
   prop("house", cx - 200, cy + 250, 0.3f * n);
-  prop("tree", cx + 300, cy - 200);
-  prop("tree", cx - 450, cy - 300);
+  if (n == 1) {
+    // Sector 1's two trees stand north-east, off the ways from the green to its
+    // gates (a trunk beside a way stopped the camera behind it and hid Luna) and
+    // out of the village pond.
+    prop("tree", cx + 750, cy + 700);
+    prop("tree", cx + 1350, cy + 550);
+  } else {
+    prop("tree", cx + 300, cy - 200);
+    prop("tree", cx - 450, cy - 300);
+  }
   prop("crate", cx + 120, cy + 60, 0.4f);
   prop("crate", cx + 170, cy + 90, 1.1f);
   // A gate over every exit of the sector, its opening toward the sector's middle
