@@ -169,11 +169,13 @@ SLevelScene SampleSectorLevel(int n) {
     s.groups.push_back({"trees" + std::to_string(id), trees});
   };
   copse(cx + 500, cy + 400);
-  std::vector<int32_t> grass = {dummy(cx, cy - 500, 0, {{"Loader", "NiceObjectGrass"}, {"VisibleDistance", "6000"},
+  // Sector 1's patch of grass lies east of its village pond, not on its water.
+  const float grassX = n == 1 ? cx + 1000 : cx, grassY = cy - 500;
+  std::vector<int32_t> grass = {dummy(grassX, grassY, 0, {{"Loader", "NiceObjectGrass"}, {"VisibleDistance", "6000"},
                                                        {"StartFade", "5000"}, {"TextureName", "grass_sheet"},
                                                        {"SpriteColumns", "2"}, {"SpriteRows", "2"}, {"Swing", "0.3"}})};
   for (int i = 0; i < 12; ++i)
-    grass.push_back(dummy(cx - 150 + (i % 4) * 70.0f, cy - 560 + (i / 4) * 60.0f, 0,
+    grass.push_back(dummy(grassX - 150 + (i % 4) * 70.0f, grassY - 60 + (i / 4) * 60.0f, 0,
                           {{"width", "50"}, {"height", "60"}, {"SpriteNumber", std::to_string(i)}}));
   s.groups.push_back({"grass" + std::to_string(id), grass});
   if (n == 1) {
