@@ -39,7 +39,9 @@
 #include "support/DrawnScreens.h"
 #include "support/TestClock.h"
 #include "tests/world/WorldRunSupport.h"
+#include "tools/samplegame/SampleGame.h"
 #include "tools/samplegame/SampleSectorContent.h"
+#include "tools/samplegame/SampleTerrain.h"
 #include "world/CCompositeBoringGame.h"
 #include "world/CSectorWatcher.h"
 #include "world/CWorld.h"
@@ -334,6 +336,25 @@ class WorldExitsRun : public CWorldRunTest {
     }
     return largest;
   }
+  // The largest share of the frame any one object of the sector covers (as
+  // LargestGateShare), and that object's name.
+  float LargestObjectShare(std::string* which = nullptr) {
+    float largest = 0;
+    const CObjList& objects = m_pWorld->GetSectorObjects(SectorIndexOfBit(m_pWorld->GetSectorBit()));
+    for (auto* node = objects.GetNext(nullptr); node; node = node->next) {
+      if (!node->item->m_bVisible)
+        continue;
+      const float share = ShareSeen([&](bool on) { node->item->SetVisible(on); });
+      if (share > largest) {
+        largest = share;
+        if (which) {
+          const char* name = SObjReader::GetInstanceName(node->item);
+          *which = name ? name : "?";
+        }
+      }
+    }
+    return largest;
+  }
   // Escape opens the world's pause menu on its first choice, Resume, and Enter
   // closes it again.
   void ExpectPauseResumedOnly(const char* where) {
@@ -591,7 +612,10 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
 // The player's guide's ways from the middle of the green (about 5 s on Up from the
 // loaded game) to each exit of sector 1, walked on the keys: near 20 m from the
 // exit the player stops, and its glow is on the frame, clearly lit over the scene;
-// under it the hint line says the road is closed.
+// under it the hint line says the road is closed, from about 5.5 m before the
+// posts (where the guide says). Standing there two seconds, and then beside
+// each post as a player looking round the gate does, no one object (a tree's
+// trunk, a post) covers 30% of the frame or more.
 TEST_P(WorldExitsScreens, ByTheGuidesWaysEachGlowShowsFromTwentyMetresAndTheHintUnderIt) {
   ASSERT_TRUE(UseScreen(GetParam()));
   ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
@@ -609,8 +633,10 @@ TEST_P(WorldExitsScreens, ByTheGuidesWaysEachGlowShowsFromTwentyMetresAndTheHint
   // East between Ailo and Erla, on between the pond and the second house, to the
   // near gate; past it on its south side to the far one; south to the saved games'
   // row, then east-south-east under the PLAY sign, south of the village house.
+  // The player stops a moment at each landmark and looks: on the way to the far
+  // gate aiming south of the near one, and beside it.
   const SWay ways[] = {{32, {QVec3(1750, 2020, 0)}},
-                       {2, {QVec3(1750, 2020, 0), QVec3(2700, 1800, 0)}},
+                       {2, {QVec3(1750, 2020, 0), QVec3(2450, 1850, 0), QVec3(2900, 1800, 0)}},
                        {16, {QVec3(1030, 1460, 0), QVec3(1380, 1300, 0)}}};
   for (const SWay& w : ways) {
     const CSectorTrigger* exit = Exit(w.destination);
@@ -620,10 +646,17 @@ TEST_P(WorldExitsScreens, ByTheGuidesWaysEachGlowShowsFromTwentyMetresAndTheHint
     ASSERT_NE(gate, nullptr);
     QVec3 gateAt;
     gate->GetPosition(&gateAt);
-    float litFrom = 0, lit = -1;
-    std::vector<QVec3> way = w.way;
-    way.push_back(exit->m_vPosition);
-    ASSERT_TRUE(WalkAlong(way, [&] { return Inside(*exit); }, [&] {
+    float litFrom = 0, lit = -1, hintFrom = -1;
+    std::string which;
+    for (const QVec3& landmark : w.way) {
+      ASSERT_TRUE(WalkAlong({landmark}, [&] { return Flat(Luna(), landmark) < 60; }));
+      for (int i = 0; i < 120; ++i)
+        Hold({});
+      const float share = LargestObjectShare(&which);
+      EXPECT_LT(share, 0.3f) << which << " standing on the way, Luna at " << Luna().x << "," << Luna().y;
+    }
+    std::vector<QVec3> way = {exit->m_vPosition};
+    ASSERT_TRUE(WalkAlong(way, [&] { return Inside(*exit) && hint->IsVisible(); }, [&] {
       if (lit < 0 && Flat(Luna(), gateAt) < kTwentyMetres) {
         for (int i = 0; i < 60; ++i)
           Hold({});
@@ -631,15 +664,43 @@ TEST_P(WorldExitsScreens, ByTheGuidesWaysEachGlowShowsFromTwentyMetresAndTheHint
         lit = GlowLit(*exit);
       }
     })) << "Luna at " << Luna().x << "," << Luna().y;
-    std::printf("the glow toward sector bit %d lights %.5f of the frame from %.1f m\n", w.destination, lit,
-                litFrom / 39.37f);
+    hintFrom = Flat(Luna(), gateAt);
+    std::printf("the glow toward sector bit %d lights %.5f of the frame from %.1f m; the hint from %.1f m\n",
+                w.destination, lit, litFrom / 39.37f, hintFrom / 39.37f);
     EXPECT_GT(litFrom, kTwentyMetres - 60);
     EXPECT_GT(lit, 0.0006f) << "the glow on the frame from 20 m";
-    for (int i = 0; i < 40; ++i)
+    EXPECT_GT(hintFrom, 4.5f * 39.37f) << "the hint line showed late";
+    EXPECT_LT(hintFrom, 6.5f * 39.37f) << "the hint line showed early";
+    // Two seconds standing where the hint shows: the camera settles behind her.
+    for (int i = 0; i < 120; ++i)
       Hold({});
     ASSERT_TRUE(Inside(*exit));
     EXPECT_STREQ(hint->GetText(), CPhraseManager::GetInstance()->GetPhrase("sectorload2"));
     ExpectHintDrawn("The way on is closed");
+    float share = LargestObjectShare(&which);
+    EXPECT_LT(share, 0.3f) << which << " standing under the glow, Luna at " << Luna().x << "," << Luna().y;
+    // Beside each post, a step in front of it, two seconds standing.
+    {
+      const float tx = exit->m_vPosition.x - gateAt.x, ty = exit->m_vPosition.y - gateAt.y;
+      const float d = std::hypot(tx, ty);
+      const QVec3 front(tx / d, ty / d, 0), side(-ty / d, tx / d, 0);
+      for (float s : {-1.0f, 1.0f}) {
+        const QVec3 beside = gateAt + side * (130 * s) + front * 40;
+        QVec3 last = Luna();
+        for (int i = 0; i < 600 && Flat(Luna(), beside) > 30; ++i) {
+          Hold(StepToward(beside));
+          if (i % 60 == 59) {
+            if (Flat(Luna(), last) < 10)
+              break;
+            last = Luna();
+          }
+        }
+        for (int i = 0; i < 120; ++i)
+          Hold({});
+        share = LargestObjectShare(&which);
+        EXPECT_LT(share, 0.3f) << which << " beside the gate's post, Luna at " << Luna().x << "," << Luna().y;
+      }
+    }
     // Back to the middle the way she came.
     std::vector<QVec3> home(w.way.rbegin(), w.way.rend());
     home.push_back(middle);
@@ -1033,6 +1094,54 @@ TEST_P(WorldExitsScreens, TheMinimapsArrowIsSmallAndItsEdgesClear) {
   }
   for (int i = 0; i < 60; ++i)
     Hold({});
+}
+
+
+
+// From the middle of the green Luna walks on the keys at the village pond east of
+// it, aiming for its deepest water: she stops at the bank, never standing where
+// the pond is more than a little deep, and gets no further; standing there, no
+// tree covers the view.
+TEST_P(WorldExitsScreens, AtTheVillagePondLunaStopsAtTheBank) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
+  for (int i = 0; i < 30; ++i)
+    Hold({});
+  for (int i = 0; i < 250; ++i)
+    Hold({PLAT_VK_UP});
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY) << "a talk on the way to the middle";
+  g_pGameLogic->SetDrawingSkipped(true);
+  const QVec3 deepest(1710, 1660, 0);
+  ASSERT_LT(SampleTerrainHeight(deepest.x, deepest.y), kSamplePondWaterLevel - 6) << "no pond there";
+  float lowest = 1e9f;
+  QVec3 lowestAt, oneSecondBefore = Luna();
+  float lastSecond = 0;
+  for (int i = 0; i < 60 * 12; ++i) {
+    Hold(StepToward(deepest));
+    const float ground = SampleTerrainHeight(Luna().x, Luna().y);
+    if (ground < lowest) {
+      lowest = ground;
+      lowestAt = Luna();
+    }
+    if (i % 60 == 59) {
+      lastSecond = Flat(Luna(), oneSecondBefore);
+      oneSecondBefore = Luna();
+    }
+  }
+  g_pGameLogic->SetDrawingSkipped(false);
+  std::printf("at the pond: the ground under Luna at lowest %.1f (the water at %.1f), she stands %.0f from its "
+              "deepest point\n",
+              lowest, kSamplePondWaterLevel, Flat(Luna(), deepest));
+  EXPECT_GT(lowest, kSamplePondWaterLevel - 4) << "Luna in the pond at " << lowestAt.x << "," << lowestAt.y;
+  EXPECT_GT(Flat(Luna(), deepest), 100.0f) << "Luna reached the pond's middle";
+  EXPECT_LT(lastSecond, 60.0f) << "Luna still walking in the last second";
+  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "by the pond";
+  // Two seconds standing there: no one object (a tree's trunk) covers the view.
+  for (int i = 0; i < 120; ++i)
+    Hold({});
+  std::string which;
+  const float share = LargestObjectShare(&which);
+  EXPECT_LT(share, 0.3f) << which << " by the pond, Luna at " << Luna().x << "," << Luna().y;
 }
 
 

@@ -132,8 +132,16 @@ SLevelScene SampleSectorLevel(int n) {
     ++id;
   };
   prop("house", cx - 200, cy + 250, 0.3f * n);
-  prop("tree", cx + 300, cy - 200);
-  prop("tree", cx - 450, cy - 300);
+  if (n == 1) {
+    // Sector 1's two trees stand north-east, off the ways from the green to its
+    // gates (a trunk beside a way stopped the camera behind it and hid Luna) and
+    // out of the village pond.
+    prop("tree", cx + 750, cy + 700);
+    prop("tree", cx + 1350, cy + 550);
+  } else {
+    prop("tree", cx + 300, cy - 200);
+    prop("tree", cx - 450, cy - 300);
+  }
   prop("crate", cx + 120, cy + 60, 0.4f);
   prop("crate", cx + 170, cy + 90, 1.1f);
   // A gate over every exit of the sector, its opening toward the sector's middle
@@ -161,11 +169,13 @@ SLevelScene SampleSectorLevel(int n) {
     s.groups.push_back({"trees" + std::to_string(id), trees});
   };
   copse(cx + 500, cy + 400);
-  std::vector<int32_t> grass = {dummy(cx, cy - 500, 0, {{"Loader", "NiceObjectGrass"}, {"VisibleDistance", "6000"},
+  // Sector 1's patch of grass lies east of its village pond, not on its water.
+  const float grassX = n == 1 ? cx + 1000 : cx, grassY = cy - 500;
+  std::vector<int32_t> grass = {dummy(grassX, grassY, 0, {{"Loader", "NiceObjectGrass"}, {"VisibleDistance", "6000"},
                                                        {"StartFade", "5000"}, {"TextureName", "grass_sheet"},
                                                        {"SpriteColumns", "2"}, {"SpriteRows", "2"}, {"Swing", "0.3"}})};
   for (int i = 0; i < 12; ++i)
-    grass.push_back(dummy(cx - 150 + (i % 4) * 70.0f, cy - 560 + (i / 4) * 60.0f, 0,
+    grass.push_back(dummy(grassX - 150 + (i % 4) * 70.0f, grassY - 60 + (i / 4) * 60.0f, 0,
                           {{"width", "50"}, {"height", "60"}, {"SpriteNumber", std::to_string(i)}}));
   s.groups.push_back({"grass" + std::to_string(id), grass});
   if (n == 1) {

@@ -28,13 +28,14 @@ using SamplePaths = CSamplePathMeshTest;
 TEST_F(SamplePaths, GroundInsideWallsAround) {
   // Sectors: 32 quads over each terrain square of 4000 (three a row from the
   // origin), the border half a quad in; the walk runs north of the village's house
-  // and south of the house near the middle, and in sector 6 west of the river; the
+  // and south of the house near the middle, in sector 1 from west of the village
+  // pond, and in sector 6 west of the river; the
   // home: 18 quads over 700 units in y.
   const float quad = 4000.0f / 32, homeWall = -450 + 0.5f * 700 / 18;
   auto sector = [&](const char* file, float x, float y, float start = 1979.63f) {
     return SSampleMesh{file, x, y, x + 0.5f * quad, x + start, y + 1576.6f};
   };
-  const SSampleMesh meshes[] = {sector("World\\Models\\S1_path.bpa", 0, 0),
+  const SSampleMesh meshes[] = {sector("World\\Models\\S1_path.bpa", 0, 0, 1400.37f),
                                 sector("World\\Models\\S2_path.bpa", 4000, 0),
                                 sector("World\\Models\\S3_path.bpa", 8000, 0),
                                 sector("World\\Models\\S4_path.bpa", 0, 4000),
