@@ -77,6 +77,24 @@ class WorldExitsRun : public CWorldRunTest {
     return m_pWorld;
   }
   QVec3 Luna() const { return CWorldRunTest::Luna(m_pWorld); }
+  // The first save loaded from the main menu, half a second played, then Luna on Up
+  // to the middle of the green (5 s), where the guide's ways start; false after a
+  // failure.
+  bool LoadTheFirstSaveAndWalkToTheMiddle() {
+    if (!LoadTheFirstSaveFromTheMainMenu()) {
+      ADD_FAILURE() << "the first save did not load";
+      return false;
+    }
+    for (int i = 0; i < 30; ++i)
+      Hold({});
+    for (int i = 0; i < 250; ++i)
+      Hold({PLAT_VK_UP});
+    if (m_pWorld->GetState() != CWorld::STATE_PLAY) {
+      ADD_FAILURE() << "a talk on the way to the middle";
+      return false;
+    }
+    return true;
+  }
   // The first save loaded from the main menu and half a second played, then Luna's
   // arrow among the minimap's icons; null when the game, its map or the arrow is
   // missing.
@@ -618,12 +636,7 @@ TEST_P(WorldExitsScreens, ToEachExitOfSectorOneAndThroughTheOpenOne) {
 // trunk, a post) covers 30% of the frame or more.
 TEST_P(WorldExitsScreens, ByTheGuidesWaysEachGlowShowsFromTwentyMetresAndTheHintUnderIt) {
   ASSERT_TRUE(UseScreen(GetParam()));
-  ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
-  for (int i = 0; i < 30; ++i)
-    Hold({});
-  for (int i = 0; i < 250; ++i)
-    Hold({PLAT_VK_UP});
-  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY) << "a talk on the way to the middle";
+  ASSERT_TRUE(LoadTheFirstSaveAndWalkToTheMiddle());
   const QVec3 middle = Luna();
   CHintMessage* hint = CHintMessage::GetInstance();
   struct SWay {
@@ -1096,20 +1109,13 @@ TEST_P(WorldExitsScreens, TheMinimapsArrowIsSmallAndItsEdgesClear) {
     Hold({});
 }
 
-
-
 // From the middle of the green Luna walks on the keys at the village pond east of
 // it, aiming for its deepest water: she stops at the bank, never standing where
 // the pond is more than a little deep, and gets no further; standing there, no
 // tree covers the view.
 TEST_P(WorldExitsScreens, AtTheVillagePondLunaStopsAtTheBank) {
   ASSERT_TRUE(UseScreen(GetParam()));
-  ASSERT_NE(LoadTheFirstSaveFromTheMainMenu(), nullptr);
-  for (int i = 0; i < 30; ++i)
-    Hold({});
-  for (int i = 0; i < 250; ++i)
-    Hold({PLAT_VK_UP});
-  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY) << "a talk on the way to the middle";
+  ASSERT_TRUE(LoadTheFirstSaveAndWalkToTheMiddle());
   g_pGameLogic->SetDrawingSkipped(true);
   const QVec3 deepest(1710, 1660, 0);
   ASSERT_LT(SampleTerrainHeight(deepest.x, deepest.y), kSamplePondWaterLevel - 6) << "no pond there";
