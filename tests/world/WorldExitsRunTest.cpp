@@ -1109,48 +1109,6 @@ TEST_P(WorldExitsScreens, TheMinimapsArrowIsSmallAndItsEdgesClear) {
     Hold({});
 }
 
-// From the middle of the green Luna walks on the keys at the village pond east of
-// it, aiming for its deepest water: she stops at the bank, never standing where
-// the pond is more than a little deep, and gets no further; standing there, no
-// tree covers the view.
-TEST_P(WorldExitsScreens, AtTheVillagePondLunaStopsAtTheBank) {
-  ASSERT_TRUE(UseScreen(GetParam()));
-  ASSERT_TRUE(LoadTheFirstSaveAndWalkToTheMiddle());
-  g_pGameLogic->SetDrawingSkipped(true);
-  const QVec3 deepest(1710, 1660, 0);
-  ASSERT_LT(SampleTerrainHeight(deepest.x, deepest.y), kSamplePondWaterLevel - 6) << "no pond there";
-  float lowest = 1e9f;
-  QVec3 lowestAt, oneSecondBefore = Luna();
-  float lastSecond = 0;
-  for (int i = 0; i < 60 * 12; ++i) {
-    Hold(StepToward(deepest));
-    const float ground = SampleTerrainHeight(Luna().x, Luna().y);
-    if (ground < lowest) {
-      lowest = ground;
-      lowestAt = Luna();
-    }
-    if (i % 60 == 59) {
-      lastSecond = Flat(Luna(), oneSecondBefore);
-      oneSecondBefore = Luna();
-    }
-  }
-  g_pGameLogic->SetDrawingSkipped(false);
-  std::printf("at the pond: the ground under Luna at lowest %.1f (the water at %.1f), she stands %.0f from its "
-              "deepest point\n",
-              lowest, kSamplePondWaterLevel, Flat(Luna(), deepest));
-  EXPECT_GT(lowest, kSamplePondWaterLevel - 4) << "Luna in the pond at " << lowestAt.x << "," << lowestAt.y;
-  EXPECT_GT(Flat(Luna(), deepest), 100.0f) << "Luna reached the pond's middle";
-  EXPECT_LT(lastSecond, 60.0f) << "Luna still walking in the last second";
-  EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "by the pond";
-  // Two seconds standing there: no one object (a tree's trunk) covers the view.
-  for (int i = 0; i < 120; ++i)
-    Hold({});
-  std::string which;
-  const float share = LargestObjectShare(&which);
-  EXPECT_LT(share, 0.3f) << which << " by the pond, Luna at " << Luna().x << "," << Luna().y;
-}
-
-
 INSTANTIATE_TEST_SUITE_P(Screens, WorldExitsScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
 
 }  // namespace

@@ -67,6 +67,9 @@
 namespace {
 
 constexpr int kReturnKey = 13, kEscapeKey = 27, kUpKey = 38, kDownKey = 40;
+// The player's guide's way from the green to the exit toward sector 2: north of the
+// village pond, between it and the second house, past the near gate on its south.
+const std::vector<QVec3> kGuidesWayToSectorTwo = {QVec3(1750, 2020, 0), QVec3(2450, 1850, 0), QVec3(2900, 1800, 0)};
 
 // What the player answers when this chat asks: the answer of that index (-1 the
 // last). The entries are taken in order, each once; a chat not listed (or asked
@@ -299,17 +302,21 @@ class WorldQuestRun : public CWorldRunTest {
     ASSERT_STREQ(m_pWorld->GetCurrentNPCName(), name);
   }
 
-  // From where Luna stands, on the keys into the sector sensor: the player turns the
-  // camera toward it now and then, around the villagers, and holds Forward; a talk
-  // that starts on the way is played to its end.
-  void WalkOnFootInto(const CSectorTrigger& sensor) {
+  // From where Luna stands, on the keys by the landmarks `by` into the sector
+  // sensor: the player turns the camera toward the next one now and then, around
+  // the villagers, and holds Forward; a talk that starts on the way is played to
+  // its end.
+  void WalkOnFootInto(const CSectorTrigger& sensor, const std::vector<QVec3>& by = {}) {
     auto inside = [&] {
       const QVec3 d = Luna() - sensor.m_vPosition;
       return d.x * d.x + d.y * d.y + d.z * d.z < sensor.m_fRadiusSq;
     };
+    size_t next = 0;
     for (int i = 0; i < 3000 && !inside(); ++i) {
+      while (next < by.size() && Flat(Luna(), by[next]) < 60)
+        ++next;
       if (i % 20 == 0) {
-        PlaceFacing(m_pWorld, Luna(), Heading(sensor.m_vPosition, ""));
+        PlaceFacing(m_pWorld, Luna(), Heading(next < by.size() ? by[next] : sensor.m_vPosition, ""));
         if (HasFatalFailure())
           return;
       }
@@ -838,7 +845,7 @@ TEST_F(WorldQuestRun, ANewPlayersRoadFromTheMainMenuToAWonBattle) {
     if (t->m_iSector1Bit == 1 && t->m_iDestinationBit == 2)
       exit = t.get();
   ASSERT_NE(exit, nullptr);
-  WalkOnFootInto(*exit);
+  WalkOnFootInto(*exit, kGuidesWayToSectorTwo);
   ASSERT_FALSE(HasFatalFailure());
   for (int i = 0; i < 30; ++i)
     Hold({});
@@ -925,7 +932,7 @@ TEST_F(WorldQuestRun, SectorOneExitShowsItsPhraseAndSelectTravelsOn) {
   EXPECT_TRUE(CSectorWatcher::Glows(*exit, m_pWorld->GetSectorBit()));
   CHintMessage* hint = CHintMessage::GetInstance();
 
-  WalkOnFootInto(*exit);
+  WalkOnFootInto(*exit, kGuidesWayToSectorTwo);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(hint->IsVisible());
   EXPECT_STREQ(hint->GetText(), "The way on is closed");
@@ -938,7 +945,7 @@ TEST_F(WorldQuestRun, SectorOneExitShowsItsPhraseAndSelectTravelsOn) {
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_FALSE(CGameData::GetInstance()->GetLiveSlot().IsSectorLocked(2));
 
-  WalkOnFootInto(*exit);
+  WalkOnFootInto(*exit, kGuidesWayToSectorTwo);
   ASSERT_FALSE(HasFatalFailure());
   for (int i = 0; i < 30; ++i)  // the hint fades in
     Frame();

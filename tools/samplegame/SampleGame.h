@@ -61,13 +61,6 @@ struct SSampleWalkBlock {
   float x0, y0, x1, y1;
 };
 std::vector<SSampleWalkBlock> SampleWalkBlocks();
-// The ponds' water level, and the square round sector 1's village pond (east of
-// the green, south of the way east): its walk mesh leaves the pond out, walled
-// along the bank. The square stops short of the pond's shallow northern tip
-// (under 3 deep), so the way east along it does not catch on the bank's corner.
-constexpr float kSamplePondWaterLevel = 5;
-constexpr float kSampleVillagePondX0 = 1450, kSampleVillagePondY0 = 1350;
-constexpr float kSampleVillagePondX1 = 2100, kSampleVillagePondY1 = 1875;
 // The battle's fighter sets, textures, sounds, statistics and strategies (FighterSets.cpp).
 bool BuildFighters(const SSampleGame& game);
 // The fighters' phrases, lines of the phrase file (FighterSets.cpp).

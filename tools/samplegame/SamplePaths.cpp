@@ -39,10 +39,6 @@ struct SGround {
   int quads;               // height-field quads per side
   std::vector<SBlock> blocks;
   bool terrain = false;    // the ground follows the world's terrain instead
-  // Squares whose ponds are left out of the ground: a quad whose middle lies in
-  // one of them, on terrain below the water, is a hole walled round, so Luna stops
-  // at the bank instead of walking over the water.
-  std::vector<SBlock> ponds = {};
 };
 
 float GroundHeight(const SGround& g, float x, float y) { return g.terrain ? SampleTerrainHeight(x, y) : 0.0f; }
@@ -96,39 +92,13 @@ SBpaMesh GroundMesh(const SGround& g) {
     const float x = g.originX + i * qx, y = g.originY + j * qy;
     return QVec3(x, y, GroundHeight(g, x, y));
   };
-  auto water = [&](int i, int j) {
-    if (i < 0 || j < 0 || i >= g.quads || j >= g.quads)
-      return false;
-    const float x = g.originX + (i + 0.5f) * qx, y = g.originY + (j + 0.5f) * qy;
-    for (const SBlock& p : g.ponds)
-      if (x >= p.x0 && x <= p.x1 && y >= p.y0 && y <= p.y1 && GroundHeight(g, x, y) < kSamplePondWaterLevel)
-        return true;
-    return false;
-  };
   for (int j = 0; j < g.quads; ++j)
     for (int i = 0; i < g.quads; ++i) {
-      if (water(i, j))
-        continue;
       BpaAddTriangle(mesh, at(i, j), at(i + 1, j), at(i + 1, j + 1));
       BpaAddTriangle(mesh, at(i, j), at(i + 1, j + 1), at(i, j + 1));
     }
   // The border stands a little inside the ground, so the ground goes on under it.
   const float stretch = std::min(qx, qy);
-  // The banks: a wall along every edge between a pond's quad and the ground.
-  for (int j = 0; j < g.quads; ++j)
-    for (int i = 0; i < g.quads; ++i) {
-      if (!water(i, j))
-        continue;
-      const float x0 = g.originX + i * qx, y0 = g.originY + j * qy, x1 = x0 + qx, y1 = y0 + qy;
-      if (!water(i, j - 1))
-        AddWall(mesh, g, x0, y0, x1, y0, stretch);
-      if (!water(i + 1, j))
-        AddWall(mesh, g, x1, y0, x1, y1, stretch);
-      if (!water(i, j + 1))
-        AddWall(mesh, g, x1, y1, x0, y1, stretch);
-      if (!water(i - 1, j))
-        AddWall(mesh, g, x0, y1, x0, y0, stretch);
-    }
   const float inset = 0.5f * stretch;
   AddBox(mesh, g, {g.originX + inset, g.originY + inset, g.originX + g.sizeX - inset, g.originY + g.sizeY - inset},
          stretch);
@@ -151,7 +121,7 @@ constexpr float kVillageHouseBlockY = 140;
 // its square and ends where the drawn terrain ends. Every house drawn stands in a
 // walled block: the one near each square's middle, and the village's in sector 1.
 std::vector<SGround> SampleGrounds() {
-  auto sector = [](int number, std::vector<SBlock> blocks, std::vector<SBlock> ponds = {}) {
+  auto sector = [](int number, std::vector<SBlock> blocks) {
     static const char* const kFiles[] = {"World\\Models\\S1_path.bpa", "World\\Models\\S2_path.bpa",
                                          "World\\Models\\S3_path.bpa", "World\\Models\\S4_path.bpa",
                                          "World\\Models\\S5_path.bpa", "World\\Models\\S6_path.bpa"};
@@ -162,7 +132,6 @@ std::vector<SGround> SampleGrounds() {
     blocks.push_back({hx - kHouseBlock, hy - kHouseBlock, hx + kHouseBlock, hy + kHouseBlock});
     SGround g{kFiles[number - 1], x, y, kSampleSectorSize, kSampleSectorSize, 16, 32, std::move(blocks)};
     g.terrain = true;
-    g.ponds = std::move(ponds);
     return g;
   };
   float x6 = 0, y6 = 0;
@@ -173,8 +142,7 @@ std::vector<SGround> SampleGrounds() {
       // Its block reaches less far south and north (the house turned a little
       // reaches 75 from its middle there, and the camera 63 past that): south of it
       // runs the road to the exits, which the block must leave open.
-      sector(1, {{vx - kHouseBlock, vy - kVillageHouseBlockY, vx + kHouseBlock, vy + kVillageHouseBlockY}},
-             {{kSampleVillagePondX0, kSampleVillagePondY0, kSampleVillagePondX1, kSampleVillagePondY1}}),
+      sector(1, {{vx - kHouseBlock, vy - kVillageHouseBlockY, vx + kHouseBlock, vy + kVillageHouseBlockY}}),
       sector(2, {}),
       sector(3, {}),
       sector(4, {}),
