@@ -2,9 +2,10 @@
 // cells over a background picture. Each cell shows an item icon and, from two up,
 // the count; one cell is selected, its tooltip opens after a pause, and the
 // selection moves with the arrow keys of the "Inventory" key set or follows the
-// mouse on a frame it moves in (a pointer at rest leaves the keys theirs). A grid holds its own copy of the inventory: it is filled from the record
-// (LoadFrom) and written back (SaveTo) by its owner. CLunaInventory and
-// CNPCInventory are the two kinds. Main thread only.
+// mouse on a frame it moves in (a pointer at rest leaves the keys theirs). A grid
+// holds its own copy of the inventory: it is filled from the record (LoadFrom) and
+// written back (SaveTo) by its owner. CLunaInventory and CNPCInventory are the two
+// kinds. Main thread only.
 #pragma once
 #include <memory>
 #include <string>

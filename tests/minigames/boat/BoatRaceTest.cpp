@@ -1135,6 +1135,26 @@ class BoatRaceByHand : public CScreensRun<BoatRace> {
       Script().Hold("Boat", "RightForward", from, from + frames);
     Run(frames + 1);
   }
+  // The race entered from the chapter list with the seed 3 and started with Select,
+  // undrawn, played on in 0.05 s frames until the camera is behind the boat and two
+  // seconds more; null after a failure.
+  CBoat* StartTheRaceFromChapters() {
+    Seed(3);
+    auto* boat = EnterFromChapters<CBoat>(CBoat::NAME);
+    if (!boat) {
+      ADD_FAILURE() << "the race did not start from the chapter list";
+      return nullptr;
+    }
+    SetDrawing(false);
+    PressNow("Menu", "Select");
+    Clock().SetDelta(0.05);
+    if (boat->GetState() != CBoat::STATE_RACE || !RunUntil([&] { return !boat->GetOrbitCamera().IsActive(); }, 400)) {
+      ADD_FAILURE() << "no race behind the boat after Select";
+      return nullptr;
+    }
+    Run(40);
+    return boat;
+  }
   // The race rowed by hand to its end; false when it did not end in `strokes`.
   bool RowByHand(CBoat* boat, int strokes) {
     for (int s = 0; s < strokes && boat->GetState() == CBoat::STATE_RACE; ++s) {
@@ -1275,15 +1295,8 @@ TEST_P(BoatRaceByHand, APadRowedStraightAtIsPickedDespiteItsSwirl) {
     float turn;  // of the swirl's direction from the bow's way: 0 pushes the boat straight back
   } cases[] = {{"against the boat", 0}, {"beside the boat", 1.5707963f}, {"calm toward the boat", 3.1415927f}};
   for (const auto& c : cases) {
-    Seed(3);
-    auto* boat = EnterFromChapters<CBoat>(CBoat::NAME);
+    CBoat* boat = StartTheRaceFromChapters();
     ASSERT_NE(boat, nullptr);
-    SetDrawing(false);
-    PressNow("Menu", "Select");
-    ASSERT_EQ(boat->GetState(), CBoat::STATE_RACE);
-    Clock().SetDelta(0.05);
-    ASSERT_TRUE(RunUntil([&] { return !boat->GetOrbitCamera().IsActive(); }, 400));
-    Run(40);
     CMovingBoat* player = boat->GetPlayerBoat();
     CLily* lily = boat->GetLilyField().FindNearest(player->GetBoatPosition(), nullptr);
     const QVec3 ahead = player->GetFacing() * -1.0f;
@@ -1325,15 +1338,8 @@ TEST_P(BoatRaceByHand, APadRowedStraightAtIsPickedDespiteItsSwirl) {
 // the race puts it.
 TEST_P(BoatRaceByHand, AnETapTurnsTheBowAndItsMarkLeft) {
   ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
-  Seed(3);
-  auto* boat = EnterFromChapters<CBoat>(CBoat::NAME);
+  CBoat* boat = StartTheRaceFromChapters();
   ASSERT_NE(boat, nullptr);
-  SetDrawing(false);
-  PressNow("Menu", "Select");
-  ASSERT_EQ(boat->GetState(), CBoat::STATE_RACE);
-  Clock().SetDelta(0.05);
-  ASSERT_TRUE(RunUntil([&] { return !boat->GetOrbitCamera().IsActive(); }, 400));
-  Run(40);
   CMovingBoat* player = boat->GetPlayerBoat();
   auto bowWay = [](const CMovingBoat* of) {
     const QMatrix& hull = of->GetModel()->m_mRotation;  // the hull as drawn; the bow at -y
