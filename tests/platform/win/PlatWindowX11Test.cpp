@@ -6,11 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,22 +32,36 @@ PLAT_LRESULT X11TestProc(PLAT_HWND w, unsigned m, PLAT_WPARAM wp, PLAT_LPARAM lp
 }
 
 // An X server of 1024 x 768 on a display number of its own, ended with the object.
+// The server picks a free number itself and writes it down a pipe once it takes
+// clients: a number of our choosing could be another run's server, or a socket left
+// behind by a killed one, which a wait for the socket's file would take as ready.
 class CXvfb {
  public:
   CXvfb() {
-    m_display = ":" + std::to_string(300 + ::getpid() % 600);
-    const std::string socket = "/tmp/.X11-unix/X" + m_display.substr(1);
+    int fds[2];
+    if (::pipe(fds) != 0)
+      return;
     m_pid = ::fork();
     if (m_pid == 0) {
       // The server must not hold the test's output open: the test reads it to its end.
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, 1);
       ::dup2(null, 2);
-      ::execl(kXvfb, kXvfb, m_display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      ::execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
       ::_exit(127);
     }
-    for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::close(fds[1]);
+    // The number arrives as a line; give up after ten seconds (the test then finds
+    // no server and says so).
+    std::string number;
+    pollfd wait{fds[0], POLLIN, 0};
+    char c = 0;
+    while (m_pid > 0 && ::poll(&wait, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+      number += c;
+    ::close(fds[0]);
+    m_display = ":" + number;
   }
   ~CXvfb() { Stop(); }
   void Stop() {
