@@ -430,8 +430,9 @@ class WorldTalkRun : public CWorldRunTest {
   }
   // The villager's figure on the frame (the pixels round its middle change when it
   // is hidden) and its name label over it (the label drawn alone lights the frame
-  // above the figure's head, its middle within its own width of the head); the
-  // world's clock held while drawing.
+  // above the figure's head, its middle within its own width of the head, and
+  // closer to the head than the figure is tall); the world's clock held while
+  // drawing.
   testing::AssertionResult FigureAndLabelDrawn(CWorldNPC* npc) {
     const CFrameTime kept = m_pWorld->m_FrameTime;
     m_pWorld->m_FrameTime.dt = 0;
@@ -447,9 +448,10 @@ class WorldTalkRun : public CWorldRunTest {
       return testing::AssertionFailure() << "no frame drawn";
     const CModel* model = npc->GetObject()->GetModel()->m_pModel;
     const float height = model ? model->m_vBoxMax.z - model->m_vBoxMin.z : 0;
-    int mx, my, hx, hy;
+    int mx, my, hx, hy, fx, fy;
     if (!OnFrame(with, npc->GetPosition() + QVec3(0, 0, height / 2), &mx, &my) ||
-        !OnFrame(with, npc->GetPosition() + QVec3(0, 0, height), &hx, &hy))
+        !OnFrame(with, npc->GetPosition() + QVec3(0, 0, height), &hx, &hy) ||
+        !OnFrame(with, npc->GetPosition(), &fx, &fy))
       return testing::AssertionFailure() << npc->GetName() << " is off the frame";
     int changed = 0;
     const int r = std::max(3, with.height / 150);
@@ -463,11 +465,12 @@ class WorldTalkRun : public CWorldRunTest {
           ink = {std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x + 1), std::max(ink.y1, y + 1)};
     const bool figure = changed * 2 > (2 * r + 1) * (2 * r + 1);
     const bool over = labelShown && ink.x1 > ink.x0 && std::abs((ink.x0 + ink.x1) / 2 - hx) < ink.x1 - ink.x0 &&
-                      ink.y1 <= hy + 2;
+                      ink.y1 <= hy + 2 && hy - ink.y1 < fy - hy;
     testing::AssertionResult result = figure && over ? testing::AssertionSuccess() : testing::AssertionFailure();
     return result << npc->GetName() << ": " << changed << " pixels of the figure round " << mx << "," << my
                   << ", the label " << (labelShown ? "shown" : "hidden") << " with its ink at " << ink.x0 << ","
-                  << ink.y0 << "-" << ink.x1 << "," << ink.y1 << " over the head at " << hx << "," << hy;
+                  << ink.y0 << "-" << ink.x1 << "," << ink.y1 << " over the head at " << hx << "," << hy
+                  << " (the feet at " << fy << ")";
   }
 
   std::unique_ptr<CTestClock> m_pClock = std::make_unique<CTestClock>();
