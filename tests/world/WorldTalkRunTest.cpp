@@ -6,6 +6,8 @@
 // radius, and walking on the way she came (past him) or across the green starts
 // no second talk; the frames on the way show no villager, tree or house from
 // inside. Walking sideways turns the view as fast as the player's guide says.
+// Through the open gate to sector 2 by the guide's way, Oli and Bobo stand ahead
+// of the arrival, drawn with their names, and talk from two sides each.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +33,8 @@
 #include "support/SolidFill.h"
 #include "support/TestClock.h"
 #include "tests/world/WorldRunSupport.h"
+#include "tools/samplegame/SampleSectorContent.h"
+#include "world/CSectorWatcher.h"
 #include "world/CSoundZones.h"
 #include "world/CWorld.h"
 #include "world/path.h"
@@ -370,6 +374,105 @@ class WorldTalkRun : public CWorldRunTest {
     return -1;
   }
 
+  // From the first saved game's start to sector 2 as the player's guide tells it:
+  // Nil's talk opens the road; from the middle of the green due east toward the
+  // gate to sector 6, past it on its south side and on to the far gate by the
+  // sector's east edge; in under its roof, and Enter. False after a failure.
+  bool TravelToSectorTwo() {
+    if (!TalkWith("Nil"))
+      return false;
+    if (Live().IsSectorLocked(2)) {
+      ADD_FAILURE() << "Nil's talk left the road to sector 2 shut";
+      return false;
+    }
+    const CSectorTrigger* gate = nullptr;
+    for (const auto& t : m_pWorld->GetSectorWatcher().GetTriggers())
+      if (t->m_iSector1Bit == 1 && t->m_iDestinationBit == 2)
+        gate = t.get();
+    if (!gate) {
+      ADD_FAILURE() << "no exit toward sector 2";
+      return false;
+    }
+    const QVec3 foot = gate->m_vPosition - QVec3(0, 0, kSampleExitGlowHeight);
+    for (const QVec3& goal : {Middle(), QVec3(2600, 1800, 0), QVec3(3150, 1750, 0), foot})
+      if (!WalkTo(goal))
+        return false;
+    auto inside = [&] {
+      const QVec3 d = Luna() - gate->m_vPosition;
+      return d.x * d.x + d.y * d.y + d.z * d.z < gate->m_fRadiusSq;
+    };
+    for (int i = 0; i < 40; ++i)
+      Step({});
+    if (!inside()) {
+      ADD_FAILURE() << "Luna at " << Luna().x << "," << Luna().y << " is not under the gate's roof";
+      return false;
+    }
+    GameFrame({PLAT_VK_RETURN});
+    if (std::strcmp(g_pGameLogic->GetPendingMode(), "World") != 0 || !FinishSwitch() ||
+        m_pWorld->GetSectorBit() != 2) {
+      ADD_FAILURE() << "Enter under the gate did not take Luna on to sector 2";
+      return false;
+    }
+    for (int i = 0; i < 30; ++i)
+      Step({});
+    return true;
+  }
+
+  // A point of the world on the frame; false behind the camera.
+  bool OnFrame(const SFrame& frame, const QVec3& at, int* x, int* y) const {
+    QVec4 clip;
+    Vec3TransformVec4(&clip, &at, &m_pWorld->GetCamera().GetViewProjection());
+    if (clip.w <= 1)
+      return false;
+    *x = static_cast<int>((clip.x / clip.w + 1) * 0.5f * static_cast<float>(frame.width));
+    *y = static_cast<int>((1 - clip.y / clip.w) * 0.5f * static_cast<float>(frame.height));
+    return *x >= 0 && *y >= 0 && *x < frame.width && *y < frame.height;
+  }
+  // The villager's figure on the frame (the pixels round its middle change when it
+  // is hidden) and its name label over it (the label drawn alone lights the frame
+  // above the figure's head, its middle within its own width of the head, and
+  // closer to the head than the figure is tall); the world's clock held while
+  // drawing.
+  testing::AssertionResult FigureAndLabelDrawn(CWorldNPC* npc) {
+    const CFrameTime kept = m_pWorld->m_FrameTime;
+    m_pWorld->m_FrameTime.dt = 0;
+    const SFrame with = DrawnScreen();
+    npc->GetObject()->SetVisible(false);
+    const SFrame without = DrawnScreen();
+    npc->GetObject()->SetVisible(true);
+    auto& label = const_cast<CNPCName&>(npc->GetLabel());
+    const bool labelShown = label.IsVisible();
+    const SFrame alone = DrawnScreen([&] { label.Render(nullptr); });
+    m_pWorld->m_FrameTime = kept;
+    if (with.pixels.empty() || with.pixels.size() != without.pixels.size() || alone.pixels.empty())
+      return testing::AssertionFailure() << "no frame drawn";
+    const CModel* model = npc->GetObject()->GetModel()->m_pModel;
+    const float height = model ? model->m_vBoxMax.z - model->m_vBoxMin.z : 0;
+    int mx, my, hx, hy, fx, fy;
+    if (!OnFrame(with, npc->GetPosition() + QVec3(0, 0, height / 2), &mx, &my) ||
+        !OnFrame(with, npc->GetPosition() + QVec3(0, 0, height), &hx, &hy) ||
+        !OnFrame(with, npc->GetPosition(), &fx, &fy))
+      return testing::AssertionFailure() << npc->GetName() << " is off the frame";
+    int changed = 0;
+    const int r = std::max(3, with.height / 150);
+    for (int y = std::max(0, my - r); y <= std::min(with.height - 1, my + r); ++y)
+      for (int x = std::max(0, mx - r); x <= std::min(with.width - 1, mx + r); ++x)
+        changed += with.At(x, y) != without.At(x, y) ? 1 : 0;
+    SPixelRect ink{alone.width, alone.height, 0, 0};
+    for (int y = 0; y < alone.height; ++y)
+      for (int x = 0; x < alone.width; ++x)
+        if (drawn_screens::Luma(alone.At(x, y)) > 40)
+          ink = {std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x + 1), std::max(ink.y1, y + 1)};
+    const bool figure = changed * 2 > (2 * r + 1) * (2 * r + 1);
+    const bool over = labelShown && ink.x1 > ink.x0 && std::abs((ink.x0 + ink.x1) / 2 - hx) < ink.x1 - ink.x0 &&
+                      ink.y1 <= hy + 2 && hy - ink.y1 < fy - hy;
+    testing::AssertionResult result = figure && over ? testing::AssertionSuccess() : testing::AssertionFailure();
+    return result << npc->GetName() << ": " << changed << " pixels of the figure round " << mx << "," << my
+                  << ", the label " << (labelShown ? "shown" : "hidden") << " with its ink at " << ink.x0 << ","
+                  << ink.y0 << "-" << ink.x1 << "," << ink.y1 << " over the head at " << hx << "," << hy
+                  << " (the feet at " << fy << ")";
+  }
+
   std::unique_ptr<CTestClock> m_pClock = std::make_unique<CTestClock>();
   CWorld* m_pWorld = nullptr;
   int m_iFrames = 0;
@@ -572,6 +675,50 @@ TEST_F(WorldTalkRun, QuitToTheMainMenuWhileASoundZoneLoopsTwice) {
     m_pWorld = dynamic_cast<CWorld*>(LoadFromTheLoadPage(menu, 0));
     ASSERT_TRUE(m_pWorld && m_pWorld->IsLoaded());
     Step({});
+  }
+}
+
+// Oli and Bobo stand in sector 2, a few metres ahead of where Luna arrives through
+// the open gate from the village: the first saved game loaded from the main menu,
+// Nil's talk and the guide's way to the gate east, Enter there. At the arrival
+// both villagers are on the frame with their names over their heads; each talks
+// when Luna walks into him from two sides (from between the two and from the far
+// side), and after each talk she walks on past him with no second talk.
+TEST_P(WorldTalkScreens, OliAndBoboTalkAheadOfTheArrivalInSectorTwo) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+  ASSERT_TRUE(TravelToSectorTwo());
+  ASSERT_EQ(m_pWorld->GetState(), CWorld::STATE_PLAY);
+  const QVec3 arrival = Luna();
+  for (const char* name : {"Oli", "Bobo"}) {
+    CWorldNPC* npc = m_pWorld->GetNPCs().FindByName(name);
+    ASSERT_NE(npc, nullptr) << name << " stands nowhere in sector 2";
+    const float away = Flat(npc->GetPosition(), arrival);
+    EXPECT_GT(away, 2 * kTalkRadius) << name;
+    EXPECT_LT(away, 400.0f) << name << " stands " << away / 39.37f << " m from the arrival";
+    EXPECT_TRUE(FigureAndLabelDrawn(npc)) << "seen from the arrival";
+  }
+  for (const char* name : {"Oli", "Bobo"}) {
+    CWorldNPC* npc = m_pWorld->GetNPCs().FindByName(name);
+    ASSERT_NE(npc, nullptr);
+    for (const float side : {0.0f, 3.14159265f}) {
+      SCOPED_TRACE(std::string(name) + (side == 0 ? " from between the two" : " from the far side"));
+      QVec3 stand;
+      ASSERT_TRUE(PlaceBeside(npc, side, &stand)) << "no free place beside " << name;
+      ASSERT_TRUE(WalkTo(stand));
+      const QVec3 from = Luna();
+      EXPECT_EQ(WalkInto(npc), name) << "walking up from " << Luna().x << "," << Luna().y;
+      if (m_pWorld->GetState() == CWorld::STATE_PLAY)
+        continue;
+      ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
+      for (int k = 0; k < 100 && !m_pWorld->GetFader().IsDone(); ++k)
+        Step({});
+      EXPECT_EQ(WalkPast(npc, from), "") << "walking on past " << name;
+      if (m_pWorld->GetState() != CWorld::STATE_PLAY) {
+        ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
+      }
+    }
   }
 }
 

@@ -33,9 +33,23 @@ std::string VillagerChats(const std::string& name) {
   answers.Add(MakeChoice("Goodbye."));
   hello.Add(answers);
   CXmlElement about = MakeChat("About");
-  about.Add(MakeSay(name, "I have lived here all my life.", "Special"));
   CXmlElement news = MakeChat("News");
-  news.Add(MakeSay(name, "The river is high this spring.", "Normal"));
+  if (name == "Oli") {
+    // Oli, met in sector 2 by the gate from the village: the inventor who keeps
+    // rabbits and rows against Luna on the lake.
+    about.Add(MakeSay(name, "I'm Oli! I build inventions, and I keep a hutch of rabbits.", "Happy"));
+    about.Add(MakeSay("Luna", "Rabbits? I don't see any.", "Normal"));
+    about.Add(MakeSay(name, "They got out again. Erla in the village says she will herd them home.", "Special"));
+    news.Add(MakeSay(name, "Isyla races me on the lake. Next time I row faster than you!", "Happy"));
+  } else if (name == "Bobo") {
+    // Bobo, beside Oli: his kitten climbs too high and he holds the pillow.
+    about.Add(MakeSay(name, "Hello, I'm Bobo. My kitten climbs onto everything!", "Happy"));
+    about.Add(MakeSay(name, "Then it cannot get down, and I hold a pillow under it.", "Special"));
+    news.Add(MakeSay(name, "My kitten is stuck again. Ask Isyla in the village: she knows how to help.", "Normal"));
+  } else {
+    about.Add(MakeSay(name, "I have lived here all my life.", "Special"));
+    news.Add(MakeSay(name, "The river is high this spring.", "Normal"));
+  }
   return WriteChatFile({hello, about, news});
 }
 

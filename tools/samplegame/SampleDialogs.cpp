@@ -56,6 +56,11 @@ std::string VillagerConversation(const std::string& name) {
   CXmlElement plain = Block("Else", {MakeLine("Execute", name + ".Talks += 1")});
   CXmlElement friendly =
       Block("Actions", {MakeLine("Execute", name + ".Talks += 1"), MakeLine("Execute", name + ".Friend = 1")});
+  // Oli and Bobo, met on the way into sector 2, have news at every later talk.
+  if (name == "Oli" || name == "Bobo") {
+    plain.Add(CXmlElement("Show").Set("Dialog", "News"));
+    friendly.Add(CXmlElement("Show").Set("Dialog", "News"));
+  }
   if (options) {
     plain.Add(ChatOptions(name));
     friendly.Add(ChatOptions(name));

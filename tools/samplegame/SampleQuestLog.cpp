@@ -126,7 +126,10 @@ SArgbImage MapPicture(int variant) {
       put(exit.x, exit.y, 100, 0xFFC03020u);
     }
   put(mx, my, 500, 0xFF90C070u);  // the village green
-  for (const SSampleVillager& v : SampleVillagers()) {
+  std::vector<SSampleVillager> villagers = SampleVillagers();
+  for (const SSampleVillager& v : SampleSectorTwoVillagers())
+    villagers.push_back(v);
+  for (const SSampleVillager& v : villagers) {
     put(v.x, v.y, 75, 0xFF301808u);
     put(v.x, v.y, 45, 0xFFA05020u);
   }

@@ -186,6 +186,37 @@ const std::vector<SSampleVillager>& SampleVillagers() {
   return kVillagers;
 }
 
+void SampleArrival(int from, int to, float* x, float* y, float* ux, float* uy) {
+  // The gate leading back stands in `to` (its sensor's place), its sign toward the
+  // sector's middle; Luna arrives in front of it, facing on the way its sign faces.
+  float gx, gy, unused0, unused1;
+  SensorPlaces(to, from, &gx, &gy, &unused0, &unused1);
+  GateFacing(to, gx, gy, ux, uy);
+  *x = gx + *ux * kSampleArrivalAhead;
+  *y = gy + *uy * kSampleArrivalAhead;
+}
+
+const std::vector<SSampleVillager>& SampleSectorTwoVillagers() {
+  // Oli and Bobo stand in sector 2 on the grassy rise in its shallow lake, 7 m
+  // ahead of where Luna arrives through the gate from sector 1: the rise lies on
+  // the way the camera then looks (from the gate's sensor in the village to the
+  // arrival), Oli to the left of that line and Bobo to its right, 5.5 m apart, on
+  // open ground with no wall near (the sector's house and trees stand 17 m and
+  // more further east), so both are seen from the arrival and a talk starts from
+  // any side of either.
+  static const std::vector<SSampleVillager> kVillagers = [] {
+    float ax, ay, ux, uy;
+    SampleArrival(1, 2, &ax, &ay, &ux, &uy);
+    const float d = std::hypot(kSampleKnollX - ax, kSampleKnollY - ay);
+    const float lx = -(kSampleKnollY - ay) / d, ly = (kSampleKnollX - ax) / d;  // to her left
+    constexpr float kAside = 110;
+    return std::vector<SSampleVillager>{
+        {"Oli", std::round(kSampleKnollX + lx * kAside), std::round(kSampleKnollY + ly * kAside)},
+        {"Bobo", std::round(kSampleKnollX - lx * kAside), std::round(kSampleKnollY - ly * kAside)}};
+  }();
+  return kVillagers;
+}
+
 void SampleVillageMiddle(float* x, float* y) {
   const auto& villagers = SampleVillagers();
   *x = *y = 0;

@@ -46,6 +46,13 @@ constexpr float kSampleTalkReach = 45;
 const SSampleVillager& SampleVillager(const char* name);
 // The middle of the villagers' places, where the saved games look.
 void SampleVillageMiddle(float* x, float* y);
+// Where Luna arrives in sector `to` coming from the bordering sector `from` (in
+// front of the gate leading back; neither of the two sector 6), and the unit step
+// of the way she faces.
+void SampleArrival(int from, int to, float* x, float* y, float* ux, float* uy);
+// The villagers standing in sector 2 (Oli and Bobo), a few metres ahead of where
+// Luna arrives from sector 1.
+const std::vector<SSampleVillager>& SampleSectorTwoVillagers();
 
 // The level of sector n (1..6), "World\Levels\sector<n>.blv" (SampleWorld.cpp),
 // and the shared sensors level "World\Levels\sensors.blv".

@@ -71,15 +71,21 @@ float SampleTerrainHeight(float x, float y) {
   // The village green: level at its height within its inner radius, easing back into
   // the rolling land by its outer one (a squared cosine): open, dry ground where
   // a pond and a ridge would lie between Luna's first places and the villagers.
-  const float d = std::hypot(x - kSampleGreenX, y - kSampleGreenY);
-  if (d >= kSampleGreenOuter)
-    return rolling;
-  float w = 1;
-  if (d > kSampleGreenInner) {
-    const float c = std::cos(1.5707964f * (d - kSampleGreenInner) / (kSampleGreenOuter - kSampleGreenInner));
-    w = c * c;
-  }
-  return rolling + w * (kSampleGreenHeight - rolling);
+  // The same easing lifts sector 2's knoll out of its lake.
+  auto level = [&](float cx, float cy, float inner, float outer, float height) {
+    const float d = std::hypot(x - cx, y - cy);
+    if (d >= outer)
+      return rolling;
+    float w = 1;
+    if (d > inner) {
+      const float c = std::cos(1.5707964f * (d - inner) / (outer - inner));
+      w = c * c;
+    }
+    return rolling + w * (height - rolling);
+  };
+  if (std::hypot(x - kSampleKnollX, y - kSampleKnollY) < kSampleKnollOuter)
+    return level(kSampleKnollX, kSampleKnollY, kSampleKnollInner, kSampleKnollOuter, kSampleKnollHeight);
+  return level(kSampleGreenX, kSampleGreenY, kSampleGreenInner, kSampleGreenOuter, kSampleGreenHeight);
 }
 
 SBscScene MakeHeightFieldGround(const SHeightField& f, int firstRow, int lastRow) {

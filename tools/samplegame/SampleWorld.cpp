@@ -228,6 +228,15 @@ SLevelScene SampleSectorLevel(int n) {
       ++id;
     }
   }
+  if (n == 2) {
+    // Oli and Bobo, ahead of where Luna arrives from the village, turned toward her.
+    float ax, ay, ux, uy;
+    SampleArrival(1, 2, &ax, &ay, &ux, &uy);
+    for (const SSampleVillager& v : SampleSectorTwoVillagers()) {
+      s.clones.push_back(Prop(v.name, v.name, id, v.x, v.y, std::atan2(ax - v.x, -(ay - v.y))));
+      ++id;
+    }
+  }
   AddSampleTeleports(n, &s, &id);
   if (n == 1) {
     // Signs over the game's spot, the talk spot and the meditation spot, their
