@@ -72,6 +72,55 @@ void GateFacing(int sector, float x, float y, float* ux, float* uy) {
   *uy = (my - y) / d;
 }
 
+// Where Luna arrives in `to` from `from`: `*px`, `*py` come in as the spawn point
+// beside the border and go out as the arrival.
+void ArrivalPlace(int from, int to, float* px, float* py) {
+  // Luna arrives well in front of the gate leading back, its sign toward her (and
+  // behind her: the camera looks on away from the border), so that the way back,
+  // once she has turned round, runs straight in under it rather than along its
+  // posts, and the camera does not stand right under the gate. Sector
+  // 6 keeps its arrivals beside the border: its river runs close inside it.
+  if (from != 6 && to != 6) {
+    float bx, by, unused0, unused1;
+    SensorPlaces(to, from, &bx, &by, &unused0, &unused1);
+    float bux, buy;
+    GateFacing(to, bx, by, &bux, &buy);
+    // Gates on the rings round the middles stand nearer the middle's house: their
+    // arrivals stay half as far out, clear of its walls.
+    float fx, fy, tx, ty;
+    SampleSectorOrigin(from, &fx, &fy);
+    SampleSectorOrigin(to, &tx, &ty);
+    const bool ring = std::fabs(tx - fx) + std::fabs(ty - fy) > kSampleSectorSize;
+    const float ahead = ring ? kSampleArrivalAhead / 2 : kSampleArrivalAhead;
+    *px = bx + bux * ahead;
+    *py = by + buy * ahead;
+    // Where that is under water (a pond in the dip before the gate), the nearest
+    // dry place in front of the gate: nearer it, or turned off its line.
+    for (int turn = 0; turn <= 10 && !SampleDryAround(*px, *py, kSampleArrivalDry); ++turn) {
+      const float degrees = 15.0f * static_cast<float>((turn + 1) / 2) * (turn % 2 ? 1.0f : -1.0f);
+      const float c = static_cast<float>(std::cos(degrees * kPi / 180));
+      const float sn = static_cast<float>(std::sin(degrees * kPi / 180));
+      const float vx = bux * c - buy * sn, vy = bux * sn + buy * c;
+      for (float a = ahead; a >= 200; a -= 25)
+        if (SampleDryAround(bx + vx * a, by + vy * a, kSampleArrivalDry)) {
+          *px = bx + vx * a;
+          *py = by + vy * a;
+          break;
+        }
+    }
+  }
+  // Else the nearest dry place round it.
+  for (float r = 25; r <= 1000 && !SampleDryAround(*px, *py, kSampleArrivalDry); r += 25)
+    for (int k = 0; k < 24; ++k) {
+      const float a = static_cast<float>(2 * kPi * k / 24);
+      if (SampleDryAround(*px + r * std::cos(a), *py + r * std::sin(a), kSampleArrivalDry)) {
+        *px += r * std::cos(a);
+        *py += r * std::sin(a);
+        break;
+      }
+    }
+}
+
 void AddSensorPair(SLevelScene& s, int from, int to, int32_t* id) {
   const std::string name = std::string("s").append(std::to_string(from)).append("to").append(std::to_string(to));
   float gx, gy, px, py;
@@ -90,26 +139,7 @@ void AddSensorPair(SLevelScene& s, int from, int to, int32_t* id) {
                               {"Sector1", std::to_string(from)}, {"Sector2", std::to_string(to)}});
   sensor.matrix = LevelMatrix(sx, sy, SampleTerrainHeight(sx, sy) + kSampleExitGlowHeight);
   s.dummies.push_back(sensor);
-  // Luna arrives well in front of the gate leading back, its sign toward her (and
-  // behind her: the camera looks on away from the border), so that the way back,
-  // once she has turned round, runs straight in under it rather than along its
-  // posts, and the camera does not stand right under the gate. Sector
-  // 6 keeps its arrivals beside the border: its river runs close inside it.
-  if (from != 6 && to != 6) {
-    float bx, by, unused0, unused1;
-    SensorPlaces(to, from, &bx, &by, &unused0, &unused1);
-    float bux, buy;
-    GateFacing(to, bx, by, &bux, &buy);
-    // Gates on the rings round the middles stand nearer the middle's house: their
-    // arrivals stay half as far out, clear of its walls.
-    float fx, fy, tx, ty;
-    SampleSectorOrigin(from, &fx, &fy);
-    SampleSectorOrigin(to, &tx, &ty);
-    const bool ring = std::fabs(tx - fx) + std::fabs(ty - fy) > kSampleSectorSize;
-    const float ahead = ring ? kSampleArrivalAhead / 2 : kSampleArrivalAhead;
-    px = bx + bux * ahead;
-    py = by + buy * ahead;
-  }
+  ArrivalPlace(from, to, &px, &py);
   s.dummies.push_back(Dummy((*id)++, px, py, {{"Name", "SpawnPos"}, {"ID", name}, {"Sector", std::to_string(to)}}));
 }
 
@@ -192,8 +222,8 @@ void SampleArrival(int from, int to, float* x, float* y, float* ux, float* uy) {
   float gx, gy, unused0, unused1;
   SensorPlaces(to, from, &gx, &gy, &unused0, &unused1);
   GateFacing(to, gx, gy, ux, uy);
-  *x = gx + *ux * kSampleArrivalAhead;
-  *y = gy + *uy * kSampleArrivalAhead;
+  SensorPlaces(from, to, &unused0, &unused1, x, y);
+  ArrivalPlace(from, to, x, y);
 }
 
 const std::vector<SSampleVillager>& SampleSectorTwoVillagers() {

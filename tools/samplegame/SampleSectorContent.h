@@ -68,6 +68,9 @@ constexpr float kSampleExitGlowAhead = 100;
 constexpr float kSampleExitReach = 120;
 // How far in front of the gate leading back Luna arrives in a sector.
 constexpr float kSampleArrivalAhead = 600;
+// An arrival stands on dry ground at least this far all round (3 m): her first
+// steps, and the camera behind her, stay out of the ponds.
+constexpr float kSampleArrivalDry = 120;
 // The glows' texture "teleport" (the sensors' and the meditation spots').
 SArgbImage SampleGlowTexture();
 // The exits of sector n: the sensors standing in it, each leading to `to`, with

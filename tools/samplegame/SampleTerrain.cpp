@@ -13,7 +13,7 @@
 namespace {
 
 constexpr float kSectorSize = 4000;
-constexpr float kWaterLevel = 5;
+constexpr float kWaterLevel = kSampleWaterLevel;
 constexpr float kRockSlope = 0.45f;  // steeper cells show rock
 
 // The height grid of a square: one layer, a sample per cell corner.
@@ -86,6 +86,27 @@ float SampleTerrainHeight(float x, float y) {
   if (std::hypot(x - kSampleKnollX, y - kSampleKnollY) < kSampleKnollOuter)
     return level(kSampleKnollX, kSampleKnollY, kSampleKnollInner, kSampleKnollOuter, kSampleKnollHeight);
   return level(kSampleGreenX, kSampleGreenY, kSampleGreenInner, kSampleGreenOuter, kSampleGreenHeight);
+}
+
+bool SampleDryAround(float x, float y, float radius) {
+  // Water is drawn flat over each whole cell (of the squares' 100-unit grid) with a
+  // corner below its level, so a point is wet when its cell is.
+  auto wet = [](float px, float py) {
+    const SHeightField f;
+    const float x0 = std::floor(px / f.cellSize) * f.cellSize, y0 = std::floor(py / f.cellSize) * f.cellSize;
+    const float x1 = x0 + f.cellSize, y1 = y0 + f.cellSize;
+    return std::min({SampleTerrainHeight(x0, y0), SampleTerrainHeight(x1, y0), SampleTerrainHeight(x1, y1),
+                     SampleTerrainHeight(x0, y1)}) < kSampleWaterLevel;
+  };
+  if (wet(x, y))
+    return false;
+  for (float r : {radius / 2, radius})
+    for (int k = 0; k < 16; ++k) {
+      const float a = 6.2831853f * static_cast<float>(k) / 16;
+      if (wet(x + r * std::cos(a), y + r * std::sin(a)))
+        return false;
+    }
+  return true;
 }
 
 SBscScene MakeHeightFieldGround(const SHeightField& f, int firstRow, int lastRow) {

@@ -30,13 +30,18 @@ float SampleTerrainHeight(float x, float y);
 constexpr float kSampleGreenX = 1050, kSampleGreenY = 2050;       // its middle
 constexpr float kSampleGreenInner = 560, kSampleGreenOuter = 800;  // level within, rolling beyond
 constexpr float kSampleGreenHeight = 8;                            // just above the ponds' water (5)
-// A grassy rise in sector 2's shallow lake, a few metres ahead of where Luna arrives
-// from the village (on the way the camera then looks), where Oli and Bobo stand:
+// A grassy rise in sector 2's shallow lake where Luna arrives from the village and,
+// a few metres ahead of her (on the way the camera then looks), Oli and Bobo stand:
 // level and dry within its inner radius, easing back into the lake's bed by its
 // outer one.
 constexpr float kSampleKnollX = 5080, kSampleKnollY = 2300;
-constexpr float kSampleKnollInner = 150, kSampleKnollOuter = 420;
+constexpr float kSampleKnollInner = 400, kSampleKnollOuter = 650;
 constexpr float kSampleKnollHeight = 14;
+// The ponds' water level: water is drawn over every cell whose ground dips below it.
+constexpr float kSampleWaterLevel = 5;
+// Whether the ground stands clear of the water at (x, y) and all round it within
+// `radius` (sampled on two rings): a place to put Luna or a villager, dry-shod.
+bool SampleDryAround(float x, float y, float radius);
 
 // The ground of a square as one scene: chunk rows [firstRow, lastRow) of the
 // square (all of them by default), grass and rock batches per chunk, vertex

@@ -103,6 +103,19 @@ TEST_F(SampleWorldPlaces, EveryPlacedObjectStandsOnItsSectorsDrawnGroundAndWalkM
     if (p.lift >= 0) {
       EXPECT_NEAR(p.lift, 0.0f, 0.01f) << "standing on the ground";
     }
+    // Luna arrives in a sector on dry ground, and no villager stands in a pond (some
+    // stand on a shore).
+    if (p.what.rfind("SpawnPos", 0) == 0) {
+      EXPECT_TRUE(SampleDryAround(p.x, p.y, kSampleArrivalDry)) << "an arrival in the water";
+    }
+    std::vector<SSampleVillager> everyVillager = SampleVillagers();
+    for (const SSampleVillager& v : SampleSectorTwoVillagers())
+      everyVillager.push_back(v);
+    for (const SSampleVillager& v : everyVillager) {
+      if (p.what == "sector " + std::to_string(p.sector) + " " + v.name) {
+        EXPECT_TRUE(SampleDryAround(p.x, p.y, 20)) << "a villager standing in the water";
+      }
+    }
   }
   for (const SSampleVillager& v : SampleVillagers())
     for (const SPlace& p : places)
