@@ -172,6 +172,11 @@ void CDialog::Load(const CXMLTag* element) {
 
 void CDialog::BeginChoosing(CChatDisplay* display) {
   m_bChoosing = true;
+  // Where the pointer rests as the answers come up (wherever a click on an earlier
+  // menu left it) it takes nothing.
+  m_pChoices->WatchPointerFromHere();
+  m_bMouseOver = false;
+  m_iHovered = -1;
   if (display)
     display->SetSpeaker(m_pChoices->GetActor());
 }
@@ -221,10 +226,12 @@ int CDialog::Update(float dt, CChatSound* select, CChatSound* move, CChatDisplay
     }
     const SChatInput input = PollChatInput();
     int answer;
-    if (input.mouseDown && m_bMouseOver) {
-      answer = m_pChoices->GetCurrent();
+    if (input.mouseDown && m_bMouseOver && m_iHovered >= 0) {
+      // A click takes the answer it is over, moved onto or not.
+      answer = m_iHovered;
       if (!m_pChoices->GetChoice(answer)->m_bEnabled)
         return -1;
+      m_pChoices->Select(answer);
       PlaySound(select);
     } else {
       answer = m_pChoices->Update(dt, select, move, false);
@@ -251,18 +258,22 @@ int CDialog::Update(float dt, CChatSound* select, CChatSound* move, CChatDisplay
   return m_bChoosing ? -1 : 0;
 }
 
+void CDialog::TakeHover(int hovered) {
+  m_iHovered = hovered;
+  m_bMouseOver = hovered >= 0;
+  if (hovered < 0 || !m_pChoices->HasPointerMoved())
+    return;
+  if (hovered != m_pChoices->GetCurrent())
+    m_bHoverChanged = true;
+  m_pChoices->Select(hovered);
+}
+
 void CDialog::Arrange(CFontLayout* font) {
   if (!m_bChoosing)
     return;
-  m_bMouseOver = false;
   int hovered = -1;
   m_pChoices->Arrange(font, &hovered, nullptr);
-  if (hovered >= 0) {
-    if (hovered != m_pChoices->GetCurrent())
-      m_bHoverChanged = true;
-    m_pChoices->Select(hovered);
-    m_bMouseOver = true;
-  }
+  TakeHover(hovered);
 }
 
 void CDialog::Render(CFont* regular, CFont* italic, CTexture* pointer, CTexture* arrow, CTexture* cursor) {
@@ -272,15 +283,9 @@ void CDialog::Render(CFont* regular, CFont* italic, CTexture* pointer, CTexture*
   }
   if (!m_bChoosing)
     return;
-  m_bMouseOver = false;
   int hovered = -1;
   m_pChoices->Render(regular, pointer, arrow, cursor, &hovered);
-  if (hovered >= 0) {
-    if (hovered != m_pChoices->GetCurrent())
-      m_bHoverChanged = true;
-    m_pChoices->Select(hovered);
-    m_bMouseOver = true;
-  }
+  TakeHover(hovered);
 }
 
 // ---- CChatChoiceList ----
@@ -304,6 +309,16 @@ CChatChoiceList::CChatChoiceList(const CXMLTag* element, float indentPixels, boo
   m_upRect.m_fHeight = 0.041666668f;
   m_downRect = m_upRect;
   m_downRect.m_fOffsetY = -0.083333336f;
+  WatchPointerFromHere();
+}
+
+void CChatChoiceList::WatchPointerFromHere() {
+  const SChatInput input = PollChatInput();
+  m_fPointerX = input.mouseX;
+  m_fPointerY = input.mouseY;
+  m_bPointerMoved = false;
+  m_bArrowsByPointer = false;
+  m_iPendingArrow = 0;
 }
 
 CChatChoiceList::~CChatChoiceList() = default;
@@ -372,6 +387,10 @@ int CChatChoiceList::Update(float dt, CChatSound* select, CChatSound* move, bool
   const int before = m_iCurrent;
   int result = -1;
   bool moved = false;
+  // The keys have the selection: an arrow the pointer rests on scrolls again only
+  // once the pointer moves.
+  if (input.up || input.down)
+    m_bArrowsByPointer = false;
   if (input.up || m_iPendingArrow == 1) {
     for (int i = m_iCurrent - 1; i >= 0; --i)
       if (IsEnabled(i)) {
@@ -411,6 +430,11 @@ int CChatChoiceList::Arrange(CFontLayout* font, int* hovered, std::vector<int>* 
   if (rowsOut)
     rowsOut->assign(m_choices.size(), -1);
   const SChatInput input = PollChatInput();
+  m_bPointerMoved = input.mouseX != m_fPointerX || input.mouseY != m_fPointerY;
+  m_fPointerX = input.mouseX;
+  m_fPointerY = input.mouseY;
+  if (m_bPointerMoved)
+    m_bArrowsByPointer = true;
   if (m_bCentred && font) {
     float widest = 0;
     for (auto& c : m_choices)
@@ -446,7 +470,7 @@ int CChatChoiceList::Arrange(CFontLayout* font, int* hovered, std::vector<int>* 
     for (int a = 1; a <= 2; ++a) {
       if (!(arrows & a))
         continue;
-      if (IsOverRect(a == 1 ? m_upRect : m_downRect, input.mouseX, input.mouseY) &&
+      if (m_bArrowsByPointer && IsOverRect(a == 1 ? m_upRect : m_downRect, input.mouseX, input.mouseY) &&
           now - m_fLastArrowTime > ARROW_REPEAT) {
         m_iPendingArrow = a;
         m_fLastArrowTime = now;

@@ -98,10 +98,14 @@ class CDialog {
   CChatChoiceList* GetChoices() const { return m_pChoices.get(); }
   bool IsChoosing() const { return m_bChoosing; }
   bool IsMouseOverChoice() const { return m_bMouseOver; }
+  // The answer under the mouse at the last drawing, -1 for none.
+  int GetHoveredChoice() const { return m_bMouseOver ? m_iHovered : -1; }
 
  private:
   void BeginLine(CChatDisplay* display);
   void BeginChoosing(CChatDisplay* display);
+  // The answer under the mouse becomes current only when the pointer moved.
+  void TakeHover(int hovered);
 
   std::vector<std::unique_ptr<CChatSay>> m_lines;
   std::unique_ptr<CChatChoiceList> m_pChoices;
@@ -109,6 +113,7 @@ class CDialog {
   bool m_bChoosing = false;
   bool m_bMouseOver = false;
   bool m_bHoverChanged = false;
+  int m_iHovered = -1;
 };
 
 class CChatChoiceList {
@@ -133,6 +138,14 @@ class CChatChoiceList {
   void SetX(float x);
   // 0 none, 1 up, 2 down, 3 both.
   int GetArrows() const;
+  // The pointer as it is now counts as at rest: it takes nothing until it moves.
+  // Owners call it when the list comes on screen.
+  void WatchPointerFromHere();
+  // Whether the pointer moved since the drawing before the last (each Arrange or
+  // Render looks once). Hovering takes an answer only on such a frame, so that a
+  // pointer at rest, wherever the player or the game left it, never takes back
+  // what Up and Down chose.
+  bool HasPointerMoved() const { return m_bPointerMoved; }
 
   int GetCount() const { return static_cast<int>(m_choices.size()); }
   CDialog::CChatChoice* GetChoice(int index) const { return m_choices[index].get(); }
@@ -160,6 +173,11 @@ class CChatChoiceList {
   float m_fLastArrowTime = -1000000.0f;
   int m_iPendingArrow = 0;
   bool m_bCentred;
+  // The pointer's place at the last look; whether it moved then; whether a resting
+  // pointer on an arrow scrolls (it came there by moving, and no Up or Down since).
+  float m_fPointerX = 0, m_fPointerY = 0;
+  bool m_bPointerMoved = false;
+  bool m_bArrowsByPointer = false;
 };
 
 class CChatFile {

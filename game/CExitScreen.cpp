@@ -33,10 +33,14 @@ void ReadButton(const CXMLTag* misc, const char* id, CExitScreen::SButton* butto
   button->texture = FindMenuTexture(element->GetString("MainTex", "Unknown"));
 }
 
+bool IsUnderPointer(const CExitScreen::SButton& button) {
+  return IsPointInScreenRect(g_MousePos.x, g_MousePos.y, button.rect);
+}
+
 bool DrawButton(const CExitScreen::SButton& button) {
   DrawScreenRect(button.texture, button.rect, 128, 128, 128, CExitScreen::DrawnAlpha(button), button.uv[0],
                  button.uv[1], button.uv[2], button.uv[3], true, true);
-  return IsPointInScreenRect(g_MousePos.x, g_MousePos.y, button.rect);
+  return IsUnderPointer(button);
 }
 }  // namespace
 
@@ -57,6 +61,10 @@ CExitScreen::CExitScreen(const char* boxTexture) {
 void CExitScreen::SetActive(bool on) {
   CActivator::SetActive(on);
   m_iChoice = ANSWER_NO;
+  // Wherever the pointer rests as the box opens (over Yes or No, where a click on
+  // the pause menu or on an earlier box left it), it takes nothing until it moves.
+  if (on)
+    m_Pointer = CPointerMotion();
   // The box's first frame already shows No lit.
   SelectChoice();
 }
@@ -121,7 +129,17 @@ bool CExitScreen::Update(float dt) {
   return m_iChoice == ANSWER_NO;
 }
 
+int CExitScreen::GetAnswerUnderPointer() const {
+  if (IsUnderPointer(m_Yes))
+    return ANSWER_YES;
+  if (IsUnderPointer(m_No))
+    return ANSWER_NO;
+  return ANSWER_NONE;
+}
+
 int CExitScreen::GetAnswer() const {
+  if (CKeyboard::IsPressed(1) && GetAnswerUnderPointer() != ANSWER_NONE)
+    return GetAnswerUnderPointer();
   if ((g_KeysMenu.Select && g_KeysMenu.Select->IsPressed()) || CKeyboard::IsPressed(1))
     return m_Yes.selected ? ANSWER_YES : ANSWER_NO;
   return ANSWER_NONE;
@@ -130,9 +148,10 @@ int CExitScreen::GetAnswer() const {
 void CExitScreen::Render() {
   DrawScreenRect(m_pBox, m_BoxRect, 128, 128, 128, 128, 0, 0, 1, 1, true, false);
   const int before = m_iChoice;
-  if (DrawButton(m_Yes))
+  const bool pointerMoved = m_Pointer.Moved();
+  if (DrawButton(m_Yes) && pointerMoved)
     m_iChoice = ANSWER_YES;
-  if (DrawButton(m_No))
+  if (DrawButton(m_No) && pointerMoved)
     m_iChoice = ANSWER_NO;
   if (m_iChoice != before)
     PlayMove();
@@ -146,6 +165,7 @@ CModalExitScreen::CModalExitScreen(CMainMenu* owner) : CExitScreen("Exit_Box"), 
 int CModalExitScreen::RunModal() {
   m_iChoice = ANSWER_NO;
   SelectChoice();
+  m_Pointer = CPointerMotion();
   if (m_pOwner)
     m_pOwner->Render();
   Ostrel_FrameFinish();
@@ -158,6 +178,11 @@ int CModalExitScreen::RunModal() {
     ResetRenderStates();
     SetZBufferState(false, true);
     if (CKeyboard::IsPressed(13) || CKeyboard::IsPressed(1)) {
+      // A click on a button answers that button.
+      if (CKeyboard::IsPressed(1) && GetAnswerUnderPointer() != ANSWER_NONE) {
+        m_iChoice = GetAnswerUnderPointer();
+        SelectChoice();
+      }
       answered = true;
       break;
     }

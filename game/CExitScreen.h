@@ -24,13 +24,17 @@ class CExitScreen : public CActivator {
   explicit CExitScreen(const char* boxTexture);
   ~CExitScreen() override = default;
 
-  // Starts on No.
+  // Starts on No; the pointer where it is then is at rest and takes no answer.
   void SetActive(bool on) override;
   void SetMoveSound(CSoundRes* sound) { m_pMoveSound = sound; }
   // Keys and pulses; true when No is chosen. Left chooses the answer standing on
   // the left, Right the one on the right.
   bool Update(float dt);
+  // Select answers the selected button; a click the button it is over (else the
+  // selected one).
   int GetAnswer() const;
+  // Box and buttons; a button the pointer moves onto becomes the choice, one under
+  // a pointer at rest does not take back what Left and Right chose.
   void Render();
 
   int GetChoice() const { return m_iChoice; }
@@ -51,12 +55,15 @@ class CExitScreen : public CActivator {
   void PlayMove();
   // The buttons' selected flags from the choice.
   void SelectChoice();
+  // The answer whose button is under the pointer, ANSWER_NONE for neither.
+  int GetAnswerUnderPointer() const;
 
   SButton m_Yes, m_No;
   CTexture* m_pBox = nullptr;
   CScreenRect m_BoxRect;
   int m_iChoice = ANSWER_NO;
   CSoundRes* m_pMoveSound = nullptr;
+  CPointerMotion m_Pointer;
 };
 
 class CModalExitScreen : public CExitScreen {

@@ -234,9 +234,18 @@ void CPauseScreen::Render(int selection) {
   m_pFont->m_iAlignH = 0;
   m_pFont->m_iAlignV = 0;
   m_pList->Render(m_pFont.get(), m_pArrow, m_pArrow, nullptr, &hovered);
-  if (hovered >= 0)
+  m_iHovered = hovered;
+  // Only a pointer that moves takes a choice: one at rest over Resume (where a
+  // click left it, or where a mode that centres the pointer put it) would
+  // otherwise take back every Up and Down.
+  if (hovered >= 0 && m_pList->HasPointerMoved())
     m_pList->Select(hovered);
   DrawBindRows();
+}
+
+void CPauseScreen::WatchPointerFromHere() {
+  m_pList->WatchPointerFromHere();
+  m_iHovered = -1;
 }
 
 void CPauseScreen::DrawBindRows() {
@@ -332,8 +341,12 @@ void CMiniGamePause::SetActive(bool open) {
     g_bGamePaused = 0;
   }
   m_iSelection = 0;
-  if (m_bLoaded)
+  if (m_bLoaded) {
     m_pScreen->GetChoiceList()->Select(0);
+    // The pointer where the game left it is at rest: it takes no choice.
+    if (open)
+      m_pScreen->WatchPointerFromHere();
+  }
 }
 
 int CMiniGamePause::Update() { return (this->*m_pState)(); }
@@ -367,8 +380,14 @@ int CMiniGamePause::UpdateMenu() {
     g_KeysMenu.Select->Lock();
     result = Choose();
   }
-  if (CKeyboard::IsPressed(kMouseLeft) && MouseIn(1792.0f, 2304.0f, 2120.0f, 2176.0f))
+  if (CKeyboard::IsPressed(kMouseLeft) && MouseIn(1792.0f, 2304.0f, 2120.0f, 2176.0f)) {
+    // A click takes the choice it is over, whether the pointer moved onto it or not.
+    if (m_pScreen->GetHovered() >= 0 && m_pScreen->GetHovered() < m_iChoiceCount) {
+      m_iSelection = m_pScreen->GetHovered();
+      list->Select(m_iSelection);
+    }
     result = Choose();
+  }
   return result;
 }
 

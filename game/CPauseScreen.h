@@ -51,9 +51,13 @@ class CPauseScreen {
   explicit CPauseScreen(const char* pauseFile);
   ~CPauseScreen();
 
-  // Backdrop, title, choices (the selection shown; a choice under the mouse becomes
-  // current), bind rows, pointer.
+  // Backdrop, title, choices (the selection shown; a choice the pointer moved onto
+  // becomes current, one under a pointer at rest does not), bind rows, pointer.
   void Render(int selection);
+  // The choice under the pointer at the last drawing, -1 for none.
+  int GetHovered() const { return m_iHovered; }
+  // The pointer as it is now counts as at rest (the pause has just opened).
+  void WatchPointerFromHere();
   // Dragging of the scroll knob with the left button.
   void UpdateDragging();
 
@@ -94,6 +98,7 @@ class CPauseScreen {
   std::vector<SLine> m_lines;
   std::vector<SHint> m_hints;
   char m_szChoicesId[ID_SIZE] = {};
+  int m_iHovered = -1;
   float m_fScroll = LIST_TOP;
   bool m_bDragging = false;
 };

@@ -12,12 +12,17 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "dialog/CDialogVars.h"
 #include "game/CGameData.h"
 #include "game/CExitScreen.h"
 #include "game/CPauseScreen.h"
+#include "dialog/CChatFile.h"
+#include "game/CMyFont.h"
+#include "Common/Render/Primitives/RenderStates.h"
+#include "platform/win/PlatKeyboard.h"
 #include "minigames/archery/CArrowWorld.h"
 #include "minigames/boat/CBoat.h"
 #include "minigames/dressing/CDressingLuna.h"
@@ -440,6 +445,203 @@ TEST_P(LeaveQuestionFromChapters, LeftAndRightLightTheAnswerOnTheirSideAndEnterG
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, LeaveQuestionFromChapters, testing::Combine(testing::ValuesIn(kCases), testing::ValuesIn(kPlayerScreens)),
+    [](const testing::TestParamInfo<SLeaveOnScreen>& info) {
+      const SPlayerScreen& screen = std::get<1>(info.param);
+      return std::string(std::get<0>(info.param).what) + "Screen" + std::to_string(screen.width) + "x" +
+             std::to_string(screen.height) + (screen.fullScreen ? "FullScreen" : "");
+    });
+
+// A player who used the mouse once, in a game entered from the chapter list, on each
+// of the player's screens, every frame drawn as the game draws it. In the pause menu
+// the pointer moved onto a choice lights it (the way out, then Resume), and a click
+// on Resume resumes. Paused again by key, the pointer rests over Resume where the
+// click left it: Down lights the way out on the drawn frame and keeps it lit, and a
+// click (the pointer still at rest) takes Resume, which it is over. Paused again,
+// Down then Enter asks the leave question. There the pointer moved onto No lights
+// it and a click answers No; asked again by keys with the pointer at rest on No,
+// Left lights Yes and keeps it lit, and Enter leaves for the chapter list.
+class PointerAtRestFromChapters : public LeaveQuestionScreens {
+ protected:
+  // Client pixels of a point of the virtual screen.
+  static std::pair<int, int> ToPixels(float x, float y) { return {VirtualToPixelX(x), VirtualToPixelY(y)}; }
+  // The pause choice's place: its first word's middle, and its letters' band.
+  static void ChoicePlace(const CMiniGamePause& pause, int index, std::pair<int, int>* pointer, SPixelRect* band,
+                          const SFrame& frame) {
+    CChatChoiceList* list = pause.GetScreen()->GetChoiceList();
+    CMyFont* font = pause.GetScreen()->GetFont();
+    CMsg2& msg = list->GetChoice(index)->m_msg;
+    // The answers stand at the bottom of the three rows.
+    const int row = CChatChoiceList::ROWS - list->CountEnabled() + index;
+    const CMsg2::SPlace place = msg.Layout(font, row)[0];
+    const float word = msg.GetWords().GetWidth(0, font);
+    *pointer = ToPixels(place.x + word / 2, place.y + CMsg2::FONT_SIZE / 2);
+    const float sx = static_cast<float>(frame.width) / 512, sy = static_cast<float>(frame.height) / 256;
+    *band = {static_cast<int>((place.x - 1792) * sx), static_cast<int>((place.y + 2 - 1920) * sy),
+             static_cast<int>((place.x + msg.GetWidth(font) - 1792) * sx),
+             static_cast<int>((place.y + CMsg2::ROW_HEIGHT - 1920) * sy)};
+  }
+  // White letters (at the lit choice's full alpha) in a band of the frame, but for
+  // the white mouse pointer drawn from the pointer's place down to the right.
+  static int LitPixels(const SFrame& frame, const SPixelRect& r) {
+    // The pointer's picture: 32 x 32 texels, 6.4 units high and at most 11 wide.
+    const int reachX = 11 * frame.width / 512, reachY = 7 * frame.height / 256;
+    int lit = 0;
+    for (int y = std::max(0, r.y0); y < std::min(frame.height, r.y1); ++y)
+      for (int x = std::max(0, r.x0); x < std::min(frame.width, r.x1); ++x) {
+        if (x >= g_MousePos.x - 2 && x < g_MousePos.x + reachX && y >= g_MousePos.y - 2 && y < g_MousePos.y + reachY)
+          continue;
+        const uint32_t p = frame.At(x, y);
+        lit += ((p >> 16) & 0xFF) > 220 && ((p >> 8) & 0xFF) > 220 && (p & 0xFF) > 220;
+      }
+    return lit;
+  }
+  // The pause menu on the frame drawn now: choice `lit` selected and drawn lit, the
+  // others dim (a third of its white letters at most).
+  void ExpectChoiceLit(const CMiniGamePause& pause, int lit, const char* after) {
+    SCOPED_TRACE(after);
+    EXPECT_EQ(pause.GetSelection(), lit);
+    const SFrame frame = DrawnScreen();
+    ASSERT_FALSE(frame.pixels.empty());
+    std::vector<int> white;
+    for (int i = 0; i < pause.GetChoiceCount(); ++i) {
+      std::pair<int, int> at;
+      SPixelRect band{};
+      ChoicePlace(pause, i, &at, &band, frame);
+      white.push_back(LitPixels(frame, band));
+    }
+    EXPECT_GT(white[static_cast<size_t>(lit)], 10) << "choice " << lit << ", selected, is not drawn lit";
+    for (int i = 0; i < pause.GetChoiceCount(); ++i) {
+      if (i == lit)
+        continue;
+      EXPECT_LT(white[static_cast<size_t>(i)] * 3, white[static_cast<size_t>(lit)])
+          << "choice " << i << ", not selected, is drawn lit";
+    }
+  }
+  // The mouse moved there: the window's mouse-move message.
+  void MovePointer(std::pair<int, int> to) {
+    Plat_SendMessage(g_Engine.hWnd, PLAT_WM_MOUSEMOVE, 0,
+                     static_cast<PLAT_LPARAM>((static_cast<uint32_t>(to.second) << 16) | static_cast<uint32_t>(to.first)));
+    Run(2);
+  }
+  void Click() {
+    Script().HoldKey(PLAT_VK_LBUTTON, FrameIndex(), FrameIndex() + 1);
+    Run(2);
+  }
+  // The leave question on the frame drawn now, `selected` lit and the other at rest.
+  void ExpectAnswerLit(const CExitScreen& box, int selected, const char* after) {
+    SCOPED_TRACE(after);
+    EXPECT_EQ(box.GetChoice(), selected);
+    const SFrame frame = DrawnScreen();
+    int area = 0;
+    const SQuestionBoxPixels shown = FindQuestionBox(frame.pixels, frame.width, frame.height, &area);
+    EXPECT_GT(area * 5, frame.width * frame.height) << "the box";
+    const int lit = selected == CExitScreen::ANSWER_YES ? shown.maxGreen : shown.maxRed;
+    const int rest = selected == CExitScreen::ANSWER_YES ? shown.maxRed : shown.maxGreen;
+    EXPECT_GT(lit, 220) << (selected == CExitScreen::ANSWER_YES ? "Yes" : "No") << ", selected, lit";
+    EXPECT_LT(rest, 180) << "the other answer, at rest";
+  }
+};
+
+TEST_P(PointerAtRestFromChapters, TheKeysMoveTheChoiceAndAClickTakesWhatItIsOver) {
+  const SLeaveCase& c = std::get<0>(GetParam());
+  const SPlayerScreen& screen = std::get<1>(GetParam());
+  ASSERT_TRUE(UseScreen(screen)) << screen.name;
+  COpenChapter open(c.what);
+  CMiniGame* mode = nullptr;
+  CMiniGamePause* pause = EnterAndPause(c, &mode, true);
+  ASSERT_NE(mode, nullptr);
+  ASSERT_FALSE(HasFailure());
+  SetDrawing(true);
+  const int leave = pause->GetChoiceCount() - 1;
+  ASSERT_GE(leave, 1);
+  std::pair<int, int> resume, away;
+  SPixelRect band{};
+  {
+    const SFrame frame = DrawnScreen();
+    ChoicePlace(*pause, 0, &resume, &band, frame);
+    ChoicePlace(*pause, leave, &away, &band, frame);
+  }
+
+  // The mouse used once: moved onto the way out, then onto Resume, and clicked.
+  MovePointer(away);
+  ExpectChoiceLit(*pause, leave, "the pointer moved onto the way out");
+  MovePointer(resume);
+  ExpectChoiceLit(*pause, 0, "the pointer moved onto Resume");
+  Click();
+  ASSERT_FALSE(pause->IsActive()) << "a click on Resume";
+  Run(10);
+
+  // Paused by key, the pointer at rest over Resume: the keys have the choice.
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(pause->IsActive());
+  Run(2);
+  ASSERT_EQ(pause->GetScreen()->GetHovered(), 0) << "the pointer is not over Resume";
+  ExpectChoiceLit(*pause, 0, "paused");
+  for (int i = 0; i < leave; ++i)
+    PressNow("Menu", "Down");
+  ExpectChoiceLit(*pause, leave, "Down");
+  Run(30);
+  ExpectChoiceLit(*pause, leave, "Down, half a second on");
+  // A click takes the choice under the pointer, not the lit one.
+  Click();
+  EXPECT_FALSE(pause->IsActive()) << "a click over Resume";
+  EXPECT_FALSE(pause->IsConfirmingExit());
+  Run(10);
+
+  // Down then Enter asks the leave question.
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(pause->IsActive());
+  for (int i = 0; i < leave; ++i)
+    PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(pause->IsConfirmingExit()) << "Down then Enter";
+  const CExitScreen* box = pause->GetExitScreen();
+  ExpectAnswerLit(*box, CExitScreen::ANSWER_NO, "asked");
+
+  // The pointer moved onto Yes lights it, onto No lights No; a click there answers No.
+  auto middle = [](const CExitScreen::SButton& button) {
+    return ToPixels(button.rect.GetLeft2D() + button.rect.GetWidth2D() / 2,
+                    button.rect.GetTop2D() + button.rect.GetHeight2D() / 2);
+  };
+  MovePointer(middle(box->GetButton(CExitScreen::ANSWER_YES)));
+  ExpectAnswerLit(*box, CExitScreen::ANSWER_YES, "the pointer moved onto Yes");
+  MovePointer(middle(box->GetButton(CExitScreen::ANSWER_NO)));
+  ExpectAnswerLit(*box, CExitScreen::ANSWER_NO, "the pointer moved onto No");
+  Click();
+  ASSERT_FALSE(pause->IsConfirmingExit()) << "a click on No";
+  ASSERT_TRUE(pause->IsActive()) << "No goes back to the pause menu";
+
+  // Asked again by keys, the pointer at rest on No: Left lights Yes and keeps it.
+  for (int i = 0; i < pause->GetChoiceCount() && pause->GetSelection() != leave; ++i)
+    PressNow("Menu", "Down");
+  ASSERT_EQ(pause->GetSelection(), leave) << "the keys reach the way out";
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(pause->IsConfirmingExit());
+  PressNow("Menu", "Left");
+  ExpectAnswerLit(*box, CExitScreen::ANSWER_YES, "Left");
+  Run(30);
+  ExpectAnswerLit(*box, CExitScreen::ANSWER_YES, "Left, half a second on");
+  // A click over No answers No although Yes is lit.
+  Click();
+  ASSERT_FALSE(pause->IsConfirmingExit()) << "a click over No";
+  ASSERT_TRUE(pause->IsActive());
+  EXPECT_TRUE(Manager()->IsCurrentMode(c.what));
+  // Asked once more: Left and Enter leave.
+  for (int i = 0; i < pause->GetChoiceCount() && pause->GetSelection() != leave; ++i)
+    PressNow("Menu", "Down");
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(pause->IsConfirmingExit());
+  PressNow("Menu", "Left");
+  PressNow("Menu", "Select");
+  EXPECT_TRUE(RunUntil([&] { return Manager()->IsCurrentMode("MainMenu") && Manager()->GetFader().IsDone(); }, 400));
+}
+
+// The modes that keep the pointer in the middle while they play.
+const SLeaveCase kPointerCases[] = {kCases[3], kCases[1]};
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PointerAtRestFromChapters,
+    testing::Combine(testing::ValuesIn(kPointerCases), testing::ValuesIn(kPlayerScreens)),
     [](const testing::TestParamInfo<SLeaveOnScreen>& info) {
       const SPlayerScreen& screen = std::get<1>(info.param);
       return std::string(std::get<0>(info.param).what) + "Screen" + std::to_string(screen.width) + "x" +

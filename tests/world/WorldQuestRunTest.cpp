@@ -4,13 +4,16 @@
 // opened with its key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Common/Render/Primitives/RenderStates.h"
 #include "Ostrel_src/OstrelKeyboard.h"
 #include "Ostrel_src/OstrelTimer.h"
 #include "dialog/CChatFile.h"
@@ -26,6 +29,7 @@
 #include "dialog/CQuest.h"
 #include "dialog/CQuestLog.h"
 #include "dialog/CQuestLogWindow.h"
+#include "dialog/CWordArray.h"
 #include "game/CGameData.h"
 #include "game/MainWindowProc.h"
 #include "game/CGameLogic.h"
@@ -1436,6 +1440,139 @@ TEST_P(WorldQuestScreens, JoesTradeByKeysWithThePointerWhereTheStartLeftIt) {
   keysMove(*trade.GetTraderGrid(), "Erla's grid");
   EXPECT_EQ(g_MousePos.x, pointer.x) << "the run never moves the pointer";
   EXPECT_EQ(g_MousePos.y, pointer.y);
+}
+
+namespace {
+
+// Where answer `index` of a villager's menu stands while the first visible answer is
+// `first` (every answer enabled, more than three): a point inside its first word,
+// in client pixels, and the band of its first letters on the frame.
+std::pair<int, int> MenuRowPoint(CChatChoiceList* list, int index, int first) {
+  const float x = 1792 + list->GetChoice(index)->m_msg.GetIndent2D() + 4;
+  const float y = CMsg2::BOTTOM - 48 + static_cast<float>(index - first) * CMsg2::ROW_HEIGHT + 5;
+  return {VirtualToPixelX(x), VirtualToPixelY(y)};
+}
+SPixelRect MenuRowBand(CChatChoiceList* list, int row, const SFrame& frame) {
+  const float x = 1792 + list->GetChoice(0)->m_msg.GetIndent2D();
+  const float y = CMsg2::BOTTOM - 48 + static_cast<float>(row) * CMsg2::ROW_HEIGHT;
+  const float sx = static_cast<float>(frame.width) / 512, sy = static_cast<float>(frame.height) / 256;
+  return {static_cast<int>((x - 1792) * sx), static_cast<int>((y + 2 - 1920) * sy), static_cast<int>((x + 30 - 1792) * sx),
+          static_cast<int>((y + CMsg2::ROW_HEIGHT - 1920) * sy)};
+}
+// The mouse moved there: the window's mouse-move message.
+void MovePointer(std::pair<int, int> to) {
+  Plat_SendMessage(g_Engine.hWnd, PLAT_WM_MOUSEMOVE, 0,
+                   static_cast<PLAT_LPARAM>((static_cast<uint32_t>(to.second) << 16) | static_cast<uint32_t>(to.first)));
+}
+// White letters in a band of the frame, but for the white mouse pointer drawn from
+// the pointer's place down to the right.
+int WhitePixels(const SFrame& frame, const SPixelRect& r) {
+  // The pointer's picture: 32 x 32 texels, 6.4 units high and at most 11 wide.
+  const int reachX = 11 * frame.width / 512, reachY = 7 * frame.height / 256;
+  int white = 0;
+  for (int y = std::max(0, r.y0); y < std::min(frame.height, r.y1); ++y)
+    for (int x = std::max(0, r.x0); x < std::min(frame.width, r.x1); ++x) {
+      if (x >= g_MousePos.x - 2 && x < g_MousePos.x + reachX && y >= g_MousePos.y - 2 && y < g_MousePos.y + reachY)
+        continue;
+      const uint32_t p = frame.At(x, y);
+      white += ((p >> 16) & 0xFF) > 220 && ((p >> 8) & 0xFF) > 220 && (p & 0xFF) > 220;
+    }
+  return white;
+}
+
+}  // namespace
+
+// Matt's menu (five answers, three rows shown) on the keys, on the player's three
+// screens, with the mouse pointer at rest over one of its rows: the player moved
+// the mouse out of the way, down to where the menu's second row comes up, while
+// Matt still spoke. The keys' answer is the one drawn lit: the first as the menu
+// opens, then Down by Down to "Nice weather today.", which Enter takes. Back at the
+// menu the pointer moved onto the third row lights that answer; Down and Up move
+// the light on while the pointer rests, and a click takes the answer under it.
+TEST_P(WorldQuestScreens, MattsMenuByKeysWithThePointerRestingOnARow) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  ASSERT_NE(LoadFirstSavedGame(), nullptr);
+  m_bDrawFrames = true;
+  m_knownChats.push_back("MattMenu");
+  m_knownChats.push_back("Weather");
+  WalkUpTo("Matt");
+  ASSERT_FALSE(HasFatalFailure());
+  // Through Matt's lines to his menu; the pointer moved once while he speaks.
+  CDialog* menu = nullptr;
+  bool moved = false;
+  for (int i = 0; i < 300; ++i) {
+    CDialog* dialog = nullptr;
+    const std::string id = ChatOnScreen(&dialog);
+    if (id == "MattMenu" && !moved) {
+      MovePointer(MenuRowPoint(dialog->GetChoices(), 1, 0));
+      moved = true;
+    }
+    if (id == "MattMenu" && dialog->IsChoosing()) {
+      menu = dialog;
+      break;
+    }
+    if (dialog)
+      Press(kReturnKey);
+    else
+      Frame();
+  }
+  ASSERT_NE(menu, nullptr) << "no menu from Matt";
+  CChatChoiceList* list = menu->GetChoices();
+  ASSERT_EQ(list->GetCount(), 5);
+  // The answer drawn lit on the frame (its row among the three shown) and no other.
+  auto expectLit = [&](int answer, const char* after) {
+    SCOPED_TRACE(after);
+    EXPECT_EQ(list->GetCurrent(), answer);
+    const SFrame frame = DrawnScreen();
+    ASSERT_FALSE(frame.pixels.empty());
+    const int litRow = answer - list->GetFirstVisible();
+    const int lit = WhitePixels(frame, MenuRowBand(list, litRow, frame));
+    EXPECT_GT(lit, 10) << "row " << litRow << " is not drawn lit";
+    for (int row = 0; row < CChatChoiceList::ROWS; ++row) {
+      if (row == litRow)
+        continue;
+      EXPECT_LT(WhitePixels(frame, MenuRowBand(list, row, frame)) * 3, lit) << "row " << row << " is drawn lit";
+    }
+  };
+  Frame();
+  ASSERT_EQ(menu->GetHoveredChoice(), 1) << "the pointer is not over the second answer";
+  expectLit(0, "the menu opened");
+  for (int answer = 1; answer <= 3; ++answer) {
+    Press(kDownKey);
+    expectLit(answer, "Down");
+  }
+  for (int i = 0; i < 20; ++i)
+    Frame();
+  expectLit(3, "Down, a moment on");
+  Press(kReturnKey);
+  CDialog* dialog = nullptr;
+  ASSERT_EQ(ChatOnScreen(&dialog), "Weather") << "Enter took another answer";
+  for (int i = 0; i < 100 && !(dialog == menu && menu->IsChoosing()); ++i) {
+    if (dialog)
+      Press(kReturnKey);
+    else
+      Frame();
+    ChatOnScreen(&dialog);
+  }
+  ASSERT_TRUE(dialog == menu && menu->IsChoosing()) << "the menu did not come back";
+  expectLit(0, "the menu again");
+
+  // The pointer moved onto the third row takes its answer; at rest it leaves Down
+  // and Up theirs; a click takes the answer under it.
+  MovePointer(MenuRowPoint(list, 2, 0));
+  Frame();
+  expectLit(2, "the pointer moved onto the third row");
+  Press(kDownKey);
+  expectLit(3, "Down");
+  Press(kUpKey);
+  expectLit(2, "Up");
+  ASSERT_EQ(list->GetFirstVisible(), 1);
+  ASSERT_EQ(menu->GetHoveredChoice(), 3) << "the pointer is not over the fourth answer";
+  Press(1);
+  ASSERT_EQ(ChatOnScreen(&dialog), "Weather") << "the click took another answer";
+  m_iDefaultAnswer = -1;
+  Talk({});
+  ASSERT_FALSE(HasFatalFailure());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WorldQuestScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);

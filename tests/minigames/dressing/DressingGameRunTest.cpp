@@ -316,9 +316,10 @@ TEST_P(DressingScreens, EveryGroupShowsItsNameEachPlaceOneVillagersNameAndThePau
 
 // The pause's mouse pointer, an arrow with its tip where the mouse rests: drawn
 // there on the band beside the key rows (the frame with the mouse elsewhere
-// differs there). Resting on Resume, the pointer keeps Resume chosen every frame,
-// so Down does not leave it; moved off the choices, Down goes to the way out.
-TEST_P(DressingScreens, ThePausesPointerShowsWhereTheMouseRestsAndHoldsTheChoiceUnderIt) {
+// differs there). Moved onto Resume, the pointer takes it; resting there, it leaves
+// the choice to the keys, so Down goes to the way out; moved off the choices it
+// takes nothing, and Up comes back to Resume.
+TEST_P(DressingScreens, ThePausesPointerShowsWhereTheMouseRestsAndTakesAChoiceOnlyWhenMoved) {
   ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
   SetDrawing(false);
   auto* mode = Enter<CDressingLuna>("DressingLuna");
@@ -358,17 +359,19 @@ TEST_P(DressingScreens, ThePausesPointerShowsWhereTheMouseRestsAndHoldsTheChoice
       }
     }
   ASSERT_GT(x1, x0) << "no lit choice drawn";
+  Script().Press("Menu", "Down", FrameIndex());
+  RunDrawn(3);
+  ASSERT_EQ(pause.GetSelection(), 1);
   MoveMouse(VirtualToPixelX(1792 + static_cast<float>(x0 + x1) / 2 * 512 / static_cast<float>(at.width)),
             VirtualToPixelY(1920 + static_cast<float>(y0 + y1) / 2 * 256 / static_cast<float>(at.height)));
   RunDrawn(2);
+  EXPECT_EQ(pause.GetSelection(), 0) << "the pointer moved onto Resume takes it";
   Script().Press("Menu", "Down", FrameIndex());
   RunDrawn(3);
-  EXPECT_EQ(pause.GetSelection(), 0) << "the pointer resting on Resume keeps it";
+  EXPECT_EQ(pause.GetSelection(), 1) << "the pointer resting on Resume leaves the choice to the keys";
   MoveMouse(rx, ry);
   RunDrawn(2);
-  Script().Press("Menu", "Down", FrameIndex());
-  RunDrawn(3);
-  EXPECT_EQ(pause.GetSelection(), 1) << "the pointer off the choices leaves them to the keys";
+  EXPECT_EQ(pause.GetSelection(), 1) << "the pointer moved off the choices takes nothing";
   Script().Press("Menu", "Up", FrameIndex());
   RunDrawn(3);
   EXPECT_EQ(pause.GetSelection(), 0);
