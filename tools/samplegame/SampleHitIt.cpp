@@ -223,17 +223,19 @@ bool BuildHitItMeadow(const SSampleGame& game) {
        WriteGameFile(game.Data(), "HitIt\\Config\\res_m.xml", "<Resources>\r\n" + shared + "</Resources>\r\n");
 
   // The pause menu lists the game's keys; each text fits between the key pictures
-  // and the screen's right edge.
+  // and the screen's right edge. The camera flies behind the robot, and each arrow
+  // pushes the robot away from its own side of the screen: the texts say which way
+  // it moves and which drift that mends.
   SPauseFile pause;
   pause.choicesId = "hititpause";
   pause.gameSection = "HitIt";
   std::string phrases;
   const char* const binds[][2] = {{"Jump", "Hold to crouch, let go to jump"},
                                   {"Hit", "Hold to raise the bat, let go to swing"},
-                                  {"Left", "Steer the robot left"},
-                                  {"Right", "Steer the robot right"},
-                                  {"Up", "Steer the robot up"},
-                                  {"Down", "Steer the robot down"}};
+                                  {"Left", "Push the robot right (mends a drift left)"},
+                                  {"Right", "Push the robot left (mends a drift right)"},
+                                  {"Up", "Push the robot down (mends a drift up)"},
+                                  {"Down", "Push the robot up (mends a drift down)"}};
   for (const auto& bind : binds) {
     pause.binds.push_back({bind[0], std::string("bind_hitit_") + bind[0]});
     phrases += std::string("  <Phrase Name=\"bind_hitit_") + bind[0] + "\" Text=\"" + bind[1] + "\" />\r\n";
@@ -293,10 +295,38 @@ bool BuildHitIt(const SSampleGame& game) {
   const struct {
     const char* name;
     uint32_t argb;
-  } pictures[] = {{"speed_bg", 0xC0204080u}, {"speed_bar", 0xFF40C040u}, {"robot_bg", 0xC0203060u},
-                  {"total_distance_bg", 0xC0602040u}};
+  } pictures[] = {{"speed_bar", 0xFF40C040u}, {"robot_bg", 0xC0203060u}, {"total_distance_bg", 0xC0602040u}};
   for (const auto& picture : pictures)
     ok = ok && WriteSampleTexture(game, kTextures, picture.name, picture.argb, &panels);
+  // The flight's speed panel, whose bar stands on its right two thirds, shows in its
+  // left third how to steer: a small aiming ring with the robot (its orange-red)
+  // drifted to the right of the ring's middle, an arrow from it back to the middle,
+  // and the Right key's cap beside it on that side: the arrow on the side the robot
+  // drifts to brings it back. The panel stands 2.8 times as wide as high on every
+  // screen; x and y below are in its heights.
+  ok = ok && WriteSamplePicture(game, kTextures, "speed_bg", Paint(512, 128, [](float u, float v) {
+                                  const float x = u * 2.8f, y = v;
+                                  const float ring = std::hypot(x - 0.31f, y - 0.5f);
+                                  if (std::hypot(x - 0.44f, y - 0.5f) < 0.07f)
+                                    return Pack(1, 0.88f, 0.25f, 0.125f);
+                                  // The arrow back: a shaft from the robot to the middle, its head at the middle.
+                                  const float head = x - 0.21f;
+                                  if ((x > 0.26f && x < 0.38f && std::fabs(y - 0.5f) < 0.018f) ||
+                                      (head >= 0 && head < 0.08f && std::fabs(y - 0.5f) < head * 0.7f))
+                                    return Pack(1, 1, 1, 0.85f);
+                                  if (std::fabs(ring - 0.26f) < 0.02f)
+                                    return Pack(0.9f, 0.85f, 0.9f, 1);
+                                  // The key cap: a light face in a dark rim with a dark triangle pointing right.
+                                  const float kx = x - 0.74f, ky = y - 0.5f;
+                                  if (std::fabs(kx) < 0.14f && std::fabs(ky) < 0.14f) {
+                                    if (std::fabs(kx) > 0.115f || std::fabs(ky) > 0.115f)
+                                      return Pack(1, 0.16f, 0.16f, 0.19f);
+                                    const bool triangle = kx > -0.06f && kx < 0.07f && std::fabs(ky) < (0.07f - kx) * 0.6f;
+                                    return triangle ? Pack(1, 0.13f, 0.13f, 0.16f) : Pack(1, 0.78f, 0.82f, 0.92f);
+                                  }
+                                  return Pack(0.75f, 0.125f, 0.25f, 0.5f);
+                                }),
+                                &panels);
   // The flight's distance panel carries the decimal point: the GUI draws the whole
   // units right-aligned up to 71 layout units left of the screen's right edge and the
   // hundredths from 62 on, 24 high from 33 down, and the digit pictures have no

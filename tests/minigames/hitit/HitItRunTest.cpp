@@ -3,8 +3,9 @@
 // keys: the intro and the start, hits and a missed swing, the end of a round short
 // of its goal, three cleared rounds, the money, the result and the hi-score table,
 // the replay and the leave choice, the pause menus and the pad button held from
-// the pause, the fatal errors; and the player's two ways in, the chapter page of
-// the main menu (the meadow drawn) and Joe's menu in the world.
+// the pause, the fatal errors; and the player's ways in, the chapter page of the
+// main menu (the meadow drawn), Joe's menu in the world and the world's Hit It spot
+// walked to from a loaded save, with where Luna stands when the world comes back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,12 +32,17 @@
 #include "game/CPauseScreen.h"
 #include "minigames/common/CRewardPanel.h"
 #include "minigames/hitit/CHitIt.h"
+#include "game/CPhraseManager.h"
+#include "platform/win/PlatKeyboard.h"
 #include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
+#include "support/OpenChapter.h"
+#include "tools/samplegame/SampleSectorContent.h"
 #include "world/CWorld.h"
 #include "world/worldnpc.h"
 #include "world/path.h"
 #include "world/CCompositeGirl.h"
+#include "world/CWorldGirl.h"
 #include "scene/animatedobj.h"
 
 namespace {
@@ -589,6 +595,8 @@ TEST_F(HitItRun, FromJoesMenuInTheWorldOnTheKeys) {
     else
       Run(1);
   }
+  // Where Luna talked with him, as the game is asked for.
+  const QVec3 talked = world->GetHeroine()->GetPart(0)->GetPos();
   Clock().SetDelta(kStep);
   ASSERT_TRUE(RunUntil([] { return Manager()->IsCurrentMode("HitIt") && Manager()->GetFader().IsDone(); }, 600));
   auto* mode = dynamic_cast<CHitIt*>(Manager()->GetCurrentMode());
@@ -605,6 +613,10 @@ TEST_F(HitItRun, FromJoesMenuInTheWorldOnTheKeys) {
   ASSERT_TRUE(RunUntil([] { return Manager()->IsCurrentMode("World") && Manager()->GetFader().IsDone(); }, 600));
   EXPECT_EQ(Wallet(), before + 56);
   EXPECT_EQ(Var("HitIt"), 119);
+  // Back where she talked with him, as the guide says.
+  const QVec3 back = world->GetHeroine()->GetPart(0)->GetPos();
+  EXPECT_LT(std::hypot(back.x - talked.x, back.y - talked.y), 60) << "Luna back at " << back.x << ", " << back.y
+                                                                   << "; she talked at " << talked.x << ", " << talked.y;
 }
 
 // Score play with every screen left standing 1,200 frames (20 s) before it is
@@ -713,7 +725,8 @@ namespace {
 // sizes: the meadow at the start, the round label's words, the hits left as robots,
 // the pause, every moment of a robot's flight from launch to landing (the camera
 // climbs with it through the sky) with its distance read with a decimal point, and
-// the end with its stamp.
+// the end with its stamp; and the struck robot's drift, the arrow that brings it
+// back and the speed panel's picture of it, on the frame from the game's own camera.
 using HitItScreens = CScreensRun<HitItRun>;
 
 // The round panel's hits left: each slot of a hit left holds a robot figure (the
@@ -867,6 +880,162 @@ TEST_P(HitItScreens, BetweenHitsLunaHoldsAWoodenBatWithinReachOfTheRobot) {
     }
   EXPECT_GE(woodPixels, frame.height * frame.height / 3000) << "px of the bat drawn in wood";
   EXPECT_GE(bottom - top, frame.height / 10) << "the bat's height on the screen, from " << top << " to " << bottom;
+}
+
+// Where the robot stands across the frame: the mean column of the pixels that change
+// when its two models are moved out of sight; -1 when none do.
+float RobotColumn(CHitIt* mode) {
+  const SFrame with = DrawnScreen();
+  CAnimatedObj* const parts[] = {mode->GetRobot().GetBody(), mode->GetRobot().GetGlass()};
+  QVec3 kept[2];
+  for (int i = 0; i < 2; ++i) {
+    parts[i]->GetPosition(&kept[i]);
+    parts[i]->SetPosition(kept[i] + QVec3(0, 0, -100000));
+  }
+  const SFrame without = DrawnScreen();
+  for (int i = 0; i < 2; ++i)
+    parts[i]->SetPosition(kept[i]);
+  if (with.pixels.empty() || with.pixels.size() != without.pixels.size())
+    return -1;
+  double sum = 0;
+  int count = 0;
+  for (int y = 0; y < with.height; ++y)
+    for (int x = 0; x < with.width; ++x) {
+      int d = 0;
+      for (int shift : {16, 8, 0})
+        d += std::abs(drawn_screens::Channel(with.At(x, y), shift) - drawn_screens::Channel(without.At(x, y), shift));
+      if (d >= 48) {
+        sum += x;
+        ++count;
+      }
+    }
+  return count ? static_cast<float>(sum / count) : -1;
+}
+
+// The flight's speed panel shows how to steer in its left third: the robot (its
+// orange-red) right of the aiming ring's middle, and beyond it on that side the
+// Right key's light cap.
+testing::AssertionResult ShowsSteeringPicture(const SFrame& frame, const CHitItGUI& gui) {
+  const SPixelRect r = PixelRect(gui.GetElement(CHitItGUI::SPEED_PANEL).rect, frame);
+  const int width = r.x1 - r.x0;
+  double robotSum = 0;
+  int robot = 0, cap = 0, capCount = 0;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x0 + width * 35 / 100; ++x) {
+      const uint32_t p = frame.At(x, y);
+      const int red = drawn_screens::Channel(p, 16), green = drawn_screens::Channel(p, 8),
+                blue = drawn_screens::Channel(p, 0);
+      if (red > 150 && green < 120 && blue < 90) {
+        robotSum += x - r.x0;
+        ++robot;
+      }
+      if (x >= r.x0 + width * 23 / 100 && x < r.x0 + width * 30 / 100 && std::abs(y - (r.y0 + r.y1) / 2) < (r.y1 - r.y0) / 8) {
+        cap += drawn_screens::Luma(p) > 150;
+        ++capCount;
+      }
+    }
+  const double robotAt = robot ? robotSum / robot / width : -1;
+  if (robot * 400 < width * (r.y1 - r.y0) || robotAt < 0.13 || robotAt > 0.19)
+    return testing::AssertionFailure() << robot << " robot px in the speed panel, their middle at " << robotAt
+                                       << " of its width";
+  if (cap * 4 < capCount)
+    return testing::AssertionFailure() << cap << " light px of the key's cap, of " << capCount;
+  return testing::AssertionSuccess();
+}
+
+// From the chapter list on the keys, a struck robot left to itself drifts off to
+// the right of the screen's middle (the camera flies behind it); the guide's key for
+// that drift, Right (the arrow on the side it drifts to, which pushes it back),
+// brings it back toward the middle. Left, the key a player reaches for first,
+// pushes it further right.
+TEST_P(HitItScreens, FromTheChaptersTheArrowOnTheDriftsSideBringsTheRobotBack) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  const COpenChapter open(CHitIt::NAME);
+  SetDrawing(false);
+  Clock().SetDelta(kStep);
+  auto* mode = EnterFromChapters<CHitIt>("HitIt");
+  ASSERT_NE(mode, nullptr);
+  EXPECT_TRUE(mode->IsFromMainMenu());
+  Clock().SetDelta(kStep);
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(WaitReady(mode));
+  ASSERT_TRUE(Launch(mode));
+  ASSERT_TRUE(RunUntil([&] { return mode->GetRobot().GetFlightTime() > 0.3f; }, 40));
+  // Left to itself for 2.5 s: well right of the middle.
+  Run(50);
+  ASSERT_EQ(mode->GetRobot().GetState(), CHitItRobot::STATE_FLYING);
+  const float width = static_cast<float>(GetParam().width), middle = width / 2;
+  const float drifted = RobotColumn(mode);
+  ASSERT_GT(drifted, middle + width * 0.04f) << "the robot drifting right: at column " << drifted << " of " << width;
+  ASSERT_EQ(mode->GetGUI().GetMode(), CHitItGUI::MODE_FLIGHT);
+  EXPECT_TRUE(ShowsSteeringPicture(DrawnScreen(), mode->GetGUI())) << "the speed panel";
+  // Right held for a second.
+  const int from = FrameIndex();
+  Script().Hold("HitIt", "Right", from, from + 20);
+  Run(20);
+  ASSERT_EQ(mode->GetRobot().GetState(), CHitItRobot::STATE_FLYING);
+  const float back = RobotColumn(mode);
+  EXPECT_LT(std::fabs(back - middle), (drifted - middle) * 0.5f)
+      << "Right held: the robot at column " << back << ", from " << drifted << " (middle " << middle << ")";
+  ResetScript();
+}
+
+// From the first saved game loaded on the main menu's load page, Luna walked on the
+// arrow keys (the game's camera behind her) to the Hit It spot under the green
+// "PLAY" sign, Enter there, the game started and left by its pause: the world comes
+// back with Luna where the loaded game had her, looking as she did then, as the
+// guide says; not at the spot.
+TEST_F(HitItRun, FromTheWorldsSpotAndLeftByItsPauseLunaIsBackWhereTheSaveHadHer) {
+  ASSERT_TRUE(Manager()->LoadOrActivate("MainMenu", Manager()->GetCurrentMode() != nullptr));
+  ASSERT_TRUE(FinishSwitch());
+  auto* menu = dynamic_cast<CMainMenu*>(Manager()->GetCurrentMode());
+  ASSERT_NE(menu, nullptr);
+  auto* world = dynamic_cast<CWorld*>(LoadFromTheLoadPage(menu, 0));
+  ASSERT_NE(world, nullptr);
+  SetDrawing(false);
+  auto luna = [&] { return world->GetHeroine()->GetPart(0)->GetPos(); };
+  auto flat = [](const QVec3& a, const QVec3& b) { return std::hypot(a.x - b.x, a.y - b.y); };
+  const QVec3 saved = luna();
+  QVec3 look = world->GetCamera().GetPosition();
+  look = saved - look;
+  const float savedHeading = std::atan2(look.y, look.x);
+  const QVec3 spot(kSampleVillageX + kSampleHitItDummyX, kSampleVillageY + kSampleHitItDummyY, 0);
+  ASSERT_GT(flat(saved, spot), 400) << "the save starts near the spot";
+
+  CHintMessage* hint = CHintMessage::GetInstance();
+  const char* play = CPhraseManager::GetInstance()->GetPhrase("act_play");
+  auto onTheSpot = [&] { return hint->IsVisible() && std::strcmp(hint->GetText(), play) == 0; };
+  for (int i = 0; i < 3000 && !onTheSpot(); ++i) {
+    ASSERT_EQ(world->GetState(), CWorld::STATE_PLAY) << "a talk on the way to the spot";
+    Hold(StepToward(luna(), world->GetCamera().GetPosition(), spot));
+  }
+  ASSERT_TRUE(onTheSpot()) << "Luna at " << luna().x << ", " << luna().y;
+  EXPECT_LT(flat(luna(), spot), 80);
+  GameFrame({PLAT_VK_RETURN});
+  ASSERT_STREQ(g_pGameLogic->GetPendingMode(), CHitIt::NAME);
+  Clock().SetDelta(kStep);
+  ASSERT_TRUE(RunUntil([] { return Manager()->IsCurrentMode(CHitIt::NAME) && Manager()->GetFader().IsDone(); }, 600));
+  auto* mode = dynamic_cast<CHitIt*>(Manager()->GetCurrentMode());
+  ASSERT_NE(mode, nullptr);
+  EXPECT_FALSE(mode->IsFromMainMenu());
+  ResetScript();
+  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
+  PressNow("Menu", "Select");
+  ASSERT_TRUE(WaitReady(mode));
+  PressNow("Common", "Pause");
+  ASSERT_TRUE(mode->GetPause()->IsActive());
+  ConfirmLeaveFromPause(*mode->GetPause());
+  ASSERT_TRUE(RunUntil([] { return Manager()->IsCurrentMode("World") && Manager()->GetFader().IsDone(); }, 600));
+  ASSERT_EQ(Manager()->GetCurrentMode(), world);
+  Run(2);
+
+  const QVec3 back = luna();
+  EXPECT_LT(flat(back, saved), 5) << "Luna back at " << back.x << ", " << back.y << "; the save had her at " << saved.x
+                                  << ", " << saved.y;
+  EXPECT_GT(flat(back, spot), 400) << "Luna back at the spot";
+  look = back - world->GetCamera().GetPosition();
+  EXPECT_NEAR(std::atan2(look.y, look.x), savedHeading, 0.2) << "the camera's look";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HitItScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
