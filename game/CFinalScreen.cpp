@@ -73,6 +73,12 @@ CFinalScreen::CFinalScreen(const char* choiceSet)
 
 CFinalScreen::~CFinalScreen() = default;
 
+void CFinalScreen::SetActive(bool active) {
+  if (active && !IsActive())
+    m_pList->WatchPointerFromHere();
+  CActivator::SetActive(active);
+}
+
 void CFinalScreen::Update(float dt) {
   if (!IsActive() || g_bGamePaused)
     return;
@@ -87,7 +93,9 @@ void CFinalScreen::Render() {
   m_pFont->ResetBatch();
   int hovered = -1;
   m_pList->Render(m_pFont.get(), m_pArrow2, m_pArrow3, m_pCursor, &hovered);
-  if (!g_bGamePaused && hovered >= 0 && hovered != m_pList->GetCurrent()) {
+  // Only a pointer that moves takes a choice: one at rest where the game left it
+  // (in the middle, after a mode that centres it) would take back every Up and Down.
+  if (!g_bGamePaused && hovered >= 0 && hovered != m_pList->GetCurrent() && m_pList->HasPointerMoved()) {
     m_pList->Select(hovered);
     m_Move.Play();
   }

@@ -32,6 +32,8 @@ class CFinalScreen : public CActivator {
   explicit CFinalScreen(const char* choiceSet);
   ~CFinalScreen() override;
 
+  // Switched on, the pointer as it then rests takes no choice until it moves.
+  void SetActive(bool active) override;
   virtual void Update(float dt);
   virtual void Render();
   // The current choice; the mode reads it once the player confirmed.

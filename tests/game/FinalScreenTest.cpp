@@ -83,6 +83,11 @@ class FinalScreenTest : public CEffectDrawWorld {
     const CMsg2::SPlace place = list->GetChoice(choice)->m_msg.Layout(screen.GetFont(), rows[choice])[0];
     g_MousePos = {VirtualToPixelX(place.x + 2), VirtualToPixelY(place.y + 2)};
   }
+  // The pointer where g_MousePos has it, as the chat input reads it too.
+  void ReadPointer() {
+    m_input.mouseX = PixelToVirtualX(g_MousePos.x);
+    m_input.mouseY = PixelToVirtualY(g_MousePos.y);
+  }
 
   SChatInput m_input;
   CSoundRes* m_pMove = nullptr;
@@ -128,9 +133,35 @@ TEST_F(FinalScreenTest, MouseTakesAnotherChoiceWithASoundButNotWhilePaused) {
   EXPECT_EQ(screen.GetSelectedChoice(), 0);
   EXPECT_FALSE(MovePlayed());
   g_bGamePaused = 0;
+  g_MousePos.x += 1;  // moved on over the same choice
+  ReadPointer();
   screen.Render();
   EXPECT_EQ(screen.GetSelectedChoice(), 2);
   EXPECT_TRUE(MovePlayed());
+}
+
+// A pointer at rest over a choice, where the game or the player left it when the
+// screen opened, takes nothing: the keys move the choice, and it takes one again
+// only once it moves.
+TEST_F(FinalScreenTest, APointerAtRestLeavesTheChoiceToTheKeys) {
+  CFinalScreen screen("forscore");
+  PointAt(screen, 2);
+  ReadPointer();
+  screen.SetActive(true);
+  for (int frame = 0; frame < 3; ++frame) {
+    screen.Render();
+    EXPECT_EQ(screen.GetSelectedChoice(), 0) << frame;
+  }
+  m_input.down = true;
+  screen.Update(0.01f);
+  m_input.down = false;
+  screen.Render();
+  EXPECT_EQ(screen.GetSelectedChoice(), 1) << "Down, the pointer resting over the third";
+  EXPECT_TRUE(MovePlayed());
+  g_MousePos.y += 1;
+  ReadPointer();
+  screen.Render();
+  EXPECT_EQ(screen.GetSelectedChoice(), 2) << "moved over the third";
 }
 
 TEST_F(FinalScreenTest, DarkensThePictureEvenWhilePaused) {
