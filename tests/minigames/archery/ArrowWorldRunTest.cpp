@@ -5,7 +5,10 @@
 // the main menu, fill hi-score table 6 through the name entry and the final screen;
 // the scope shows the current round's target and the points float over it; on
 // each player's screen the drawn scope shows its cross hairs over the target's
-// rings and the arrow lands where their middle showed.
+// rings and the arrow lands where their middle showed; a script that reads the
+// drawn frames holds the cross hairs on the bull's-eye and, letting go as the guide
+// says, scores it at once, after a long hold and after a fast pointer; the scope's
+// last picture before it closes shows the ring that scores.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -407,6 +410,137 @@ class ArcheryRun : public CMiniGameBench {
     if (blackRows > reach / 4)
       return testing::AssertionFailure() << blackRows << " rows of the window hold a black sheet";
     return testing::AssertionSuccess();
+  }
+  // The bull's-eye as the scope window of `frame` shows it: the middle of the red
+  // pixels within the window's round (of the green apple's in the bonus round), in
+  // the frame's pixels; false when it shows none.
+  static bool BullsEyeInScope(CArrowWorld* mode, const SFrame& frame, float* x, float* y) {
+    if (frame.pixels.empty())
+      return false;
+    const bool apple = mode->GetRound() == CArrowWorld::BONUS_ROUND;
+    const SPixelRect window = PixelRect(mode->GetScope()->GetRect(), frame);
+    const float cx = static_cast<float>(window.x0 + window.x1) / 2, cy = static_cast<float>(window.y0 + window.y1) / 2;
+    const float reach = static_cast<float>(window.y1 - window.y0) * 0.4f;
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int py = static_cast<int>(cy - reach); py <= static_cast<int>(cy + reach); ++py)
+      for (int px = static_cast<int>(cx - reach); px <= static_cast<int>(cx + reach); ++px) {
+        if (px < 0 || py < 0 || px >= frame.width || py >= frame.height ||
+            std::hypot(static_cast<float>(px) + 0.5f - cx, static_cast<float>(py) + 0.5f - cy) > reach)
+          continue;
+        const uint32_t p = frame.At(px, py);
+        const int r = drawn_screens::Channel(p, 16), g = drawn_screens::Channel(p, 8), b = drawn_screens::Channel(p, 0);
+        if (!(apple ? g > 120 && g > r + 60 && g > b + 60 : Red(r, g, b)))
+          continue;
+        sx += px + 0.5;
+        sy += py + 0.5;
+        ++n;
+      }
+    if (n < 4)
+      return false;
+    *x = static_cast<float>(sx / n);
+    *y = static_cast<float>(sy / n);
+    return true;
+  }
+  // The middle of the cross hairs as `frame` draws them: the median place of the
+  // darkest pixel across each arm, a few pixels either side of the window's middle,
+  // in the frame's pixels.
+  static void CrossHairsOnFrame(CArrowWorld* mode, const SFrame& frame, float* x, float* y) {
+    const SPixelRect window = PixelRect(mode->GetScope()->GetRect(), frame);
+    const int mx = (window.x0 + window.x1) / 2, my = (window.y0 + window.y1) / 2;
+    const int reach = (window.y1 - window.y0) * 2 / 5;
+    std::vector<int> across, down;
+    for (int t = reach / 4; t < reach; ++t)
+      for (int side : {-1, 1}) {
+        int best = 256, at = 0;
+        for (int d = -6; d <= 6; ++d) {
+          const int l = drawn_screens::Luma(frame.At(mx + d, my + side * t));
+          if (l < best)
+            best = l, at = d;
+        }
+        across.push_back(at);
+        best = 256;
+        for (int d = -6; d <= 6; ++d) {
+          const int l = drawn_screens::Luma(frame.At(mx + side * t, my + d));
+          if (l < best)
+            best = l, at = d;
+        }
+        down.push_back(at);
+      }
+    std::sort(across.begin(), across.end());
+    std::sort(down.begin(), down.end());
+    *x = static_cast<float>(mx + across[across.size() / 2]) + 0.5f;
+    *y = static_cast<float>(my + down[down.size() / 2]) + 0.5f;
+  }
+  // How a player's script aims by what it sees, frame by frame.
+  struct SFrameAimer {
+    double frameTime = 1.0 / 30;  // seconds a frame
+    float holdSeconds = 0;        // the bow held at least this long, and until the sway swells
+    int swingFrames = 0;          // first the pointer thrown from corner to corner this long
+    bool letGoAtCentre = true;    // the guide's let-go: the pointer on the screen's centre, the picture still
+    float within = 3;             // the bull's-eye this near the cross hairs' middle (pixels) to let go
+    float closeIn = 0.5f;         // the share of the way the pointer asks the cross hairs to go a frame
+  };
+  // The let-go: the bull's-eye's distance from the drawn cross hairs' middle on
+  // the last frame the aimer saw (pixels), and the frame drawn in the frame the
+  // bow was let go (the scope's last full picture).
+  struct SFrameShot {
+    float distance = -1;
+    SFrame last;
+  };
+  // The player's script: with the scope open, each frame drawn is read for the
+  // bull's-eye (the apple in the bonus round) and the cross hairs' middle; the
+  // pointer goes off the screen's centre toward where the cross hairs must go (they
+  // creep toward its side, three aim units a frame at the edge; an aim unit is
+  // 1/512 of the screen's width across and 1/256 of its height down). Once the
+  // bull's-eye is within `within` pixels of the middle: as the guide says, the
+  // pointer goes back on the screen's centre and the bow is let go once the
+  // picture has come to rest there (moved at most a pixel and a half since the
+  // frame before); or, pointer left where it is, at once.
+  SFrameShot HoldOnBullsEyeAndLoose(CArrowWorld* mode, const SFrameAimer& aimer) {
+    Clock().SetDelta(aimer.frameTime);
+    SFrameShot shot;
+    const float w = static_cast<float>(g_iScreenWidth), h = static_cast<float>(g_iScreenHeight);
+    float held = 0, lastX = -100, lastY = -100;
+    bool centred = false;
+    for (int i = 0; i < 900 && mode->GetState() == CArrowWorld::STATE_AIMING; ++i) {
+      const SFrame frame = DrawnScreen();
+      float mx = 0, my = 0;
+      CrossHairsOnFrame(mode, frame, &mx, &my);
+      float bx = mx, by = my;
+      const bool seen = BullsEyeInScope(mode, frame, &bx, &by);
+      const float ex = bx - mx, ey = by - my, off = std::hypot(ex, ey);
+      const bool still = std::hypot(bx - lastX, by - lastY) <= 1.5f;
+      lastX = bx;
+      lastY = by;
+      const bool longEnough =
+          held >= aimer.holdSeconds && (aimer.holdSeconds <= 0 || mode->GetScope()->GetSwayAmplitude() > 10);
+      if (i < aimer.swingFrames) {
+        Cursor(i % 2 ? static_cast<int>(w) - 1 : 0, i % 4 < 2 ? 0 : static_cast<int>(h) - 1);
+      } else if (seen && longEnough && off <= aimer.within && (!aimer.letGoAtCentre || (centred && still))) {
+        shot.distance = off;
+        Step();  // let go
+        shot.last = DrawnScreen();
+        break;
+      } else if (seen && longEnough && off <= aimer.within && aimer.letGoAtCentre) {
+        Cursor(g_iScreenWidth / 2, g_iScreenHeight / 2);
+        centred = true;
+      } else {
+        // The pointer's offset that moves the cross hairs `closeIn` of the way this frame.
+        const float ux = static_cast<float>(frame.width) / 512, uy = static_cast<float>(frame.height) / 256;
+        const float sx = aimer.closeIn * ex / ux, sy = aimer.closeIn * ey / uy;
+        Cursor(std::clamp(static_cast<int>(std::lround(w / 2 * (1 + sx / 3))), 0, g_iScreenWidth - 1),
+               std::clamp(static_cast<int>(std::lround(h / 2 * (1 + sy / 3))), 0, g_iScreenHeight - 1));
+        centred = false;
+      }
+      HoldAim();
+      Step();
+      held += static_cast<float>(aimer.frameTime);
+    }
+    Clock().SetDelta(1.0 / 60.0);
+    Cursor(g_iScreenWidth / 2, g_iScreenHeight / 2);
+    EXPECT_EQ(mode->GetState(), CArrowWorld::STATE_FLIGHT);
+    return shot;
   }
   // A round's arrows aimed at the middle of rings `rings` in turn, along `angle`
   // (radians from across): the middle of the cross hairs shows each ring the arrow
@@ -830,6 +964,66 @@ TEST_P(ArcheryScreens, EachArrowLandsWhereTheCrossHairsShowed) {
     EXPECT_LE(std::hypot(x - cx, y - cy), 2.0f) << "landed at " << x << "," << y << ", the middle at " << cx << "," << cy;
   }
   EXPECT_EQ(mode->GetPoints(), 5 + 2 + 3);
+}
+
+// The first round from the chapter page at each of the player's screen sizes,
+// aimed by a script that reads the drawn frames as a player's does: it holds the
+// drawn cross hairs' middle on the bull's-eye and lets go as the guide says, the
+// pointer back on the screen's centre and the picture at rest. One arrow so at
+// once, one after a long hold (the sway swelled wide) and one after the pointer
+// was thrown from corner to corner: three bull's-eyes, the round over its target.
+TEST_P(ArcheryScreens, CrossHairsHeldOnTheBullsEyeScoreItAfterALongHoldAndAFastPointer) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  CArrowWorld* mode = EnterFromChapterPage();
+  ASSERT_NE(mode, nullptr);
+  SFrameAimer aimers[3];
+  aimers[1].holdSeconds = 3;
+  aimers[2].swingFrames = 16;
+  const char* const names[3] = {"at once", "after a long hold", "after a fast pointer"};
+  for (int arrow = 0; arrow < 3; ++arrow) {
+    SCOPED_TRACE(names[arrow]);
+    DrawAndOpen(mode);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(mode->GetRound(), 0);
+    const SFrameShot shot = HoldOnBullsEyeAndLoose(mode, aimers[arrow]);
+    ASSERT_GE(shot.distance, 0) << "the bull's-eye never came under the cross hairs";
+    ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_POINTS; }, 5));
+    EXPECT_EQ(mode->GetRing(), 0) << "let go " << shot.distance << " px off the middle";
+  }
+  EXPECT_EQ(mode->GetPoints(), 30);
+  EXPECT_GE(mode->GetPoints(), mode->GetTargetPoints());
+  // Over its target: the next round comes.
+  ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_READY; }, 30)) << mode->GetState();
+  EXPECT_EQ(mode->GetRound(), 1);
+  EXPECT_EQ(mode->GetTargetPoints(), 53);
+}
+
+// The let-go with the pointer left far off the screen's centre, as a script that
+// steers hard leaves it: the picture moves on in the frame the let-go is read in,
+// and the arrow takes that frame's aim, which the scope still shows whole before
+// it closes. On that last picture the middle of the cross hairs shows the ring
+// that scores.
+TEST_P(ArcheryScreens, TheScopesLastPictureShowsTheRingScoredWithThePointerLeftOff) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  CArrowWorld* mode = EnterFromTheWorldAndStart();
+  ASSERT_NE(mode, nullptr);
+  SFrameAimer hard;
+  hard.swingFrames = 12;
+  hard.letGoAtCentre = false;
+  hard.within = 6;
+  hard.closeIn = 2;
+  for (int arrow = 0; arrow < 2; ++arrow) {
+    SCOPED_TRACE(arrow);
+    DrawAndOpen(mode);
+    ASSERT_FALSE(HasFatalFailure());
+    const SFrameShot shot = HoldOnBullsEyeAndLoose(mode, hard);
+    ASSERT_GE(shot.distance, 0);
+    EXPECT_EQ(mode->GetScope()->GetAlpha(), 128);
+    const int seen = RingUnderCrossHairs(mode, shot.last);
+    ASSERT_TRUE(Wait([&] { return mode->GetState() == CArrowWorld::STATE_POINTS; }, 5));
+    std::printf("let go %.1f px off; last picture ring %d; scored %d\n", shot.distance, seen, mode->GetRing());
+    EXPECT_EQ(seen, mode->GetRing());
+  }
 }
 
 // Arrows that hit, as the player sees them from the shooting mark once the camera
