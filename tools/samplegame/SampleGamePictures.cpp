@@ -379,7 +379,7 @@ const std::vector<SSampleTutorial>& SampleTutorials() {
         {{"L"}, "Last hit"}}},
       {"ARROWS.PSS", "ArrowWorld", "Archery",
        "Hit the three targets near their middle[br]and earn a shot at the apple",
-       "Hold Space or the left button to aim[br]steer with the mouse, let go to shoot",
+       "Hold Space or the left button, steer with the mouse[br]centre the mouse, let go when the bull rests",
        {{{"Space", "LMB"}, "Aim, shoot"}, {{"Mouse"}, "Steer scope"}, {{"Esc"}, "Pause"}}},
       {"RIVER.PSS", "River", "River crossing",
        "Cross the river on the stones[br]the sinking ones will not carry Luna",
