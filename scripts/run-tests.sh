@@ -53,11 +53,12 @@ build="$root/build/test"
 tsan="$root/build/tsan"
 release="$root/build/release-test"
 jobs="$(nproc)"
-# The game tests run in two shards a core in each build, at most sixteen: enough to
-# keep every core busy to the end, few enough that each shard's start (the program's,
-# the GL driver's compiles of its drawing) is paid seldom (the Release game tests in
-# four shards took a tenth less processor time than in eight).
-game_shards=$((jobs * 2 < 16 ? jobs * 2 : 16))
+# The game tests run in one shard a core in each build, at most sixteen: each shard's
+# start (the program's, the GL driver's compiles of its drawing) is paid seldom (the
+# Release game tests in four shards took a tenth less processor time than in eight,
+# in two a fiftieth less than in four), and the shorter tests of the other programs,
+# which start after the game tests, keep every core busy to the end.
+game_shards=$((jobs < 16 ? jobs : 16))
 # Line tables are all a sanitizer's report needs (files and lines); full debug
 # information would double the compile and link time.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \

@@ -43,6 +43,10 @@
 //   anew on the next block and flushed the TLBs of the cores the process ran on.
 // - allocator_release_to_os_interval_ms=-1: freed small blocks stay mapped for the
 //   next ones instead of being given back every few seconds and faulted in again.
+// - malloc_context_size=10: each block keeps the ten innermost frames of the stack that
+//   allocated or freed it (of thirty), which a report shows beside the full stack of
+//   the faulty access: every block is still checked, and a sanitized game-test shard
+//   took 1.5 and 7 percent less processor time in two side-by-side runs.
 // The quarantine of freed blocks keeps its default size (256 MB), so a use after free
 // is caught however much a test frees in between.
 // - intercept_tls_get_addr=0: the leak check does not track the thread-local blocks
@@ -52,7 +56,8 @@
 //   dynamic linker allocates them, and what it allocates is a root of the check.
 extern "C" const char* __asan_default_options() {
   return "detect_leaks=1:leak_check_at_exit=0:abort_on_error=0:intercept_tls_get_addr=0"
-         ":clear_shadow_mmap_threshold=1099511627776:allocator_release_to_os_interval_ms=-1";
+         ":clear_shadow_mmap_threshold=1099511627776:allocator_release_to_os_interval_ms=-1"
+         ":malloc_context_size=10";
 }
 // The suppressions of leaks inside the system's libraries come with every program
 // of a sanitizer build (platform/main/PlatSanitizerOptions.cpp).
