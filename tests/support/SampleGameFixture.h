@@ -35,6 +35,7 @@
 #include "game/CMainMenu.h"
 #include "game/MainWindowProc.h"
 #include "game/CMiniGameManager.h"
+#include "tools/samplegame/SampleLunaHome.h"
 #include "game/CSubMenuSaveLoad.h"
 #include "game/CPhraseManager.h"
 #include "platform/win/PlatKeyboard.h"
@@ -300,7 +301,7 @@ class CSampleModesTest : public CSampleGameTest {
   // the room) until its hint shows; `each` is called before every step. False when
   // the hint never showed.
   static bool WalkToTheHomesSaveSpot(CLunaHome* home, const std::function<void()>& each = {}) {
-    const QVec3 spot(250, -250, 0);
+    const QVec3 spot(kSampleSaveSpotX, kSampleSaveSpotY, 0);
     for (int i = 0; i < 400 && !SaveHintShown(); ++i) {
       if (home->GetState() == CLunaHome::STATE_TALKING)
         Answer(home);

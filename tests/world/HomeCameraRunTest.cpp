@@ -1,8 +1,8 @@
 // Scripted runs over Luna's home as a player walks it: a new game from the main
 // menu, its welcome answered, Luna steered on the arrow keys by the line from the
-// home's own camera to her. Komi talks when she walks up to his pillow from the
-// room's side and from its open side; the save stand's hint shows where she
-// stands against it; along every wall and round the crate the camera's frame is
+// home's own camera to her. Komi talks when she walks up to his pillow from every
+// side, and she is set down inside the walls after; the save stand's hint shows
+// where she stands against it and after a short step back and in; along every wall and round the crate the camera's frame is
 // never one colour (the inside of a wall, the crate or the stand), on each of the
 // player's screens. From a new game Luna walks to the wardrobe against the east
 // wall, its plate reading "WARDROBE" on the frame on the way, gets its hint
@@ -10,7 +10,10 @@
 // door on the south wall, its "OUT" reading on the frame, and goes out into the
 // world. A new game on each difficulty gives Luna her pet; played by the guide,
 // Komi talks from the room and from its west end, the stand saves with its hint on
-// the lower part of the frame, and the door leads out.
+// the lower part of the frame, and the door leads out. Walked into every corner and
+// gap, up to Komi along the wall and backed into the furniture, Luna always stands
+// inside the walls with some key moving her on, and the camera stays out of the
+// wardrobe, the crate and the stand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -249,6 +252,65 @@ class HomeRun : public CWorldRunTest {
     Answer(home);
     return home->GetState() == CLunaHome::STATE_PLAYING ? home : nullptr;
   }
+  // The walk mesh's walls round the room stand half a floor quad (700 / 18) inside
+  // the drawn walls; whether Luna stands inside them and on none of the blocks
+  // (the crate, the stand reaching to the south wall, the wardrobe's).
+  static bool InsideTheWalls(const QVec3& p) {
+    const float inset = 0.5f * 700.0f / 18.0f;
+    if (std::fabs(p.x) >= 450 - inset || std::fabs(p.y) >= 350 - inset)
+      return false;
+    const float crate = 30, stand = kSampleSaveSpotBlock, wardrobe = kSampleWardrobeBlockMargin;
+    const float blocks[][4] = {
+        {kSampleCrateX - crate, kSampleCrateY - crate, kSampleCrateX + crate, kSampleCrateY + crate},
+        {kSampleSaveSpotX - stand, -350, kSampleSaveSpotX + stand, kSampleSaveSpotY + stand},
+        {kSampleWardrobeFront - wardrobe, kSampleWardrobeMiddleY - kSampleWardrobeHalfWidth - wardrobe, 450,
+         kSampleWardrobeMiddleY + kSampleWardrobeHalfWidth + wardrobe}};
+    for (const auto& b : blocks)
+      if (p.x > b[0] && p.x < b[2] && p.y > b[1] && p.y < b[3])
+        return false;
+    return true;
+  }
+  // Whether the camera's eye is inside one of the room's solid things: the
+  // wardrobe, the crate (a box of 40 made 30 across) or the stand.
+  static bool InsideASolidThing(const QVec3& eye) {
+    struct SBox {
+      float x0, y0, x1, y1, top;
+    };
+    const float crate = 15, stand = kSampleSaveSpotWidth / 2;
+    const SBox boxes[] = {
+        {kSampleWardrobeFront, kSampleWardrobeMiddleY - kSampleWardrobeHalfWidth, 450,
+         kSampleWardrobeMiddleY + kSampleWardrobeHalfWidth, kSampleWardrobeHeight},
+        {kSampleCrateX - crate, kSampleCrateY - crate, kSampleCrateX + crate, kSampleCrateY + crate, 2 * crate},
+        {kSampleSaveSpotX - stand, kSampleSaveSpotY - stand, kSampleSaveSpotX + stand, kSampleSaveSpotY + stand,
+         kSampleSaveSpotHeight}};
+    for (const SBox& b : boxes)
+      if (eye.x > b.x0 && eye.x < b.x1 && eye.y > b.y0 && eye.y < b.y1 && eye.z < b.top)
+        return true;
+    return false;
+  }
+  static std::string At(const QVec3& p) {
+    return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+  }
+  // From where Luna stopped, each walking key (and each two of them together) held
+  // for half a second in turn, as a player does who is stuck, until one takes her
+  // 10 units or more away: the keys tried, the last one moving her off. Empty when
+  // none does.
+  static std::string KeyThatMovesHerOn(CLunaHome* home) {
+    const std::vector<std::vector<int>> keys = {
+        {PLAT_VK_DOWN}, {PLAT_VK_UP}, {PLAT_VK_LEFT}, {PLAT_VK_RIGHT}, {PLAT_VK_UP, PLAT_VK_LEFT},
+        {PLAT_VK_UP, PLAT_VK_RIGHT}, {PLAT_VK_DOWN, PLAT_VK_LEFT}, {PLAT_VK_DOWN, PLAT_VK_RIGHT}};
+    const QVec3 from = home->GetLunaPosition();
+    for (size_t k = 0; k < keys.size(); ++k) {
+      for (int i = 0; i < 30; ++i) {
+        if (home->GetState() == CLunaHome::STATE_TALKING)
+          Answer(home);  // walked up to Komi
+        Hold(keys[k]);
+      }
+      if (Flat(home->GetLunaPosition(), from) >= 10)
+        return "key " + std::to_string(k);
+    }
+    return "";
+  }
   // On the keys to `from`, then toward Komi until his talk starts or Luna stops;
   // whether she got to `from` and he talked. The talk is then answered.
   static bool KomiAnswersFrom(CLunaHome* home, const QVec3& from, std::string* where) {
@@ -279,28 +341,52 @@ TEST_F(HomeRun, KomiTalksFromBesideHisPillow) {
     const char* name;
     QVec3 from;
   };
-  for (const SSide& side : {SSide{"south", QVec3(komi.x, komi.y - 160, 0)}, SSide{"east", QVec3(komi.x + 160, komi.y - 10, 0)}}) {
+  const SSide sides[] = {{"south", QVec3(komi.x, komi.y - 160, 0)},
+                         {"east", QVec3(komi.x + 160, komi.y - 10, 0)},
+                         {"west", QVec3(komi.x - 160, komi.y - 10, 0)},
+                         {"along the wall from the west", QVec3(komi.x - 160, 325, 0)},
+                         {"along the wall from the east", QVec3(komi.x + 160, 325, 0)},
+                         {"south-west", QVec3(komi.x - 120, komi.y - 120, 0)}};
+  for (const SSide& side : sides) {
     SCOPED_TRACE(side.name);
-    ASSERT_TRUE(WalkTo(home, side.from, 20)) << "Luna stopped at " << home->GetLunaPosition().x << ","
-                                              << home->GetLunaPosition().y;
+    // Round Komi to the start, answering him when the way passes him.
+    auto reach = [&](const QVec3& point) {
+      for (int tries = 0; tries < 3; ++tries) {
+        if (WalkTo(home, point, 20))
+          return true;
+        if (home->GetState() != CLunaHome::STATE_TALKING)
+          return false;
+        Answer(home);
+      }
+      return false;
+    };
+    const bool there = reach(QVec3(side.from.x, komi.y - 160, 0)) && reach(side.from);
+    ASSERT_TRUE(there) << "Luna stopped at " << At(home->GetLunaPosition());
+    // Along the wall she keeps to it, as a player pressing toward the wall does.
+    const QVec3 aim = side.from.y > komi.y ? QVec3(komi.x, 360, 0) : komi;
     float closest = 1e9f;
-    WalkTo(home, komi, 1, [&] { closest = std::min(closest, Flat(home->GetLunaPosition(), komi)); });
+    WalkTo(home, aim, 1, [&] { closest = std::min(closest, Flat(home->GetLunaPosition(), komi)); });
     ASSERT_EQ(home->GetState(), CLunaHome::STATE_TALKING)
         << "Komi did not answer; Luna came within " << closest << " of him, stopped at "
         << home->GetLunaPosition().x << "," << home->GetLunaPosition().y;
     Answer(home);
     EXPECT_GE(Flat(home->GetLunaPosition(), komi), 80) << "after the talk Luna stands where it starts again";
+    EXPECT_TRUE(InsideTheWalls(home->GetLunaPosition()))
+        << "after the talk Luna stands at " << At(home->GetLunaPosition()) << ", outside the room's walls";
+    EXPECT_NE(KeyThatMovesHerOn(home), "") << "no walking key moves Luna on after the talk";
   }
 }
 
 // The save stand's hint shows when Luna walks up against the stand from the room
 // and from along the south wall; after a save there, a step back and in again
-// shows it again.
+// shows it again. From against the stand, one short step back on Down (until the
+// hint goes) and in again, straight or aslant, shows the hint again: she does not
+// slide past the stand to the wall beyond it.
 TEST_F(HomeRun, TheSaveStandAnswersWhereLunaStandsAgainstIt) {
   CTestClock clock;
   CLunaHome* home = NewGameWelcomed();
   ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
-  const QVec3 stand(250, -250, 0);
+  const QVec3 stand(kSampleSaveSpotX, kSampleSaveSpotY, 0);
   for (const QVec3& from : {QVec3(250, -60, 0), QVec3(20, -290, 0), QVec3(250, -60, 0)}) {
     SCOPED_TRACE(from.y > -100 ? "from the north" : "from the west");
     ASSERT_TRUE(WalkTo(home, from, 20)) << "Luna stopped at " << home->GetLunaPosition().x << ","
@@ -322,6 +408,33 @@ TEST_F(HomeRun, TheSaveStandAnswersWhereLunaStandsAgainstIt) {
   for (int i = 0; i < 10; ++i)
     GameFrame();
   EXPECT_TRUE(SaveHintShown()) << "back at the stand after the save";
+
+  // One short step back, straight or aslant, just out of the hint's reach, and in
+  // again on the keys toward the stand until the hint shows: it still shows where
+  // she stops (she does not pass behind the stand to the wall beyond it).
+  const std::vector<std::vector<int>> backs = {
+      {PLAT_VK_DOWN}, {PLAT_VK_DOWN, PLAT_VK_LEFT}, {PLAT_VK_DOWN, PLAT_VK_RIGHT}};
+  for (size_t k = 0; k < backs.size(); ++k) {
+    SCOPED_TRACE("back on key set " + std::to_string(k));
+    ASSERT_TRUE(WalkTo(home, QVec3(kSampleSaveSpotX, -150, 0), 20));
+    WalkTo(home, stand, 1);
+    for (int i = 0; i < 10; ++i)
+      GameFrame();
+    ASSERT_TRUE(SaveHintShown()) << "against the stand at " << At(home->GetLunaPosition());
+    for (int i = 0; i < 60 && Flat(home->GetLunaPosition(), stand) < kSampleSaveSpotRadius + 5; ++i)
+      Hold(backs[k]);
+    for (int i = 0; i < 30; ++i)
+      GameFrame();
+    ASSERT_FALSE(SaveHintShown()) << "a step back to " << At(home->GetLunaPosition()) << " did not leave the hint";
+    const QVec3 back = home->GetLunaPosition();
+    for (int i = 0; i < 90 && !SaveHintShown(); ++i)
+      Hold(StepToward(home, stand));
+    for (int i = 0; i < 10; ++i)
+      GameFrame();
+    EXPECT_TRUE(SaveHintShown()) << "after a step back to " << At(back) << " and in, Luna stands at "
+                                 << At(home->GetLunaPosition()) << ", " << Flat(home->GetLunaPosition(), stand)
+                                 << " from the stand";
+  }
 }
 
 // Luna walks on the keys along the four walls and round the crate; every 20th
@@ -335,8 +448,10 @@ TEST_P(HomeCameraScreens, AlongEveryWallAndRoundTheCrateTheFrameShowsTheRoom) {
   for (int i = 0; i < 60; ++i)  // the screen fades back in after the welcome (0.5 s)
     GameFrame();
   // Along the east wall Luna passes in front of the wardrobe.
-  const QVec3 way[] = {QVec3(-150, 120, 0), QVec3(-400, 120, 0), QVec3(-400, -300, 0), QVec3(400, -300, 0),
-                       QVec3(370, -40, 0),  QVec3(370, 140, 0),  QVec3(400, 300, 0),   QVec3(-100, 300, 0),
+  // The stand's block reaches to the south wall: the way passes north of it.
+  const QVec3 way[] = {QVec3(-150, 120, 0), QVec3(-400, 120, 0), QVec3(-400, -300, 0), QVec3(180, -290, 0),
+                       QVec3(250, -260, 0), QVec3(320, -290, 0), QVec3(400, -300, 0),  QVec3(320, -40, 0),
+                       QVec3(320, 140, 0),  QVec3(400, 300, 0),  QVec3(-100, 300, 0),
                        QVec3(20, 30, 0),    QVec3(230, 30, 0),   QVec3(230, -130, 0),  QVec3(20, -130, 0),
                        QVec3(20, 30, 0)};
   int frames = 0, checked = 0;
@@ -365,6 +480,118 @@ TEST_P(HomeCameraScreens, AlongEveryWallAndRoundTheCrateTheFrameShowsTheRoom) {
   }
   EXPECT_GT(checked, 20);
   RecordProperty("worst", std::to_string(worst));
+}
+
+// From a new game Luna walks on the keys into every corner of the room, into each
+// corner and gap between a block and a wall, up to Komi along the north wall from
+// both sides (his talk then sets her down up to a metre away), and backs on Down
+// into the wardrobe, the crate and the stand. Wherever she stops she stands inside
+// the room's walls and one of the walking keys takes her on; the camera, as the
+// game puts it, is never inside the wardrobe, the crate or the stand, and every
+// 20th frame no one colour covers most of the frame.
+TEST_P(HomeCameraScreens, IntoEveryCornerAndGapSomeKeyMovesHerOnAndTheCameraStaysOutOfSolidThings) {
+  ASSERT_TRUE(UseScreen(GetParam()));
+  CTestClock clock;
+  CLunaHome* home = NewGameWelcomed();
+  ASSERT_EQ(home->GetState(), CLunaHome::STATE_PLAYING);
+  for (int i = 0; i < 60; ++i)
+    GameFrame();
+  int frames = 0, checked = 0, inside = 0;
+  std::string insideAt;
+  auto look = [&] {
+    const QVec3 eye = home->GetCamera().GetPosition();
+    if (InsideASolidThing(eye) && inside++ == 0)
+      insideAt = "the camera at " + At(eye) + "," + std::to_string(static_cast<int>(eye.z)) + ", Luna at " +
+                 At(home->GetLunaPosition());
+    if (frames++ % 20 != 0)
+      return;
+    const SFrame frame = DrawnScreen();
+    ASSERT_FALSE(frame.pixels.empty());
+    ++checked;
+    EXPECT_TRUE(HasNoSolidFill(frame)) << "the camera at " << At(eye) << ", Luna at " << At(home->GetLunaPosition());
+  };
+  // Where she stopped: inside the walls, and some key moves her on.
+  auto stopped = [&](const char* where) {
+    SCOPED_TRACE(where);
+    const QVec3 at = home->GetLunaPosition();
+    EXPECT_TRUE(InsideTheWalls(at)) << "Luna stands at " << At(at) << ", outside the room's walls";
+    EXPECT_NE(KeyThatMovesHerOn(home), "") << "no walking key moves Luna on from " << At(at);
+    if (home->GetState() == CLunaHome::STATE_TALKING)
+      Answer(home);
+  };
+  auto into = [&](const QVec3& point) {
+    WalkTo(home, point, 2, look);
+    for (int i = 0; i < 3 && home->GetState() == CLunaHome::STATE_TALKING; ++i) {
+      Answer(home);  // Komi, passed on the way
+      WalkTo(home, point, 2, look);
+    }
+  };
+  // The corners of the room and between the blocks and the walls; the points lie
+  // past the walls, so that she walks until they stop her.
+  struct SStop {
+    const char* name;
+    QVec3 via, point;
+  };
+  const float wardrobeY0 = kSampleWardrobeMiddleY - kSampleWardrobeHalfWidth - kSampleWardrobeBlockMargin;
+  const float wardrobeY1 = kSampleWardrobeMiddleY + kSampleWardrobeHalfWidth + kSampleWardrobeBlockMargin;
+  const SStop stops[] = {
+      {"the north-west corner", QVec3(-300, 200, 0), QVec3(-460, 360, 0)},
+      {"the west wall", QVec3(-300, 0, 0), QVec3(-460, 0, 0)},
+      {"the south-west corner", QVec3(-300, -200, 0), QVec3(-460, -360, 0)},
+      {"the door", QVec3(-350, -200, 0), QVec3(-350, -360, 0)},
+      {"west of the stand at the wall", QVec3(150, -250, 0), QVec3(kSampleSaveSpotX - 40, -360, 0)},
+      {"the stand", QVec3(kSampleSaveSpotX, -150, 0), QVec3(kSampleSaveSpotX, -360, 0)},
+      {"east of the stand at the wall", QVec3(350, -250, 0), QVec3(kSampleSaveSpotX + 40, -360, 0)},
+      {"the south-east corner", QVec3(350, -250, 0), QVec3(460, -360, 0)},
+      {"south of the wardrobe at the wall", QVec3(300, wardrobeY0 - 60, 0), QVec3(460, wardrobeY0 - 10, 0)},
+      {"the wardrobe", QVec3(250, kSampleWardrobeMiddleY, 0), QVec3(460, kSampleWardrobeMiddleY, 0)},
+      {"north of the wardrobe at the wall", QVec3(300, wardrobeY1 + 60, 0), QVec3(460, wardrobeY1 + 10, 0)},
+      {"the north-east corner", QVec3(300, 250, 0), QVec3(460, 360, 0)},
+      {"the north wall", QVec3(100, 250, 0), QVec3(100, 360, 0)},
+      {"the crate's north side", QVec3(kSampleCrateX, 80, 0), QVec3(kSampleCrateX, kSampleCrateY, 0)},
+      {"the crate's west side", QVec3(0, kSampleCrateY, 0), QVec3(kSampleCrateX, kSampleCrateY, 0)},
+  };
+  for (const SStop& stop : stops) {
+    into(stop.via);
+    into(stop.point);
+    stopped(stop.name);
+  }
+  // Up to Komi along the north wall from either side: his talk ends with Luna set
+  // down up to a metre from where she stood.
+  const QVec3 komi = home->GetKomiObject()->GetModel()->m_vPosition;
+  for (float side : {-1.0f, 1.0f}) {
+    SCOPED_TRACE(side < 0 ? "to Komi along the wall from the west" : "to Komi along the wall from the east");
+    into(QVec3(komi.x + side * 200, 200, 0));
+    into(QVec3(komi.x + side * 160, 360, 0));
+    WalkTo(home, QVec3(komi.x, 360, 0), 1, look);
+    EXPECT_EQ(home->GetState(), CLunaHome::STATE_TALKING) << "Luna stopped at " << At(home->GetLunaPosition());
+    Answer(home);
+    stopped("after Komi's talk");
+    into(QVec3(komi.x + side * 200, 150, 0));
+  }
+  // Backing on Down into the wardrobe, the crate and the stand: first away from
+  // each on the keys (the camera trails behind her, toward it), then Down.
+  struct SBack {
+    const char* name;
+    QVec3 near, away;
+  };
+  const SBack backs[] = {
+      {"the wardrobe", QVec3(300, kSampleWardrobeMiddleY, 0), QVec3(150, kSampleWardrobeMiddleY, 0)},
+      {"the crate", QVec3(kSampleCrateX, 50, 0), QVec3(kSampleCrateX, 200, 0)},
+      {"the stand", QVec3(kSampleSaveSpotX, -250, 0), QVec3(kSampleSaveSpotX, -100, 0)},
+  };
+  for (const SBack& back : backs) {
+    SCOPED_TRACE(back.name);
+    into(back.near);
+    into(back.away);
+    for (int i = 0; i < 240 && home->GetState() == CLunaHome::STATE_PLAYING; ++i) {
+      look();
+      Hold({PLAT_VK_DOWN});
+    }
+    stopped(back.name);
+  }
+  EXPECT_EQ(inside, 0) << "the camera inside a solid thing in " << inside << " frames, first " << insideAt;
+  EXPECT_GT(checked, 20);
 }
 
 // From a new game: Luna walks on the keys from the room's west half to the

@@ -482,7 +482,7 @@ TEST_F(LunaHomeTest, NewGameFromTheMainMenuThroughTheHomeAndBack) {
     std::ifstream in(save, std::ios::binary);
     saved.assign(std::istreambuf_iterator<char>(in), {});
   }
-  for (const QVec3& spot : {QVec3(-50, -200, 0), QVec3(250, -250, 0)}) {
+  for (const QVec3& spot : {QVec3(-50, -200, 0), QVec3(kSampleSaveSpotX, kSampleSaveSpotY, 0)}) {
     const float near = spot.x > 0 ? 30.0f : 60.0f;
     for (int i = 0; i < 600 && Distance(QVec3(home->GetLunaPosition().x, home->GetLunaPosition().y, 0), spot) > near;
          ++i)

@@ -316,11 +316,12 @@ SBmoModel SaveSpotModel() {
 
 SLevelScene Room() {
   SLevelScene level;
-  // The crate (a box of 40, made 50 across) stands on the walk mesh's crate block,
-  // well inside the room. It stays lower than the eye of the camera that follows
-  // Luna (60 above her feet), which the walls pull back only part of the way: that
-  // camera passes over the crate instead of into it.
-  level.clones = {{"crate", 0, "crate", true, true, LevelMatrix(kSampleCrateX, kSampleCrateY, 0, 0, 1.25f), {}},
+  // The crate (a box of 40, made 30 across and 30 high) stands on the walk mesh's
+  // crate block (60 across), well inside the room. It stays well below the eye of
+  // the camera that follows Luna (60 above her feet), which the walls pull back
+  // only part of the way: that camera passes high over the crate, whose top then
+  // keeps to the lower edge of the frame, instead of into it or just over it.
+  level.clones = {{"crate", 0, "crate", true, true, LevelMatrix(kSampleCrateX, kSampleCrateY, 0, 0, 0.75f), {}},
                   {"savespot", 0, "savespot", true, true, LevelMatrix(kSampleSaveSpotX, kSampleSaveSpotY, 0), {}}};
   // The banner: a static quad (its header and one quad 400 wide and 150 high, facing
   // into the room) against the far wall.

@@ -7,13 +7,13 @@
 // lists of Luna, the pause, the effects and the sky, and after the conversations.
 bool BuildLunaHome(const SSampleGame& game);
 
-// The middle of the crate in Luna's home (50 across).
+// The middle of the crate in Luna's home (30 across; its walk-mesh block 60).
 constexpr float kSampleCrateX = 125, kSampleCrateY = -50;
 
-// Where the save spot lies in Luna's home (its dummy and the stand on it), how far
-// its hint reaches, and the half side of the block the walk mesh puts around the
-// stand.
-constexpr float kSampleSaveSpotX = 250, kSampleSaveSpotY = -250;
+// Where the save spot lies in Luna's home (its dummy and the stand on it, its back
+// against the south wall), how far its hint reaches, and the half side of the
+// block the walk mesh puts around the stand (reaching on to the wall behind it).
+constexpr float kSampleSaveSpotX = 250, kSampleSaveSpotY = -333;
 // The hint reaches just past where Luna stands against the stand (the block's
 // corners lie 36 from its middle): a step back leaves it and a step in shows the
 // hint again, after a save (the hint stays hidden while she stays inside) or when
@@ -30,13 +30,15 @@ constexpr float kSampleSaveSpotWidth = 30, kSampleSaveSpotHeight = 50;
 
 // The wardrobe: a tall cupboard against the east wall, its front (facing west into
 // the room, "WARDROBE" on a plate across its doors) at x = kSampleWardrobeFront,
-// reaching from there to the wall; the walk mesh walls it in a little wider.
+// reaching from there to the wall; the walk mesh walls it in wider, by as much as
+// the camera trails past a wall Luna backs against (63), so that camera never ends
+// inside the wardrobe.
 constexpr float kSampleWardrobeFront = 405, kSampleWardrobeMiddleY = 50;
 constexpr float kSampleWardrobeHalfWidth = 60, kSampleWardrobeHeight = 180;
-constexpr float kSampleWardrobeBlockMargin = 12;
+constexpr float kSampleWardrobeBlockMargin = 66;
 // Where the wardrobe's dummy stands (Select there starts the dressing game), just
-// in front of it, and how far its hint reaches: over Luna standing anywhere against
-// its front or its sides.
+// in front of it, and how far its hint reaches: over Luna standing anywhere where
+// she stops in front of it.
 constexpr float kSampleWardrobeX = 395, kSampleWardrobeY = kSampleWardrobeMiddleY;
 constexpr float kSampleWardrobeRadius = 95;
 

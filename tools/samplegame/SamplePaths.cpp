@@ -39,6 +39,10 @@ struct SGround {
   int quads;               // height-field quads per side
   std::vector<SBlock> blocks;
   bool terrain = false;    // the ground follows the world's terrain instead
+  // The ground only inside the border walls and nowhere under a block: no point
+  // with ground lies where a walker cannot walk to (a standing point chosen by
+  // ground alone never puts her behind a wall or inside a block).
+  bool groundInsideWalls = false;
 };
 
 float GroundHeight(const SGround& g, float x, float y) { return g.terrain ? SampleTerrainHeight(x, y) : 0.0f; }
@@ -80,6 +84,42 @@ void AddBox(SBpaMesh& mesh, const SGround& g, const SBlock& b, float stretch) {
   AddWall(mesh, g, b.x0, b.y1, b.x0, b.y0, stretch);
 }
 
+// The ground of a flat floor from the border (`inset` inside the grid's edges) to
+// the border, cut along the quads' lines and every block's sides, leaving out the
+// pieces under a block.
+void AddGroundInsideWalls(SBpaMesh& mesh, const SGround& g, float inset) {
+  const float x0 = g.originX + inset, x1 = g.originX + g.sizeX - inset;
+  const float y0 = g.originY + inset, y1 = g.originY + g.sizeY - inset;
+  auto cuts = [&](float low, float high, float origin, float quad, bool alongX) {
+    std::vector<float> c = {low, high};
+    for (int i = 1; i < g.quads; ++i)
+      c.push_back(origin + i * quad);
+    for (const SBlock& b : g.blocks) {
+      c.push_back(alongX ? b.x0 : b.y0);
+      c.push_back(alongX ? b.x1 : b.y1);
+    }
+    for (float& v : c)
+      v = std::clamp(v, low, high);
+    std::sort(c.begin(), c.end());
+    c.erase(std::unique(c.begin(), c.end()), c.end());
+    return c;
+  };
+  const std::vector<float> xs = cuts(x0, x1, g.originX, g.sizeX / g.quads, true);
+  const std::vector<float> ys = cuts(y0, y1, g.originY, g.sizeY / g.quads, false);
+  auto at = [&](float x, float y) { return QVec3(x, y, GroundHeight(g, x, y)); };
+  for (size_t j = 0; j + 1 < ys.size(); ++j)
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      const float mx = 0.5f * (xs[i] + xs[i + 1]), my = 0.5f * (ys[j] + ys[j + 1]);
+      const bool underBlock = std::any_of(g.blocks.begin(), g.blocks.end(), [&](const SBlock& b) {
+        return mx > b.x0 && mx < b.x1 && my > b.y0 && my < b.y1;
+      });
+      if (underBlock)
+        continue;
+      BpaAddTriangle(mesh, at(xs[i], ys[j]), at(xs[i + 1], ys[j]), at(xs[i + 1], ys[j + 1]));
+      BpaAddTriangle(mesh, at(xs[i], ys[j]), at(xs[i + 1], ys[j + 1]), at(xs[i], ys[j + 1]));
+    }
+}
+
 SBpaMesh GroundMesh(const SGround& g) {
   SBpaMesh mesh;
   mesh.originX = g.originX;
@@ -92,14 +132,18 @@ SBpaMesh GroundMesh(const SGround& g) {
     const float x = g.originX + i * qx, y = g.originY + j * qy;
     return QVec3(x, y, GroundHeight(g, x, y));
   };
-  for (int j = 0; j < g.quads; ++j)
-    for (int i = 0; i < g.quads; ++i) {
-      BpaAddTriangle(mesh, at(i, j), at(i + 1, j), at(i + 1, j + 1));
-      BpaAddTriangle(mesh, at(i, j), at(i + 1, j + 1), at(i, j + 1));
-    }
-  // The border stands a little inside the ground, so the ground goes on under it.
+  // The border stands a little inside the ground, so the ground goes on under it
+  // (or, with the ground inside the walls, ends at it).
   const float stretch = std::min(qx, qy);
   const float inset = 0.5f * stretch;
+  if (g.groundInsideWalls)
+    AddGroundInsideWalls(mesh, g, inset);
+  else
+    for (int j = 0; j < g.quads; ++j)
+      for (int i = 0; i < g.quads; ++i) {
+        BpaAddTriangle(mesh, at(i, j), at(i + 1, j), at(i + 1, j + 1));
+        BpaAddTriangle(mesh, at(i, j), at(i + 1, j + 1), at(i, j + 1));
+      }
   AddBox(mesh, g, {g.originX + inset, g.originY + inset, g.originX + g.sizeX - inset, g.originY + g.sizeY - inset},
          stretch);
   for (const SBlock& b : g.blocks)
@@ -115,6 +159,19 @@ SBpaMesh GroundMesh(const SGround& g) {
 constexpr float kHouseBlock = 170;
 // The village's house's block across y.
 constexpr float kVillageHouseBlockY = 140;
+
+// Luna's home (see SampleGrounds).
+SGround HomeGround() {
+  const float standY1 = kSampleSaveSpotY + kSampleSaveSpotBlock;
+  SGround g{"LunaHome\\Models\\patch.bpa", -450, -350, 900, 700, 16, 18,
+            {{kSampleCrateX - 30, kSampleCrateY - 30, kSampleCrateX + 30, kSampleCrateY + 30},
+             {kSampleSaveSpotX - kSampleSaveSpotBlock, -350, kSampleSaveSpotX + kSampleSaveSpotBlock, standY1},
+             {kSampleWardrobeFront - kSampleWardrobeBlockMargin,
+              kSampleWardrobeMiddleY - kSampleWardrobeHalfWidth - kSampleWardrobeBlockMargin, 450,
+              kSampleWardrobeMiddleY + kSampleWardrobeHalfWidth + kSampleWardrobeBlockMargin}}};
+  g.groundInsideWalls = true;
+  return g;
+}
 
 // The world sectors lie on the terrain's squares of 4000 units (sector 1 at the
 // origin, three squares a row); each walk mesh follows the terrain's heights over
@@ -152,16 +209,16 @@ std::vector<SGround> SampleGrounds() {
       // stepping stones cross it (SampleRiver.cpp).
       sector(6, {{x6 + 550, y6, x6 + 1250, y6 + kSampleSectorSize}}),
       // Luna's home: a flat floor of 900 x 700 with the crate, the save spot's
-      // stand and the wardrobe against the east wall. Nothing else stands in the
-      // room: the floor round Komi's pillow is open on every side, so Luna walks up
-      // to him from wherever she sees him.
-      SGround{"LunaHome\\Models\\patch.bpa", -450, -350, 900, 700, 16, 18,
-              {{kSampleCrateX - 30, kSampleCrateY - 30, kSampleCrateX + 30, kSampleCrateY + 30},
-               {kSampleSaveSpotX - kSampleSaveSpotBlock, kSampleSaveSpotY - kSampleSaveSpotBlock,
-                kSampleSaveSpotX + kSampleSaveSpotBlock, kSampleSaveSpotY + kSampleSaveSpotBlock},
-               {kSampleWardrobeFront - kSampleWardrobeBlockMargin,
-                kSampleWardrobeMiddleY - kSampleWardrobeHalfWidth - kSampleWardrobeBlockMargin, 449,
-                kSampleWardrobeMiddleY + kSampleWardrobeHalfWidth + kSampleWardrobeBlockMargin}}},
+      // stand against the south wall and the wardrobe against the east wall.
+      // Nothing else stands in the room: the floor round Komi's pillow is open on
+      // every side, so Luna walks up to him from wherever she sees him. The floor
+      // ends at the walls and has holes under the blocks: where Luna stands after
+      // a talk with Komi (a point with floor, up to a metre from her) is always a
+      // place she can walk from. The stand's block reaches to the wall behind it,
+      // so no gap behind the stand takes her past it; the wardrobe's reaches out
+      // as far as the camera trails past a wall Luna backs against (63), so that
+      // camera never ends inside the wardrobe.
+      HomeGround(),
   };
 }
 
