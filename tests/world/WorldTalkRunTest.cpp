@@ -272,6 +272,23 @@ class WorldTalkRun : public CWorldRunTest {
     return false;
   }
 
+  // Luna walks to the free place beside `npc` on the `side` turn from him (0: toward
+  // the middle he faces), then at him on the keys, and through the talk that starts.
+  // `*from` is where she walked up from; `*talked` whether he talked.
+  void TalkFromTheSide(CWorldNPC* npc, float side, QVec3* from, bool* talked) {
+    *talked = false;
+    const std::string name = npc->GetName();
+    QVec3 stand;
+    ASSERT_TRUE(PlaceBeside(npc, side, &stand)) << "no free place beside " << name;
+    ASSERT_TRUE(WalkTo(stand));
+    *from = Luna();
+    EXPECT_EQ(WalkInto(npc), name) << "walking up from " << Luna().x << "," << Luna().y;
+    if (m_pWorld->GetState() == CWorld::STATE_PLAY)
+      return;
+    ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
+    *talked = true;
+  }
+
   // The talk played to its end: Select through the lines, the last answer (the
   // goodbye) at every menu.
   void TalkToTheEnd() {
@@ -488,14 +505,11 @@ TEST_F(WorldTalkRun, EveryVillagerTalksFromTheGreenAndFromTheFarSide) {
     const std::string name = npc->GetName();
     for (const float side : {0.0f, 3.14159265f}) {
       SCOPED_TRACE(name + (side == 0 ? " from the green's side" : " from the far side"));
-      QVec3 stand;
-      ASSERT_TRUE(PlaceBeside(npc, side, &stand)) << "no free place beside " << name;
-      ASSERT_TRUE(WalkTo(stand));
-      const QVec3 from = Luna();
-      EXPECT_EQ(WalkInto(npc), name) << "walking up from " << Luna().x << "," << Luna().y;
-      if (m_pWorld->GetState() == CWorld::STATE_PLAY)
+      QVec3 from;
+      bool talked = false;
+      ASSERT_NO_FATAL_FAILURE(TalkFromTheSide(npc, side, &from, &talked));
+      if (!talked)
         continue;
-      ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
       const QVec3 d = Luna() - npc->GetPosition();
       EXPECT_GE(Vec3Length(&d), kTalkRadius) << "after the talk Luna stands at " << Luna().x << "," << Luna().y;
       for (int k = 0; k < 100 && !m_pWorld->GetFader().IsDone(); ++k)
@@ -704,14 +718,11 @@ TEST_P(WorldTalkScreens, OliAndBoboTalkAheadOfTheArrivalInSectorTwo) {
     ASSERT_NE(npc, nullptr);
     for (const float side : {0.0f, 3.14159265f}) {
       SCOPED_TRACE(std::string(name) + (side == 0 ? " from between the two" : " from the far side"));
-      QVec3 stand;
-      ASSERT_TRUE(PlaceBeside(npc, side, &stand)) << "no free place beside " << name;
-      ASSERT_TRUE(WalkTo(stand));
-      const QVec3 from = Luna();
-      EXPECT_EQ(WalkInto(npc), name) << "walking up from " << Luna().x << "," << Luna().y;
-      if (m_pWorld->GetState() == CWorld::STATE_PLAY)
+      QVec3 from;
+      bool talked = false;
+      ASSERT_NO_FATAL_FAILURE(TalkFromTheSide(npc, side, &from, &talked));
+      if (!talked)
         continue;
-      ASSERT_NO_FATAL_FAILURE(TalkToTheEnd());
       for (int k = 0; k < 100 && !m_pWorld->GetFader().IsDone(); ++k)
         Step({});
       EXPECT_EQ(WalkPast(npc, from), "") << "walking on past " << name;

@@ -93,6 +93,19 @@ class HitItRun : public CMiniGameBench {
     hits.push_back(Hit(mode, "Up Left", 1));
     return hits;
   }
+  // A story game switched in from the world: once in, Enter on its start and its
+  // round label shown; `*mode` is the game, ready to play.
+  void StartFromTheWorld(CHitIt** mode) {
+    Clock().SetDelta(kStep);
+    ASSERT_TRUE(RunUntil([] { return Manager()->IsCurrentMode(CHitIt::NAME) && Manager()->GetFader().IsDone(); }, 600));
+    *mode = dynamic_cast<CHitIt*>(Manager()->GetCurrentMode());
+    ASSERT_NE(*mode, nullptr);
+    EXPECT_FALSE((*mode)->IsFromMainMenu());
+    ResetScript();
+    ASSERT_TRUE(RunUntil([&] { return (*mode)->IsWaitingForStart(); }, 400));
+    PressNow("Menu", "Select");
+    ASSERT_TRUE(WaitReady(*mode));
+  }
   // The round label shown to its end in long steps.
   bool WaitReady(CHitIt* mode) {
     const double delta = Clock().GetDelta();
@@ -597,15 +610,8 @@ TEST_F(HitItRun, FromJoesMenuInTheWorldOnTheKeys) {
   }
   // Where Luna talked with him, as the game is asked for.
   const QVec3 talked = world->GetHeroine()->GetPart(0)->GetPos();
-  Clock().SetDelta(kStep);
-  ASSERT_TRUE(RunUntil([] { return Manager()->IsCurrentMode("HitIt") && Manager()->GetFader().IsDone(); }, 600));
-  auto* mode = dynamic_cast<CHitIt*>(Manager()->GetCurrentMode());
-  ASSERT_NE(mode, nullptr);
-  EXPECT_FALSE(mode->IsFromMainMenu());
-  ResetScript();
-  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
-  PressNow("Menu", "Select");
-  ASSERT_TRUE(WaitReady(mode));
+  CHitIt* mode = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartFromTheWorld(&mode));
   PlayRoundOf119(mode);
   ASSERT_EQ(mode->GetState(), CHitIt::STATE_RESULT);
   const int before = Wallet();
@@ -1014,15 +1020,8 @@ TEST_F(HitItRun, FromTheWorldsSpotAndLeftByItsPauseLunaIsBackWhereTheSaveHadHer)
   EXPECT_LT(flat(luna(), spot), 80);
   GameFrame({PLAT_VK_RETURN});
   ASSERT_STREQ(g_pGameLogic->GetPendingMode(), CHitIt::NAME);
-  Clock().SetDelta(kStep);
-  ASSERT_TRUE(RunUntil([] { return Manager()->IsCurrentMode(CHitIt::NAME) && Manager()->GetFader().IsDone(); }, 600));
-  auto* mode = dynamic_cast<CHitIt*>(Manager()->GetCurrentMode());
-  ASSERT_NE(mode, nullptr);
-  EXPECT_FALSE(mode->IsFromMainMenu());
-  ResetScript();
-  ASSERT_TRUE(RunUntil([&] { return mode->IsWaitingForStart(); }, 400));
-  PressNow("Menu", "Select");
-  ASSERT_TRUE(WaitReady(mode));
+  CHitIt* mode = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartFromTheWorld(&mode));
   PressNow("Common", "Pause");
   ASSERT_TRUE(mode->GetPause()->IsActive());
   ConfirmLeaveFromPause(*mode->GetPause());
