@@ -25,6 +25,7 @@
 #include "game/CSlideShow.h"
 #include "minigames/common/CRewardPanel.h"
 #include "minigames/rabbits/CLostRabbits.h"
+#include "platform/win/PlatRand.h"
 #include "scene/mouseinput.h"
 #include "support/DrawnScreens.h"
 #include "support/MiniGameBench.h"
@@ -1089,6 +1090,41 @@ class LostRabbitsScreens : public CScreensRun<LostRabbitsRun> {
   CCursorSource* m_pOldCursor = nullptr;
 };
 
+// The rabbits the player sees on the frame: a rabbit counts when its cream body
+// is drawn within a few pixels of where its body (5 above its place) lies through
+// the game's camera, and it is not behind Luna (farther than she is and within
+// her drawn figure, feet to head and 14 either side, whose skin is cream too).
+int RabbitsInView(const SFrame& frame, CLostRabbits* mode) {
+  CFreeFlightCamera& camera = mode->GetCamera();
+  const QVec3 eye = camera.GetPosition(), luna = mode->GetLuna().GetPosition();
+  const auto far = [&](const QVec3& p) { return std::hypot(p.x - eye.x, p.y - eye.y, p.z - eye.z); };
+  int fx = 0, fy = 0, hx = 0, hy = 0, sx = 0, sy = 0;
+  const bool lunaDrawn =
+      DrawnAt(frame, camera, luna, &fx, &fy) && DrawnAt(frame, camera, luna + QVec3(0, 0, 62), &hx, &hy);
+  QVec3 across = eye - luna;
+  across = QVec3(-across.y, across.x, 0) * (14 / std::max(1e-3f, std::hypot(across.x, across.y)));
+  const int halfWidth = lunaDrawn && DrawnAt(frame, camera, luna + across, &sx, &sy) ? std::abs(sx - fx) : 0;
+  const int reach = std::max(2, frame.height / 200);
+  int seen = 0;
+  for (int i = 0; i < CLostRabbits::RABBITS; ++i) {
+    const QVec3 body = mode->GetRabbit(i).GetPosition() + QVec3(0, 0, 5);
+    int x = 0, y = 0;
+    if (!DrawnAt(frame, camera, body, &x, &y))
+      continue;
+    if (lunaDrawn && far(body) > far(luna) && std::abs(x - fx) <= halfWidth && y >= hy && y <= fy)
+      continue;
+    bool cream = false;
+    for (int v = std::max(0, y - reach); v <= std::min(frame.height - 1, y + reach) && !cream; ++v)
+      for (int u = std::max(0, x - reach); u <= std::min(frame.width - 1, x + reach) && !cream; ++u) {
+        const uint32_t p = frame.At(u, v);
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        cream = r > 215 && g > 215 && b > 150 && b < std::min(r, g) - 25;
+      }
+    seen += cream ? 1 : 0;
+  }
+  return seen;
+}
+
 // The rabbit house's brown boards (0x8A5A2A) with their cream words, the
 // counter's panel (the same kind of brown) kept out: in the middle of the frame.
 int HouseBoards(const SFrame& f) {
@@ -1261,6 +1297,46 @@ TEST_P(LostRabbitsScreens, AChapterRunsEndAndItsReplay) {
   EXPECT_TRUE(mode->GetGUI().GetClock().IsRunning());
   EXPECT_GT(mode->GetElapsed(), 0.3f) << "the clock runs";
   EXPECT_TRUE(HasNoFlatRegion(DrawnScreen())) << "play again";
+}
+
+// Where the rabbits start, as the guide tells a player: anew each game, round
+// the meadow's middle, which lies behind the camera in the first view of play
+// (the house ahead), so that view shows on average at most one of them; six
+// sweeps of the mouse across the screen swing the camera about half round Luna,
+// and then on average five or more of the eight are in view beyond her, and
+// always more than before. From the chapter list, started by Enter, the mouse
+// moved as the player moves it, the game's own camera; eight draws of places,
+// one a visit.
+TEST_P(LostRabbitsScreens, HalfATurnBackFromTheFirstViewShowsMostRabbits) {
+  ASSERT_TRUE(UseScreen(GetParam())) << GetParam().name;
+  const COpenChapter open(CLostRabbits::NAME);
+  const int w = GetParam().width;
+  constexpr unsigned kDraws = 8;
+  int ahead = 0, back = 0;
+  for (unsigned seed = 1; seed <= kDraws; ++seed) {
+    Plat_SRand(seed);
+    auto* mode = EnterFromChapters<CLostRabbits>(CLostRabbits::NAME);
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(PressStart(mode, 2));
+    const SFrame first = DrawnScreen();
+    EXPECT_TRUE(BehindLunaWithTheHouseAhead(first, mode)) << "first view of play, draw " << seed;
+    const int firstSeen = RabbitsInView(first, mode);
+    const float heading = Heading(mode);
+    const PLAT_POINT anchor = m_Cursor.at;
+    for (int i = 0; i < 60; ++i) {
+      m_Cursor.at = {anchor.x - w / 10, anchor.y};
+      Step();
+    }
+    Run(300);
+    EXPECT_GT(std::fabs(std::remainder(Heading(mode) - heading, 6.2831853f)), 2.6f)
+        << "the camera swung about half round, draw " << seed;
+    const int backSeen = RabbitsInView(DrawnScreen(), mode);
+    EXPECT_GT(backSeen, firstSeen) << "draw " << seed;
+    ahead += firstSeen;
+    back += backSeen;
+  }
+  EXPECT_LE(ahead, static_cast<int>(kDraws)) << "rabbits in the first views of play";
+  EXPECT_GE(back, 5 * static_cast<int>(kDraws)) << "rabbits in view after the half turns";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LostRabbitsScreens, testing::ValuesIn(kPlayerScreens), PlayerScreenName);
