@@ -480,21 +480,6 @@ class PointerAtRestFromChapters : public LeaveQuestionScreens {
              static_cast<int>((place.x + msg.GetWidth(font) - 1792) * sx),
              static_cast<int>((place.y + CMsg2::ROW_HEIGHT - 1920) * sy)};
   }
-  // White letters (at the lit choice's full alpha) in a band of the frame, but for
-  // the white mouse pointer drawn from the pointer's place down to the right.
-  static int LitPixels(const SFrame& frame, const SPixelRect& r) {
-    // The pointer's picture: 32 x 32 texels, 6.4 units high and at most 11 wide.
-    const int reachX = 11 * frame.width / 512, reachY = 7 * frame.height / 256;
-    int lit = 0;
-    for (int y = std::max(0, r.y0); y < std::min(frame.height, r.y1); ++y)
-      for (int x = std::max(0, r.x0); x < std::min(frame.width, r.x1); ++x) {
-        if (x >= g_MousePos.x - 2 && x < g_MousePos.x + reachX && y >= g_MousePos.y - 2 && y < g_MousePos.y + reachY)
-          continue;
-        const uint32_t p = frame.At(x, y);
-        lit += ((p >> 16) & 0xFF) > 220 && ((p >> 8) & 0xFF) > 220 && (p & 0xFF) > 220;
-      }
-    return lit;
-  }
   // The pause menu on the frame drawn now: choice `lit` selected and drawn lit, the
   // others dim (a third of its white letters at most).
   void ExpectChoiceLit(const CMiniGamePause& pause, int lit, const char* after) {
@@ -507,7 +492,7 @@ class PointerAtRestFromChapters : public LeaveQuestionScreens {
       std::pair<int, int> at;
       SPixelRect band{};
       ChoicePlace(pause, i, &at, &band, frame);
-      white.push_back(LitPixels(frame, band));
+      white.push_back(WhitePixelsBesideThePointer(frame, band));
     }
     EXPECT_GT(white[static_cast<size_t>(lit)], 10) << "choice " << lit << ", selected, is not drawn lit";
     for (int i = 0; i < pause.GetChoiceCount(); ++i) {
@@ -519,8 +504,7 @@ class PointerAtRestFromChapters : public LeaveQuestionScreens {
   }
   // The mouse moved there: the window's mouse-move message.
   void MovePointer(std::pair<int, int> to) {
-    Plat_SendMessage(g_Engine.hWnd, PLAT_WM_MOUSEMOVE, 0,
-                     static_cast<PLAT_LPARAM>((static_cast<uint32_t>(to.second) << 16) | static_cast<uint32_t>(to.first)));
+    SendPointerMove(to);
     Run(2);
   }
   void Click() {

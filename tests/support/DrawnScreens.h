@@ -24,6 +24,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/Render/Primitives/RenderStates.h"
@@ -35,6 +36,7 @@
 #include "game/CMiniGameManager.h"
 #include "game/CPauseScreen.h"
 #include "game/GameServices.h"
+#include "game/MainWindowProc.h"
 #include "minigames/common/CRewardPanel.h"
 #include "platform/d3d/PlatDevice.h"
 #include "platform/win/PlatWindow.h"
@@ -124,6 +126,29 @@ struct SFrame {
 struct SPixelRect {
   int x0, y0, x1, y1;  // x1, y1 past the last pixel
 };
+
+// White letters (every channel over 220) in a band of the frame, but for the white
+// mouse pointer drawn from the pointer's place down to the right (its picture: 32 x
+// 32 texels, 6.4 units high and at most 11 wide).
+inline int WhitePixelsBesideThePointer(const SFrame& frame, const SPixelRect& r) {
+  const int reachX = 11 * frame.width / 512, reachY = 7 * frame.height / 256;
+  int white = 0;
+  for (int y = std::max(0, r.y0); y < std::min(frame.height, r.y1); ++y)
+    for (int x = std::max(0, r.x0); x < std::min(frame.width, r.x1); ++x) {
+      if (x >= g_MousePos.x - 2 && x < g_MousePos.x + reachX && y >= g_MousePos.y - 2 && y < g_MousePos.y + reachY)
+        continue;
+      const uint32_t p = frame.At(x, y);
+      white += ((p >> 16) & 0xFF) > 220 && ((p >> 8) & 0xFF) > 220 && (p & 0xFF) > 220;
+    }
+  return white;
+}
+
+// The mouse moved to a pixel of the window: the window's mouse-move message, as the
+// platform layer sends it for a player's mouse.
+inline void SendPointerMove(std::pair<int, int> to) {
+  Plat_SendMessage(g_Engine.hWnd, PLAT_WM_MOUSEMOVE, 0,
+                   static_cast<PLAT_LPARAM>((static_cast<uint32_t>(to.second) << 16) | static_cast<uint32_t>(to.first)));
+}
 
 // A screen rectangle of the game's layout in the frame's pixels, through the game's
 // own virtual screen (512 x 256 over the whole frame).

@@ -1459,26 +1459,6 @@ SPixelRect MenuRowBand(CChatChoiceList* list, int row, const SFrame& frame) {
   return {static_cast<int>((x - 1792) * sx), static_cast<int>((y + 2 - 1920) * sy), static_cast<int>((x + 30 - 1792) * sx),
           static_cast<int>((y + CMsg2::ROW_HEIGHT - 1920) * sy)};
 }
-// The mouse moved there: the window's mouse-move message.
-void MovePointer(std::pair<int, int> to) {
-  Plat_SendMessage(g_Engine.hWnd, PLAT_WM_MOUSEMOVE, 0,
-                   static_cast<PLAT_LPARAM>((static_cast<uint32_t>(to.second) << 16) | static_cast<uint32_t>(to.first)));
-}
-// White letters in a band of the frame, but for the white mouse pointer drawn from
-// the pointer's place down to the right.
-int WhitePixels(const SFrame& frame, const SPixelRect& r) {
-  // The pointer's picture: 32 x 32 texels, 6.4 units high and at most 11 wide.
-  const int reachX = 11 * frame.width / 512, reachY = 7 * frame.height / 256;
-  int white = 0;
-  for (int y = std::max(0, r.y0); y < std::min(frame.height, r.y1); ++y)
-    for (int x = std::max(0, r.x0); x < std::min(frame.width, r.x1); ++x) {
-      if (x >= g_MousePos.x - 2 && x < g_MousePos.x + reachX && y >= g_MousePos.y - 2 && y < g_MousePos.y + reachY)
-        continue;
-      const uint32_t p = frame.At(x, y);
-      white += ((p >> 16) & 0xFF) > 220 && ((p >> 8) & 0xFF) > 220 && (p & 0xFF) > 220;
-    }
-  return white;
-}
 
 }  // namespace
 
@@ -1504,7 +1484,7 @@ TEST_P(WorldQuestScreens, MattsMenuByKeysWithThePointerRestingOnARow) {
     CDialog* dialog = nullptr;
     const std::string id = ChatOnScreen(&dialog);
     if (id == "MattMenu" && !moved) {
-      MovePointer(MenuRowPoint(dialog->GetChoices(), 1, 0));
+      SendPointerMove(MenuRowPoint(dialog->GetChoices(), 1, 0));
       moved = true;
     }
     if (id == "MattMenu" && dialog->IsChoosing()) {
@@ -1526,12 +1506,12 @@ TEST_P(WorldQuestScreens, MattsMenuByKeysWithThePointerRestingOnARow) {
     const SFrame frame = DrawnScreen();
     ASSERT_FALSE(frame.pixels.empty());
     const int litRow = answer - list->GetFirstVisible();
-    const int lit = WhitePixels(frame, MenuRowBand(list, litRow, frame));
+    const int lit = WhitePixelsBesideThePointer(frame, MenuRowBand(list, litRow, frame));
     EXPECT_GT(lit, 10) << "row " << litRow << " is not drawn lit";
     for (int row = 0; row < CChatChoiceList::ROWS; ++row) {
       if (row == litRow)
         continue;
-      EXPECT_LT(WhitePixels(frame, MenuRowBand(list, row, frame)) * 3, lit) << "row " << row << " is drawn lit";
+      EXPECT_LT(WhitePixelsBesideThePointer(frame, MenuRowBand(list, row, frame)) * 3, lit) << "row " << row << " is drawn lit";
     }
   };
   Frame();
@@ -1559,7 +1539,7 @@ TEST_P(WorldQuestScreens, MattsMenuByKeysWithThePointerRestingOnARow) {
 
   // The pointer moved onto the third row takes its answer; at rest it leaves Down
   // and Up theirs; a click takes the answer under it.
-  MovePointer(MenuRowPoint(list, 2, 0));
+  SendPointerMove(MenuRowPoint(list, 2, 0));
   Frame();
   expectLit(2, "the pointer moved onto the third row");
   Press(kDownKey);
